@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the game.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc 2>/dev/null || echo 4)"
+if [[ -x build/bin/quorvale-delvewick ]]; then
+  exec build/bin/quorvale-delvewick "$@"
+fi
+echo "The game window is not built yet; showing the flight simulation instead."
+exec build/bin/qd-flysim "$@"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: first a normal build in
+# build/, then (unless --quick) a sanitizer build in build-san/.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+quick=0
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+  esac
+done
+
+scripts/deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 4)
+
+run_tree() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$dir" --parallel "$jobs"
+  # Window tests need a display; give them a virtual one when there is none.
+  if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x720x24" \
+      ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+  else
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+  fi
+}
+
+run_tree build
+if [[ $quick -eq 0 ]]; then
+  run_tree build-san -DQD_SANITIZE=ON -DQD_BUILD_BENCH=OFF
+fi
+echo "All tests passed."
