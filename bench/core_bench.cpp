@@ -1,0 +1,175 @@
+// Cost of one physics sub-step and of the terrain queries it is built from.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/flight.h"
+#include "core/terrain.h"
+#include "core/world.h"
+
+namespace {
+
+using core::Vec2;
+
+core::ShipSpec lander() {
+  core::ShipSpec s;
+  s.dryMass = 900;
+  s.fuelCapacity = 250;
+  s.personMass = 80;
+  s.seats = 1;
+  s.thrusters = {
+      {{{0, 1}, 3800, 280}, {{-1, 0}, 1200, 250}, {{1, 0}, 1200, 250}, {{0, -1}, 1000, 250}}};
+  s.hull = {{-1.5, -0.6}, {-0.3, -0.6}, {-0.46, -1}, {0.46, -1},   {0.3, -0.6},   {1.5, -0.6},
+            {1.7, 0.15},  {1.25, 1.05}, {0.55, 1.5}, {-0.55, 1.5}, {-1.25, 1.05}, {-1.7, 0.15}};
+  s.hips = {{{-1.3, -0.5}, {1.3, -0.5}}};
+  s.feet = {{{-2, -1.7}, {2, -1.7}}};
+  s.legStiffness = 60000;
+  s.legDamping = 8200;
+  s.legTravel = 0.5;
+  s.groundFriction = 0.8;
+  s.limits = {3.5, 2.0};
+  s.maxShield = 100;
+  s.landingDamage = 20;
+  s.crashDamageBase = 8;
+  s.crashDamagePerSpeed = 11;
+  s.fatalSpeed = 9;
+  s.dragCoefficient = 1.1;
+  s.dragArea = 8.5;
+  return s;
+}
+
+// A 1,000-point outline: rolling ground 1 km wide with a flat pad at x -10..10.
+const core::Terrain& rollingGround() {
+  static const core::Terrain t = [] {
+    core::Terrain r;
+    core::Polygon p;
+    p.points.push_back({-500, -60});
+    p.points.push_back({500, -60});
+    for (int i = 0; i < 998; ++i) {
+      const double x = 500 - i * (1000.0 / 997);
+      const double y = std::abs(x) < 10 ? 0 : 6 * std::sin(0.05 * x) + 2 * std::sin(0.31 * x);
+      p.points.push_back({x, y});
+    }
+    r.polygons.push_back(p);
+    r.finish();
+    return r;
+  }();
+  return t;
+}
+
+// Query points spread over the outline's box and a little beyond.
+std::vector<Vec2> queryPoints() {
+  std::vector<Vec2> pts;
+  std::uint32_t h = 2463534242u;
+  auto next = [&] {
+    h ^= h << 13;
+    h ^= h >> 17;
+    h ^= h << 5;
+    return (h & 0xFFFFFF) / double(0xFFFFFF);
+  };
+  for (int i = 0; i < 4096; ++i) pts.push_back({-510 + 1020 * next(), -70 + 100 * next()});
+  return pts;
+}
+
+void stepFrom(benchmark::State& state, const core::ShipState& start, unsigned bits,
+              const core::Terrain& terrain) {
+  const core::ShipSpec spec = lander();
+  const core::StepConfig config;
+  core::StepEvents ev;
+  for (auto _ : state) {
+    core::ShipState s = start;
+    core::step(core::kWorlds[0], terrain, spec, s, bits, core::kSubStep, config, &ev);
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void BM_StepFlying(benchmark::State& state) {
+  const core::ShipSpec spec = lander();
+  stepFrom(state, core::inFlight(spec, {100, 25}, {3, -1}, 200), 1 | 4, rollingGround());
+}
+BENCHMARK(BM_StepFlying);
+
+void BM_StepOnLegs(benchmark::State& state) {
+  const core::ShipSpec spec = lander();
+  stepFrom(state, core::restingOnGround(spec, 0, 0, 200), 0, rollingGround());
+}
+BENCHMARK(BM_StepOnLegs);
+
+// The legs have bottomed out; the free spot is found a few centimetres up.
+void BM_StepBounceNearby(benchmark::State& state) {
+  const core::ShipSpec spec = lander();
+  stepFrom(state, core::inFlight(spec, {0, 1.7 - 0.73}, {0, -0.2}, 200), 0, rollingGround());
+}
+BENCHMARK(BM_StepBounceNearby);
+
+// Worst case: buried in rock, all 400 candidates of the search fail.
+void BM_StepBounceNoFreeSpot(benchmark::State& state) {
+  const core::ShipSpec spec = lander();
+  stepFrom(state, core::inFlight(spec, {0, -30}, {0, -2}, 200), 0, rollingGround());
+}
+BENCHMARK(BM_StepBounceNoFreeSpot);
+
+void BM_TerrainInside(benchmark::State& state) {
+  const core::Terrain& t = rollingGround();
+  const std::vector<Vec2> pts = queryPoints();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(t.inside(pts[i++ & 4095]));
+  }
+}
+BENCHMARK(BM_TerrainInside);
+
+// Points just above and below the ground: the row scan meets an edge in almost every
+// cell up to the right end (the leg probes' case).
+void BM_TerrainInsideGroundRow(benchmark::State& state) {
+  const core::Terrain& t = rollingGround();
+  std::vector<Vec2> pts = queryPoints();
+  for (Vec2& p : pts) p.y = -3 + 0.06 * (p.y + 70);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(t.inside(pts[i++ & 4095]));
+  }
+}
+BENCHMARK(BM_TerrainInsideGroundRow);
+
+void BM_TerrainSegmentHits(benchmark::State& state) {
+  const core::Terrain& t = rollingGround();
+  const std::vector<Vec2> pts = queryPoints();
+  size_t i = 0;
+  for (auto _ : state) {
+    const Vec2 a = pts[i++ & 4095];
+    // Segments of hull-side length, the step's common case.
+    benchmark::DoNotOptimize(t.segmentHits(a, a + Vec2{1.2, 0.75}));
+  }
+}
+BENCHMARK(BM_TerrainSegmentHits);
+
+void BM_TerrainGroundBelow(benchmark::State& state) {
+  const core::Terrain& t = rollingGround();
+  const std::vector<Vec2> pts = queryPoints();
+  size_t i = 0;
+  double gy = 0;
+  Vec2 n;
+  for (auto _ : state) {
+    // The leg probe: 1.1 m deep from just above the feet.
+    benchmark::DoNotOptimize(t.groundBelow(pts[i++ & 4095], 1.1, &gy, &n));
+  }
+}
+BENCHMARK(BM_TerrainGroundBelow);
+
+void BM_TerrainGroundBelowDeep(benchmark::State& state) {
+  const core::Terrain& t = rollingGround();
+  const std::vector<Vec2> pts = queryPoints();
+  size_t i = 0;
+  double gy = 0;
+  Vec2 n;
+  for (auto _ : state) {
+    // The site builder's profile probe: from high above, 800 m deep.
+    benchmark::DoNotOptimize(t.groundBelow({pts[i++ & 4095].x, 400}, 800, &gy, &n));
+  }
+}
+BENCHMARK(BM_TerrainGroundBelowDeep);
+
+}  // namespace

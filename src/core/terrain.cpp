@@ -1,0 +1,162 @@
+#include "core/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+constexpr double kBig = 1e18;
+// Probe offset that tells a top surface (rock below, air above) from an underside.
+constexpr double kSurfaceProbe = 1e-4;
+
+// floor((v - origin) / cell size) clamped into 0 .. count - 1. Clamping in double
+// keeps far-away or non-finite coordinates from overflowing the int conversion.
+int clampedCell(double v, double origin, int count) {
+  const double f = std::floor((v - origin) / Terrain::kCellSize);
+  if (!(f >= 0.0)) return 0;
+  if (f > count - 1) return count - 1;
+  return static_cast<int>(f);
+}
+
+}  // namespace
+
+void Terrain::finish() {
+  lo = {kBig, kBig};
+  hi = {-kBig, -kBig};
+  edges.clear();
+  for (Polygon& poly : polygons) {
+    poly.lo = {kBig, kBig};
+    poly.hi = {-kBig, -kBig};
+    for (const Vec2& p : poly.points) {
+      poly.lo = {std::min(poly.lo.x, p.x), std::min(poly.lo.y, p.y)};
+      poly.hi = {std::max(poly.hi.x, p.x), std::max(poly.hi.y, p.y)};
+    }
+    lo = {std::min(lo.x, poly.lo.x), std::min(lo.y, poly.lo.y)};
+    hi = {std::max(hi.x, poly.hi.x), std::max(hi.y, poly.hi.y)};
+    const size_t n = poly.points.size();
+    for (size_t i = 0; i < n; ++i) {
+      const size_t prev = i == 0 ? n - 1 : i - 1;
+      edges.push_back({poly.points[prev], poly.points[i]});
+    }
+  }
+
+  cells.clear();
+  if (edges.empty()) {
+    cols = 0;
+    rows = 0;
+    return;
+  }
+  origin = lo - Vec2{2.0, 2.0};
+  cols = static_cast<int>(std::ceil((hi.x - origin.x) / kCellSize)) + 2;
+  rows = static_cast<int>(std::ceil((hi.y - origin.y) / kCellSize)) + 2;
+  cells.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const Edge& e = edges[i];
+    const int c0 = cellX(std::min(e.a.x, e.b.x));
+    const int c1 = cellX(std::max(e.a.x, e.b.x));
+    const int r0 = cellY(std::min(e.a.y, e.b.y));
+    const int r1 = cellY(std::max(e.a.y, e.b.y));
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) {
+        cells[static_cast<size_t>(r) * cols + c].push_back(static_cast<int>(i));
+      }
+    }
+  }
+}
+
+int Terrain::cellX(double x) const {
+  return clampedCell(x, origin.x, cols);
+}
+
+int Terrain::cellY(double y) const {
+  return clampedCell(y, origin.y, rows);
+}
+
+const std::vector<int>* Terrain::cell(int col, int row) const {
+  if (col < 0 || row < 0 || col >= cols || row >= rows) return nullptr;
+  return &cells[static_cast<size_t>(row) * cols + col];
+}
+
+bool Terrain::inside(Vec2 p) const {
+  if (cols == 0 || rows == 0) return false;
+  if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) return false;
+  const int r = cellY(p.y);
+  const std::vector<int>* row = &cells[static_cast<size_t>(r) * cols];
+  bool odd = false;
+  for (int c = cellX(p.x); c < cols; ++c) {
+    // Each crossing is counted only in the column band it falls in, so an edge
+    // listed in several cells of the row flips the parity once.
+    const double bandLo = origin.x + kCellSize * c;
+    const double bandHi = bandLo + kCellSize;
+    for (int idx : row[c]) {
+      const Edge& e = edges[idx];
+      if ((e.a.y > p.y) == (e.b.y > p.y)) continue;
+      const double x = e.a.x + (e.b.x - e.a.x) * (p.y - e.a.y) / (e.b.y - e.a.y);
+      if (x > p.x && x >= bandLo && x < bandHi) odd = !odd;
+    }
+  }
+  return odd;
+}
+
+bool Terrain::segmentHits(Vec2 a, Vec2 b) const {
+  if (cols == 0 || rows == 0) return false;
+  const int c0 = cellX(std::min(a.x, b.x));
+  const int c1 = cellX(std::max(a.x, b.x));
+  const int r0 = cellY(std::min(a.y, b.y));
+  const int r1 = cellY(std::max(a.y, b.y));
+  const Vec2 d = b - a;
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      for (int idx : cells[static_cast<size_t>(r) * cols + c]) {
+        const Edge& edge = edges[idx];
+        const Vec2 e = edge.b - edge.a;
+        const double den = e.y * d.x - e.x * d.y;
+        if (den == 0.0) continue;  // parallel or collinear edges never hit
+        const Vec2 w = edge.a - a;
+        const double t = (e.y * w.x - e.x * w.y) / den;
+        const double u = (w.x * d.y - w.y * d.x) / den;
+        if (t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool Terrain::groundBelow(Vec2 p, double maxDepth, double* groundY, Vec2* normal) const {
+  const double bottom = p.y - maxDepth;
+  if (cols == 0 || rows == 0) return false;
+  if (p.x < lo.x || p.x > hi.x || bottom > hi.y || p.y < lo.y) return false;
+  const int c = cellX(p.x);
+  const int rTop = cellY(p.y);
+  const int rBottom = cellY(bottom);
+  double best = -kBig;
+  Vec2 bestNormal{0.0, 1.0};
+  bool found = false;
+  for (int r = rTop; r >= rBottom; --r) {
+    for (int idx : cells[static_cast<size_t>(r) * cols + c]) {
+      const Edge& e = edges[idx];
+      if ((p.x >= e.a.x) == (p.x >= e.b.x)) continue;  // also skips vertical edges
+      const double y = e.a.y + (p.x - e.a.x) / (e.b.x - e.a.x) * (e.b.y - e.a.y);
+      if (!(bottom <= y && y <= p.y && y > best)) continue;
+      // Only top surfaces count: rock just below, air just above.
+      if (!inside({p.x, y - kSurfaceProbe}) || inside({p.x, y + kSurfaceProbe})) continue;
+      best = y;
+      Vec2 n = e.b.x >= e.a.x ? Vec2{-(e.b.y - e.a.y), e.b.x - e.a.x}
+                              : Vec2{e.b.y - e.a.y, -(e.b.x - e.a.x)};
+      const double len = length(n);
+      if (len > 0.0) n /= len;
+      bestNormal = n;
+      found = true;
+    }
+    // No lower row can hold a surface above the bottom of this row's band.
+    if (found && best >= origin.y + kCellSize * r) break;
+  }
+  if (!found) return false;
+  if (groundY) *groundY = best;
+  if (normal) *normal = bestNormal;
+  return true;
+}
+
+}  // namespace core

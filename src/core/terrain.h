@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+#include "core/vec2.h"
+
+namespace core {
+
+// One closed rock outline; the side from the last point back to the first is implied.
+struct Polygon {
+  std::vector<Vec2> points;
+  Vec2 lo;  // box of the outline, filled in by Terrain::finish
+  Vec2 hi;
+};
+
+// The solid rock of a site: everything inside an odd number of outlines
+// (even-odd over all edges, so an outline inside another is a hole).
+//
+// Build it by appending polygons with only their points filled, then call
+// finish() once. Afterwards it is read-only: paint workers query it from other
+// threads without a lock, so every query is const and keeps no caches.
+// The queries never allocate.
+struct Terrain {
+  struct Edge {
+    Vec2 a;
+    Vec2 b;
+  };
+
+  static constexpr double kCellSize = 2.0;
+
+  std::vector<Polygon> polygons;
+  Vec2 lo;  // box around all outline points
+  Vec2 hi;
+  std::vector<Edge> edges;              // one per outline side, closing sides included
+  std::vector<std::vector<int>> cells;  // edge indices per grid cell, row-major
+  int cols = 0;                         // 0 when the terrain has no edges
+  int rows = 0;
+  Vec2 origin;  // lower-left corner of cell (0, 0)
+
+  // Builds boxes, edges and the grid from the polygons; calling it again rebuilds all.
+  void finish();
+
+  // Grid column / row of a coordinate, clamped into the grid.
+  int cellX(double x) const;
+  int cellY(double y) const;
+  // The edge list of one cell, or null outside the grid.
+  const std::vector<int>* cell(int col, int row) const;
+
+  // p lies in rock.
+  bool inside(Vec2 p) const;
+  // The closed segment a-b crosses or touches some rock edge.
+  bool segmentHits(Vec2 a, Vec2 b) const;
+  // A top surface exists at x = p.x between p.y - maxDepth and p.y: writes the
+  // highest one's height and upward unit normal through the non-null pointers.
+  // Undersides of overhangs and ceilings are passed over.
+  bool groundBelow(Vec2 p, double maxDepth, double* groundY, Vec2* normal) const;
+};
+
+}  // namespace core

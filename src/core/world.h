@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+
+namespace core {
+
+// A moon or dwarf planet a level lies on.
+struct WorldBody {
+  const char* name = "moon";  // lower-case key; also selects the look and the "world.<key>" text
+  double gravity = 1.62;      // m/s², acting along -y
+  double airDensity = 0.0;    // kg/m³; 0 means no air and no drag
+};
+
+inline constexpr int kWorldCount = 10;
+
+// Row order is fixed: the row index is the world index used by combat, the
+// crystal price and the built-in levels (level n lies on row (n - 1) / 10).
+// Row 0, the moon, is the fallback wherever a key is unknown.
+extern const std::array<WorldBody, kWorldCount> kWorlds;
+
+}  // namespace core

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string output;  // standard output and standard error together
+};
+
+ToolRun levelinfo(const std::string& args) {
+  const std::string cmd = std::string(QD_BIN_DIR) + "/qd-levelinfo " + args + " 2>&1";
+  ToolRun r;
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) r.output += buf;
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string writeTemp(const std::string& name, const std::string& text) {
+  const std::string dir = testing::TempDir();
+  const std::string path = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+const std::string kSample = std::string(QD_TEST_DATA_DIR) + "/level-sample.txt";
+
+TEST(LevelInfo, SummarisesTheSampleLevel) {
+  const ToolRun r = levelinfo("--roundtrip " + kSample);
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const char* line :
+       {"level: 17\n", "world: callisto", "stranded: 3 (2 + 1)\n",
+        "deco: 5 (Kristalle 3, Glitzer 1, Tropfen 1, andere 0)\n",
+        "Gegner: cannon 1, tank 1, drone 0, soldier 1, launcher 0\n", "Art 2  Ersatzschiff\n",
+        "outpost: (110.00, 10.00)\n", "surface: 441 Proben", "roundtrip: gleich\n"})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+}
+
+TEST(LevelInfo, ReportsTheReadersMessage) {
+  const std::string path = writeTemp("levelinfo-broken.txt", "level 1 bounds 10.5 300 end");
+  const ToolRun r = levelinfo(path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("unlesbar: Zahl erwartet nach bounds"), std::string::npos) << r.output;
+}
+
+TEST(LevelInfo, NoticesATextNotInWriterForm) {
+  const std::string path =
+      writeTemp("levelinfo-loose.txt",
+                "level 1\nbounds -1000 1000 pad -100 100 0\nloop 3 0 0 100 0 0 100\nend\n");
+  EXPECT_EQ(levelinfo(path).status, 0);
+  const ToolRun r = levelinfo("--roundtrip " + path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("roundtrip: abweichend ab Zeile 2"), std::string::npos) << r.output;
+}
+
+TEST(LevelInfo, RefusesAbsurdCoordinates) {
+  const std::string path =
+      writeTemp("levelinfo-huge.txt",
+                "level 1 bounds 0 100 pad 0 1 0 loop 3 0 0 100000000000000 0 0 100 end");
+  const ToolRun r = levelinfo(path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("Koordinaten"), std::string::npos) << r.output;
+}
+
+TEST(LevelInfo, UsageErrors) {
+  EXPECT_EQ(levelinfo("").status, 2);
+  EXPECT_EQ(levelinfo("--bogus " + kSample).status, 2);
+  EXPECT_EQ(levelinfo("/nonexistent/level.txt").status, 2);
+  EXPECT_EQ(levelinfo("--help").status, 0);
+}
+
+}  // namespace

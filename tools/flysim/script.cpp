@@ -1,0 +1,110 @@
+#include "script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace flysim {
+
+namespace {
+
+constexpr double kLandTimeout = 120.0;
+constexpr double kDescendSpeed = 1.0;
+
+struct Name {
+  const char* word;
+  unsigned bits;
+};
+constexpr Name kNames[] = {{"none", 0}, {"up", 1}, {"left", 2}, {"right", 4}, {"down", 8}};
+
+bool parseWord(const std::string& word, Segment* seg) {
+  if (word == "hover") {
+    seg->pilot = Pilot::Hover;
+    return true;
+  }
+  if (word == "descend") {
+    seg->pilot = Pilot::Descend;
+    return true;
+  }
+  if (word == "land") {
+    seg->pilot = Pilot::Land;
+    return true;
+  }
+  for (const Name& n : kNames) {
+    if (word == n.word) {
+      seg->bits |= n.bits;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, std::vector<Segment>* out, std::string* err) {
+  out->clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(start, end - start);
+    start = end + 1;
+    if (item.empty()) {
+      *err = "leerer Eintrag in der Eingabefolge";
+      return false;
+    }
+    const size_t colon = item.find(':');
+    const std::string actions = item.substr(0, colon);
+    Segment seg;
+    size_t a = 0;
+    while (a <= actions.size()) {
+      size_t plus = actions.find('+', a);
+      if (plus == std::string::npos) plus = actions.size();
+      const std::string word = actions.substr(a, plus - a);
+      a = plus + 1;
+      if (!parseWord(word, &seg)) {
+        *err = "unbekannte Aktion \"" + word + "\"";
+        return false;
+      }
+    }
+    if (colon == std::string::npos) {
+      if (seg.pilot != Pilot::Land) {
+        *err = "Dauer fehlt bei \"" + item + "\"";
+        return false;
+      }
+      seg.duration = kLandTimeout;
+    } else {
+      const std::string num = item.substr(colon + 1);
+      char* tail = nullptr;
+      errno = 0;
+      const double d = std::strtod(num.c_str(), &tail);
+      if (num.empty() || errno != 0 || *tail != '\0' || !std::isfinite(d) || d < 0.0 ||
+          d > 3600.0) {
+        *err = "ungültige Dauer \"" + num + "\"";
+        return false;
+      }
+      seg.duration = d;
+    }
+    out->push_back(seg);
+    if (end == text.size()) break;
+  }
+  return true;
+}
+
+unsigned pilotBits(const Segment& seg, const core::ShipState& ship) {
+  unsigned bits = seg.bits;
+  switch (seg.pilot) {
+    case Pilot::Bits:
+      break;
+    case Pilot::Hover:
+      if (ship.vel.y < 0.0) bits |= 1u;
+      break;
+    case Pilot::Descend:
+    case Pilot::Land:
+      if (ship.vel.y < -kDescendSpeed) bits |= 1u;
+      break;
+  }
+  return bits;
+}
+
+}  // namespace flysim
