@@ -1,0 +1,18 @@
+#pragma once
+
+#include "game/records.h"
+
+// Moving difficulty tracks between the active members of the progress and its
+// stored tracks. Nothing here saves; callers save the progress afterwards.
+namespace game {
+
+// A copy of the active track.
+Track activeTrack(const Progress& progress);
+// Copies track into the active members, raising unlocked and current to 1.
+void setActiveTrack(Progress& progress, const Track& track);
+// True when count <= 0, or when levels 1..count all have a done record.
+bool allLevelsDone(const Progress& progress, int count);
+// Makes difficulty (clamped to what is open) the active one.
+void switchDifficulty(Progress& progress, int difficulty);
+
+}  // namespace game

@@ -1,0 +1,121 @@
+#include "platform/crash.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/paths.h"
+
+#ifndef QD_SUPPORT_EMAIL
+#define QD_SUPPORT_EMAIL "absturz@delvewick.example"
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kTitle = "Quorvale Delvewick";
+constexpr const char* kVersion = "1.0.1";
+constexpr int kBuild = 1088;
+constexpr const char* kFolderName = "tqQuorvaleDelvewick";
+constexpr const char* kClosing =
+    "\nDiese Datei wird NICHT verschickt. Wenn du magst, schick sie an\n" QD_SUPPORT_EMAIL
+    " \u2014 daraus laesst sich der Fehler finden.\n";
+
+// Everything the handler touches is prepared here beforehand, in static
+// storage, so that it needs neither allocation nor formatting.
+volatile bool g_ready = false;
+int g_headerLen = 0;
+char g_context[192];
+char g_header[512];
+char g_path[512];
+
+const char* signalText(int sig) {
+  switch (sig) {
+    case SIGILL:
+      return "SIGILL (unerlaubter Befehl)\n";
+    case SIGTRAP:
+      return "SIGTRAP (fataler GLib-Fehler \u2014 fehlt eine Ressource?)\n";
+    case SIGABRT:
+      return "SIGABRT (abgebrochen)\n";
+    case SIGBUS:
+      return "SIGBUS (Busfehler)\n";
+    case SIGFPE:
+      return "SIGFPE (Rechenfehler)\n";
+    case SIGSEGV:
+      return "SIGSEGV (Zugriff auf fremden Speicher)\n";
+    default:
+      return "unbekanntes Signal\n";
+  }
+}
+
+// Gives the piece up as soon as one write delivers less than one byte.
+void writeAll(int fd, const char* data, size_t len) {
+  while (len > 0) {
+    const ssize_t n = ::write(fd, data, len);
+    if (n < 1) return;
+    data += n;
+    len -= static_cast<size_t>(n);
+  }
+}
+
+void writeText(int fd, const char* text) {
+  writeAll(fd, text, std::strlen(text));
+}
+
+extern "C" void onFatalSignal(int sig) {
+  if (g_ready) {
+    const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      writeAll(fd, g_header, static_cast<size_t>(g_headerLen));
+      writeText(fd, "Signal: ");
+      writeText(fd, signalText(sig));
+      if (g_context[0] != '\0') {
+        writeText(fd, "Zuletzt: ");
+        writeText(fd, g_context);
+        writeText(fd, "\n");
+      }
+      writeText(fd, kClosing);
+      ::close(fd);
+    }
+  }
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+}  // namespace
+
+void installCrashHandler() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* folder =
+      runtime != nullptr && runtime[0] != '\0' ? runtime : paths::dataDir().c_str();
+  std::snprintf(g_path, sizeof g_path, "%s/%s_crash.txt", folder, kFolderName);
+  const int len = std::snprintf(g_header, sizeof g_header, "%s %s (Build %d)\n%s\n", kTitle,
+                                kVersion, kBuild, "-----------------------------------------");
+  // A header cut at the buffer's end is written as far as it goes.
+  g_headerLen = std::clamp(len, 0, static_cast<int>(sizeof g_header) - 1);
+  g_context[0] = '\0';
+  g_ready = true;
+  for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS, SIGTRAP}) {
+    std::signal(sig, onFatalSignal);
+  }
+}
+
+const char* crashSupportAddress() {
+  return QD_SUPPORT_EMAIL;
+}
+
+void setCrashContext(const char* text) {
+  if (text == nullptr) {
+    g_context[0] = '\0';
+    return;
+  }
+  std::snprintf(g_context, sizeof g_context, "%.120s", text);
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Thin file helpers that every service uses instead of touching the file system
+// itself. They keep no state, never print and never throw: failure is the
+// result. Paths are byte strings passed on unchanged.
+namespace platform::fs {
+
+// Reads the whole file into *out. A file that cannot be opened leaves *out as it
+// was; after a read error *out holds the bytes read before it. Both give false.
+bool readFile(const std::string& path, std::string* out);
+// Writes data (any bytes) to path, creating or truncating it. True only when
+// every byte was written and the file closed cleanly. Nothing is synced.
+bool writeFile(const std::string& path, const std::string& data);
+// Moves from over to in one step (both on the same file system).
+bool replaceAtomic(const std::string& from, const std::string& to);
+// Flushes the file's contents to the disk.
+bool syncFile(const std::string& path);
+
+// Creates path with all missing parents; true when it is a folder afterwards.
+bool ensureDir(const std::string& path);
+bool isDir(const std::string& path);
+bool isFile(const std::string& path);
+// Size of a regular file in bytes, −1 for anything else.
+std::int64_t fileSize(const std::string& path);
+// Removes a file, a link itself or an empty folder; true when something went.
+bool remove(const std::string& path);
+// Entry names (no folder part), sorted byte-wise; empty when it cannot be read.
+std::vector<std::string> listDir(const std::string& path);
+
+}  // namespace platform::fs

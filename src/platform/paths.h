@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// The folders the program works with. Each kept folder is worked out on first
+// use and then fixed for the run; none of them carries a trailing "/".
+namespace paths {
+
+// Folder of the running program file, "." when unknown. Not kept.
+std::string exeDir();
+// Per-user data folder (saves, settings, lock file); created on first call.
+const std::string& dataDir();
+// Per-user cache folder; created on first call.
+const std::string& cacheDir();
+// Read-only folder holding "assets/fonts" and "assets/music".
+const std::string& assetDir();
+// assetDir() + "/" + rel.
+std::string asset(const std::string& rel);
+bool ensureDir(const std::string& path);
+// Start-up hook for the font set-up; nothing to do on this platform.
+void prepareFontconfig();
+
+}  // namespace paths

@@ -1,0 +1,113 @@
+#include "platform/crash.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "platform/child_process.h"
+#include "platform/fs.h"
+
+namespace {
+
+using qdtest::TempDir;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::string header() {
+  return "Quorvale Delvewick 1.0.1 (Build 1088)\n" + std::string(41, '-') + "\n";
+}
+
+std::string closing() {
+  return "\nDiese Datei wird NICHT verschickt. Wenn du magst, schick sie an\n" +
+         std::string(platform::crashSupportAddress()) +
+         " \u2014 daraus laesst sich der Fehler finden.\n";
+}
+
+// Runs body in a child that must die of sig; returns the child's status.
+int crashInChild(const std::function<void()>& body) {
+  return qdtest::runInChild([&body]() -> std::string {
+           const rlimit noCore{0, 0};
+           ::setrlimit(RLIMIT_CORE, &noCore);
+           body();
+           return "survived";
+         })
+      .status;
+}
+
+class CrashReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (kSanitized) GTEST_SKIP() << "the sanitizer owns the fatal signals";
+  }
+  TempDir runtime_;
+  TempDir data_;
+};
+
+TEST_F(CrashReport, FpeWithStateLineInRuntimeFolder) {
+  const std::string longLine = "Level 3: x=12.5 y=-4.0 " + std::string(300, 'z');
+  const int status = crashInChild([&] {
+    ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
+    platform::installCrashHandler();
+    platform::setCrashContext(longLine.c_str());
+    std::raise(SIGFPE);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGFPE);
+  std::string report;
+  ASSERT_TRUE(platform::fs::readFile(runtime_ / "tqQuorvaleDelvewick_crash.txt", &report));
+  EXPECT_EQ(report, header() + "Signal: SIGFPE (Rechenfehler)\nZuletzt: " +
+                        longLine.substr(0, 120) + "\n" + closing());
+}
+
+TEST_F(CrashReport, NoStateLineFallsBackToDataFolder) {
+  const int status = crashInChild([&] {
+    ::setenv("XDG_RUNTIME_DIR", "", 1);
+    ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
+    platform::installCrashHandler();
+    platform::setCrashContext("Level 1: x=0.0");
+    platform::setCrashContext(nullptr);  // cleared again
+    std::abort();
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  std::string report;
+  ASSERT_TRUE(
+      platform::fs::readFile(data_ / "tqQuorvaleDelvewick/tqQuorvaleDelvewick_crash.txt", &report));
+  EXPECT_EQ(report, header() + "Signal: SIGABRT (abgebrochen)\n" + closing());
+  EXPECT_FALSE(platform::fs::isFile(runtime_ / "tqQuorvaleDelvewick_crash.txt"));
+}
+
+TEST_F(CrashReport, UnwritableFolderStillEndsBySignal) {
+  const int status = crashInChild([&] {
+    ::setenv("XDG_RUNTIME_DIR", (runtime_ / "missing/deeper").c_str(), 1);
+    platform::installCrashHandler();
+    std::raise(SIGSEGV);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_TRUE(platform::fs::listDir(runtime_.path()).empty());
+}
+
+TEST_F(CrashReport, LaterCrashOverwritesEarlierReport) {
+  ASSERT_TRUE(
+      platform::fs::writeFile(runtime_ / "tqQuorvaleDelvewick_crash.txt", std::string(5000, 'x')));
+  const int status = crashInChild([&] {
+    ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+    platform::installCrashHandler();
+    std::raise(SIGBUS);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::string report;
+  ASSERT_TRUE(platform::fs::readFile(runtime_ / "tqQuorvaleDelvewick_crash.txt", &report));
+  EXPECT_EQ(report, header() + "Signal: SIGBUS (Busfehler)\n" + closing());
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "platform/paths.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/child_process.h"
+#include "platform/fs.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = platform::fs;
+using qdtest::expectStr;
+using qdtest::TempDir;
+
+constexpr const char* kVars[] = {"XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME",
+                                 "SNAP",          "APPDIR",         "TQDELVEWICK_ASSET_DIR"};
+
+// The folders are kept in statics, so each case runs in a child of its own
+// that starts with none of the variables set.
+std::string inCleanChild(const std::function<std::string()>& body) {
+  return qdtest::inChild([&body]() -> std::string {
+    for (const char* v : kVars) ::unsetenv(v);
+    return body();
+  });
+}
+
+void makeAssets(const std::string& dir, bool withMusic) {
+  fs::ensureDir(dir + "/assets/fonts");
+  fs::ensureDir(dir + "/assets/music");
+  fs::writeFile(dir + "/assets/fonts/DejaVuSans.ttf", "font");
+  fs::writeFile(dir + "/assets/fonts/DejaVuSans-Bold.ttf", "font");
+  if (withMusic) fs::writeFile(dir + "/assets/music/ashgrove-home.ogg", "music");
+}
+
+bool systemAssetsInstalled() {
+  return fs::isDir("/usr/share/tqQuorvaleDelvewick") || fs::isDir("/app/share/tqQuorvaleDelvewick");
+}
+
+TEST(Paths, ExeDirIsTheTestProgramsFolder) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  EXPECT_EQ(paths::exeDir(), self.substr(0, self.rfind('/')));
+}
+
+TEST(Paths, DataFolderRules) {
+  TempDir tmp;
+  EXPECT_EQ(
+      inCleanChild([&]() -> std::string {
+        std::string r;
+        ::setenv("XDG_DATA_HOME", (tmp / "xdg").c_str(), 1);
+        ::setenv("HOME", (tmp / "home").c_str(), 1);
+        const std::string& dir = paths::dataDir();
+        expectStr(r, dir, tmp / "xdg/tqQuorvaleDelvewick", "data");
+        if (!fs::isDir(dir)) r += "not created\n";
+        ::setenv("XDG_DATA_HOME", "/elsewhere", 1);
+        if (&paths::dataDir() != &dir || paths::dataDir() != tmp / "xdg/tqQuorvaleDelvewick") {
+          r += "not kept\n";
+        }
+        return r;
+      }),
+      "");
+  EXPECT_EQ(inCleanChild([&]() -> std::string {
+              std::string r;
+              ::setenv("XDG_DATA_HOME", "", 1);  // empty counts as unset
+              ::setenv("HOME", (tmp / "home").c_str(), 1);
+              expectStr(r, paths::dataDir(), tmp / "home/.local/share/tqQuorvaleDelvewick", "data");
+              if (!fs::isDir(paths::dataDir())) r += "not created\n";
+              return r;
+            }),
+            "");
+  EXPECT_EQ(inCleanChild([&]() -> std::string {
+              std::string r;
+              if (::chdir(tmp.path().c_str()) != 0) return "chdir failed";
+              expectStr(r, paths::dataDir(), "./.local/share/tqQuorvaleDelvewick", "data");
+              if (!fs::isDir(tmp / ".local/share/tqQuorvaleDelvewick")) r += "not created\n";
+              return r;
+            }),
+            "");
+  EXPECT_EQ(inCleanChild([&]() -> std::string {
+              std::string r;
+              ::setenv("HOME", "", 1);
+              if (::chdir(tmp.path().c_str()) != 0) return "chdir failed";
+              expectStr(r, paths::dataDir(), "./.local/share/tqQuorvaleDelvewick", "data");
+              return r;
+            }),
+            "");
+}
+
+TEST(Paths, CacheFolderRules) {
+  TempDir tmp;
+  EXPECT_EQ(inCleanChild([&]() -> std::string {
+              std::string r;
+              ::setenv("XDG_CACHE_HOME", (tmp / "cache").c_str(), 1);
+              expectStr(r, paths::cacheDir(), tmp / "cache/tqQuorvaleDelvewick", "cache");
+              if (!fs::isDir(paths::cacheDir())) r += "not created\n";
+              return r;
+            }),
+            "");
+  EXPECT_EQ(inCleanChild([&]() -> std::string {
+              std::string r;
+              ::setenv("XDG_CACHE_HOME", "", 1);
+              ::setenv("HOME", (tmp / "h").c_str(), 1);
+              expectStr(r, paths::cacheDir(), tmp / "h/.cache/tqQuorvaleDelvewick", "cache");
+              return r;
+            }),
+            "");
+}
+
+TEST(Paths, AssetOverrideAndPackagedFolders) {
+  if (systemAssetsInstalled()) GTEST_SKIP() << "a system-wide asset folder would interfere";
+  TempDir tmp;
+  makeAssets(tmp / "own", true);  // no script fonts: still qualifies
+  makeAssets(tmp / "snap/usr/share/tqQuorvaleDelvewick", true);
+  makeAssets(tmp / "appdir/usr/share/tqQuorvaleDelvewick", true);
+  makeAssets(tmp / "nomusic", false);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> env;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"override", {{"TQDELVEWICK_ASSET_DIR", tmp / "own"}}, tmp / "own"},
+      {"snap wins over override",
+       {{"SNAP", tmp / "snap"}, {"TQDELVEWICK_ASSET_DIR", tmp / "own"}},
+       tmp / "snap/usr/share/tqQuorvaleDelvewick"},
+      {"appdir wins over override",
+       {{"APPDIR", tmp / "appdir"}, {"TQDELVEWICK_ASSET_DIR", tmp / "own"}},
+       tmp / "appdir/usr/share/tqQuorvaleDelvewick"},
+      {"snap without assets is passed over",
+       {{"SNAP", tmp / "nomusic"}, {"TQDELVEWICK_ASSET_DIR", tmp / "own"}},
+       tmp / "own"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(inCleanChild([&]() -> std::string {
+                std::string r;
+                for (const auto& [var, value] : c.env) ::setenv(var, value.c_str(), 1);
+                if (::chdir(tmp.path().c_str()) != 0) return "chdir failed";
+                expectStr(r, paths::assetDir(), c.want, "assetDir");
+                expectStr(r, paths::asset(""), c.want + "/", "asset(\"\")");
+                expectStr(r, paths::asset("assets/music/ashgrove-home.ogg"),
+                          c.want + "/assets/music/ashgrove-home.ogg", "asset(music)");
+                return r;
+              }),
+              "")
+        << c.name;
+  }
+}
+
+// Runs a copy of this test program placed at exePath and returns the asset
+// folder it found (see the probe below).
+std::string probeAssetDir(const std::string& exePath, const std::string& override,
+                          const std::string& workDir) {
+  std::error_code ec;
+  std::filesystem::copy_file("/proc/self/exe", exePath, ec);
+  if (ec) return "copy failed: " + ec.message();
+  const std::string out = exePath + ".out";
+  const qdtest::ChildResult r = qdtest::runInChild([&]() -> std::string {
+    for (const char* v : kVars) ::unsetenv(v);
+    if (!override.empty()) ::setenv("TQDELVEWICK_ASSET_DIR", override.c_str(), 1);
+    ::setenv("QD_PATHS_PROBE_OUT", out.c_str(), 1);
+    if (::chdir(workDir.c_str()) != 0) return "chdir failed";
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 1);
+    const char* argv[] = {exePath.c_str(), "--gtest_filter=PathsProbe.DISABLED_WriteAssetDir",
+                          "--gtest_also_run_disabled_tests", nullptr};
+    ::execve(exePath.c_str(), const_cast<char**>(argv), environ);
+    return "exec failed";
+  });
+  if (!r.report.empty()) return r.report;
+  std::string found;
+  if (!fs::readFile(out, &found)) return "probe wrote nothing";
+  return found;
+}
+
+TEST(Paths, InstalledProgramFindsPrefixShare) {
+  if (systemAssetsInstalled()) GTEST_SKIP() << "a system-wide asset folder would interfere";
+  TempDir tmp;
+  ASSERT_TRUE(fs::ensureDir(tmp / "prefix/bin"));
+  makeAssets(tmp / "prefix/share/tqQuorvaleDelvewick", true);
+  makeAssets(tmp / "nomusic", false);
+  // The override lacks the music, so the search goes on to prefix/share.
+  EXPECT_EQ(probeAssetDir(tmp / "prefix/bin/qd-probe", tmp / "nomusic", tmp.path()),
+            tmp / "prefix/bin/../share/tqQuorvaleDelvewick");
+}
+
+TEST(Paths, UnpackedProgramFindsAssetsBesideIt) {
+  if (systemAssetsInstalled()) GTEST_SKIP() << "a system-wide asset folder would interfere";
+  TempDir tmp;
+  makeAssets(tmp / "game", true);
+  EXPECT_EQ(probeAssetDir(tmp / "game/qd-probe", "", tmp.path()), tmp / "game");
+}
+
+TEST(Paths, WorkingFolderIsTheLastCandidate) {
+  if (systemAssetsInstalled()) GTEST_SKIP() << "a system-wide asset folder would interfere";
+  TempDir tmp;
+  ASSERT_TRUE(fs::ensureDir(tmp / "a/b"));
+  makeAssets(tmp / "work", true);
+  EXPECT_EQ(probeAssetDir(tmp / "a/b/qd-probe", "", tmp / "work"), ".");
+}
+
+TEST(Paths, NothingQualifiesGivesProgramFolder) {
+  if (systemAssetsInstalled()) GTEST_SKIP() << "a system-wide asset folder would interfere";
+  TempDir tmp;
+  ASSERT_TRUE(fs::ensureDir(tmp / "a/b"));
+  makeAssets(tmp / "nomusic", false);
+  EXPECT_EQ(probeAssetDir(tmp / "a/b/qd-probe", tmp / "nomusic", tmp.path()), tmp / "a/b");
+}
+
+// Not a test of its own: the two cases above run a copy of this program with
+// only this case enabled, to see the search from another program folder.
+TEST(PathsProbe, DISABLED_WriteAssetDir) {
+  const char* out = std::getenv("QD_PATHS_PROBE_OUT");
+  if (out == nullptr) GTEST_SKIP();
+  ASSERT_TRUE(fs::writeFile(out, paths::assetDir()));
+}
+
+}  // namespace

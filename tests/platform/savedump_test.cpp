@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/child_process.h"
+#include "platform/fs.h"
+#include "platform/save_crypt.h"
+
+namespace {
+
+namespace fs = platform::fs;
+using qdtest::TempDir;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the tool through the shell; args are quoted by the caller. The user's
+// own data folder is never the default here.
+ToolRun savedump(const std::string& args, const std::string& dataHome = "/nonexistent") {
+  ToolRun r;
+  const std::string cmd =
+      "XDG_DATA_HOME='" + dataHome + "' '" + QD_BIN_DIR + "/qd-savedump' " + args + " 2>&1";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int st = ::pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string q(const std::string& s) {
+  return "'" + s + "'";
+}
+
+TEST(Savedump, SealsAndDumpsBothFiles) {
+  TempDir dir;
+  const std::string progress = "format=1\nxp=5\nlv1.path=\n";
+  ASSERT_TRUE(fs::writeFile(dir / "in.txt", progress));
+  ASSERT_EQ(savedump("--seal " + q(dir / "saves.dat") + " < " + q(dir / "in.txt")).status, 0);
+  std::string sealed;
+  ASSERT_TRUE(fs::readFile(dir / "saves.dat", &sealed));
+  std::string plain;
+  EXPECT_EQ(platform::saveDecrypt(sealed, &plain), 0);
+  EXPECT_EQ(plain, progress);
+
+  const ToolRun only = savedump("--progress " + q(dir.path()));
+  EXPECT_EQ(only.status, 0);
+  EXPECT_EQ(only.out, progress);
+
+  const ToolRun both = savedump(q(dir.path()));
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(both.out,
+            "== " + (dir / "settings.dat") + " fehlt\n== " + (dir / "saves.dat") + "\n" + progress);
+}
+
+TEST(Savedump, ReportsWithoutSettingAside) {
+  TempDir dir;
+  ASSERT_TRUE(fs::writeFile(dir / "settings.dat", "format=1\nlanguage=de\n"));
+  const ToolRun r = savedump("--settings " + q(dir.path()));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("nicht entsiegelbar"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::isFile(dir / "settings.dat"));
+  EXPECT_FALSE(fs::isFile(dir / "settings.dat.manipuliert"));
+  EXPECT_EQ(savedump(q(dir.path())).status, 1);
+  EXPECT_EQ(savedump("--progress " + q(dir.path())).status, 1);  // missing
+  EXPECT_EQ(savedump("--nonsense").status, 2);
+}
+
+TEST(Savedump, DefaultsToTheDataFolder) {
+  TempDir dir;
+  ASSERT_TRUE(fs::ensureDir(dir / "tqQuorvaleDelvewick"));
+  ASSERT_TRUE(fs::writeFile(dir / "tqQuorvaleDelvewick/settings.dat",
+                            platform::saveEncrypt("format=1\nlanguage=fi\n")));
+  const ToolRun r = savedump("--settings", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "format=1\nlanguage=fi\n");
+}
+
+}  // namespace
