@@ -1,0 +1,148 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio.h"
+#include "platform/audio_state.h"
+
+namespace audio {
+namespace detail {
+namespace {
+
+double sdlSeconds() {
+  return static_cast<double>(SDL_GetTicks()) / 1000.0;
+}
+
+double (*g_clock)() = sdlSeconds;
+
+bool canPlay() {
+  return g.device != 0 || g.offline;
+}
+
+// Fills the first free voice, or cuts voice 0 off when all sixteen are busy.
+void start(int kind, double gain, double param = 1.0) {
+  if (g.device) {
+    SDL_LockAudioDevice(g.device);
+  } else if (!g.offline) {
+    return;
+  }
+  Voice* voice = &g.voices[0];
+  for (Voice& v : g.voices) {
+    if (v.kind == 0) {
+      voice = &v;
+      break;
+    }
+  }
+  *voice = Voice{};
+  voice->param = param;
+  voice->gain = gain;
+  voice->kind = kind;
+  if (g.device) SDL_UnlockAudioDevice(g.device);
+}
+
+// A gain that follows an outside value; a value that is not a number plays softest.
+double gainFor(double base, double slope, double x, double lo, double hi) {
+  if (!std::isfinite(x)) return lo;
+  return std::clamp(base + slope * x, lo, hi);
+}
+
+}  // namespace
+
+void setClock(double (*now)()) {
+  g_clock = now ? now : sdlSeconds;
+}
+
+}  // namespace detail
+
+using detail::start;
+
+void touchdown(double speed) {
+  start(1, detail::gainFor(0.35, 0.4, speed, 0.3, 1.2));
+}
+void landed() {
+  start(2, 0.7);
+}
+void delivered() {
+  start(2, 0.9);
+}
+void explosion() {
+  start(3, 1.0);
+}
+void enemyDown() {
+  start(3, 0.55);
+}
+void pickup() {
+  start(5, 1.0);
+}
+void fanfare() {
+  start(6, 1.0);
+}
+void hatch() {
+  start(7, 0.8);
+}
+void hit(double share) {
+  start(9, detail::gainFor(0.4, 1.5, share, 0.4, 1.2));
+}
+void enemyShot() {
+  start(10, 0.8);
+}
+void enemyCharge() {
+  start(11, 0.7);
+}
+void laser() {
+  start(12, 0.9);
+}
+void arm() {
+  start(13, 0.8);
+}
+void coin() {
+  start(14, 1.0);
+}
+void jammer() {
+  start(15, 1.0);
+}
+void gun() {
+  start(16, 0.55);
+}
+void missileLaunch() {
+  start(17, 0.85);
+}
+
+void xpTick(int n) {
+  static constexpr double notes[10] = {523.25, 587.33,  659.25,  783.99,  880,
+                                       1046.5, 1174.66, 1318.51, 1567.98, 1760};
+  start(18, 0.9, notes[std::clamp(n, 0, 9)]);
+}
+
+void powerup(int kind) {
+  start(kind == 0 ? 19 : 20, 0.9);
+}
+
+// A pair of beeps every 1.2 s, the second 0.2 s after the first.
+void setFuelWarning(bool on) {
+  static double last = -10;
+  static bool second = false;
+  if (!on || !detail::canPlay()) return;
+  const double now = detail::g_clock();
+  if (now - last > 1.2) {
+    start(4, 1.0);
+    second = true;
+    last = now;
+  } else if (second && now - last > 0.2) {
+    start(4, 1.0);
+    second = false;
+  }
+}
+
+void setAlarm(bool on) {
+  static double last = -10;
+  if (!on || !detail::canPlay()) return;
+  const double now = detail::g_clock();
+  if (now - last > 0.18) {
+    start(8, 1.0);
+    last = now;
+  }
+}
+
+}  // namespace audio

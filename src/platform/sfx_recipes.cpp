@@ -1,0 +1,262 @@
+// The twenty effect recipes: sine oscillators, filtered noise and exponential
+// envelopes, one sample at a time. Each voice keeps its own phases and filter
+// values in its five state slots; noise comes from the engine's shared generator.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio_state.h"
+
+namespace audio::detail {
+namespace {
+
+constexpr double kStep = kTwoPi / kRate;
+
+// Returns the sine of the phase, then advances it by one sample at f Hz.
+double sine(double& phase, double f) {
+  const double out = std::sin(phase);
+  phase += kStep * f;
+  if (phase >= kTwoPi) phase -= kTwoPi;
+  return out;
+}
+
+double square(double& phase, double f, double level) {
+  return sine(phase, f) > 0 ? level : -level;
+}
+
+double attack(double t, double k) {
+  return std::min(k * t, 1.0);
+}
+
+// Linear fade over the last part of a voice of length len.
+double release(double t, double len, double k) {
+  return std::min((len - t) * k, 1.0);
+}
+
+double touchdown(double t, double* s) {
+  double out = sine(s[0], 48 + 60 * std::exp(-30 * t)) * 0.9 * std::exp(-14 * t);
+  if (t < 0.02) out += noise() * (1 - t / 0.02) * 0.5;
+  out += (0.5 * sine(s[1], 410) + 0.25 * sine(s[2], 1130)) * std::exp(-11 * t) * 0.25;
+  return out;
+}
+
+double chime(double t, double* s) {
+  double out = sine(s[0], 880) * 0.3 * std::exp(-4 * t);
+  const double second = sine(s[1], 1318.5);
+  if (t > 0.13) out += second * 0.3 * std::exp(-4 * (t - 0.13));
+  return out * attack(t, 200);
+}
+
+double explosion(double t, double* s) {
+  double out = sine(s[0], 28 + 70 * std::exp(-6 * t)) * 0.9 * std::exp(-2.2 * t);
+  const double rumble = follow(s[1], noise(), lowpassCoefAt(300 + 1800 * std::exp(-3 * t)));
+  out += rumble * 2.2 * std::exp(-1.2 * t);
+  double& crackle = s[2];
+  if (t < 1.8 && noise() > 0.9985 - 0.002 * std::exp(-2 * t)) {
+    crackle = 0.796;
+  } else {
+    crackle *= 0.995;
+  }
+  out += noise() * crackle * std::exp(-1.5 * t);
+  return out;
+}
+
+double fuelBeep(double t, double* s) {
+  return square(s[0], 1560, 0.12) * release(t, 0.16, 80) * attack(t, 400);
+}
+
+double pickup(double t, double* s) {
+  const bool first = t < 0.09;
+  const double tau = first ? t : t - 0.09;
+  return sine(s[0], first ? 660 : 990) * 0.28 * std::exp(-9 * tau) * attack(tau, 300);
+}
+
+double fanfare(double t) {
+  static constexpr double notes[4] = {523.25, 659.25, 783.99, 1046.5};
+  double out = 0;
+  for (int k = 0; k < 4; ++k) {
+    const double tau = t - 0.14 * k;
+    if (tau < 0) break;
+    const double phi = kTwoPi * notes[k] * tau;
+    const double decay = std::exp((k == 3 ? -1.6 : -3.5) * tau);
+    out += decay * attack(tau, 200) *
+           (0.6 * std::sin(phi) + 0.2 * std::sin(2 * phi) + 0.08 * std::sin(3 * phi)) * 0.22;
+  }
+  return out;
+}
+
+double hatch(double t, double* s) {
+  const double high = follow(s[0], noise(), lowpassCoef(900));
+  const double low = follow(s[1], high, lowpassCoef(250));
+  double out = (high - low) * attack(t, 30) * 0.9;
+  if (t >= 0.62) out *= std::exp(-40 * (t - 0.62));
+  const double hum = sine(s[2], 110 + 30 * t);
+  if (t < 0.62) out += hum * 0.06;
+  if (t > 0.62) out += sine(s[3], 70) * 0.5 * std::exp(-30 * (t - 0.62));
+  return out;
+}
+
+double alarm(double t, double* s) {
+  return sine(s[0], 2350) * 0.22 * release(t, 0.11, 120) * attack(t, 600);
+}
+
+double hit(double t, double* s) {
+  static constexpr double partials[3] = {187, 431, 977};
+  double out = 0;
+  for (int k = 0; k < 3; ++k) {
+    out += sine(s[k], partials[k]) * std::exp(-(6 + 4 * k) * t) * (0.45 - 0.1 * k);
+  }
+  out += follow(s[3], noise(), lowpassCoef(2500)) * 1.4 * std::exp(-9 * t);
+  if (t < 0.015) out += noise() * 0.8;
+  return out;
+}
+
+double enemyShot(double t, double* s) {
+  return sine(s[0], 90 + 220 * std::exp(-25 * t)) * 0.55 * std::exp(-12 * t) +
+         follow(s[1], noise(), lowpassCoef(1800)) * 1.1 * std::exp(-18 * t);
+}
+
+double enemyCharge(double t, double* s) {
+  const double f = 300 + 900 * t;
+  return (0.5 * sine(s[0], f) + 0.2 * sine(s[1], 1.5 * f)) * 0.16 * attack(t, 20) *
+         release(t, 0.8, 12);
+}
+
+double laser(double t, double* s) {
+  const double f = 240 + 2600 * std::exp(-9 * t);
+  return (0.6 * sine(s[0], f) + square(s[1], 0.503 * f, 0.12)) * std::exp(-14 * t) * 0.32 *
+         attack(t, 600);
+}
+
+double arm(double t, double* s) {
+  const double saw = 2 * (s[0] / kTwoPi - std::floor(s[0] / kTwoPi)) - 1;
+  s[0] += kStep * (t <= 0.5 ? 140 + 90 * std::sin(M_PI * t) : 230);
+  if (s[0] >= kTwoPi) s[0] -= kTwoPi;
+  return follow(s[1], saw, lowpassCoef(900)) * 0.22 * attack(t, 40) * release(t, 0.55, 20);
+}
+
+double coin(double t, double* s) {
+  const bool first = t < 0.07;
+  const double tau = first ? t : t - 0.07;
+  const double f = first ? 1318.5 : 1975.5;
+  double out =
+      std::exp(-7 * tau) * (sine(s[0], f) + 0.25 * sine(s[1], 2.76 * f)) * 0.22 * attack(tau, 400);
+  double& sparkle = s[2];
+  sparkle = noise() > 0.995 ? 0.297 : sparkle * 0.99;
+  out += noise() * sparkle * std::exp(-4 * t);
+  return out;
+}
+
+double jammer(double t, double* s) {
+  double out = sine(s[0], 80 + 1800 * std::exp(-3 * t)) * 0.18 * std::exp(-2.5 * t);
+  const double hiss = follow(s[1], noise(), lowpassCoef(3000));
+  const double gate = noise() > 0.7 ? 0.6 : 0.0;
+  out += hiss * gate * std::exp(-3 * t);
+  return out;
+}
+
+double gun(double t, double* s) {
+  return (1.4 * follow(s[0], noise(), lowpassCoef(2600)) + 0.5 * sine(s[1], 140)) *
+         std::exp(-70 * t) * 0.5;
+}
+
+double missileLaunch(double t, double* s) {
+  const double fc = 2 * t < 1 ? 600 + 3000 * (2 * t) : 3600;
+  double out = follow(s[0], noise(), lowpassCoefAt(fc)) * attack(t, 30) * std::exp(-3.2 * t) * 0.9;
+  if (t < 0.05) out += sine(s[1], 90) * 0.6;
+  return out;
+}
+
+double xpTick(double t, double f, double* s) {
+  double out = (0.55 * sine(s[0], f) + 0.18 * std::exp(-9 * t) * sine(s[1], 2.76 * f) +
+                0.2 * std::exp(-12 * t) * sine(s[2], 2 * f)) *
+               attack(t, 500) * std::exp(-5 * t) * 0.3;
+  double& sparkle = s[3];
+  sparkle = noise() > 0.993 ? 0.248 : sparkle * 0.992;
+  out += noise() * sparkle * std::exp(-6 * t);
+  return out;
+}
+
+double shortPowerup(double t, double* s) {
+  static constexpr double f0[4] = {330, 440, 554.37, 880};
+  // The last step is chosen by time, so rounding in t / 0.09 cannot repeat step 2.
+  const bool last = t >= 0.27;
+  const int k = last ? 3 : std::clamp(static_cast<int>(std::floor(t / 0.09)), 0, 2);
+  const double tau = t - 0.09 * k;
+  const double phi = s[0];
+  sine(s[0], (1 + 0.25 * std::exp(-40 * tau)) * f0[k]);
+  return (0.6 * std::sin(phi) + 0.15 * std::sin(2 * phi)) * attack(tau, 300) *
+         std::exp((last ? -6 : -22) * tau) * 0.32;
+}
+
+double longPowerup(double t, double* s) {
+  const double x = t / 0.35;
+  const double f = x < 1 ? 220 + 660 * x : 880;
+  double out = (0.4 * sine(s[0], f) + 0.2 * sine(s[1], 1.5 * f)) * attack(t, 40) * 0.22;
+  if (t >= 0.35) out *= std::exp(-12 * (t - 0.35));
+  if (t > 0.3) {
+    out += sine(s[2], 1318.5) * 0.28 * std::exp(-5 * (t - 0.3)) * attack(t - 0.3, 400);
+  }
+  return out;
+}
+
+constexpr double kLengths[kKinds + 1] = {0,   0.5,  1.4,  3.5,  0.16, 0.5,  2.2,
+                                         0.8, 0.11, 0.9,  0.45, 0.8,  0.22, 0.55,
+                                         0.7, 1.0,  0.07, 0.9,  0.9,  0.75, 1.0};
+
+}  // namespace
+
+double voiceLength(int kind) {
+  return kind >= 1 && kind <= kKinds ? kLengths[kind] : 0.0;
+}
+
+double voiceSample(Voice& v) {
+  const double t = v.age;
+  double* s = v.state;
+  switch (v.kind) {
+    case 1:
+      return touchdown(t, s);
+    case 2:
+      return chime(t, s);
+    case 3:
+      return explosion(t, s);
+    case 4:
+      return fuelBeep(t, s);
+    case 5:
+      return pickup(t, s);
+    case 6:
+      return fanfare(t);
+    case 7:
+      return hatch(t, s);
+    case 8:
+      return alarm(t, s);
+    case 9:
+      return hit(t, s);
+    case 10:
+      return enemyShot(t, s);
+    case 11:
+      return enemyCharge(t, s);
+    case 12:
+      return laser(t, s);
+    case 13:
+      return arm(t, s);
+    case 14:
+      return coin(t, s);
+    case 15:
+      return jammer(t, s);
+    case 16:
+      return gun(t, s);
+    case 17:
+      return missileLaunch(t, s);
+    case 18:
+      return xpTick(t, v.param, s);
+    case 19:
+      return shortPowerup(t, s);
+    case 20:
+      return longPowerup(t, s);
+    default:
+      return 0.0;
+  }
+}
+
+}  // namespace audio::detail
