@@ -1,0 +1,54 @@
+#pragma once
+
+// Helpers shared by the combat's source files; not part of the game's interface.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/vec2.h"
+#include "game/combat.h"
+
+namespace game::combat_detail {
+
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kTwoPi = 2.0 * kPi;
+inline constexpr double kDegToRad = kPi / 180.0;
+
+// The point weapons aim at and that own shots must pass near.
+inline core::Vec2 bodyCenter(const Enemy& e) {
+  switch (e.type) {
+    case EnemyType::Cannon: {
+      const double a = e.barrelAngle * kDegToRad;
+      return e.pos + 0.7 * core::Vec2{std::cos(a), std::sin(a)};
+    }
+    case EnemyType::Tank:
+      return e.pos + core::Vec2{0, 0.8};
+    case EnemyType::Drone:
+      return e.pos;
+    case EnemyType::Soldier:
+      return e.pos + core::Vec2{0, 1};
+    case EnemyType::Launcher:
+      return e.pos + core::Vec2{0, 0.8};
+    case EnemyType::Flak:
+      return e.pos + core::Vec2{0, -0.2};
+  }
+  return e.pos;
+}
+
+// v / |v|, or the fallback when v has (almost) no length.
+inline core::Vec2 unitOr(core::Vec2 v, double eps, core::Vec2 fallback) {
+  const double len = core::length(v);
+  return len > eps ? v / len : fallback;
+}
+
+// Turns angle `from` toward `to` by at most maxStep radians, the short way round.
+inline double turnToward(double from, double to, double maxStep) {
+  const double delta = std::clamp(std::remainder(to - from, kTwoPi), -maxStep, maxStep);
+  return from + delta;
+}
+
+inline core::Vec2 polar(double angle) {
+  return {std::cos(angle), std::sin(angle)};
+}
+
+}  // namespace game::combat_detail
