@@ -1,26 +1,39 @@
 // qd-flysim: flies the lander from the command line and prints one line per 0.1 s.
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/flight.h"
+#include "core/level.h"
 #include "core/world.h"
-#include "scene.h"
+#include "game/crystals.h"
+#include "game/levels.h"
+#include "game/rescue.h"
+#include "game/ship.h"
+#include "game/testfield.h"
 #include "script.h"
+#include "terrains.h"
 
 namespace {
 
 constexpr const char* kDefaultScript = "up:1.6,hover:2,right:0.8,hover:1.5,left:0.8,hover:1.5,land";
-constexpr int kStepsPerLine = 12;  // 0.1 s at 120 sub-steps per second
+constexpr int kStepsPerLine = 12;                     // 0.1 s at 120 sub-steps per second
+constexpr std::uintmax_t kMaxLevelBytes = 16u << 20;  // far above any real level text
 
 struct Options {
   std::string script = kDefaultScript;
   std::string terrain = "flat";
   std::string world = "moon";
+  std::string levelFile;
+  bool testField = false;
+  bool cageOpen = false;
   bool startInAir = false;
   core::Vec2 start{0, 0};
   double fuel = -1;  // negative: a full tank
@@ -36,11 +49,17 @@ void usage(FILE* to) {
                "\n"
                "  --input SCRIPT    comma list of ACTION:SECONDS, actions none, up, left,\n"
                "                    right, down (joined with +), hover, descend, and land\n"
-               "                    (descend until landed, no duration). Default:\n"
+               "                    (descend until landed, no duration), goto=X (fly to x X\n"
+               "                    over the ground and land there, no duration). Default:\n"
                "                    %s\n"
                "  --terrain NAME    flat (default) or hills\n"
                "  --world KEY       world of the gravity table (default moon)\n"
-               "  --start X,Y       start in the air at X,Y (default: standing at x 0)\n"
+               "  --level FILE      fly a level text, starting on its base pad, with the\n"
+               "                    rescue of its astronauts and its crystals\n"
+               "  --testfield       fly the built-in test field the same way\n"
+               "  --cage-open       the outpost cage counts as unguarded (there is no combat)\n"
+               "  --start X,Y       start in the air at X,Y (default: standing at x 0 or on\n"
+               "                    the base pad)\n"
                "  --fuel KG         fuel at the start (default: a full tank)\n"
                "  --infinite-fuel   thrusters burn nothing\n"
                "  --tail SECONDS    keep flying without input after the script (default 0.5)\n"
@@ -68,48 +87,55 @@ bool parsePoint(const std::string& s, core::Vec2* out) {
 int parseArgs(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&](const char** v) {
+    const char* v = nullptr;
+    auto value = [&]() {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "[flysim] %s braucht einen Wert\n", a.c_str());
         return false;
       }
-      *v = argv[++i];
+      v = argv[++i];
       return true;
     };
-    const char* v = nullptr;
     if (a == "--help" || a == "-h") {
       usage(stdout);
       return 1;
     } else if (a == "--infinite-fuel") {
       o->infiniteFuel = true;
+    } else if (a == "--testfield") {
+      o->testField = true;
+    } else if (a == "--cage-open") {
+      o->cageOpen = true;
     } else if (a == "--input") {
-      if (!value(&v)) return 2;
+      if (!value()) return 2;
       o->script = v;
+    } else if (a == "--level") {
+      if (!value()) return 2;
+      o->levelFile = v;
     } else if (a == "--terrain") {
-      if (!value(&v)) return 2;
+      if (!value()) return 2;
       o->terrain = v;
       if (o->terrain != "flat" && o->terrain != "hills") {
         std::fprintf(stderr, "[flysim] unbekanntes Gelände \"%s\"\n", v);
         return 2;
       }
     } else if (a == "--world") {
-      if (!value(&v)) return 2;
+      if (!value()) return 2;
       o->world = v;
     } else if (a == "--start") {
-      if (!value(&v)) return 2;
+      if (!value()) return 2;
       if (!parsePoint(v, &o->start)) {
         std::fprintf(stderr, "[flysim] ungültige Startposition \"%s\"\n", v);
         return 2;
       }
       o->startInAir = true;
     } else if (a == "--fuel") {
-      if (!value(&v)) return 2;
+      if (!value()) return 2;
       if (!parseNumber(v, &o->fuel) || o->fuel < 0) {
         std::fprintf(stderr, "[flysim] ungültige Treibstoffmenge \"%s\"\n", v);
         return 2;
       }
     } else if (a == "--tail") {
-      if (!value(&v)) return 2;
+      if (!value()) return 2;
       if (!parseNumber(v, &o->tail) || o->tail < 0 || o->tail > 3600) {
         std::fprintf(stderr, "[flysim] ungültige Nachlaufzeit \"%s\"\n", v);
         return 2;
@@ -119,6 +145,10 @@ int parseArgs(int argc, char** argv, Options* o) {
       usage(stderr);
       return 2;
     }
+  }
+  if (!o->levelFile.empty() && o->testField) {
+    std::fprintf(stderr, "[flysim] --level und --testfield schließen einander aus\n");
+    return 2;
   }
   return 0;
 }
@@ -155,24 +185,55 @@ const char* causeName(core::CrashCause c) {
   return "?";
 }
 
-std::string describe(const core::StepEvents& ev) {
+// Everything that happened since the last printed line.
+struct Window {
+  core::StepEvents step;
+  game::RescueEvents rescue;
+  int crystalTouches = 0;
+};
+
+void addRescue(game::RescueEvents& sum, const game::RescueEvents& e) {
+  sum.boarded += e.boarded;
+  sum.delivered += e.delivered;
+  sum.allDelivered |= e.allDelivered;
+  sum.refuelled |= e.refuelled;
+  sum.rampOpening |= e.rampOpening;
+  sum.rampClosing |= e.rampClosing;
+}
+
+std::string describe(const Window& w) {
   std::string out;
   char buf[96];
   auto add = [&](const char* s) {
     if (!out.empty()) out += ' ';
     out += s;
   };
+  const core::StepEvents& ev = w.step;
   if (ev.touchdowns > 0) {
     std::snprintf(buf, sizeof buf, "touchdown(%.2fm/s)", ev.maxTouchdownSpeed);
     add(buf);
   }
   if (ev.landed) add("landed");
+  if (w.crystalTouches > 0) add("crystal");
   if (ev.hits > 0) {
     std::snprintf(buf, sizeof buf, "hit(%s,-%.1f)", causeName(ev.cause), ev.damage);
     add(buf);
   }
   if (ev.shieldSaves > 0) add("emergency-shield");
   if (ev.destroyed) add("destroyed");
+  const game::RescueEvents& r = w.rescue;
+  if (r.rampOpening) add("ramp-opening");
+  if (r.rampClosing) add("ramp-closing");
+  if (r.boarded > 0) {
+    std::snprintf(buf, sizeof buf, "boarded(%d)", r.boarded);
+    add(buf);
+  }
+  if (r.delivered > 0) {
+    std::snprintf(buf, sizeof buf, "delivered(%d)", r.delivered);
+    add(buf);
+  }
+  if (r.allDelivered) add("all-delivered");
+  if (r.refuelled) add("refuelled");
   return out.empty() ? "-" : out;
 }
 
@@ -181,6 +242,31 @@ const core::WorldBody* findWorld(const std::string& key) {
     if (key == w.name) return &w;
   }
   return nullptr;
+}
+
+bool readLevel(const std::string& path, core::LevelData* data) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    std::fprintf(stderr, "[flysim] %s ist keine lesbare Datei\n", path.c_str());
+    return false;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxLevelBytes) {
+    std::fprintf(stderr, "[flysim] %s ist keine Leveldatei (zu groß)\n", path.c_str());
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text(static_cast<size_t>(size), '\0');
+  if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
+    std::fprintf(stderr, "[flysim] %s ist nicht lesbar\n", path.c_str());
+    return false;
+  }
+  std::string err;
+  if (!core::parseLevel(text, data, &err)) {
+    std::fprintf(stderr, "[flysim] %s unlesbar: %s\n", path.c_str(), err.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -195,31 +281,63 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "[flysim] Eingabefolge \"%s\": %s\n", opt.script.c_str(), err.c_str());
     return 2;
   }
-  const core::WorldBody* body = findWorld(opt.world);
-  if (!body) {
-    std::fprintf(stderr, "[flysim] unbekannte Welt \"%s\"\n", opt.world.c_str());
-    return 2;
-  }
 
-  const core::ShipSpec spec = flysim::demoShip();
-  const core::Terrain terrain =
-      opt.terrain == "hills" ? flysim::hillsTerrain() : flysim::flatTerrain();
+  // A site when flying a level (its own terrain and world), else a plain terrain.
+  std::optional<game::Site> ownSite;
+  const game::Site* site = nullptr;
+  if (!opt.levelFile.empty()) {
+    core::LevelData data;
+    if (!readLevel(opt.levelFile, &data)) return 1;
+    ownSite = game::siteFromLevel(data);
+    site = &*ownSite;
+  } else if (opt.testField) {
+    site = &game::testField();
+  }
+  core::Terrain plain;
+  core::WorldBody body;
+  if (site) {
+    body = site->body;
+  } else {
+    const core::WorldBody* w = findWorld(opt.world);
+    if (!w) {
+      std::fprintf(stderr, "[flysim] unbekannte Welt \"%s\"\n", opt.world.c_str());
+      return 2;
+    }
+    body = *w;
+    plain = opt.terrain == "hills" ? flysim::hillsTerrain() : flysim::flatTerrain();
+  }
+  const core::Terrain& terrain = site ? site->terrain : plain;
+
+  const core::ShipSpec& spec = game::baseShip();
   const double fuel = opt.fuel >= 0 ? opt.fuel : spec.fuelCapacity;
   core::ShipState ship;
   if (opt.startInAir) {
     ship = core::inFlight(spec, opt.start, {0, 0}, fuel);
   } else {
-    double gy = 0;
-    if (!terrain.groundBelow({0, 100}, 200, &gy, nullptr)) gy = 0;
-    ship = core::restingOnGround(spec, 0, gy, fuel);
+    const double x = site ? 0.5 * (site->padX0 + site->padX1) : 0.0;
+    double gy = site ? site->padY : 0.0;
+    if (!terrain.groundBelow({x, gy + 100}, 200, &gy, nullptr)) gy = site ? site->padY : 0.0;
+    ship = core::restingOnGround(spec, x, gy, fuel);
   }
   const core::StepConfig config{opt.infiniteFuel};
+  game::Rescue rescue;
+  if (site) rescue.reset(*site);
+  const bool cageLocked = site && site->hasOutpost && !opt.cageOpen;
 
-  std::printf("# world %s (g %.3f m/s², air %.1f kg/m³), terrain %s, script %s\n", body->name,
-              body->gravity, body->airDensity, opt.terrain.c_str(), opt.script.c_str());
-  std::printf("#    t        x        y      vx      vy    fuel  phase      events\n");
+  if (site) {
+    std::printf(
+        "# level %d on %s (g %.3f m/s², air %.1f kg/m³), pad %.1f..%.1f, %zu astronauts,"
+        " script %s\n",
+        site->level, body.name, body.gravity, body.airDensity, site->padX0, site->padX1,
+        rescue.people.size(), opt.script.c_str());
+  } else {
+    std::printf("# world %s (g %.3f m/s², air %.1f kg/m³), terrain %s, script %s\n", body.name,
+                body.gravity, body.airDensity, opt.terrain.c_str(), opt.script.c_str());
+  }
+  std::printf("#    t        x        y      vx      vy    fuel  phase      %sevents\n",
+              site ? "aboard saved " : "");
 
-  core::StepEvents events;
+  Window window;
   long n = 0;
   size_t segIndex = 0;
   double segTime = 0;
@@ -229,29 +347,46 @@ int main(int argc, char** argv) {
     unsigned bits = 0;
     if (segIndex < script.size()) {
       const flysim::Segment& seg = script[segIndex];
-      bits = flysim::pilotBits(seg, ship);
+      bits = flysim::pilotBits(seg, ship, terrain);
       segTime += core::kSubStep;
-      const bool landedNow = seg.pilot == flysim::Pilot::Land && isLanded(ship);
-      if (segTime >= seg.duration - 1e-9 || landedNow) {
+      if (segTime >= seg.duration - 1e-9 || flysim::segmentDone(seg, ship)) {
         ++segIndex;
         segTime = 0;
       }
     } else {
       tailLeft -= core::kSubStep;
     }
-    core::step(*body, terrain, spec, ship, bits, core::kSubStep, config, &events);
+    const bool wasAlive = ship.phase != core::FlightPhase::Destroyed;
+    core::step(body, terrain, spec, ship, bits, core::kSubStep, config, &window.step);
+    if (site) {
+      game::keepInside(*site, ship);
+      if (game::crystalContact(*site, spec, ship, nullptr, &window.step, nullptr)) {
+        ++window.crystalTouches;
+      }
+      game::RescueEvents rev;
+      rescue.step(core::kSubStep, *site, spec, ship, &rev, (bits & 15u) != 0, cageLocked);
+      addRescue(window.rescue, rev);
+      if (wasAlive && ship.phase == core::FlightPhase::Destroyed) rescue.onCrash(ship);
+    }
     ++n;
     const bool over = ship.phase == core::FlightPhase::Destroyed ||
                       (segIndex >= script.size() && tailLeft <= 1e-9);
     if (n % kStepsPerLine == 0 || over) {
-      std::printf("%6.2f %8.2f %8.2f %7.2f %7.2f %7.2f  %-9s  %s\n", n * core::kSubStep, ship.pos.x,
-                  ship.pos.y, ship.vel.x, ship.vel.y, ship.fuel, phaseName(ship.phase),
-                  describe(events).c_str());
-      events = {};
+      char rescueCols[32] = "";
+      if (site) {
+        std::snprintf(rescueCols, sizeof rescueCols, "%6d %2d/%-2zu ", ship.passengers,
+                      rescue.delivered, rescue.people.size());
+      }
+      std::printf("%6.2f %8.2f %8.2f %7.2f %7.2f %7.2f  %-9s  %s%s\n", n * core::kSubStep,
+                  ship.pos.x, ship.pos.y, ship.vel.x, ship.vel.y, ship.fuel, phaseName(ship.phase),
+                  rescueCols, describe(window).c_str());
+      window = {};
     }
     done = over;
   }
-  std::printf("# end: %s, shield %.1f, fuel %.2f kg\n", phaseName(ship.phase), ship.shield,
+  std::printf("# end: %s, shield %.1f, fuel %.2f kg", phaseName(ship.phase), ship.shield,
               ship.fuel);
+  if (site) std::printf(", delivered %d of %zu", rescue.delivered, rescue.people.size());
+  std::printf("\n");
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,13 @@ namespace {
 
 constexpr double kLandTimeout = 120.0;
 constexpr double kDescendSpeed = 1.0;
+constexpr double kCruiseHeight = 12.0;  // m above the highest ground near the ship
+
+// Highest top surface at x, or a very low value over open space.
+double topAt(const core::Terrain& terrain, double x) {
+  double g = 0.0;
+  return terrain.groundBelow({x, 1e4}, 2e4, &g, nullptr) ? g : -1e4;
+}
 
 struct Name {
   const char* word;
@@ -56,6 +64,26 @@ bool parseScript(const std::string& text, std::vector<Segment>* out, std::string
     const size_t colon = item.find(':');
     const std::string actions = item.substr(0, colon);
     Segment seg;
+    if (actions.rfind("goto=", 0) == 0) {
+      const std::string num = actions.substr(5);
+      char* tail = nullptr;
+      errno = 0;
+      const double x = std::strtod(num.c_str(), &tail);
+      if (num.empty() || errno != 0 || *tail != '\0' || !std::isfinite(x)) {
+        *err = "ungültiges Ziel \"" + num + "\"";
+        return false;
+      }
+      if (colon != std::string::npos) {
+        *err = "goto braucht keine Dauer: \"" + item + "\"";
+        return false;
+      }
+      seg.pilot = Pilot::Goto;
+      seg.target = x;
+      seg.duration = kLandTimeout;
+      out->push_back(seg);
+      if (end == text.size()) break;
+      continue;
+    }
     size_t a = 0;
     while (a <= actions.size()) {
       size_t plus = actions.find('+', a);
@@ -91,7 +119,7 @@ bool parseScript(const std::string& text, std::vector<Segment>* out, std::string
   return true;
 }
 
-unsigned pilotBits(const Segment& seg, const core::ShipState& ship) {
+unsigned pilotBits(const Segment& seg, const core::ShipState& ship, const core::Terrain& terrain) {
   unsigned bits = seg.bits;
   switch (seg.pilot) {
     case Pilot::Bits:
@@ -103,8 +131,38 @@ unsigned pilotBits(const Segment& seg, const core::ShipState& ship) {
     case Pilot::Land:
       if (ship.vel.y < -kDescendSpeed) bits |= 1u;
       break;
+    case Pilot::Goto: {
+      const double dx = seg.target - ship.pos.x;
+      const double dir = dx >= 0.0 ? 1.0 : -1.0;
+      const double ground =
+          std::max({topAt(terrain, ship.pos.x), topAt(terrain, ship.pos.x + 8.0 * dir),
+                    topAt(terrain, ship.pos.x + 16.0 * dir)});
+      const double cruiseY = ground + kCruiseHeight;
+      const bool over = std::abs(dx) < 0.4 && std::abs(ship.vel.x) < 0.15;
+      // Climb clear of the ground before heading off sideways.
+      if (over || ship.pos.y > cruiseY - 3.0) {
+        const double vxWanted = std::clamp(0.4 * dx, -5.0, 5.0);
+        if (ship.vel.x < vxWanted - 0.05) bits |= 4u;
+        if (ship.vel.x > vxWanted + 0.05) bits |= 2u;
+      }
+      const double vyWanted =
+          over ? -kDescendSpeed : std::clamp(0.8 * (cruiseY - ship.pos.y), -2.0, 2.0);
+      if (ship.vel.y < vyWanted) bits |= 1u;
+      break;
+    }
   }
   return bits;
+}
+
+bool segmentDone(const Segment& seg, const core::ShipState& ship) {
+  switch (seg.pilot) {
+    case Pilot::Land:
+      return core::isLanded(ship);
+    case Pilot::Goto:
+      return core::isLanded(ship) && std::abs(ship.pos.x - seg.target) < 1.0;
+    default:
+      return false;
+  }
 }
 
 }  // namespace flysim

@@ -1,15 +1,8 @@
 #pragma once
 
-#include <string>
-
-#include "core/flight.h"
 #include "core/terrain.h"
 
 namespace flysim {
-
-// The lander of the hangar's first visit, written out here so the tool needs
-// nothing but the physics.
-core::ShipSpec demoShip();
 
 // Ground at height 0 from x -500 to 500.
 core::Terrain flatTerrain();
