@@ -288,17 +288,45 @@ TEST(LevelWriter, TheSampleLevelIsInWriterForm) {
   EXPECT_EQ(serializeLevel(d), ss.str());
 }
 
+// One of the reader's seven messages, with a fitting tail: a keyword that takes
+// fields, a single word, or a loop count that is out of range.
+bool isReaderMessage(const std::string& err) {
+  const std::string fixed[] = {"kein end — Datei abgeschnitten?", "loop bricht ab",
+                               "level, bounds oder pad fehlt", "keine Felsumrisse"};
+  for (const auto& f : fixed)
+    if (err == f) return true;
+  const auto tail = [&](const std::string& prefix, std::string* rest) {
+    if (err.rfind(prefix, 0) != 0) return false;
+    *rest = err.substr(prefix.size());
+    return true;
+  };
+  std::string rest;
+  if (tail("Zahl erwartet nach ", &rest)) {
+    const std::set<std::string> fieldKeywords = {
+        "level", "world",   "seed",     "bounds",    "pad",     "shelter",
+        "kind",  "outpost", "stranded", "stranded2", "deco",    "cannon",
+        "tank",  "drone",   "crate",    "loot",      "soldier", "launcher"};
+    return fieldKeywords.count(rest) == 1;
+  }
+  if (tail("unbekannter Eintrag: ", &rest))
+    return !rest.empty() && rest.find_first_of(" \t\n\r\v\f") == std::string::npos;
+  if (tail("loop mit ", &rest)) {
+    const std::string suffix = " Punkten";
+    if (rest.size() <= suffix.size() ||
+        rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0)
+      return false;
+    const std::string count = rest.substr(0, rest.size() - suffix.size());
+    if (count.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (count.size() > 1 && count[0] == '0') return false;
+    return count.size() > 7 || std::stoull(count) < 3 || std::stoull(count) > 1000000;
+  }
+  return false;
+}
+
 // Mutated level texts must never crash the reader, and every failure must be
 // one of its seven messages.
 TEST(LevelReader, SurvivesMutatedTexts) {
   const std::string base = serializeLevel(richLevel());
-  const std::string prefixes[] = {"kein end — Datei abgeschnitten?",
-                                  "unbekannter Eintrag: ",
-                                  "Zahl erwartet nach ",
-                                  "loop mit ",
-                                  "loop bricht ab",
-                                  "level, bounds oder pad fehlt",
-                                  "keine Felsumrisse"};
   const char* numbers[] = {"0",   "-1",  "3", "1000001", "99999999999999999999",
                            "-0",  "2.5", "x", "+",       "2147483648",
                            "1e3", "end", "",  "loop",    "-9223372036854775809"};
@@ -341,12 +369,7 @@ TEST(LevelReader, SurvivesMutatedTexts) {
       ++accepted;
       continue;
     }
-    bool known = false;
-    for (const auto& p : prefixes) known = known || err.rfind(p, 0) == 0;
-    EXPECT_TRUE(known) << "unexpected message: " << err;
-    if (err.rfind("loop mit ", 0) == 0) {
-      EXPECT_EQ(err.substr(err.size() - 8), " Punkten");
-    }
+    EXPECT_TRUE(isReaderMessage(err)) << "unexpected message: " << err;
   }
   EXPECT_GT(accepted, 0);
 }

@@ -6,6 +6,7 @@
 // 2 usage error or unreadable file.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
