@@ -54,18 +54,16 @@ void engineFrame(unsigned bits, double ground, double& left, double& right) {
   right = 0.45 * hiss * g.envLeft + 0.12 * hiss * g.envRight + engine + down;
 }
 
-double voicesFrame() {
-  double sum = 0;
+void voicesFrame(double& left, double& right) {
   for (Voice& v : g.voices) {
     if (v.kind == 0) continue;
     if (v.kind < 1 || v.kind > kKinds || v.age > voiceLength(v.kind)) {
       v.kind = 0;
       continue;
     }
-    sum += voiceSample(v) * v.gain;
+    voiceSample(v, left, right);
     v.age += 1.0 / kRate;
   }
-  return sum;
 }
 
 float mix(double effects, double master, double music, double musicVolume) {
@@ -89,9 +87,7 @@ void callback(void*, Uint8* stream, int len) {
   for (int i = 0; i < frames; ++i) {
     double left = 0, right = 0;
     engineFrame(bits, ground, left, right);
-    const double voices = voicesFrame();
-    left += voices;
-    right += voices;
+    voicesFrame(left, right);
     double musicLeft = 0, musicRight = 0;
     musicFrame(musicLeft, musicRight);
     const float out[2] = {mix(left, master, musicLeft, musicVolume),
@@ -103,6 +99,16 @@ void callback(void*, Uint8* stream, int len) {
 }  // namespace detail
 
 using detail::g;
+
+namespace {
+
+// 0..1 as a 32-bit float. A value that is not a number counts as 0: one NaN in
+// the mix would stick in the filters and silence the game for the rest of the run.
+float unit(double x) {
+  return std::isnan(x) ? 0.0f : static_cast<float>(std::clamp(x, 0.0, 1.0));
+}
+
+}  // namespace
 
 void init() {
   if (g.device) return;
@@ -128,17 +134,16 @@ void init() {
 }
 
 void setMasterVolume(double volume) {
-  g.masterVolume.store(static_cast<float>(std::clamp(volume, 0.0, 1.0)), std::memory_order_relaxed);
+  g.masterVolume.store(unit(volume), std::memory_order_relaxed);
 }
 
 void setMusicVolume(double volume) {
-  g.musicVolume.store(static_cast<float>(std::clamp(volume, 0.0, 1.0)), std::memory_order_relaxed);
+  g.musicVolume.store(unit(volume), std::memory_order_relaxed);
 }
 
 void setThrusters(unsigned mask, double groundLevel) {
   g.thrustBits.store(mask, std::memory_order_relaxed);
-  g.groundLevel.store(static_cast<float>(std::clamp(groundLevel, 0.0, 1.0)),
-                      std::memory_order_relaxed);
+  g.groundLevel.store(unit(groundLevel), std::memory_order_relaxed);
 }
 
 void offlineBegin() {

@@ -100,8 +100,9 @@ inline double follow(double& y, double x, double coef) {
 
 // The SDL callback: fills len bytes with 32-bit float stereo frames.
 void callback(void* userdata, Uint8* stream, int len);
-// One sample of a busy voice (recipes of the twenty effects); advances its state.
-double voiceSample(Voice& v);
+// One sample of a busy voice (recipes of the twenty effects), times its gain, added
+// to both channels; advances its state.
+void voiceSample(Voice& v, double& left, double& right);
 // How long a voice of this kind plays, in seconds; 0 for unknown kinds.
 double voiceLength(int kind);
 // The next music frame, resampled, looped and faded in; silence without a track.

@@ -7,6 +7,9 @@ namespace input {
 namespace {
 
 SDL_GameController* g_pad = nullptr;
+// The actions the test switch forces, read once on the first poll and kept for the run.
+unsigned forcedActions = 0;
+bool g_forcedRead = false;
 
 struct KeyBinding {
   SDL_Scancode key;
@@ -50,14 +53,6 @@ void openFirstController() {
   }
 }
 
-unsigned forcedActions() {
-  static const unsigned forced = [] {
-    const char* value = std::getenv("TQDELVEWICK_INPUT");
-    return value ? forcedFromText(value) : 0u;
-  }();
-  return forced;
-}
-
 }  // namespace
 
 unsigned forcedFromText(std::string_view text) {
@@ -96,7 +91,12 @@ void handleEvent(const SDL_Event& event) {
 }
 
 unsigned heldActions() {
-  unsigned mask = forcedActions();
+  if (!g_forcedRead) {
+    const char* value = std::getenv("TQDELVEWICK_INPUT");
+    forcedActions = value ? forcedFromText(value) : 0u;
+    g_forcedRead = true;
+  }
+  unsigned mask = forcedActions;
   int count = 0;
   const std::uint8_t* keys = SDL_GetKeyboardState(&count);
   mask |= keyActions(keys, count);

@@ -71,8 +71,7 @@ double pickup(double t, double* s) {
   return sine(s[0], first ? 660 : 990) * 0.28 * std::exp(-9 * tau) * attack(tau, 300);
 }
 
-double fanfare(double t) {
-  static constexpr double notes[4] = {523.25, 659.25, 783.99, 1046.5};
+double fanfare(double t, const double (&notes)[4]) {
   double out = 0;
   for (int k = 0; k < 4; ++k) {
     const double tau = t - 0.14 * k;
@@ -100,8 +99,7 @@ double alarm(double t, double* s) {
   return sine(s[0], 2350) * 0.22 * release(t, 0.11, 120) * attack(t, 600);
 }
 
-double hit(double t, double* s) {
-  static constexpr double partials[3] = {187, 431, 977};
+double hit(double t, double* s, const double (&partials)[3]) {
   double out = 0;
   for (int k = 0; k < 3; ++k) {
     out += sine(s[k], partials[k]) * std::exp(-(6 + 4 * k) * t) * (0.45 - 0.1 * k);
@@ -177,12 +175,11 @@ double xpTick(double t, double f, double* s) {
   return out;
 }
 
-double shortPowerup(double t, double* s) {
-  static constexpr double f0[4] = {330, 440, 554.37, 880};
+double shortPowerup(double t, double* s, const double (&f0)[4]) {
   // The last step is chosen by time, so rounding in t / 0.09 cannot repeat step 2.
   const bool last = t >= 0.27;
   const int k = last ? 3 : std::clamp(static_cast<int>(std::floor(t / 0.09)), 0, 2);
-  const double tau = t - 0.09 * k;
+  const double tau = t - (last ? 0.27 : 0.09 * k);
   const double phi = s[0];
   sine(s[0], (1 + 0.25 * std::exp(-40 * tau)) * f0[k]);
   return (0.6 * std::sin(phi) + 0.15 * std::sin(2 * phi)) * attack(tau, 300) *
@@ -210,53 +207,80 @@ double voiceLength(int kind) {
   return kind >= 1 && kind <= kKinds ? kLengths[kind] : 0.0;
 }
 
-double voiceSample(Voice& v) {
+void voiceSample(Voice& v, double& left, double& right) {
+  // The fanfare's notes, the short power-up's steps and the hit's partials, in Hz.
+  static constexpr double notes[4] = {523.25, 659.25, 783.99, 1046.5};
+  static constexpr double f0[4] = {330, 440, 554.37, 880};
+  static constexpr double partials[3] = {187, 431, 977};
   const double t = v.age;
   double* s = v.state;
+  double sample = 0;
   switch (v.kind) {
     case 1:
-      return touchdown(t, s);
+      sample = touchdown(t, s);
+      break;
     case 2:
-      return chime(t, s);
+      sample = chime(t, s);
+      break;
     case 3:
-      return explosion(t, s);
+      sample = explosion(t, s);
+      break;
     case 4:
-      return fuelBeep(t, s);
+      sample = fuelBeep(t, s);
+      break;
     case 5:
-      return pickup(t, s);
+      sample = pickup(t, s);
+      break;
     case 6:
-      return fanfare(t);
+      sample = fanfare(t, notes);
+      break;
     case 7:
-      return hatch(t, s);
+      sample = hatch(t, s);
+      break;
     case 8:
-      return alarm(t, s);
+      sample = alarm(t, s);
+      break;
     case 9:
-      return hit(t, s);
+      sample = hit(t, s, partials);
+      break;
     case 10:
-      return enemyShot(t, s);
+      sample = enemyShot(t, s);
+      break;
     case 11:
-      return enemyCharge(t, s);
+      sample = enemyCharge(t, s);
+      break;
     case 12:
-      return laser(t, s);
+      sample = laser(t, s);
+      break;
     case 13:
-      return arm(t, s);
+      sample = arm(t, s);
+      break;
     case 14:
-      return coin(t, s);
+      sample = coin(t, s);
+      break;
     case 15:
-      return jammer(t, s);
+      sample = jammer(t, s);
+      break;
     case 16:
-      return gun(t, s);
+      sample = gun(t, s);
+      break;
     case 17:
-      return missileLaunch(t, s);
+      sample = missileLaunch(t, s);
+      break;
     case 18:
-      return xpTick(t, v.param, s);
+      sample = xpTick(t, v.param, s);
+      break;
     case 19:
-      return shortPowerup(t, s);
+      sample = shortPowerup(t, s, f0);
+      break;
     case 20:
-      return longPowerup(t, s);
+      sample = longPowerup(t, s);
+      break;
     default:
-      return 0.0;
+      break;
   }
+  left += sample * v.gain;
+  right += sample * v.gain;
 }
 
 }  // namespace audio::detail

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/audio_state.h"
@@ -112,7 +114,7 @@ TEST_F(AudioOffline, SettersClampToTheirRange) {
   struct Case {
     double in, stored;
   };
-  for (Case c : {Case{-2, 0}, Case{0.5, 0.5}, Case{7, 1}}) {
+  for (Case c : {Case{-2, 0}, Case{0.5, 0.5}, Case{7, 1}, Case{NAN, 0}}) {
     audio::setThrusters(input::Up, c.in);
     EXPECT_FLOAT_EQ(g.groundLevel.load(), c.stored);
     audio::setMasterVolume(c.in);
@@ -166,6 +168,41 @@ TEST_F(AudioOffline, LoudestMixStaysFiniteAndInRange) {
       ASSERT_LE(std::fabs(x), 1.0f);
     }
   }
+}
+
+TEST_F(AudioOffline, NanGroundLevelCannotPoisonTheEngine) {
+  audio::setThrusters(input::Up, NAN);
+  for (float x : render(4800)) ASSERT_TRUE(std::isfinite(x));
+  EXPECT_EQ(g.groundSmooth, 0.0);
+}
+
+TEST(AudioFilters, CompileTimeCoefficientsMatchTheLibraryExp) {
+  using audio::detail::lowpassCoef;
+  using audio::detail::lowpassCoefAt;
+  constexpr double coefs[][2] = {
+      {lowpassCoef(3), 3},       {lowpassCoef(7), 7},       {lowpassCoef(25), 25},
+      {lowpassCoef(140), 140},   {lowpassCoef(600), 600},   {lowpassCoef(2600), 2600},
+      {lowpassCoef(4200), 4200}, {lowpassCoef(9000), 9000},
+  };
+  for (const auto& c : coefs) EXPECT_NEAR(c[0], lowpassCoefAt(c[1]), 1e-14) << c[1];
+}
+
+TEST(AudioInit, NoAudioSubsystemLeavesTheGameSilent) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "qd-no-such-driver", 1);
+  ::testing::internal::CaptureStderr();
+  audio::init();
+  const std::string line = ::testing::internal::GetCapturedStderr();
+  if (before) {
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  EXPECT_EQ(line.rfind("[audio] kein Klang: ", 0), 0u) << line;
+  EXPECT_EQ(line.back(), '\n');
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+  EXPECT_EQ(g.device, 0u);
 }
 
 TEST_F(AudioOffline, PartialTrailingFrameIsZeroed) {
