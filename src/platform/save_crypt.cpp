@@ -65,10 +65,13 @@ bool makeNonce(unsigned char* nonce) {
 
 std::string saveEncrypt(const std::string& plain) {
   initSodium();
-  unsigned char nonce[kNonceBytes];
-  if (!makeNonce(nonce)) return {};
   unsigned char key[kKeyBytes];
   deriveKey(key);
+  unsigned char nonce[kNonceBytes];
+  if (!makeNonce(nonce)) {
+    sodium_memzero(key, sizeof key);
+    return {};
+  }
   const size_t n = plain.size();
   // One spare byte keeps the pointers valid for an empty text.
   std::vector<unsigned char> cipher(n + 1, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace store {
 
@@ -14,9 +15,11 @@ std::map<std::string, std::string> parseLines(const std::string& text) {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const size_t eq = text.find('=', start);
-    if (eq != std::string::npos && eq < end) {
-      pairs[text.substr(start, eq - start)] = text.substr(eq + 1, end - eq - 1);
+    // Look for the "=" within this line only, so a long text stays one pass.
+    const std::string_view entry = std::string_view(text).substr(start, end - start);
+    const size_t eq = entry.find('=');
+    if (eq != std::string_view::npos) {
+      pairs[std::string(entry.substr(0, eq))] = std::string(entry.substr(eq + 1));
     }
     start = end + 1;
   }

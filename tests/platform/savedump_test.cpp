@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -70,6 +71,19 @@ TEST(Savedump, ReportsWithoutSettingAside) {
   EXPECT_EQ(savedump(q(dir.path())).status, 1);
   EXPECT_EQ(savedump("--progress " + q(dir.path())).status, 1);  // missing
   EXPECT_EQ(savedump("--nonsense").status, 2);
+}
+
+TEST(Savedump, TellsMissingFromUnreadable) {
+  TempDir dir;
+  const ToolRun missing = savedump("--progress " + q(dir.path()));
+  EXPECT_EQ(missing.out, "qd-savedump: " + (dir / "saves.dat") + " fehlt\n");
+  ASSERT_TRUE(fs::ensureDir(dir / "saves.dat"));  // a folder in the save's place
+  const ToolRun folder = savedump("--progress " + q(dir.path()));
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.out, "qd-savedump: " + (dir / "saves.dat") + " nicht lesbar\n");
+  ASSERT_EQ(::symlink("nowhere", (dir / "settings.dat").c_str()), 0);  // dangling link
+  const ToolRun link = savedump("--settings " + q(dir.path()));
+  EXPECT_EQ(link.out, "qd-savedump: " + (dir / "settings.dat") + " nicht lesbar\n");
 }
 
 TEST(Savedump, DefaultsToTheDataFolder) {

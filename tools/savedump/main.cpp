@@ -5,6 +5,9 @@
 //
 // Without a folder the user's data folder is read. Nothing is changed there:
 // a file that does not unseal is only reported, never set aside.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -22,8 +25,11 @@ enum class Outcome { Unsealed, Missing, Empty, Unreadable, NotSealed };
 Outcome load(const std::string& path, std::string* text) {
   std::string data;
   if (!platform::fs::readFile(path, &data)) {
-    return platform::fs::fileSize(path) < 0 && !platform::fs::isDir(path) ? Outcome::Missing
-                                                                          : Outcome::Unreadable;
+    // Only a name with nothing behind it is missing; a folder, a socket or a
+    // dangling link in its place is something the game could not read.
+    struct stat st;
+    const bool gone = ::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    return gone ? Outcome::Missing : Outcome::Unreadable;
   }
   if (data.empty()) return Outcome::Empty;
   return platform::saveDecrypt(data, text) == platform::kUnsealed ? Outcome::Unsealed
