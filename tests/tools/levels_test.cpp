@@ -1,0 +1,80 @@
+// The embedded level texts keep the traits other rules rely on. The flight
+// proof of every level is the levelcheck_all_levels test (qd-levelcheck).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/level.h"
+#include "game/level_cache.h"
+
+namespace {
+
+constexpr std::array<int, 27> kOutposts{13, 17, 20, 23, 26, 30, 33, 36, 39, 42, 46, 49, 52, 55,
+                                        59, 62, 65, 68, 71, 75, 78, 81, 84, 88, 91, 94, 97};
+
+core::LevelData parsed(int n) {
+  core::LevelData d;
+  std::string err;
+  EXPECT_TRUE(core::parseLevel(game::kLevelTexts[n - 1], &d, &err)) << err;
+  return d;
+}
+
+TEST(LevelTexts, AreExactlyWhatTheWriterWrites) {
+  for (int n = 1; n <= game::kLevelTextCount; ++n) {
+    SCOPED_TRACE(n);
+    const core::LevelData d = parsed(n);
+    EXPECT_EQ(core::serializeLevel(d), std::string(game::kLevelTexts[n - 1]));
+    EXPECT_EQ(d.level, n);
+    EXPECT_GE(d.seed, 1000u * n);
+    EXPECT_LE(d.seed, 1000u * n + 54);
+  }
+}
+
+TEST(LevelTexts, OutpostsStandInTheirLevels) {
+  for (int n = 1; n <= game::kLevelTextCount; ++n) {
+    const bool listed = std::find(kOutposts.begin(), kOutposts.end(), n) != kOutposts.end();
+    EXPECT_EQ(parsed(n).hasOutpost, listed) << n;
+  }
+}
+
+TEST(LevelTexts, EnemiesArriveAtTheirLevels) {
+  struct Kind {
+    const char* name;
+    int first;
+    size_t (*count)(const core::LevelData&);
+  };
+  const Kind kinds[] = {
+      {"cannon", 11, [](const core::LevelData& d) { return d.cannons.size(); }},
+      {"soldier", 11, [](const core::LevelData& d) { return d.soldiers.size(); }},
+      {"tank", 13, [](const core::LevelData& d) { return d.tanks.size(); }},
+      {"launcher", 23, [](const core::LevelData& d) { return d.launchers.size(); }},
+      {"drone", 57, [](const core::LevelData& d) { return d.drones.size(); }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    for (int n = 1; n < k.first; ++n) EXPECT_EQ(k.count(parsed(n)), 0u) << n;
+    EXPECT_GT(k.count(parsed(k.first)), 0u);
+  }
+}
+
+TEST(LevelTexts, FirstOutlineSpansTheBoundsCounterClockwise) {
+  for (int n = 1; n <= game::kLevelTextCount; ++n) {
+    SCOPED_TRACE(n);
+    const core::LevelData d = parsed(n);
+    ASSERT_FALSE(d.loops.empty());
+    const auto& l = d.loops[0];
+    double lo = 1e18, hi = -1e18, area = 0.0;
+    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+      lo = std::min(lo, l[i].x);
+      hi = std::max(hi, l[i].x);
+      area += l[j].x * l[i].y - l[i].x * l[j].y;
+    }
+    EXPECT_LE(lo, d.boundsLeft);
+    EXPECT_GE(hi, d.boundsRight);
+    EXPECT_GT(area, 0.0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// qd-levelcheck: proves the built-in level texts. For every level it checks
+// the text's traits, every astronaut's stand and landing spot, flies the level
+// with the autopilot and weighs the enemies against the ship's shield.
+//
+//   qd-levelcheck DIR [--levels A-B] [--jobs N]
+//
+// One line per level; exit status 1 when a level fails (the first failing
+// level is named last), 2 on a usage error or an unreadable file.
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/level.h"
+#include "levelkit/check.h"
+#include "levelkit/traits.h"
+
+namespace {
+
+bool readFile(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  *out = ss.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "Aufruf: qd-levelcheck ORDNER [--levels A-B] [--jobs N]\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  int first = 1, last = levelkit::kLevels;
+  int jobs = static_cast<int>(std::thread::hardware_concurrency());
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--levels") == 0) {
+      if (std::sscanf(argv[i + 1], "%d-%d", &first, &last) == 1) last = first;
+    } else if (std::strcmp(argv[i], "--jobs") == 0) {
+      jobs = std::atoi(argv[i + 1]);
+    }
+  }
+  first = std::max(first, 1);
+  last = std::min(last, levelkit::kLevels);
+  jobs = std::max(jobs, 1);
+
+  // All texts first: the ship of a level depends on the astronauts before it.
+  std::vector<std::string> texts(levelkit::kLevels);
+  std::vector<int> stranded(levelkit::kLevels, 0);
+  for (int n = 1; n <= levelkit::kLevels; ++n) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/level-%03d.txt", n);
+    if (!readFile(dir + path, &texts[n - 1])) {
+      std::fprintf(stderr, "[levelcheck] %s%s nicht lesbar\n", dir.c_str(), path);
+      return 2;
+    }
+    core::LevelData d;
+    if (core::parseLevel(texts[n - 1], &d, nullptr)) {
+      stranded[n - 1] = static_cast<int>(d.stranded.size() + d.stranded2.size());
+    }
+  }
+
+  const int count = last - first + 1;
+  std::vector<levelkit::LevelCheck> results(std::max(count, 0));
+  std::atomic<int> next{first};
+  const auto worker = [&] {
+    for (int n = next++; n <= last; n = next++) {
+      results[n - first] =
+          levelkit::checkLevel(n, texts[n - 1], levelkit::scheduledShip(n, stranded));
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int i = 0; i < std::min(jobs, std::max(count, 1)); ++i) pool.emplace_back(worker);
+  for (auto& t : pool) t.join();
+
+  for (int n = first; n <= last; ++n) {
+    const levelkit::LevelCheck& c = results[n - first];
+    std::printf(
+        "level %3d %-9s %2d Astronauten  Flug %6.1f s  Treibstoff %6.1f kg  Gefahr %5.1f/%3.0f  "
+        "Posten %5.1f\n",
+        n, levelkit::decadeRanges(n).world, c.stranded, c.flight.time, c.flight.fuelUsed,
+        c.worstDamage, c.shield, c.fightDamage);
+    if (!c.ok) {
+      for (const auto& e : c.errors) std::printf("  FEHLER level %d: %s\n", n, e.c_str());
+      std::printf("level %d nicht bestanden\n", n);
+      return 1;
+    }
+  }
+  std::printf("alle %d Level bestanden\n", count);
+  return 0;
+}

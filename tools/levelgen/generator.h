@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/flight.h"
+
+namespace levelgen {
+
+// How many astronauts level n strands; fixed per level so the ship schedule of
+// later levels does not depend on which seed a level ended up with.
+int strandedCount(int n);
+
+// Makes the text of level n from one seed. The ship is the one the autopilot
+// will fly (it sizes the enemy threat). False with a reason when this seed
+// gives no usable level.
+bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
+              std::string* why);
+
+}  // namespace levelgen

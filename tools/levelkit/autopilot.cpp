@@ -1,0 +1,586 @@
+#include "levelkit/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+#include "core/level.h"
+#include "game/crystals.h"
+#include "game/rescue.h"
+
+namespace levelkit {
+
+namespace {
+
+constexpr double kInf = 1e20;
+
+// Exact 1-D squared distance transform (lower envelope of parabolas).
+void distance1d(const std::vector<double>& f, std::vector<double>& d, std::vector<int>& v,
+                std::vector<double>& z) {
+  const int n = static_cast<int>(f.size());
+  int k = 0;
+  v[0] = 0;
+  z[0] = -kInf;
+  z[1] = kInf;
+  for (int q = 1; q < n; ++q) {
+    double s = 0.0;
+    while (true) {
+      const int p = v[k];
+      s = ((f[q] + double(q) * q) - (f[p] + double(p) * p)) / (2.0 * q - 2.0 * p);
+      if (s <= z[k] && k > 0) {
+        --k;
+        continue;
+      }
+      break;
+    }
+    if (s <= z[k]) {  // k == 0 and the new parabola is lower everywhere
+      v[0] = q;
+      z[0] = -kInf;
+      z[1] = kInf;
+      continue;
+    }
+    ++k;
+    v[k] = q;
+    z[k] = s;
+    z[k + 1] = kInf;
+  }
+  k = 0;
+  for (int q = 0; q < n; ++q) {
+    while (z[k + 1] < q) ++k;
+    const double dq = q - v[k];
+    d[q] = dq * dq + f[v[k]];
+  }
+}
+
+struct Controller {
+  double acc[4] = {0.5, 0.5, 0.5, 0.5};
+
+  // Thrust bits that give the wanted velocity on average: each thruster is
+  // pulsed with a duty cycle (sigma-delta), since the jets are on or off.
+  unsigned bits(const game::Site& site, const core::ShipSpec& spec, const core::ShipState& st,
+                core::Vec2 vWant, double gain = 1.6) {
+    const double m = core::shipMass(spec, st);
+    const double g = site.body.gravity;
+    core::Vec2 a = (vWant - st.vel) * gain;
+    const double side = std::min(spec.thrusters[1].thrust, spec.thrusters[2].thrust) / m;
+    const double up = spec.thrusters[0].thrust / m - g;
+    a.x = std::clamp(a.x, -0.9 * side, 0.9 * side);
+    a.y = std::clamp(a.y, -g - 0.9 * spec.thrusters[3].thrust / m, 0.95 * up);
+    core::Vec2 f = a * m + core::Vec2{0.0, m * g};
+    const double rho = site.body.airDensity;
+    if (rho > 0.0 && spec.dragArea > 0.0) {
+      const double sp = core::length(st.vel);
+      f += st.vel * (0.5 * rho * spec.dragCoefficient * spec.dragArea * sp);
+    }
+    double duty[4] = {0, 0, 0, 0};
+    if (f.y > 0.0) duty[0] = f.y / spec.thrusters[0].thrust;
+    if (f.y < 0.0) duty[3] = -f.y / spec.thrusters[3].thrust;
+    if (f.x < 0.0) duty[1] = -f.x / spec.thrusters[1].thrust;
+    if (f.x > 0.0) duty[2] = f.x / spec.thrusters[2].thrust;
+    unsigned out = 0;
+    for (int i = 0; i < 4; ++i) {
+      acc[i] += std::clamp(duty[i], 0.0, 1.0);
+      if (acc[i] >= 1.0) {
+        acc[i] -= 1.0;
+        out |= 1u << i;
+      }
+    }
+    return out;
+  }
+};
+
+double braking(const game::Site& site, const core::ShipSpec& spec, double mass) {
+  const double side = std::min(spec.thrusters[1].thrust, spec.thrusters[2].thrust) / mass;
+  const double up = spec.thrusters[0].thrust / mass - site.body.gravity;
+  return std::max(0.12, 0.4 * std::min(side, up));
+}
+
+double cruiseSpeed(const game::Site& site, const core::ShipSpec& spec) {
+  double v = 7.0;
+  const double rho = site.body.airDensity;
+  if (rho > 0.0) {
+    // Keep air drag to a third of what the side jets can hold against.
+    const double k = 0.5 * rho * spec.dragCoefficient * spec.dragArea;
+    v = std::min(v, std::sqrt(spec.thrusters[1].thrust / 3.0 / k));
+  }
+  return v;
+}
+
+}  // namespace
+
+double FreeMap::clearanceAt(core::Vec2 p) const {
+  const int i = static_cast<int>(std::lround(p.x - x0));
+  const int j = static_cast<int>(std::lround(p.y - y0));
+  if (i < 0 || j < 0 || i >= nx || j >= ny) return 0.0;
+  return at(i, j);
+}
+
+FreeMap buildFreeMap(const game::Site& site) {
+  FreeMap map;
+  map.x0 = std::floor(site.boundsLeft);
+  const double ceiling = std::max(site.terrainTop + 45.0, 60.0);
+  map.y0 = std::floor(std::max(site.terrain.lo.y, -400.0));
+  map.nx = static_cast<int>(std::ceil(site.boundsRight - map.x0)) + 1;
+  map.ny = static_cast<int>(std::ceil(ceiling - map.y0)) + 1;
+  const size_t cells = static_cast<size_t>(map.nx) * map.ny;
+  std::vector<char> rock(cells, 0);
+
+  // Even-odd fill per row from the edge crossings of that row's centre line.
+  std::vector<double> xs;
+  for (int j = 0; j < map.ny; ++j) {
+    const double y = map.y0 + j;
+    xs.clear();
+    for (const auto& e : site.terrain.edges) {
+      if ((e.a.y > y) != (e.b.y > y))
+        xs.push_back(e.a.x + (e.b.x - e.a.x) * (y - e.a.y) / (e.b.y - e.a.y));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+      const int i0 = std::max(0, static_cast<int>(std::ceil(xs[k] - map.x0)));
+      const int i1 = std::min(map.nx - 1, static_cast<int>(std::floor(xs[k + 1] - map.x0)));
+      for (int i = i0; i <= i1; ++i) rock[static_cast<size_t>(j) * map.nx + i] = 1;
+    }
+  }
+  // Crystals are solid for the ship, so the route keeps away from them too.
+  for (const auto& d : site.decos) {
+    if (d.kind != static_cast<int>(core::DecoKind::Crystal)) continue;
+    const game::Capsule c = game::crystalCapsule(d);
+    const double r = c.radius + 0.3;
+    const int i0 = std::max(0, static_cast<int>(std::floor(std::min(c.a.x, c.b.x) - r - map.x0)));
+    const int i1 =
+        std::min(map.nx - 1, static_cast<int>(std::ceil(std::max(c.a.x, c.b.x) + r - map.x0)));
+    const int j0 = std::max(0, static_cast<int>(std::floor(std::min(c.a.y, c.b.y) - r - map.y0)));
+    const int j1 =
+        std::min(map.ny - 1, static_cast<int>(std::ceil(std::max(c.a.y, c.b.y) + r - map.y0)));
+    for (int j = j0; j <= j1; ++j) {
+      for (int i = i0; i <= i1; ++i) {
+        if (game::capsuleDistance(c, {map.x0 + i, map.y0 + j}, nullptr) <= 0.3) {
+          rock[static_cast<size_t>(j) * map.nx + i] = 1;
+        }
+      }
+    }
+  }
+  // The ceiling of the level walls counts as rock as well.
+  for (int i = 0; i < map.nx; ++i) rock[static_cast<size_t>(map.ny - 1) * map.nx + i] = 1;
+
+  // Squared distances, columns then rows.
+  std::vector<double> dist(cells);
+  for (size_t c = 0; c < cells; ++c) dist[c] = rock[c] ? 0.0 : kInf;
+  const int n = std::max(map.nx, map.ny);
+  std::vector<double> f(n), d(n), z(n + 1);
+  std::vector<int> v(n);
+  for (int i = 0; i < map.nx; ++i) {
+    f.resize(map.ny);
+    d.resize(map.ny);
+    for (int j = 0; j < map.ny; ++j) f[j] = dist[static_cast<size_t>(j) * map.nx + i];
+    distance1d(f, d, v, z);
+    for (int j = 0; j < map.ny; ++j) dist[static_cast<size_t>(j) * map.nx + i] = d[j];
+  }
+  f.resize(map.nx);
+  d.resize(map.nx);
+  for (int j = 0; j < map.ny; ++j) {
+    for (int i = 0; i < map.nx; ++i) f[i] = dist[static_cast<size_t>(j) * map.nx + i];
+    distance1d(f, d, v, z);
+    for (int i = 0; i < map.nx; ++i) dist[static_cast<size_t>(j) * map.nx + i] = d[i];
+  }
+  map.clearance.resize(cells);
+  // Half a cell diagonal less, so a cell's value holds for the whole cell.
+  for (size_t c = 0; c < cells; ++c) {
+    map.clearance[c] = static_cast<float>(std::max(0.0, std::sqrt(dist[c]) - 0.71));
+  }
+  return map;
+}
+
+bool standsAt(const game::Site& site, const core::ShipSpec& spec, double x, double groundY) {
+  const core::ShipState st = core::restingOnGround(spec, x, groundY, 0.0);
+  if (!core::shipFits(site.terrain, spec, st.pos)) return false;
+  for (int k = 0; k < 2; ++k) {
+    const core::Vec2 foot = st.pos + spec.feet[k];
+    double gy = 0.0;
+    if (!site.terrain.groundBelow({foot.x, groundY + 1.0}, 2.0, &gy, nullptr)) return false;
+    if (std::abs(gy - groundY) > 0.25) return false;
+  }
+  for (const auto& d : site.decos) {
+    if (d.kind != static_cast<int>(core::DecoKind::Crystal)) continue;
+    if (core::distance(d.pos, st.pos) > 2.0 * d.size + 6.0) continue;
+    const game::Capsule c = game::crystalCapsule(d);
+    for (const auto& h : spec.hull) {
+      if (game::capsuleDistance(c, st.pos + h, nullptr) < 0.5) return false;
+    }
+    for (const auto& ft : spec.feet) {
+      if (game::capsuleDistance(c, st.pos + ft, nullptr) < 0.5) return false;
+    }
+  }
+  return true;
+}
+
+bool findLandingSpot(const game::Site& site, const FreeMap& map, const core::ShipSpec& spec,
+                     core::Vec2 person, LandingSpot* spot) {
+  const double reach = game::Rescue::rampFootX(spec);
+  const double feetY = spec.feet[0].y;
+  // Nearest comfortable distance first, alternating sides.
+  for (double off = 7.0; off <= 18.0; off += 0.5) {
+    for (int s = -1; s <= 1; s += 2) {
+      for (double o : {off, 14.0 - off}) {
+        if (o < 4.5) continue;
+        const double x = person.x + s * o;
+        double gy = 0.0;
+        if (!site.terrain.groundBelow({x, person.y + 1.5}, 3.5, &gy, nullptr)) continue;
+        if (std::abs(gy - person.y) > 1.0) continue;
+        if (!standsAt(site, spec, x, gy)) continue;
+        const core::ShipState st = core::restingOnGround(spec, x, gy, 0.0);
+        const double footY = st.pos.y + feetY;
+        if (std::abs(footY - person.y) >= 1.4 || std::abs(x - person.x) >= 21.0) continue;
+        const int side = x <= person.x ? 1 : -1;
+        const double rampFoot = x + reach * side;
+        double g = footY;
+        site.terrain.groundBelow({rampFoot, footY + 1.5}, 3.5, &g, nullptr);
+        if (!game::Rescue::walkable(site.terrain, person, {rampFoot, g})) continue;
+        const core::Vec2 hover{x, st.pos.y + kHoverHeight};
+        if (map.clearanceAt(hover) < kCruiseClearance) continue;
+        bool lane = true;
+        for (double y = st.pos.y + 0.3; y <= hover.y; y += 0.25) {
+          if (!core::shipFits(site.terrain, spec, {x, y})) {
+            lane = false;
+            break;
+          }
+        }
+        if (!lane) continue;
+        spot->x = x;
+        spot->groundY = gy;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<core::Vec2> planRoute(const FreeMap& map, core::Vec2 a, core::Vec2 b) {
+  const auto cellOf = [&](core::Vec2 p, int* ci, int* cj) {
+    // The nearest cell with cruise clearance within 2 m.
+    const int i0 = static_cast<int>(std::lround(p.x - map.x0));
+    const int j0 = static_cast<int>(std::lround(p.y - map.y0));
+    double best = kInf;
+    for (int dj = -2; dj <= 2; ++dj) {
+      for (int di = -2; di <= 2; ++di) {
+        const int i = i0 + di, j = j0 + dj;
+        if (i < 0 || j < 0 || i >= map.nx || j >= map.ny) continue;
+        if (map.at(i, j) < kCruiseClearance) continue;
+        const double dd = di * di + dj * dj;
+        if (dd < best) {
+          best = dd;
+          *ci = i;
+          *cj = j;
+        }
+      }
+    }
+    return best < kInf;
+  };
+  int si = 0, sj = 0, gi = 0, gj = 0;
+  if (!cellOf(a, &si, &sj) || !cellOf(b, &gi, &gj)) return {};
+  const int nx = map.nx;
+  const size_t cells = static_cast<size_t>(nx) * map.ny;
+  std::vector<float> cost(cells, std::numeric_limits<float>::infinity());
+  std::vector<int> from(cells, -1);
+  using Item = std::pair<float, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+  const int start = sj * nx + si, goal = gj * nx + gi;
+  cost[start] = 0.0f;
+  open.push({0.0f, start});
+  const auto h = [&](int c) {
+    const int i = c % nx, j = c / nx;
+    return static_cast<float>(std::hypot(i - gi, j - gj));
+  };
+  static constexpr int kDi[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+  static constexpr int kDj[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+  while (!open.empty()) {
+    const auto [f, c] = open.top();
+    open.pop();
+    if (c == goal) break;
+    if (f > cost[c] + h(c) + 1e-3f) continue;
+    const int i = c % nx, j = c / nx;
+    for (int k = 0; k < 8; ++k) {
+      const int ni = i + kDi[k], nj = j + kDj[k];
+      if (ni < 0 || nj < 0 || ni >= nx || nj >= map.ny) continue;
+      const float cl = map.at(ni, nj);
+      if (cl < kCruiseClearance) continue;
+      // Tight places cost more, so the route keeps to the middle of passages.
+      const float len = k < 4 ? 1.0f : 1.41421f;
+      const float nc = cost[c] + len * (1.0f + 3.0f / std::max(cl, 0.5f));
+      const int n = nj * nx + ni;
+      if (nc < cost[n]) {
+        cost[n] = nc;
+        from[n] = c;
+        open.push({nc + h(n), n});
+      }
+    }
+  }
+  if (from[goal] < 0 && goal != start) return {};
+  std::vector<core::Vec2> cellsPath;
+  for (int c = goal; c >= 0; c = from[c]) {
+    cellsPath.push_back({map.x0 + c % nx, map.y0 + c / nx});
+    if (c == start) break;
+  }
+  std::reverse(cellsPath.begin(), cellsPath.end());
+  cellsPath.front() = a;
+  cellsPath.back() = b;
+
+  const auto clear = [&](core::Vec2 p, core::Vec2 q) {
+    const double len = core::distance(p, q);
+    const int n = std::max(1, static_cast<int>(std::ceil(len / 0.5)));
+    for (int k = 1; k < n; ++k) {
+      if (map.clearanceAt(p + (q - p) * (double(k) / n)) < kCruiseClearance) return false;
+    }
+    return true;
+  };
+  std::vector<core::Vec2> out{cellsPath.front()};
+  size_t i = 0;
+  while (i + 1 < cellsPath.size()) {
+    size_t j = i + 1;
+    while (j + 1 < cellsPath.size() && clear(cellsPath[i], cellsPath[j + 1])) ++j;
+    out.push_back(cellsPath[j]);
+    i = j;
+  }
+  return out;
+}
+
+namespace {
+
+// One flight of the whole level; see flyLevel.
+class Pilot {
+ public:
+  Pilot(const game::Site& site, const core::ShipSpec& spec, double maxTime)
+      : site_(site), spec_(spec), maxTime_(maxTime), map_(buildFreeMap(site)) {}
+
+  FlightResult run();
+
+ private:
+  enum class Mode { Plan, Climb, Cruise, Descend, Wait };
+
+  bool fail(const std::string& why) {
+    result_.ok = false;
+    result_.error = why;
+    return false;
+  }
+  bool simStep(unsigned bits);
+  bool planNext();
+  unsigned cruiseBits();
+
+  const game::Site& site_;
+  const core::ShipSpec& spec_;
+  double maxTime_;
+  FreeMap map_;
+  FlightResult result_;
+  core::ShipState st_;
+  game::Rescue rescue_;
+  Controller ctl_;
+  Mode mode_ = Mode::Plan;
+  std::vector<core::Vec2> route_;
+  size_t seg_ = 0;
+  LandingSpot target_;
+  bool targetIsPad_ = false;
+  int expectAboard_ = 0;
+  double waitTime_ = 0.0;
+  double time_ = 0.0;
+  int stepCount_ = 0;
+  double pathLength_ = 0.0;
+};
+
+bool Pilot::simStep(unsigned bits) {
+  core::StepEvents ev;
+  const double before = st_.fuel;
+  core::step(site_.body, site_.terrain, spec_, st_, bits, core::kSubStep, core::StepConfig{}, &ev);
+  result_.fuelUsed += std::max(0.0, before - st_.fuel);
+  game::keepInside(site_, st_);
+  game::crystalContact(site_, spec_, st_, nullptr, &ev, nullptr);
+  game::RescueEvents rev;
+  rescue_.step(core::kSubStep, site_, spec_, st_, &rev, bits != 0, false);
+  result_.delivered = rescue_.delivered;
+  time_ += core::kSubStep;
+  if (++stepCount_ % 30 == 0) {
+    if (!result_.route.empty()) pathLength_ += core::distance(result_.route.back(), st_.pos);
+    result_.route.push_back(st_.pos);
+  }
+  if (st_.phase == core::FlightPhase::Destroyed) return fail("Schiff zerstoert");
+  if (time_ > maxTime_) return fail("Zeit abgelaufen");
+  return true;
+}
+
+bool Pilot::planNext() {
+  const int total = static_cast<int>(rescue_.people.size());
+  if (rescue_.delivered >= total) return true;
+  // The nearest astronaut still waiting, while seats are free and fuel allows.
+  int best = -1;
+  LandingSpot bestSpot;
+  double bestD = kInf;
+  if (st_.passengers < spec_.seats) {
+    for (const auto& p : rescue_.people) {
+      if (p.state != game::StrandedState::Waiting) continue;
+      LandingSpot s;
+      if (!findLandingSpot(site_, map_, spec_, p.pos, &s)) return fail("kein Landeplatz");
+      const double d = std::hypot(s.x - st_.pos.x, s.groundY - st_.pos.y);
+      if (d < bestD) {
+        bestD = d;
+        best = static_cast<int>(&p - rescue_.people.data());
+        bestSpot = s;
+      }
+    }
+  }
+  if (best >= 0 && st_.passengers > 0) {
+    // Fuel for the way there and back with a wide margin, else home first.
+    const double m = core::shipMass(spec_, st_) + 80.0;
+    const double flow = core::fuelFlow(spec_.thrusters[0]) *
+                            std::min(1.0, m * site_.body.gravity / spec_.thrusters[0].thrust) +
+                        0.25;
+    const double dist = bestD + std::hypot(bestSpot.x, bestSpot.groundY);
+    const double need = 2.0 * flow * (dist / 2.5 + 40.0);
+    if (st_.fuel < need) best = -1;
+  }
+  if (best < 0) {
+    if (st_.passengers == 0) return fail("niemand erreichbar");
+    target_ = {0.5 * (site_.padX0 + site_.padX1), site_.padY};
+    targetIsPad_ = true;
+  } else {
+    target_ = bestSpot;
+    targetIsPad_ = false;
+  }
+  const core::Vec2 climb{st_.pos.x, st_.pos.y + kHoverHeight};
+  const core::ShipState rest = core::restingOnGround(spec_, target_.x, target_.groundY, 0.0);
+  const core::Vec2 hover{target_.x, rest.pos.y + kHoverHeight};
+  route_ = planRoute(map_, climb, hover);
+  if (route_.empty()) return fail("kein Weg");
+  route_.insert(route_.begin(), st_.pos);
+  seg_ = 0;
+  mode_ = Mode::Climb;
+  return true;
+}
+
+unsigned Pilot::cruiseBits() {
+  const double m = core::shipMass(spec_, st_);
+  const double ab = braking(site_, spec_, m);
+  const double vmax = cruiseSpeed(site_, spec_);
+  const core::Vec2 goal = route_.back();
+  // Pure pursuit on the current stretch.
+  core::Vec2 a = route_[seg_], b = route_[seg_ + 1];
+  double len = core::distance(a, b);
+  core::Vec2 dir = len > 1e-9 ? (b - a) / len : core::Vec2{0, 1};
+  double s = std::clamp(core::dot(st_.pos - a, dir), 0.0, len);
+  if (len - s < 1.0 && seg_ + 2 < route_.size()) {
+    ++seg_;
+    a = route_[seg_];
+    b = route_[seg_ + 1];
+    len = core::distance(a, b);
+    dir = len > 1e-9 ? (b - a) / len : core::Vec2{0, 1};
+    s = std::clamp(core::dot(st_.pos - a, dir), 0.0, len);
+  }
+  double rem = len - s;
+  for (size_t k = seg_ + 1; k + 1 < route_.size(); ++k)
+    rem += core::distance(route_[k], route_[k + 1]);
+  const bool last = seg_ + 2 >= route_.size();
+  const core::Vec2 carrot = last && len - s < 3.0 ? b : a + dir * std::min(len, s + 3.0);
+  core::Vec2 toward = carrot - st_.pos;
+  const double dc = core::length(toward);
+  double v = std::min(vmax, std::sqrt(2.0 * ab * std::max(rem, 0.0)) + 0.05);
+  v = std::min(v, std::max(1.2, (map_.clearanceAt(st_.pos) - 2.4) * 1.3));
+  if (!last) {
+    const core::Vec2 n = core::normalized(route_[seg_ + 2] - b);
+    const double c = core::dot(n, dir);
+    const double vt = c > 0.95 ? vmax : std::max(0.8, vmax * std::max(0.0, c) * 0.6);
+    v = std::min(v, std::sqrt(vt * vt + 2.0 * ab * (len - s)));
+  }
+  core::Vec2 want = dc > 1e-9 ? toward / dc * v : core::Vec2{};
+  if (core::distance(goal, st_.pos) < 3.0) want = (goal - st_.pos) * 0.8;
+  return ctl_.bits(site_, spec_, st_, want);
+}
+
+FlightResult Pilot::run() {
+  st_ = core::restingOnGround(spec_, 0.5 * (site_.padX0 + site_.padX1), site_.padY,
+                              spec_.fuelCapacity);
+  rescue_.reset(site_);
+  const int total = static_cast<int>(rescue_.people.size());
+  if (total == 0) {
+    fail("keine Astronauten");
+    return result_;
+  }
+  result_.route.push_back(st_.pos);
+  while (true) {
+    if (rescue_.delivered >= total) break;
+    switch (mode_) {
+      case Mode::Plan:
+        if (!planNext()) return result_;
+        break;
+      case Mode::Climb: {
+        const core::Vec2 top = route_[1];
+        if (st_.pos.y >= top.y - 0.4) {
+          mode_ = Mode::Cruise;
+          seg_ = 1;
+          break;
+        }
+        const core::Vec2 want{std::clamp(0.8 * (route_[0].x - st_.pos.x), -0.5, 0.5), 1.5};
+        if (!simStep(ctl_.bits(site_, spec_, st_, want))) return result_;
+        break;
+      }
+      case Mode::Cruise: {
+        if (seg_ + 1 >= route_.size() ||
+            (core::distance(route_.back(), st_.pos) < 0.7 && core::length(st_.vel) < 0.4)) {
+          mode_ = Mode::Descend;
+          break;
+        }
+        if (!simStep(cruiseBits())) return result_;
+        break;
+      }
+      case Mode::Descend: {
+        if (st_.phase == core::FlightPhase::Landed) {
+          ++result_.landings;
+          mode_ = Mode::Wait;
+          waitTime_ = 0.0;
+          expectAboard_ = targetIsPad_ ? 0 : st_.passengers + 1;
+          break;
+        }
+        unsigned bits = 0;
+        if (!st_.legTouching[0] && !st_.legTouching[1]) {
+          const double h = st_.pos.y + spec_.feet[0].y - target_.groundY;
+          core::Vec2 want{std::clamp(1.0 * (target_.x - st_.pos.x), -1.0, 1.0),
+                          -std::clamp(0.4 + 0.3 * h, 0.5, 2.0)};
+          bits = ctl_.bits(site_, spec_, st_, want, 2.5);
+        }
+        if (!simStep(bits)) return result_;
+        break;
+      }
+      case Mode::Wait: {
+        bool walking = false;
+        for (const auto& p : rescue_.people) walking |= p.state == game::StrandedState::Walking;
+        const bool full = st_.passengers >= spec_.seats;
+        const bool done = targetIsPad_ ? (st_.passengers == 0 && waitTime_ > 0.2)
+                                       : (!walking && (st_.passengers >= expectAboard_ || full) &&
+                                          waitTime_ > 0.2);
+        if (done) {
+          mode_ = Mode::Plan;
+          break;
+        }
+        if (waitTime_ > 40.0) {
+          fail("Astronaut steigt nicht ein");
+          return result_;
+        }
+        waitTime_ += core::kSubStep;
+        if (!simStep(0)) return result_;
+        break;
+      }
+    }
+  }
+  result_.ok = true;
+  result_.time = time_;
+  result_.route.push_back(st_.pos);
+  result_.meanSpeed = time_ > 0.0 ? pathLength_ / time_ : 0.0;
+  return result_;
+}
+
+}  // namespace
+
+FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, double maxTime) {
+  Pilot pilot(site, spec, maxTime);
+  return pilot.run();
+}
+
+}  // namespace levelkit

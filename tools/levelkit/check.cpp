@@ -1,0 +1,62 @@
+#include "levelkit/check.h"
+
+#include <cstdio>
+
+#include "core/level.h"
+#include "game/combat_threat.h"
+#include "game/levels.h"
+#include "levelkit/traits.h"
+
+namespace levelkit {
+
+void checkThreat(const game::Site& site, const core::ShipSpec& spec, const FlightResult& flight,
+                 LevelCheck* out) {
+  out->shield = spec.maxShield;
+  const double speed = std::max(flight.meanSpeed, 1.0);
+  // Guards are fought before the cage opens; the fight check covers them.
+  out->worstDamage = game::worstCaseDamage(site, flight.route, speed, true);
+  if (out->worstDamage >= spec.maxShield) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "Gefahr auf dem Weg %.1f >= Schild %.0f", out->worstDamage,
+                  spec.maxShield);
+    out->errors.push_back(buf);
+  }
+  const double budget = spec.maxShield;
+  out->hidden = 0;
+  out->fightDamage = game::outpostFightDamage(site, &out->hidden, &budget);
+  if (out->fightDamage >= spec.maxShield || out->hidden > 0) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "Aussenposten-Kampf %.1f (Schild %.0f), %d verdeckt",
+                  out->fightDamage, spec.maxShield, out->hidden);
+    out->errors.push_back(buf);
+  }
+}
+
+LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec) {
+  LevelCheck out;
+  checkTraits(n, text, &out.errors);
+  core::LevelData d;
+  if (!core::parseLevel(text, &d, nullptr)) return out;
+  const game::Site site = game::siteFromLevel(d);
+  out.stranded = static_cast<int>(site.stranded.size());
+  const FreeMap map = buildFreeMap(site);
+  for (const auto& p : site.stranded) {
+    LandingSpot spot;
+    if (!findLandingSpot(site, map, spec, p, &spot)) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "kein Landeplatz bei Astronaut %.2f %.2f", p.x, p.y);
+      out.errors.push_back(buf);
+    }
+  }
+  if (!out.errors.empty()) return out;
+  out.flight = flyLevel(site, spec);
+  if (!out.flight.ok) {
+    out.errors.push_back("Autopilot: " + out.flight.error);
+    return out;
+  }
+  checkThreat(site, spec, out.flight, &out);
+  out.ok = out.errors.empty();
+  return out;
+}
+
+}  // namespace levelkit
