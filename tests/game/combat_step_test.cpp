@@ -443,6 +443,24 @@ TEST(CombatLoot, TokensWithinThreeMetres) {
   EXPECT_FALSE(f.combat.loot[1].taken);  // a wreck collects nothing
 }
 
+TEST(CombatLoot, TokensKeepTheirSiteIndexAsId) {
+  // The progress remembers taken tokens by their index in the site's list, so a token
+  // must report that index even when others before it are gone.
+  Flight f;
+  f.site = openSite();
+  f.site.loot.push_back({{1, 0}, 0});
+  f.site.loot.push_back({{-1, 0}, 1});
+  f.site.loot.push_back({{0, 1}, 2});
+  f.combat.init(f.site, {}, {}, {}, {0});
+  f.ship = shipAt({0, 0});
+  f.run(kDt);
+  ASSERT_EQ(f.events.pickups.size(), 2u);
+  EXPECT_EQ(f.events.pickups[0].id, 1);
+  EXPECT_EQ(f.events.pickups[0].kind, 1);
+  EXPECT_EQ(f.events.pickups[1].id, 2);
+  EXPECT_EQ(f.events.pickups[1].kind, 2);
+}
+
 // --- jammer ----------------------------------------------------------------------------
 
 TEST(CombatJammer, FiresOnlyWhenInDangerAndLow) {
