@@ -41,21 +41,30 @@ core::ShipSpec lander() {
 }
 
 // A 1,000-point outline: rolling ground 1 km wide with a flat pad at x -10..10.
+// The bottom at -60 puts the pad (y 0) exactly on a grid row border.
+core::Terrain makeRollingGround(double bottom) {
+  core::Terrain r;
+  core::Polygon p;
+  p.points.push_back({-500, bottom});
+  p.points.push_back({500, bottom});
+  for (int i = 0; i < 998; ++i) {
+    const double x = 500 - i * (1000.0 / 997);
+    const double y = std::abs(x) < 10 ? 0 : 6 * std::sin(0.05 * x) + 2 * std::sin(0.31 * x);
+    p.points.push_back({x, y});
+  }
+  r.polygons.push_back(p);
+  r.finish();
+  return r;
+}
+
 const core::Terrain& rollingGround() {
-  static const core::Terrain t = [] {
-    core::Terrain r;
-    core::Polygon p;
-    p.points.push_back({-500, -60});
-    p.points.push_back({500, -60});
-    for (int i = 0; i < 998; ++i) {
-      const double x = 500 - i * (1000.0 / 997);
-      const double y = std::abs(x) < 10 ? 0 : 6 * std::sin(0.05 * x) + 2 * std::sin(0.31 * x);
-      p.points.push_back({x, y});
-    }
-    r.polygons.push_back(p);
-    r.finish();
-    return r;
-  }();
+  static const core::Terrain t = makeRollingGround(-60);
+  return t;
+}
+
+// The same ground with the pad in the middle of a grid row, as in most levels.
+const core::Terrain& rollingGroundMidRow() {
+  static const core::Terrain t = makeRollingGround(-61);
   return t;
 }
 
@@ -96,6 +105,12 @@ void BM_StepOnLegs(benchmark::State& state) {
   stepFrom(state, core::restingOnGround(spec, 0, 0, 200), 0, rollingGround());
 }
 BENCHMARK(BM_StepOnLegs);
+
+void BM_StepOnLegsMidRow(benchmark::State& state) {
+  const core::ShipSpec spec = lander();
+  stepFrom(state, core::restingOnGround(spec, 0, 0, 200), 0, rollingGroundMidRow());
+}
+BENCHMARK(BM_StepOnLegsMidRow);
 
 // The legs have bottomed out; the free spot is found a few centimetres up.
 void BM_StepBounceNearby(benchmark::State& state) {

@@ -81,11 +81,10 @@ void bounce(const Terrain& terrain, const ShipSpec& spec, ShipState& state, Vec2
   Vec2 spot = restore;
   const bool stuck = state.bounceCount > kBounceRetries;
   if (stuck || !freeAt(terrain, spec, restore)) {
-    // Radii 0.05 .. 2.5 m in 0.05 m steps, counted in whole steps so the
-    // last radius is not lost to rounding; a ship stuck for long starts at 0.4 m.
+    // Rings growing by 0.05 m out to 2.5 m: 50 from 0.05 m, or 43 from 0.4 m for a
+    // ship stuck for long.
     bool found = false;
-    for (int k = stuck ? 8 : 1; k <= 50 && !found; ++k) {
-      const double r = 0.05 * k;
+    for (double r = stuck ? 0.4 : 0.05; r <= 2.5 && !found; r += 0.05) {
       for (const Vec2& dir : dirs) {
         const Vec2 candidate = restore + r * dir;
         if (!terrain.segmentHits(restore, candidate) && freeAt(terrain, spec, candidate)) {

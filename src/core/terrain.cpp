@@ -11,13 +11,50 @@ constexpr double kBig = 1e18;
 // Probe offset that tells a top surface (rock below, air above) from an underside.
 constexpr double kSurfaceProbe = 1e-4;
 
-// floor((v - origin) / cell size) clamped into 0 .. count - 1. Clamping in double
+// floor((v - origin) / size) clamped into 0 .. count - 1. Clamping in double
 // keeps far-away or non-finite coordinates from overflowing the int conversion.
-int clampedCell(double v, double origin, int count) {
-  const double f = std::floor((v - origin) / Terrain::kCellSize);
+int clampedCell(double v, double origin, double size, int count) {
+  const double f = std::floor((v - origin) / size);
   if (!(f >= 0.0)) return 0;
   if (f > count - 1) return count - 1;
   return static_cast<int>(f);
+}
+
+bool inBox(const Terrain& t, Vec2 p) {
+  return !(p.x < t.lo.x || p.x > t.hi.x || p.y < t.lo.y || p.y > t.hi.y);
+}
+
+// Crossing parity of rays from (px, py[k]) to the right, all heights on one grid row,
+// in a single walk along that row. Each crossing is counted only in the column band
+// it falls in, so an edge listed in several cells of the row flips the parity once.
+template <int N>
+void rayParity(const Terrain& t, double px, const double (&py)[N], bool (&odd)[N]) {
+  const std::vector<int>* row = &t.cells[static_cast<size_t>(t.cellY(py[0])) * t.cols];
+  for (int c = t.cellX(px); c < t.cols; ++c) {
+    const double bandLo = t.origin.x + t.cellSize * c;
+    const double bandHi = bandLo + t.cellSize;
+    for (int idx : row[c]) {
+      const Terrain::Edge& e = t.edges[idx];
+      for (int k = 0; k < N; ++k) {
+        if ((e.a.y > py[k]) == (e.b.y > py[k])) continue;
+        const double x = e.a.x + (e.b.x - e.a.x) * (py[k] - e.a.y) / (e.b.y - e.a.y);
+        if (x > px && x >= bandLo && x < bandHi) odd[k] = !odd[k];
+      }
+    }
+  }
+}
+
+// inside() of two points on one vertical; one row walk serves both when they share a row.
+void insideBoth(const Terrain& t, double x, double y0, double y1, bool* in0, bool* in1) {
+  if (inBox(t, {x, y0}) && inBox(t, {x, y1}) && t.cellY(y0) == t.cellY(y1)) {
+    bool odd[2] = {false, false};
+    rayParity<2>(t, x, {y0, y1}, odd);
+    *in0 = odd[0];
+    *in1 = odd[1];
+    return;
+  }
+  *in0 = t.inside({x, y0});
+  *in1 = t.inside({x, y1});
 }
 
 }  // namespace
@@ -43,14 +80,35 @@ void Terrain::finish() {
   }
 
   cells.clear();
-  if (edges.empty()) {
-    cols = 0;
-    rows = 0;
-    return;
-  }
+  cellSize = kCellSize;
+  cols = 0;
+  rows = 0;
+  if (edges.empty()) return;
   origin = lo - Vec2{2.0, 2.0};
-  cols = static_cast<int>(std::ceil((hi.x - origin.x) / kCellSize)) + 2;
-  rows = static_cast<int>(std::ceil((hi.y - origin.y) / kCellSize)) + 2;
+  const double spanX = hi.x - origin.x;
+  const double spanY = hi.y - origin.y;
+  // An outline point at infinity leaves nothing to grid: such a terrain holds no rock.
+  if (!std::isfinite(spanX) || !std::isfinite(spanY)) return;
+
+  // Double the cells until grid and lists fit. This ends at the latest once a cell
+  // is as large as the whole box: 3 x 3 cells, each edge listed in at most 4.
+  const double maxListed = std::max(kMaxListed, 4.0 * static_cast<double>(edges.size()));
+  for (;;) {
+    const double c = std::ceil(spanX / cellSize) + 2;
+    const double r = std::ceil(spanY / cellSize) + 2;
+    if (c <= kMaxGridSide && r <= kMaxGridSide && c * r <= kMaxCells) {
+      cols = static_cast<int>(c);
+      rows = static_cast<int>(r);
+      double listed = 0.0;
+      for (const Edge& e : edges) {
+        listed += (cellX(std::max(e.a.x, e.b.x)) - cellX(std::min(e.a.x, e.b.x)) + 1.0) *
+                  (cellY(std::max(e.a.y, e.b.y)) - cellY(std::min(e.a.y, e.b.y)) + 1.0);
+      }
+      if (listed <= maxListed) break;
+    }
+    cellSize *= 2.0;
+  }
+
   cells.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
   for (size_t i = 0; i < edges.size(); ++i) {
     const Edge& e = edges[i];
@@ -67,11 +125,11 @@ void Terrain::finish() {
 }
 
 int Terrain::cellX(double x) const {
-  return clampedCell(x, origin.x, cols);
+  return clampedCell(x, origin.x, cellSize, cols);
 }
 
 int Terrain::cellY(double y) const {
-  return clampedCell(y, origin.y, rows);
+  return clampedCell(y, origin.y, cellSize, rows);
 }
 
 const std::vector<int>* Terrain::cell(int col, int row) const {
@@ -80,24 +138,10 @@ const std::vector<int>* Terrain::cell(int col, int row) const {
 }
 
 bool Terrain::inside(Vec2 p) const {
-  if (cols == 0 || rows == 0) return false;
-  if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) return false;
-  const int r = cellY(p.y);
-  const std::vector<int>* row = &cells[static_cast<size_t>(r) * cols];
-  bool odd = false;
-  for (int c = cellX(p.x); c < cols; ++c) {
-    // Each crossing is counted only in the column band it falls in, so an edge
-    // listed in several cells of the row flips the parity once.
-    const double bandLo = origin.x + kCellSize * c;
-    const double bandHi = bandLo + kCellSize;
-    for (int idx : row[c]) {
-      const Edge& e = edges[idx];
-      if ((e.a.y > p.y) == (e.b.y > p.y)) continue;
-      const double x = e.a.x + (e.b.x - e.a.x) * (p.y - e.a.y) / (e.b.y - e.a.y);
-      if (x > p.x && x >= bandLo && x < bandHi) odd = !odd;
-    }
-  }
-  return odd;
+  if (cols == 0 || rows == 0 || !inBox(*this, p)) return false;
+  bool odd[1] = {false};
+  rayParity<1>(*this, p.x, {p.y}, odd);
+  return odd[0];
 }
 
 bool Terrain::segmentHits(Vec2 a, Vec2 b) const {
@@ -141,7 +185,10 @@ bool Terrain::groundBelow(Vec2 p, double maxDepth, double* groundY, Vec2* normal
       const double y = e.a.y + (p.x - e.a.x) / (e.b.x - e.a.x) * (e.b.y - e.a.y);
       if (!(bottom <= y && y <= p.y && y > best)) continue;
       // Only top surfaces count: rock just below, air just above.
-      if (!inside({p.x, y - kSurfaceProbe}) || inside({p.x, y + kSurfaceProbe})) continue;
+      bool rockBelow = false;
+      bool rockAbove = false;
+      insideBoth(*this, p.x, y - kSurfaceProbe, y + kSurfaceProbe, &rockBelow, &rockAbove);
+      if (!rockBelow || rockAbove) continue;
       best = y;
       Vec2 n = e.b.x >= e.a.x ? Vec2{-(e.b.y - e.a.y), e.b.x - e.a.x}
                               : Vec2{e.b.y - e.a.y, -(e.b.x - e.a.x)};
@@ -151,7 +198,7 @@ bool Terrain::groundBelow(Vec2 p, double maxDepth, double* groundY, Vec2* normal
       found = true;
     }
     // No lower row can hold a surface above the bottom of this row's band.
-    if (found && best >= origin.y + kCellSize * r) break;
+    if (found && best >= origin.y + cellSize * r) break;
   }
   if (!found) return false;
   if (groundY) *groundY = best;

@@ -26,16 +26,24 @@ struct Terrain {
     Vec2 b;
   };
 
+  // Side of a grid cell. Only an outline spread over kilometres (a damaged level)
+  // gets larger cells, so that the grid keeps within kMaxGridSide cells a side and
+  // kMaxCells in all, and its index lists within kMaxListed entries (or 4 per edge,
+  // should the edges alone need more).
   static constexpr double kCellSize = 2.0;
+  static constexpr double kMaxGridSide = 4096;
+  static constexpr double kMaxCells = 1 << 20;
+  static constexpr double kMaxListed = 1 << 22;
 
   std::vector<Polygon> polygons;
   Vec2 lo;  // box around all outline points
   Vec2 hi;
   std::vector<Edge> edges;              // one per outline side, closing sides included
   std::vector<std::vector<int>> cells;  // edge indices per grid cell, row-major
-  int cols = 0;                         // 0 when the terrain has no edges
+  int cols = 0;                         // 0 when there are no edges (or no finite box)
   int rows = 0;
-  Vec2 origin;  // lower-left corner of cell (0, 0)
+  Vec2 origin;                  // lower-left corner of cell (0, 0)
+  double cellSize = kCellSize;  // larger only for a huge outline, see above
 
   // Builds boxes, edges and the grid from the polygons; calling it again rebuilds all.
   void finish();

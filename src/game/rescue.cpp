@@ -134,8 +134,10 @@ void Rescue::step(double dt, const Site& site, const core::ShipSpec& spec, core:
   auto onRampLine = [&](double x) {
     const double g = groundAt(terrain, rampFoot(rampSide), footY, footY);
     const double span = reach - kHatchX;
-    const double frac =
-        span > 0.0 ? std::clamp(((x - sx) * rampSide - kHatchX) / span, 0.0, 1.0) : 1.0;
+    const double along = (x - sx) * rampSide - kHatchX;
+    // A ramp too short to slope (legs longer than the ramp) ends at the hinge; 0/0
+    // there would give no height at all.
+    const double frac = span > 0.0 ? std::clamp(along / span, 0.0, 1.0) : (along > 0.0 ? 1.0 : 0.0);
     return deckY + frac * (g - deckY);
   };
 
@@ -163,7 +165,9 @@ void Rescue::step(double dt, const Site& site, const core::ShipSpec& spec, core:
       delivered += unloaded;
       if (events) {
         events->delivered += unloaded;
-        if (delivered == static_cast<int>(people.size())) events->allDelivered = true;
+        if (unloaded > 0 && delivered == static_cast<int>(people.size())) {
+          events->allDelivered = true;
+        }
       }
       ship.passengers = 0;
     }
@@ -181,10 +185,9 @@ void Rescue::step(double dt, const Site& site, const core::ShipSpec& spec, core:
     if (onRamp && ready) {
       needsRamp = true;
       if (!isFullyOpen(ramp)) continue;
-      if (s.delay > 0.0) {
-        s.delay -= dt;
-        continue;
-      }
+      // The wait in the hatch may run out within this sub-step; they step out at once.
+      if (s.delay > 0.0) s.delay -= dt;
+      if (s.delay > 0.0) continue;
       s.walked += approach(s.pos.x, rampFoot(rampSide), kRampDownSpeed * dt);
       s.pos.y = onRampLine(s.pos.x);
     } else if (onRamp && ramp > 0.0) {

@@ -407,6 +407,20 @@ TEST_F(Flight, BounceStraightUpLeavesAtLeastAtOneMetrePerSecond) {
   EXPECT_FALSE(core::shipFits(ground, spec, p0));
 }
 
+TEST_F(Flight, BounceSearchRadiiGrowByAdding) {
+  // Ground top at -0.92 puts the ship at the origin with its legs 0.78 m compressed:
+  // the first free spot is the sixth ring straight up. Its radius is 0.05 added six
+  // times (exactly 0.3), not 6 * 0.05 (0.30000000000000004).
+  const Terrain low = make({{{-200, -20}, {200, -20}, {200, -0.92}, {-200, -0.92}}});
+  ShipState s = core::inFlight(spec, {0, 0}, {0, -0.2}, 100);
+  run(s, 0, 1, low);
+  double r = 0.05;
+  for (int i = 1; i < 6; ++i) r += 0.05;
+  ASSERT_NE(r, 6 * 0.05);
+  EXPECT_EQ(s.pos, Vec2(0, r));
+  EXPECT_EQ(ev.cause, CrashCause::LegBottomedOut);
+}
+
 TEST_F(Flight, IdenticalRunsAreBitIdentical) {
   // Rough ground with a cave roof, a scripted pilot with pseudo-random jets.
   std::vector<Vec2> floor = {{-150, -40}, {150, -40}};

@@ -164,6 +164,62 @@ TEST(Terrain, GridInvariants) {
   EXPECT_FALSE(t.inside({35, 35}));
 }
 
+TEST(Terrain, HugeOutlinesGetCoarserCellsInsteadOfAHugeGrid) {
+  // A level with one point a million kilometres out (the level text allows it).
+  const Terrain normal = make({box(-400, -60, 400, 0)});
+  EXPECT_EQ(normal.cellSize, 2.0);
+  EXPECT_EQ(normal.cols, 403);
+
+  std::vector<Vec2> spiked = {{-400, -60}, {400, -60}, {1e9, -30}, {400, 0}, {-400, 0}};
+  const Terrain huge = make({spiked});
+  EXPECT_GT(huge.cellSize, 2.0);
+  EXPECT_LE(huge.cols, Terrain::kMaxGridSide);
+  EXPECT_LE(static_cast<double>(huge.cols) * huge.rows, Terrain::kMaxCells);
+  EXPECT_GE(huge.origin.x + huge.cellSize * huge.cols, huge.hi.x + 4);
+  EXPECT_GE(huge.origin.y + huge.cellSize * huge.rows, huge.hi.y + 4);
+
+  // Twenty diagonals across a box a thousand kilometres wide: the cell count alone
+  // would allow 491 columns, but each diagonal would be listed in 240,000 cells.
+  std::vector<Vec2> bowties;
+  for (int i = 0; i < 10; ++i) {
+    bowties.insert(bowties.end(), {{0, 0}, {1e6, 1e6}, {0, 1e6}, {1e6, 0}});
+  }
+  const Terrain wide = make({bowties});
+  EXPECT_LT(wide.cols, 491);
+  size_t listed = 0;
+  for (const auto& c : wide.cells) listed += c.size();
+  EXPECT_LE(static_cast<double>(listed), Terrain::kMaxListed);
+
+  // Coarser cells answer exactly like the brute force.
+  Rng rng{99};
+  for (const Terrain* t : {&huge, &wide}) {
+    for (int i = 0; i < 300; ++i) {
+      const Vec2 p = i % 2 ? Vec2{rng.range(-500, 500), rng.range(-70, 10)}
+                           : Vec2{rng.range(t->lo.x, t->hi.x), rng.range(t->lo.y, t->hi.y)};
+      ASSERT_EQ(t->inside(p), oracleInside(*t, p)) << p.x << "," << p.y;
+      const Vec2 q = p + Vec2{rng.range(-20, 20), rng.range(-20, 20)};
+      ASSERT_EQ(t->segmentHits(p, q), oracleSegment(*t, p, q));
+      double gy = 0, ogy = 0;
+      Vec2 n, on;
+      const bool g = t->groundBelow(p, 50, &gy, &n);
+      ASSERT_EQ(g, oracleGround(*t, p, 50, &ogy, &on));
+      if (g) {
+        EXPECT_EQ(gy, ogy);
+      }
+    }
+  }
+  double gy = 0;
+  ASSERT_TRUE(huge.groundBelow({0, 5}, 10, &gy, nullptr));
+  EXPECT_EQ(gy, 0);
+  EXPECT_TRUE(huge.inside({0, -1}));
+
+  // A point at infinity leaves a terrain without rock rather than an endless grid.
+  const Terrain inf = make({{{0, 0}, {10, 0}, {INFINITY, 5}}});
+  EXPECT_EQ(inf.cols, 0);
+  EXPECT_FALSE(inf.inside({5, 1}));
+  EXPECT_FALSE(inf.groundBelow({5, 3}, 10, nullptr, nullptr));
+}
+
 TEST(Terrain, EmptyTerrainAnswersNo) {
   for (const Terrain& t : {make({}), make({{}, {}})}) {
     EXPECT_EQ(t.cols, 0);

@@ -173,6 +173,46 @@ TEST_F(RescueTest, UnloadsThreeOnThePadAndRefuelsOnce) {
   EXPECT_EQ(total.delivered, 0);  // counted once, on landing
 }
 
+TEST_F(RescueTest, LeavingPersonStepsOutInTheSubStepTheirWaitEnds) {
+  const game::Site site = makeSite({flat()}, {{40, 0}});
+  rescue.reset(site);
+  core::ShipState ship = core::restingOnGround(spec, 0, 0, spec.fuelCapacity);
+  const double hatch = -0.55;
+  game::Stranded& p = rescue.people[0];
+  p.state = StrandedState::Leaving;
+  p.pos = {hatch, ship.pos.y - 0.6};
+  p.facing = -1;
+  p.delay = 3.5 * kDt;
+  rescue.rampSide = -1;
+  rescue.ramp = 1;
+  run(site, ship, 3);
+  EXPECT_EQ(p.pos.x, hatch);  // still waiting: half a sub-step left
+  run(site, ship, 1);
+  EXPECT_LE(p.delay, 0);
+  EXPECT_NEAR(p.pos.x, hatch - 1.82 * kDt, 1e-12);
+  EXPECT_NEAR(p.walked, 1.82 * kDt, 1e-12);
+  EXPECT_EQ(rescue.ramp, 1);
+}
+
+TEST_F(RescueTest, PassengerCountWithNobodyAboardDeliversNobody) {
+  // A passenger count that lost track of the cabin must not count deliveries that
+  // did not happen, nor report everyone delivered on a level without astronauts.
+  for (const bool withPeople : {false, true}) {
+    SCOPED_TRACE(withPeople);
+    const game::Site site =
+        makeSite({flat()}, withPeople ? std::vector<Vec2>{{40, 0}} : std::vector<Vec2>{});
+    rescue.reset(site);
+    core::ShipState ship = core::restingOnGround(spec, 0, 0, spec.fuelCapacity);
+    ship.passengers = 2;
+    game::RescueEvents ev;
+    rescue.step(kDt, site, spec, ship, &ev, false, false);
+    EXPECT_EQ(ship.passengers, 0);
+    EXPECT_EQ(rescue.delivered, 0);
+    EXPECT_EQ(ev.delivered, 0);
+    EXPECT_FALSE(ev.allDelivered);
+  }
+}
+
 TEST_F(RescueTest, UnloadingWhileThrustingSkipsTheRamp) {
   const game::Site site = makeSite({flat()}, {{40, 0}});
   rescue.reset(site);
