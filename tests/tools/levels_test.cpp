@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "core/level.h"
 #include "game/level_cache.h"
+#include "game/levels.h"
 
 namespace {
 
@@ -74,6 +76,32 @@ TEST(LevelTexts, FirstOutlineSpansTheBoundsCounterClockwise) {
     EXPECT_LE(lo, d.boundsLeft);
     EXPECT_GE(hi, d.boundsRight);
     EXPECT_GT(area, 0.0);
+  }
+}
+
+TEST(LevelTexts, FirstLevelIsAShortHopOnOpenGround) {
+  const game::Site& site = game::level(1);
+  ASSERT_EQ(site.stranded.size(), 1u);
+  const core::Vec2 p = site.stranded[0];
+  EXPECT_LT(std::abs(p.x), 120.0);
+  EXPECT_LT(std::abs(p.y), 2.0);
+  EXPECT_FALSE(site.terrain.segmentHits({p.x, p.y + 0.5}, {p.x, 60.0}));
+}
+
+// From the fifth level on, every level keeps someone waiting deep down
+// under rock: a cave flight, not a hop across open ground. Levels whose only
+// astronauts sit in the outpost cage are the outpost's fight instead.
+TEST(LevelTexts, AstronautsWaitDeepUnderRockFromLevelFiveOn) {
+  for (int n = 5; n <= game::kLevelTextCount; ++n) {
+    const game::Site& site = game::level(n);
+    bool onlyCaged = true, deep = false;
+    for (const core::Vec2 p : site.stranded) {
+      onlyCaged = onlyCaged && game::inOutpostCage(site, p);
+      deep =
+          deep || (p.y < -20.0 && site.terrain.segmentHits({p.x, p.y + 0.5}, {p.x, p.y + 120.0}));
+    }
+    if (onlyCaged) continue;
+    EXPECT_TRUE(deep) << "level " << n;
   }
 }
 

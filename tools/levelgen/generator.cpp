@@ -52,11 +52,45 @@ double r2(double v) {  // to hundredths, the precision of the text
 struct Plateau {
   double a, b, w, h;
 };
+struct Mound {  // a mountain mass raised on the ground, with the world's crags on top
+  double a, b, w, h, ph;
+};
 struct Box {  // axis-aligned block of rock or air, with a wavy top or ceiling
-  double x0, x1, y0, y1, wob, ph;
+  double x0, x1, y0, y1, wob, ph, freq = 0.45;
+  double dome = 0.0;   // the ceiling rises by this much towards the middle
+  double bevel = 0.0;  // upper corners cut away at 45 degrees
+  double side = 0.0;   // the side walls wander by this much
+  double topAt(double x) const {
+    const double u = std::clamp((2.0 * x - x0 - x1) / std::max(x1 - x0, 1e-9), -1.0, 1.0);
+    return y1 + wob * std::sin(freq * x + ph) + dome * (1.0 - u * u);
+  }
   double value(double x, double y) const {
-    const double top = y1 + wob * std::sin(0.45 * x + ph);
-    return std::min(std::min(x - x0, x1 - x), std::min(y - y0, top - y));
+    const double top = topAt(x);
+    const double l = x0 + side * std::sin(0.31 * y + ph),
+                 r = x1 + side * std::sin(0.27 * y + 2 * ph);
+    double v = std::min(std::min(x - l, r - x), std::min(y - y0, top - y));
+    if (bevel > 0.0) {
+      v = std::min(v, 0.7071 * ((x - l) + (y1 - y) - bevel));
+      v = std::min(v, 0.7071 * ((r - x) + (y1 - y) - bevel));
+    }
+    return v;
+  }
+};
+struct Tube {  // a round passage between two points
+  core::Vec2 a, b;
+  double r;
+  double value(double x, double y) const {
+    const core::Vec2 p{x, y}, ab = b - a;
+    const double t = std::clamp(core::dot(p - a, ab) / std::max(core::dot(ab, ab), 1e-9), 0.0, 1.0);
+    return r - core::distance(p, a + ab * t);
+  }
+};
+struct Spike {  // a hanging mass: rock pointing down from a ceiling
+  double c, top, len, hw;
+  double value(double x, double y) const {
+    if (y > top + 3.0 || y < top - len) return -1.0;
+    const double t = (top - y) / len;  // 0 at the ceiling, 1 at the tip
+    return hw * (1.0 - std::max(t, 0.0)) - std::abs(x - c);
   }
 };
 struct Island {  // flat top, rounded underside
@@ -81,9 +115,14 @@ struct Design {
   double wallL = 0, wallR = 0;
   double longAmp = 0, longPh = 0, longFreq = 0.01;
   double roughAmp = 1, ph[4] = {0, 0, 0, 0};
+  double deepest = -40.0;
   std::vector<core::Vec2> cones;  // io vents and callisto craters: x, size
   std::vector<Plateau> plateaus;
-  std::vector<Box> rock, air;
+  std::vector<Mound> mounds;
+  std::vector<Box> air;  // caves, shafts and tunnels cut into the rock
+  std::vector<Tube> tubes;
+  std::vector<Spike> spikes;
+  std::vector<Box> inner;  // rock standing inside caves
   std::vector<Island> islands;
   std::vector<Person> people;
   bool outpost = false;
@@ -158,6 +197,29 @@ struct Design {
     return r + longAmp * std::sin(longFreq * x + longPh);
   }
 
+  // The world's own crag on top of a mountain mass: ice shelves stay flat,
+  // crags and pinnacles grow sharp.
+  double crag(double x, double h, double ph) const {
+    switch (decade) {
+      case 2:  // europa: stepped ice shelves
+        return 3.0 * std::floor(1.5 * std::sin(0.04 * x + ph));
+      case 3: {  // titania: ridges
+        const double a = 1.0 - std::abs(std::sin(0.09 * x + ph));
+        return 0.35 * h * a * a * a - 0.1 * h;
+      }
+      case 5:  // triton: knobs
+        return 0.18 * h * std::abs(std::sin(0.15 * x + ph)) - 0.05 * h;
+      case 7:  // pluto: jagged blocks
+        return 0.2 * h * ss((std::sin(0.11 * x + ph) - 0.2) / 0.1) - 0.1 * h;
+      case 8:  // eris: pinnacles
+        return 0.55 * h * std::pow(std::max(0.0, std::sin(0.1 * x + ph)), 6.0) - 0.08 * h;
+      case 9:  // io: vents
+        return 0.25 * h * std::pow(std::max(0.0, std::cos(0.06 * x + ph)), 3.0) - 0.1 * h;
+      default:
+        return 0.12 * h * std::sin(0.07 * x + ph) + 0.06 * h * std::sin(0.23 * x + 2 * ph);
+    }
+  }
+
   double ground(double x) const {
     double mask = band(x, -52.0, 40.0, 12.0), sum = 0.0;
     for (const auto& p : plateaus) {
@@ -166,20 +228,38 @@ struct Design {
       sum += b * p.h;
     }
     double g = rough(x) * (1.0 - mask) + sum;
+    for (const auto& m : mounds) {
+      const double b = band(x, m.a, m.b, m.w);
+      if (b > 0.0) g += b * (m.h + crag(x, m.h, m.ph));
+    }
     g += wallL * (1.0 - ss((x - left - 4.0) / 36.0)) + wallR * ss((x - right + 40.0) / 36.0);
     return g;
   }
 
   double field(double x, double y) const {
     double f = ground(x) - y;
-    for (const auto& b : rock) f = std::max(f, b.value(x, y));
-    for (const auto& i : islands) f = std::max(f, i.value(x, y));
     for (const auto& b : air) f = std::min(f, -b.value(x, y));
+    for (const auto& t : tubes) f = std::min(f, -t.value(x, y));
+    for (const auto& s : spikes) f = std::max(f, s.value(x, y));
+    for (const auto& b : inner) f = std::max(f, b.value(x, y));
+    for (const auto& i : islands) f = std::max(f, i.value(x, y));
     return f;
   }
 };
 
-enum class Feature { Ledge, Pit, Mesa, Overhang, Tunnel, Shaft, Island, Outpost };
+enum class Feature {
+  Ledge,
+  Pit,
+  Mesa,
+  Overhang,
+  Tunnel,
+  Shaft,
+  Island,
+  Complex,
+  Stair,
+  Cavern,
+  Outpost
+};
 
 double frac(int idx) {
   static constexpr double kF[10] = {0.0, 0.12, 0.25, 0.38, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0};
@@ -191,66 +271,169 @@ int pickCount(Range r, int idx, Rng& rng) {
   return static_cast<int>(std::lround(r.lo + (r.hi - r.lo) * f));
 }
 
+// How deep the caves of level n may reach below their entrance.
+double depthLimit(int n) {
+  return std::min(150.0, 28.0 + (n <= 10 ? 6.0 : 9.0) * n);
+}
+
+// Per world: how caves look. Ceiling wobble, its wave length, hanging masses.
+struct CaveStyle {
+  double wob, freq, spikes, shaftW;
+  double stacked;  // how often a deep chamber lies right under the first
+  double bend;     // how far tunnels wind between chambers
+};
+constexpr CaveStyle kStyles[10] = {{0.8, 0.30, 0.3, 16, 0.5, 5},  {1.2, 0.45, 0.5, 16, 0.4, 6},
+                                   {0.3, 0.12, 0.8, 15, 0.6, 3},  {1.6, 0.60, 0.6, 15, 0.5, 8},
+                                   {1.0, 0.80, 0.4, 16, 0.3, 6},  {1.4, 0.35, 0.6, 15, 0.5, 6},
+                                   {0.9, 0.20, 0.3, 17, 0.3, 10}, {0.6, 0.25, 0.9, 15, 0.7, 4},
+                                   {1.8, 0.50, 1.0, 15, 0.6, 8},  {1.2, 0.28, 0.4, 17, 0.2, 12}};
+
 // Lays one feature out at distance u0 from the base side edge xs, going in
 // direction dir. Returns the width it used.
 double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng, double hScale) {
+  const CaveStyle& cs = kStyles[d.decade];
   const auto X = [&](double u) { return xs + dir * u; };
   const auto plateau = [&](double u0, double u1, double w, double h) {
     d.plateaus.push_back({std::min(X(u0), X(u1)), std::max(X(u0), X(u1)) - w, w, r2(h)});
   };
+  const auto mound = [&](double u0, double u1, double w, double h) {
+    d.mounds.push_back(
+        {std::min(X(u0), X(u1)), std::max(X(u0), X(u1)) - w, w, h, rng.range(0, 6.28)});
+  };
   const auto box = [&](std::vector<Box>& to, double u0, double u1, double y0, double y1,
                        double wob) {
-    to.push_back({std::min(X(u0), X(u1)), std::max(X(u0), X(u1)), y0, y1, wob, rng.range(0, 6.28)});
+    to.push_back(
+        {std::min(X(u0), X(u1)), std::max(X(u0), X(u1)), y0, y1, wob, rng.range(0, 6.28), cs.freq});
+  };
+  // A cave room: flat floor, the world's ceiling, hanging masses kept high.
+  const auto room = [&](double u0, double u1, double floor, double height, double k0 = 0.0,
+                        double k1 = 0.0) {
+    box(d.air, u0, u1, floor, floor + height, cs.wob);
+    Box& b = d.air.back();
+    b.dome = std::min(0.3 * height, std::abs(u1 - u0) * 0.06) * rng.range(0.5, 1.0);
+    b.bevel = rng.range(3.0, 6.0);
+    b.side = 0.6 * cs.wob;
+    d.deepest = std::min(d.deepest, floor);
+    const double span = std::abs(u1 - u0);
+    const int n = static_cast<int>(span / 14.0 * cs.spikes * rng.range(0.5, 1.2));
+    for (int k = 0; k < n; ++k) {
+      const double u = u0 + span * (k + 0.5) / n + rng.range(-2.0, 2.0);
+      if (u < u0 + 13.0 || u > u1 - 13.0 || (u > k0 - 4.0 && u < k1 + 4.0)) continue;
+      const double top = b.topAt(X(u));
+      const double len = std::min(top - floor - 11.0, rng.range(2.5, 6.0 + 0.2 * b.dome));
+      if (len < 1.5) continue;
+      d.spikes.push_back({X(u), top - cs.wob, len, rng.range(1.5, 3.0)});
+    }
   };
   const auto person = [&](double u, double y, bool second) {
     d.people.push_back({r2(X(u)), y, second});
   };
+  const double depth = r2(depthLimit(d.n) * rng.range(0.6, 1.0));
+  const double shaftSide = 0.4 + 0.5 * cs.wob;
   switch (f) {
     case Feature::Ledge:
     case Feature::Pit:
     case Feature::Mesa: {
       const double w = f == Feature::Ledge ? 6.0 : (f == Feature::Pit ? 4.0 : 3.0);
       double h = f == Feature::Ledge ? rng.range(-3.0, 9.0) * hScale
-                 : f == Feature::Pit ? -rng.range(8.0, 17.0) * hScale - 3.0
-                                     : rng.range(10.0, 22.0) * hScale + 3.0;
+                 : f == Feature::Pit ? -rng.range(10.0, 22.0) * hScale - 3.0
+                                     : rng.range(14.0, 34.0) * hScale + 3.0;
       if (d.n == 1) h = 0.6;
       const double flat = std::max(f == Feature::Pit ? 30.0 : 26.0, 16.0 + 8.0 * people);
       plateau(0.0, 2 * w + flat, w, h);
       for (int j = 0; j < people; ++j)
         person(w + 6.0 + j * 8.0 + (f == Feature::Pit ? 2.0 : 0.0), r2(h), f == Feature::Pit);
+      d.deepest = std::min(d.deepest, h);
       return 2 * w + flat;
     }
     case Feature::Overhang: {
-      const double w = 5.0, flat = 48.0 + 6.0 * std::max(0, people - 2);
-      const double h0 = r2(rng.range(-2.0, 7.0) * hScale);
-      const double wallAt = w + flat - 12.0;
-      plateau(0.0, 2 * w + flat, w, h0);
-      const double top = h0 + rng.range(22.0, 28.0);
-      box(d.rock, wallAt, 2 * w + flat + 4.0, h0 - 3.0, top, 0.6);
-      const double ceil = h0 + rng.range(12.5, 14.0);
-      box(d.rock, w + 14.0, wallAt + 1.0, ceil, ceil + rng.range(4.0, 6.0), 0.5);
-      for (int j = 0; j < people; ++j) person(wallAt - 5.0 - j * 7.0, h0, j == 0);
-      return 2 * w + flat + 4.0;
+      // A mountain with a cave cut in at ground level: the astronauts wait
+      // under the rock ceiling at its far end.
+      const double w = 5.0, deep = 34.0 + 8.0 * std::max(0, people - 1);
+      const double h0 = r2(rng.range(-2.0, 6.0) * hScale);
+      const double m0 = w + 12.0, W = m0 + deep + 16.0;
+      plateau(0.0, W, w, h0);
+      const double rh = rng.range(13.5, 16.0);
+      mound(m0 - 6.0, W + 4.0, 6.0, rh + rng.range(12.0, 26.0) * std::max(0.7, hScale));
+      room(m0 - 10.0, W - 12.0, h0, rh);
+      for (int j = 0; j < people; ++j) person(W - 20.0 - j * 7.0, h0, j == 0);
+      return W + 4.0;
     }
     case Feature::Tunnel: {
-      const double w = 5.0, flat = 84.0;
+      // A passage right through a mountain, astronauts inside.
+      const double w = 5.0, len = 70.0 + 8.0 * std::max(0, people - 2);
       const double h0 = r2(rng.range(-2.0, 6.0) * hScale);
-      plateau(0.0, 2 * w + flat, w, h0);
-      box(d.rock, w + 18.0, 2 * w + flat + 6.0, h0 - 3.0, h0 + rng.range(24.0, 30.0), 1.0);
-      box(d.air, w + 16.0, w + flat - 4.0, h0, h0 + rng.range(11.5, 13.0), 0.6);
-      for (int j = 0; j < people; ++j) person(w + flat - 14.0 - j * 8.0, h0, true);
-      return 2 * w + flat + 6.0;
+      const double m0 = w + 14.0, W = m0 + len + 14.0;
+      plateau(0.0, W, w, h0);
+      const double rh = rng.range(13.5, 16.0);
+      mound(m0 - 6.0, m0 + len + 2.0, 10.0, rh + rng.range(20.0, 38.0) * std::max(0.8, hScale));
+      room(m0 - 10.0, m0 + len + 10.0, h0, rh);
+      for (int j = 0; j < people; ++j)
+        person(m0 + len * 0.5 - 4.0 * (people - 1) + j * 8.0, h0, true);
+      return W;
     }
     case Feature::Shaft: {
-      const double w = 5.0, flat = 50.0;
-      const double h0 = r2(rng.range(0.0, 7.0) * hScale);
-      const double depth = r2(rng.range(22.0, 34.0) + 6.0 * hScale);
-      plateau(0.0, 2 * w + flat, w, h0);
-      const double c = w + 14.0, bottom = h0 - depth;
-      box(d.air, c - 8.0, c + 8.0, bottom, h0 + 3.0, 0.0);
-      box(d.air, c - 8.0, w + flat - 2.0, bottom, bottom + rng.range(11.5, 13.0), 0.6);
-      for (int j = 0; j < people; ++j) person(w + flat - 10.0 - j * 8.0, bottom, true);
-      return 2 * w + flat;
+      // Straight down into a chamber under a mountain.
+      const double w = 5.0, sw = cs.shaftW + rng.range(0.0, 3.0);
+      const double L = 34.0 + 8.0 * std::max(0, people - 1);
+      const double h0 = r2(rng.range(0.0, 6.0) * hScale);
+      const double s0 = w + 8.0, W = s0 + sw + L + 10.0;
+      const double fy = r2(h0 - std::max(22.0, depth));
+      plateau(0.0, W, w, h0);
+      if (d.n >= 4) mound(s0 + sw + 6.0, W + 2.0, 8.0, rng.range(14.0, 36.0) * hScale);
+      box(d.air, s0, s0 + sw, fy + 4.0, h0 + 4.0, 0.0);
+      d.air.back().side = shaftSide;
+      room(s0 - 4.0, s0 + sw + L, fy, rng.range(14.0, 18.0), s0, s0 + sw);
+      for (int j = 0; j < people; ++j) person(s0 + sw + L - 8.0 - j * 8.0, fy, true);
+      return W + 2.0;
+    }
+    case Feature::Complex: {
+      // Shaft and chamber, then deeper: either a second shaft dropping to a
+      // chamber stacked below, or a tunnel winding down to a chamber further
+      // on. The long trips of the later worlds.
+      const double w = 5.0, sw = cs.shaftW + rng.range(0.0, 3.0);
+      const int p1 = people >= 3 ? people / 3 : 0, p2 = people - p1;
+      const double h0 = r2(rng.range(0.0, 6.0) * hScale);
+      const double s0 = w + 8.0;
+      const double H1 = rng.range(15.0, 18.0), H2 = rng.range(15.0, 20.0);
+      const double fy1 = r2(h0 - std::max(26.0, depth * rng.range(0.4, 0.6)));
+      box(d.air, s0, s0 + sw, fy1 + 4.0, h0 + 4.0, 0.0);
+      d.air.back().side = shaftSide;
+      if (d.n >= 7 && rng.chance(cs.stacked)) {
+        const double L1 = 38.0 + 8.0 * p1, sw2 = cs.shaftW + rng.range(-1.0, 2.0);
+        const double fy2 = r2(std::min(fy1 - H2 - 9.0, h0 - std::max(50.0, depth)));
+        const double e1 = s0 + sw + L1;
+        const double e2 = std::max(e1, s0 - 6.0 + 26.0 + 8.0 * p2) + 4.0;
+        const double W = e2 + 12.0;
+        plateau(0.0, W, w, h0);
+        mound(s0 + sw + 8.0, W + 2.0, 10.0, rng.range(16.0, 40.0) * std::max(0.6, hScale));
+        room(s0 - 4.0, e1, fy1, H1, s0, s0 + sw);
+        box(d.air, e1 - sw2, e1, fy2 + 4.0, fy1 + 1.0, 0.0);
+        d.air.back().side = shaftSide;
+        room(s0 - 6.0, e2, fy2, H2, e1 - sw2, e1);
+        for (int j = 0; j < p1; ++j) person(s0 + sw + 8.0 + j * 8.0, fy1, false);
+        for (int j = 0; j < p2; ++j) person(s0 + 2.0 + j * 8.0, fy2, true);
+        return W + 2.0;
+      }
+      const double L1 = 30.0 + 8.0 * p1, L2 = 30.0 + 8.0 * std::max(0, p2 - 1);
+      const double fy2 = r2(std::min(fy1 - 14.0, h0 - std::max(40.0, depth)));
+      const double run = rng.range(28.0, 46.0);
+      const double c2 = s0 + sw + L1 + run;  // start of the deep chamber
+      const double W = c2 + L2 + 12.0;
+      plateau(0.0, W, w, h0);
+      mound(s0 + sw + 8.0, W + 2.0, 10.0, rng.range(16.0, 40.0) * std::max(0.6, hScale));
+      room(s0 - 4.0, s0 + sw + L1, fy1, H1, s0, s0 + sw);
+      room(c2 - 4.0, c2 + L2, fy2, H2);
+      const double r = rng.range(6.3, 7.2);
+      const core::Vec2 a{X(s0 + sw + L1 - 6.0), fy1 + r + 0.5};
+      const core::Vec2 mid{X(s0 + sw + L1 + run * 0.5),
+                           0.5 * (fy1 + fy2) + r + rng.range(-cs.bend, cs.bend)};
+      const core::Vec2 b{X(c2 + 6.0), fy2 + r + 0.5};
+      d.tubes.push_back({a, mid, r});
+      d.tubes.push_back({mid, b, r});
+      for (int j = 0; j < p1; ++j) person(s0 + sw + 8.0 + j * 8.0, fy1, false);
+      for (int j = 0; j < p2; ++j) person(c2 + L2 - 8.0 - j * 8.0, fy2, true);
+      return W + 2.0;
     }
     case Feature::Island: {
       const double w = 6.0, flat = 44.0 + 8.0 * std::max(0, people - 1);
@@ -262,6 +445,100 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
       for (int j = 0; j < people; ++j)
         person(w + flat / 2.0 - 4.0 * (people - 1) + j * 8.0, top, true);
       return 2 * w + flat;
+    }
+    case Feature::Stair: {
+      // A shaft that steps sideways on its way down: ledge rooms one under
+      // the other, the astronauts at the bottom.
+      const double w = 5.0, sw = cs.shaftW + rng.range(0.0, 2.0);
+      const double h0 = r2(rng.range(0.0, 6.0) * hScale);
+      const int steps = depth > 70.0 && rng.chance(0.6) ? 3 : 2;
+      const double drop = std::max(24.0, depth / steps);
+      const double L = 30.0 + 8.0 * std::max(0, people - 1);
+      if (rng.chance(0.55)) {
+        // Switchbacks: the shafts alternate between two columns, every room
+        // spans both, so the way down doubles back under itself.
+        const double span = std::max(rng.range(22.0, 34.0), 8.0 * people + 14.0);
+        const double colA = w + 8.0, colB = colA + span;
+        const int zig = std::max(steps, depth > 90.0 ? 4 : 3);
+        const double zdrop = std::max(23.0, depth / zig);
+        double top = h0 + 4.0, floor = h0;
+        for (int i = 0; i < zig; ++i) {
+          const double c = i % 2 == 0 ? colA : colB;
+          floor = r2(floor - zdrop * rng.range(0.95, 1.1));
+          box(d.air, c, c + sw, floor + 4.0, top, 0.0);
+          d.air.back().side = shaftSide;
+          room(colA - 3.0, colB + sw + 3.0, floor, rng.range(14.0, 16.0), c, c + sw);
+          top = floor + 1.0;
+        }
+        // The astronauts wait at the far side from where the last shaft arrives.
+        const bool arriveA = (zig - 1) % 2 == 0;
+        for (int j = 0; j < people; ++j)
+          person(arriveA ? colB + sw - 6.0 - j * 8.0 : colA + 4.0 + j * 8.0, floor, true);
+        const double W = colB + sw + 14.0;
+        plateau(0.0, W, w, h0);
+        mound(colA + sw + 6.0, W + 2.0, 8.0, rng.range(14.0, 38.0) * std::max(0.6, hScale));
+        return W + 2.0;
+      }
+      double a = w + 8.0, top = h0 + 4.0, floor = h0;
+      for (int i = 0; i < steps; ++i) {
+        floor = r2(floor - drop * rng.range(0.9, 1.1));
+        box(d.air, a, a + sw, floor + 4.0, top, 0.0);
+        d.air.back().side = shaftSide;
+        const bool last = i + 1 == steps;
+        const double next = a + sw + rng.range(14.0, 24.0);
+        const double end = last ? a + sw + L : next + sw;
+        room(a - 3.0, end, floor, rng.range(14.0, 17.0), a, a + sw);
+        if (!last) {
+          top = floor + 1.0;
+          a = next;
+        } else {
+          for (int j = 0; j < people; ++j) person(end - 8.0 - j * 8.0, floor, true);
+          const double W = end + 10.0;
+          plateau(0.0, W, w, h0);
+          mound(w + 8.0 + sw + 6.0, W + 2.0, 10.0, rng.range(14.0, 38.0) * std::max(0.6, hScale));
+          return W + 2.0;
+        }
+      }
+      return 0.0;
+    }
+    case Feature::Cavern: {
+      // A great hall under the surface: astronauts on its floor and on a
+      // rock table inside, a hanging mass between them.
+      const double w = 5.0, sw = cs.shaftW + rng.range(0.0, 3.0);
+      const double h0 = r2(rng.range(0.0, 6.0) * hScale);
+      const int pm = people >= 2 ? std::max(1, people / 3) : 0, pf = people - pm;
+      const double CH = rng.range(32.0, 44.0);
+      const double fy = r2(h0 - std::max(CH + 16.0, depth));
+      const double s0 = w + 8.0, c0 = s0 - 6.0;
+      const double zone = s0 + sw + 5.0;  // the floor people stand beyond this
+      const double fz = zone + 20.0 + 8.0 * pf;
+      const double mw = pm > 0 ? 30.0 + 8.0 * (pm - 1) : 0.0;
+      const double m0 = fz + 10.0, c1 = m0 + mw + 14.0;
+      const double W = c1 + 10.0;
+      plateau(0.0, W, w, h0);
+      mound(s0 + sw + 8.0, W + 2.0, 10.0, rng.range(14.0, 36.0) * std::max(0.6, hScale));
+      box(d.air, s0, s0 + sw, fy + 0.5 * CH, h0 + 4.0, 0.0);
+      d.air.back().side = shaftSide;
+      box(d.air, c0, c1, fy, fy + CH, cs.wob * 1.5);
+      Box& hall = d.air.back();
+      hall.dome = rng.range(4.0, 9.0);
+      hall.bevel = rng.range(8.0, 14.0);
+      d.deepest = std::min(d.deepest, fy);
+      for (int j = 0; j < pf; ++j) person(zone + 6.0 + j * 8.0, fy, true);
+      double tableTop = fy;
+      if (pm > 0) {
+        const double mh = rng.range(8.0, std::min(14.0, CH - 20.0));
+        tableTop = r2(fy + mh);
+        d.inner.push_back({std::min(X(m0), X(m0 + mw)), std::max(X(m0), X(m0 + mw)), fy - 2.0,
+                           tableTop, 0.0, 0.0, 0.0});
+        for (int j = 0; j < pm; ++j) person(m0 + 8.0 + j * 8.0, tableTop, false);
+      }
+      // The hanging mass keeps clear of the shaft, the landing places and the table.
+      const double hu = pm > 0 ? 0.5 * (fz + m0) : 0.5 * (zone + c1);
+      const double ceil = hall.topAt(X(hu));
+      const double len = std::min(ceil - std::max(tableTop, fy) - 16.0, rng.range(10.0, 22.0));
+      if (len > 4.0) d.spikes.push_back({X(hu), ceil - cs.wob * 1.5, len, rng.range(4.0, 7.0)});
+      return W + 2.0;
     }
     case Feature::Outpost: {
       const double w = 6.0, flat = 72.0;
@@ -325,7 +602,11 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   const double hScale = std::min(1.0, 0.25 + n / 14.0);
 
   // Bounds: several hundred metres around the pad.
-  double width = n == 1 ? 440.0 : R.width.lo + (R.width.hi - R.width.lo) * rng.range(0.15, 0.85);
+  // Crowded levels get the wide end of their world's range.
+  const bool crowded = strandedCount(n) >= 8;
+  double width = n == 1 ? 440.0
+                        : R.width.lo + (R.width.hi - R.width.lo) *
+                                           (crowded ? rng.range(0.55, 1.0) : rng.range(0.15, 0.85));
   double left = -std::clamp(width * rng.range(0.36, 0.56), 160.0, 600.0);
   double right = left + width;
   if (right > 580.0) {
@@ -353,68 +634,144 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       d.cones.push_back({x, d.decade == 9 ? rng.range(14.0, 26.0) : rng.range(10.0, 22.0)});
     }
   }
-
-  // Features, gradually: open ledges first, then mesas and pits, overhangs,
-  // islands, tunnels and shafts; several astronauts per place later on.
-  std::vector<Feature> kinds;
-  std::vector<int> counts;
-  int remaining = strandedCount(n);
-  if (levelkit::hasOutpost(n)) {
-    const int k = remaining >= 4 && rng.chance(0.5) ? 2 : 1;
-    kinds.push_back(Feature::Outpost);
-    counts.push_back(k);
-    remaining -= k;
-  }
-  // World preferences: weights of ledge, pit, mesa, overhang, tunnel, shaft, island.
-  static constexpr double kWeights[10][7] = {
-      {4, 2, 2, 2, 1, 1, 1}, {3, 4, 2, 2, 1, 1, 1}, {3, 1, 2, 4, 2, 1, 1}, {2, 1, 2, 2, 1, 1, 4},
-      {2, 1, 2, 2, 4, 1, 1}, {2, 4, 2, 1, 1, 2, 2}, {3, 2, 2, 2, 2, 1, 1}, {2, 1, 4, 2, 1, 1, 2},
-      {2, 2, 1, 1, 1, 4, 2}, {3, 2, 3, 2, 1, 1, 1}};
-  const int unlocked = n == 1 ? 1 : n < 3 ? 3 : n < 4 ? 4 : n < 6 ? 4 : n < 8 ? 5 : 7;
-  const int perPlace = n < 5 ? 1 : n < 15 ? 2 : std::max(3, (strandedCount(n) + 3) / 4);
-  bool ceilingMade = false;
-  while (remaining > 0) {
-    double total = 0.0;
-    for (int k = 0; k < unlocked; ++k) total += kWeights[d.decade][k];
-    double pick = rng.range(0.0, total);
-    int k = 0;
-    while (k + 1 < unlocked && pick >= kWeights[d.decade][k]) pick -= kWeights[d.decade][k++];
-    if (n >= 4 && !ceilingMade && unlocked >= 4) k = rng.chance(0.5) ? 3 : (unlocked >= 7 ? 6 : 3);
-    if (n == 4) k = 6;  // the first island
-    if (n == 6) k = 4;  // the first tunnel
-    if (n == 8) k = 5;  // the first shaft
-    const Feature f = static_cast<Feature>(k);
-    ceilingMade |= f == Feature::Overhang || f == Feature::Island || f == Feature::Tunnel ||
-                   f == Feature::Shaft;
-    const int cap = f == Feature::Shaft ? std::min(perPlace, 2) : perPlace;
-    const int c = std::min(remaining, rng.irange(1, cap));
-    kinds.push_back(f);
-    counts.push_back(c);
-    remaining -= c;
-  }
-  // Learn the easy places first: the first feature near the base.
+  // Features, gradually: open ground first, then a cave under an overhang,
+  // islands, a shaft into a chamber, a tunnel through a mountain, and from
+  // the second half of the first world on deep cave systems; several
+  // astronauts per place later on.
+  const Design bare = d;
   double uRight = 0.0, uLeft = 0.0;
   const double xsR = 48.0, xsL = -58.0;
   const double spaceR = d.right - 50.0 - xsR, spaceL = xsL - (d.left + 50.0);
-  for (size_t i = 0; i < kinds.size(); ++i) {
-    const double gap =
-        i == 0 ? rng.range(4.0, 10.0) : rng.range(6.0, kinds.size() > 5 ? 12.0 : 26.0);
-    const bool goRight = (uRight / spaceR <= uLeft / spaceL) != (i > 0 && rng.chance(0.2));
-    if (goRight) {
-      uRight += gap;
-      const double w = layFeature(d, kinds[i], counts[i], xsR + uRight, 1, rng, hScale);
-      d.busy.push_back({xsR + uRight, xsR + uRight + w});
-      uRight += w;
-    } else {
-      uLeft += gap;
-      const double w = layFeature(d, kinds[i], counts[i], xsL - uLeft, -1, rng, hScale);
-      d.busy.push_back({xsL - uLeft - w, xsL - uLeft});
-      uLeft += w;
+  // A crowded level that does not fit packs more astronauts per place.
+  for (int crowd = 0; crowd < 4; ++crowd) {
+    d = bare;
+    uRight = uLeft = 0.0;
+    std::vector<Feature> kinds;
+    std::vector<int> counts;
+    int remaining = strandedCount(n);
+    if (levelkit::hasOutpost(n)) {
+      const int k = remaining >= 4 && rng.chance(0.5) ? 2 : 1;
+      kinds.push_back(Feature::Outpost);
+      counts.push_back(k);
+      remaining -= k;
     }
+    // World preferences: weights of ledge, pit, mesa, overhang, tunnel, shaft,
+    // island, cave system.
+    // island, cave system, stepped shaft, cavern.
+    static constexpr double kWeights[10][10] = {
+        {3, 1, 2, 3, 2, 3, 1, 2, 2, 1}, {1, 3, 1, 2, 1, 3, 1, 3, 1, 3},
+        {1, 1, 1, 4, 2, 2, 1, 3, 3, 1}, {1, 1, 2, 2, 1, 2, 4, 2, 3, 2},
+        {1, 1, 1, 2, 4, 2, 1, 3, 1, 2}, {1, 3, 1, 1, 1, 2, 2, 2, 2, 4},
+        {2, 1, 1, 3, 3, 2, 1, 3, 2, 2}, {1, 1, 3, 2, 1, 2, 2, 2, 1, 4},
+        {1, 2, 1, 1, 1, 4, 2, 3, 4, 2}, {1, 1, 2, 2, 3, 2, 1, 4, 2, 2}};
+    const int unlocked = n == 1  ? 1
+                         : n < 4 ? 4
+                         : n < 5 ? 6
+                         : n < 6 ? 7
+                         : n < 7 ? 8
+                         : n < 9 ? 9
+                                 : 10;
+    const int perPlace = n < 5 ? 1
+                         : n < 12
+                             ? 2
+                             : std::max(2, (strandedCount(n) + 3) / 4) + rng.irange(0, 1) + crowd;
+    // The lesson of the first levels, then every level holds a deep place.
+    std::vector<Feature> forced;
+    if (n == 2)
+      forced = {Feature::Overhang};
+    else if (n == 3)
+      forced = {Feature::Island};
+    else if (n == 4)
+      forced = {Feature::Shaft};
+    else if (n == 5)
+      forced = {Feature::Complex};
+    else if (n == 6)
+      forced = {Feature::Tunnel, Feature::Shaft};
+    else if (n == 7)
+      forced = {Feature::Stair};
+    else if (n == 9)
+      forced = {Feature::Cavern};
+    else if (n > 6) {
+      static constexpr Feature kDeep[4] = {Feature::Complex, Feature::Shaft, Feature::Stair,
+                                           Feature::Cavern};
+      forced = {kDeep[rng.irange(0, 3)]};
+    }
+    std::reverse(forced.begin(), forced.end());
+    int caveCount = 0;
+    while (remaining > 0) {
+      double total = 0.0;
+      for (int k = 0; k < unlocked; ++k) total += kWeights[d.decade][k];
+      double pick = rng.range(0.0, total);
+      int k = 0;
+      while (k + 1 < unlocked && pick >= kWeights[d.decade][k]) pick -= kWeights[d.decade][k++];
+      // Past the first world the open spots give way to caves.
+      if (n > 10 && k <= 2 && rng.chance(0.6)) k = rng.chance(0.5) ? 5 : 3;
+      Feature f = static_cast<Feature>(k);
+      if (!forced.empty()) {
+        f = forced.back();
+        forced.pop_back();
+      }
+      // Deep places take the crowds; a few open spots stay for the look.
+      if ((f == Feature::Complex || f == Feature::Cavern) &&
+          ++caveCount > (remaining >= 10 ? 3 : 2))
+        f = Feature::Stair;
+      const int cap = f == Feature::Complex || f == Feature::Cavern ? perPlace + 1
+                      : f == Feature::Shaft                         ? std::min(perPlace, 3)
+                                                                    : perPlace;
+      const bool big = f == Feature::Complex || f == Feature::Cavern;
+      const int c = std::min(remaining, rng.irange(big ? 2 : 1, std::max(big ? 2 : 1, cap)));
+      kinds.push_back(f);
+      counts.push_back(c);
+      remaining -= c;
+    }
+    // Mix the order so the forced feature is not always next to the base.
+    for (size_t i = kinds.size(); i > 1; --i) {
+      if (levelkit::hasOutpost(n) && i - 1 == 0) break;
+      const size_t j =
+          static_cast<size_t>(rng.irange(levelkit::hasOutpost(n) ? 1 : 0, static_cast<int>(i - 1)));
+      std::swap(kinds[i - 1], kinds[j]);
+      std::swap(counts[i - 1], counts[j]);
+    }
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      const double gap =
+          i == 0 ? rng.range(4.0, 10.0) : rng.range(6.0, kinds.size() > 5 ? 12.0 : 26.0);
+      const bool goRight = (uRight / spaceR <= uLeft / spaceL) != (i > 0 && rng.chance(0.2));
+      if (goRight) {
+        uRight += gap;
+        const double w = layFeature(d, kinds[i], counts[i], xsR + uRight, 1, rng, hScale);
+        d.busy.push_back({xsR + uRight, xsR + uRight + w});
+        uRight += w;
+      } else {
+        uLeft += gap;
+        const double w = layFeature(d, kinds[i], counts[i], xsL - uLeft, -1, rng, hScale);
+        d.busy.push_back({xsL - uLeft - w, xsL - uLeft});
+        uLeft += w;
+      }
+    }
+    if (uRight <= spaceR && uLeft <= spaceL) break;
   }
   if (uRight > spaceR || uLeft > spaceL) {
     *why = "kein Platz";
     return false;
+  }
+  // The room left towards the level walls becomes mountains with the world's
+  // crags, so no stretch of a level is bare plain.
+  if (n > 1) {
+    // dir is the side the massif faces the rest of the level from.
+    const auto massif = [&](double a, double b, int dir) {
+      if (b - a < 30.0) return;
+      const double h = rng.range(18.0, 42.0) * std::max(0.6, hScale);
+      d.mounds.push_back({a + 4.0, b - 10.0, 10.0, h, rng.range(0, 6.28)});
+      if (n < 3 || h < 18.0 || !rng.chance(0.7)) return;
+      // A lip of rock hanging out over the valley in front of the massif.
+      const double len = rng.range(14.0, 26.0), thick = rng.range(5.0, 9.0);
+      const double edge = dir < 0 ? a + 14.0 : b - 10.0, top = r2(0.62 * h);
+      const double x0 = dir < 0 ? edge - len : edge - 8.0, x1 = dir < 0 ? edge + 8.0 : edge + len;
+      d.inner.push_back({x0, x1, top - thick, top, 0.5 * kStyles[d.decade].wob, rng.range(0, 6.28),
+                         kStyles[d.decade].freq});
+    };
+    massif(xsR + uRight + rng.range(8.0, 20.0), d.right - 30.0, -1);
+    massif(d.left + 30.0, xsL - uLeft - rng.range(8.0, 20.0), 1);
   }
 
   // Floating rocks up high, for the look and the outline count.
@@ -433,14 +790,12 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     d.islands.push_back({x, hw, top, rng.range(3.0, 6.0), rng.range(0, 6.28)});
     --floaters;
   }
-
   // Rock outlines from the field.
-  double ymin = -40.0, ymax = 20.0;
+  double ymin = d.deepest - 24.0, ymax = 20.0;
   for (const auto& p : d.people) ymin = std::min(ymin, p.y - 25.0);
   for (const auto& p : d.plateaus) ymin = std::min(ymin, p.h - 25.0);
-  for (const auto& b : d.rock) ymax = std::max(ymax, b.y1 + 4.0);
   for (const auto& i : d.islands) ymax = std::max(ymax, i.top + 4.0);
-  ymax = std::max(ymax, std::max(d.wallL, d.wallR) + 30.0);
+  for (double x = d.left; x <= d.right; x += 1.0) ymax = std::max(ymax, d.ground(x) + 6.0);
   const core::Grid grid = core::makeGrid(d.left - 3.0, ymin, d.right + 3.0, ymax, 0.5,
                                          [&](double x, double y) { return d.field(x, y); });
 
@@ -593,11 +948,23 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     ++placed;
   }
   const int loot = std::max(1, pickCount(R.loot, idx, rng));
+  std::vector<const Box*> halls;
+  for (const auto& b : d.air) {
+    if (b.y1 - b.y0 >= 13.0 && b.x1 - b.x0 >= 24.0 && b.y0 < -10.0) halls.push_back(&b);
+  }
   for (int placed = 0, tries = 0; placed < loot && tries < 400; ++tries) {
-    const double x = rng.range(d.left + 50.0, d.right - 50.0);
-    double gy = 0.0;
-    if (inBase(x, 0.0) || !topGround(x, &gy) || gy > 40.0) continue;
-    const core::Vec2 p{r2(x), r2(gy + rng.range(5.0, 12.0))};
+    core::Vec2 p;
+    if (n >= 5 && !halls.empty() && rng.chance(0.5)) {
+      // Some of it waits down in the caves, floating mid-room.
+      const Box& b = *halls[rng.irange(0, static_cast<int>(halls.size()) - 1)];
+      p = {r2(rng.range(b.x0 + 8.0, b.x1 - 8.0)), r2(b.y0 + rng.range(5.0, 8.0))};
+      if (site.terrain.inside(p)) continue;
+    } else {
+      const double x = rng.range(d.left + 50.0, d.right - 50.0);
+      double gy = 0.0;
+      if (inBase(x, 0.0) || !topGround(x, &gy) || gy > 40.0) continue;
+      p = {r2(x), r2(gy + rng.range(5.0, 12.0))};
+    }
     bool free = true;
     for (int k = 0; k < 8 && free; ++k) {
       const double a = k * kPi / 4.0;
