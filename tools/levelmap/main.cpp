@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "game/level_cache.h"
@@ -142,6 +144,8 @@ int main(int argc, char** argv) {
     stranded[n - 1] = static_cast<int>(game::level(n).stranded.size());
   if (argc == 3 && std::strcmp(argv[1], "--all") == 0) {
     const std::string dir = argv[2];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     constexpr int kCols = 5, kThumbW = 400, kThumbH = 160;
     const int rows = (game::levelCount() + kCols - 1) / kCols;
     cairo_surface_t* sheet =
