@@ -8,37 +8,11 @@
 #include "core/flight.h"
 #include "core/terrain.h"
 #include "core/world.h"
+#include "game/ship.h"
 
 namespace {
 
 using core::Vec2;
-
-core::ShipSpec lander() {
-  core::ShipSpec s;
-  s.dryMass = 900;
-  s.fuelCapacity = 250;
-  s.personMass = 80;
-  s.seats = 1;
-  s.thrusters = {
-      {{{0, 1}, 3800, 280}, {{-1, 0}, 1200, 250}, {{1, 0}, 1200, 250}, {{0, -1}, 1000, 250}}};
-  s.hull = {{-1.5, -0.6}, {-0.3, -0.6}, {-0.46, -1}, {0.46, -1},   {0.3, -0.6},   {1.5, -0.6},
-            {1.7, 0.15},  {1.25, 1.05}, {0.55, 1.5}, {-0.55, 1.5}, {-1.25, 1.05}, {-1.7, 0.15}};
-  s.hips = {{{-1.3, -0.5}, {1.3, -0.5}}};
-  s.feet = {{{-2, -1.7}, {2, -1.7}}};
-  s.legStiffness = 60000;
-  s.legDamping = 8200;
-  s.legTravel = 0.5;
-  s.groundFriction = 0.8;
-  s.limits = {3.5, 2.0};
-  s.maxShield = 100;
-  s.landingDamage = 20;
-  s.crashDamageBase = 8;
-  s.crashDamagePerSpeed = 11;
-  s.fatalSpeed = 9;
-  s.dragCoefficient = 1.1;
-  s.dragArea = 8.5;
-  return s;
-}
 
 // A 1,000-point outline: rolling ground 1 km wide with a flat pad at x -10..10.
 // The bottom at -60 puts the pad (y 0) exactly on a grid row border.
@@ -84,7 +58,7 @@ std::vector<Vec2> queryPoints() {
 
 void stepFrom(benchmark::State& state, const core::ShipState& start, unsigned bits,
               const core::Terrain& terrain) {
-  const core::ShipSpec spec = lander();
+  const core::ShipSpec& spec = game::baseShip();
   const core::StepConfig config;
   core::StepEvents ev;
   for (auto _ : state) {
@@ -95,33 +69,33 @@ void stepFrom(benchmark::State& state, const core::ShipState& start, unsigned bi
 }
 
 void BM_StepFlying(benchmark::State& state) {
-  const core::ShipSpec spec = lander();
+  const core::ShipSpec& spec = game::baseShip();
   stepFrom(state, core::inFlight(spec, {100, 25}, {3, -1}, 200), 1 | 4, rollingGround());
 }
 BENCHMARK(BM_StepFlying);
 
 void BM_StepOnLegs(benchmark::State& state) {
-  const core::ShipSpec spec = lander();
+  const core::ShipSpec& spec = game::baseShip();
   stepFrom(state, core::restingOnGround(spec, 0, 0, 200), 0, rollingGround());
 }
 BENCHMARK(BM_StepOnLegs);
 
 void BM_StepOnLegsMidRow(benchmark::State& state) {
-  const core::ShipSpec spec = lander();
+  const core::ShipSpec& spec = game::baseShip();
   stepFrom(state, core::restingOnGround(spec, 0, 0, 200), 0, rollingGroundMidRow());
 }
 BENCHMARK(BM_StepOnLegsMidRow);
 
 // The legs have bottomed out; the free spot is found a few centimetres up.
 void BM_StepBounceNearby(benchmark::State& state) {
-  const core::ShipSpec spec = lander();
+  const core::ShipSpec& spec = game::baseShip();
   stepFrom(state, core::inFlight(spec, {0, 1.7 - 0.73}, {0, -0.2}, 200), 0, rollingGround());
 }
 BENCHMARK(BM_StepBounceNearby);
 
 // Worst case: buried in rock, all 400 candidates of the search fail.
 void BM_StepBounceNoFreeSpot(benchmark::State& state) {
-  const core::ShipSpec spec = lander();
+  const core::ShipSpec& spec = game::baseShip();
   stepFrom(state, core::inFlight(spec, {0, -30}, {0, -2}, 200), 0, rollingGround());
 }
 BENCHMARK(BM_StepBounceNoFreeSpot);

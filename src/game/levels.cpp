@@ -112,6 +112,16 @@ double Site::shadeAt(double x) const {
   return profileAt(shade, boundsLeft, x);
 }
 
+void buildTerrain(Site& s) {
+  s.terrain.polygons.reserve(s.outlines.size());
+  for (const auto& loop : s.outlines) {
+    core::Polygon p;
+    p.points = loop;
+    s.terrain.polygons.push_back(std::move(p));
+  }
+  s.terrain.finish();
+}
+
 Site siteFromLevel(const core::LevelData& d) {
   Site s;
   for (const core::WorldBody& w : core::kWorlds) {
@@ -144,13 +154,7 @@ Site siteFromLevel(const core::LevelData& d) {
   markSpareShip(s);
 
   s.outlines = d.loops;
-  s.terrain.polygons.reserve(s.outlines.size());
-  for (const auto& loop : s.outlines) {
-    core::Polygon p;
-    p.points = loop;
-    s.terrain.polygons.push_back(std::move(p));
-  }
-  s.terrain.finish();
+  buildTerrain(s);
 
   s.floorY = -14.0;
   for (core::Vec2 p : s.stranded) s.floorY = std::min(s.floorY, p.y - 12.0);

@@ -62,6 +62,9 @@ struct Site {
 // Loot kind given to a level's spare-ship loot item.
 inline constexpr int kSpareShipLoot = 2;
 
+// Turns the site's outlines into its rock; for a site that has no rock yet.
+void buildTerrain(Site& site);
+
 // Builds the site of a parsed level; accepts any data (unknown worlds become the moon).
 Site siteFromLevel(const core::LevelData& data);
 

@@ -59,13 +59,7 @@ Site build() {
 
   const core::Grid grid = core::makeGrid(-200.0, -80.0, 530.0, 175.0, 0.5, testFieldValue);
   s.outlines = core::contours(grid, 0.02);
-  s.terrain.polygons.reserve(s.outlines.size());
-  for (const auto& loop : s.outlines) {
-    core::Polygon p;
-    p.points = loop;
-    s.terrain.polygons.push_back(std::move(p));
-  }
-  s.terrain.finish();
+  buildTerrain(s);
 
   // Mesa, pit, slab top, mound.
   for (double x : {84.0, 137.5, 236.0, -80.0}) {

@@ -2,6 +2,7 @@
 
 // Small sites, ships and gear for the combat tests.
 
+#include <cmath>
 #include <vector>
 
 #include "core/flight.h"
@@ -68,5 +69,27 @@ inline game::Combat initCombat(const game::Site& site, int difficulty = 0) {
   c.init(site, {}, {}, {}, {});
   return c;
 }
+
+// One ship flying through one site: set the site up, start, then run.
+struct Flight {
+  game::Site site;
+  game::Combat combat;
+  core::ShipSpec spec = toughSpec();
+  core::ShipState ship;
+  game::Gear gear = wideGear();
+  game::CombatEvents events;
+
+  void start(core::Vec2 shipPos, int difficulty = 0) {
+    combat.difficulty = difficulty;
+    combat.init(site, {}, {}, {}, {});
+    ship = shipAt(shipPos);
+  }
+  void run(double seconds, bool fire = false, bool grab = false) {
+    const int steps = static_cast<int>(std::lround(seconds / kDt));
+    for (int i = 0; i < steps; ++i) {
+      combat.step(site, spec, ship, gear, fire, grab, kDt, &events);
+    }
+  }
+};
 
 }  // namespace combat_test

@@ -13,7 +13,6 @@ using combat_test::kDt;
 using combat_test::openSite;
 using combat_test::shipAt;
 using combat_test::toughSpec;
-using combat_test::wideGear;
 using core::Vec2;
 using game::Combat;
 using game::CombatEvents;
@@ -22,25 +21,7 @@ using game::EnemyType;
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct Flight {
-  game::Site site;
-  Combat combat;
-  core::ShipSpec spec = toughSpec();
-  core::ShipState ship;
-  game::Gear gear = wideGear();
-  CombatEvents events;
-
-  void start(Vec2 shipPos, int difficulty = 0) {
-    combat.difficulty = difficulty;
-    combat.init(site, {}, {}, {}, {});
-    ship = shipAt(shipPos);
-  }
-  void run(double seconds, bool fire = false, bool grab = false) {
-    const int steps = static_cast<int>(std::lround(seconds / kDt));
-    for (int i = 0; i < steps; ++i) {
-      combat.step(site, spec, ship, gear, fire, grab, kDt, &events);
-    }
-  }
+struct Flight : combat_test::Flight {
   void readyAll() {
     for (Enemy& e : combat.enemies) e.reloadTimer = 0;
   }

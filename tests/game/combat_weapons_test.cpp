@@ -12,9 +12,6 @@ using combat_test::addBox;
 using combat_test::flatSite;
 using combat_test::kDt;
 using combat_test::openSite;
-using combat_test::shipAt;
-using combat_test::toughSpec;
-using combat_test::wideGear;
 using core::Vec2;
 using game::Combat;
 using game::CombatEvents;
@@ -23,25 +20,11 @@ using game::OwnShot;
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct Flight {
-  game::Site site;
-  Combat combat;
-  core::ShipSpec spec = toughSpec();
-  core::ShipState ship;
-  game::Gear gear = wideGear();
-  CombatEvents events;
-
+struct Flight : combat_test::Flight {
   void start(Vec2 shipPos) {
-    combat.init(site, {}, {}, {}, {});
-    ship = shipAt(shipPos);
+    combat_test::Flight::start(shipPos);
     // Keep the enemies from shooting back; these tests are about the ship's own gear.
     for (Enemy& e : combat.enemies) e.reloadTimer = 1e9;
-  }
-  void run(double seconds, bool fire = false, bool grab = false) {
-    const int steps = static_cast<int>(std::lround(seconds / kDt));
-    for (int i = 0; i < steps; ++i) {
-      combat.step(site, spec, ship, gear, fire, grab, kDt, &events);
-    }
   }
   void moveDrone(int i, Vec2 p) {
     combat.enemies[i].center = p;

@@ -7,10 +7,9 @@
 // One line per level; exit status 1 when a level fails (the first failing
 // level is named last), 2 on a usage error or an unreadable file.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +18,7 @@
 
 #include "core/level.h"
 #include "levelkit/check.h"
+#include "levelkit/options.h"
 #include "levelkit/traits.h"
 
 namespace {
@@ -40,18 +40,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  int first = 1, last = levelkit::kLevels;
-  int jobs = static_cast<int>(std::thread::hardware_concurrency());
-  for (int i = 2; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--levels") == 0) {
-      if (std::sscanf(argv[i + 1], "%d-%d", &first, &last) == 1) last = first;
-    } else if (std::strcmp(argv[i], "--jobs") == 0) {
-      jobs = std::atoi(argv[i + 1]);
-    }
-  }
-  first = std::max(first, 1);
-  last = std::min(last, levelkit::kLevels);
-  jobs = std::max(jobs, 1);
+  const levelkit::LevelOptions options = levelkit::parseLevelOptions(argc, argv);
+  const int first = options.first, last = options.last, jobs = options.jobs;
 
   // All texts first: the ship of a level depends on the astronauts before it.
   std::vector<std::string> texts(levelkit::kLevels);

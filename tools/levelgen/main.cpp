@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -16,6 +14,7 @@
 
 #include "levelgen/generator.h"
 #include "levelkit/check.h"
+#include "levelkit/options.h"
 #include "levelkit/traits.h"
 
 int main(int argc, char** argv) {
@@ -24,18 +23,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string outDir = argv[1];
-  int first = 1, last = levelkit::kLevels;
-  int jobs = static_cast<int>(std::thread::hardware_concurrency());
-  for (int i = 2; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--levels") == 0) {
-      if (std::sscanf(argv[i + 1], "%d-%d", &first, &last) == 1) last = first;
-    } else if (std::strcmp(argv[i], "--jobs") == 0) {
-      jobs = std::atoi(argv[i + 1]);
-    }
-  }
-  first = std::max(first, 1);
-  last = std::min(last, levelkit::kLevels);
-  jobs = std::max(jobs, 1);
+  const levelkit::LevelOptions options = levelkit::parseLevelOptions(argc, argv);
+  const int first = options.first, last = options.last, jobs = options.jobs;
 
   std::vector<int> stranded(levelkit::kLevels);
   for (int n = 1; n <= levelkit::kLevels; ++n) stranded[n - 1] = levelgen::strandedCount(n);

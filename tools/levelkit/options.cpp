@@ -1,0 +1,27 @@
+#include "levelkit/options.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace levelkit {
+
+LevelOptions parseLevelOptions(int argc, char** argv) {
+  LevelOptions o;
+  o.jobs = static_cast<int>(std::thread::hardware_concurrency());
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--levels") == 0) {
+      if (std::sscanf(argv[i + 1], "%d-%d", &o.first, &o.last) == 1) o.last = o.first;
+    } else if (std::strcmp(argv[i], "--jobs") == 0) {
+      o.jobs = std::atoi(argv[i + 1]);
+    }
+  }
+  o.first = std::max(o.first, 1);
+  o.last = std::min(o.last, kLevels);
+  o.jobs = std::max(o.jobs, 1);
+  return o;
+}
+
+}  // namespace levelkit
