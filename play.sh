@@ -3,8 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc 2>/dev/null || echo 4)"
+scripts/build.sh
 if [[ -x build/bin/quorvale-delvewick ]]; then
   exec build/bin/quorvale-delvewick "$@"
 fi

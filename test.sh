@@ -18,15 +18,13 @@ jobs=$(nproc 2>/dev/null || echo 4)
 
 run_tree() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  cmake --build "$dir" --parallel "$jobs"
+  scripts/build.sh "$dir" "$@"
   # Window tests need a display; give them a virtual one when there is none.
+  local display=()
   if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1280x720x24" \
-      ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
-  else
-    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+    display=(xvfb-run -a -s "-screen 0 1280x720x24")
   fi
+  "${display[@]}" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
 }
 
 run_tree build
