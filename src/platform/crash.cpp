@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kTitle = "Quorvale Delvewick";
 constexpr const char* kVersion = "1.0.1";
 constexpr int kBuild = 1088;
-constexpr const char* kFolderName = "tqQuorvaleDelvewick";
 constexpr const char* kClosing =
     "\nDiese Datei wird NICHT verschickt. Wenn du magst, schick sie an\n" QD_SUPPORT_EMAIL
     " \u2014 daraus laesst sich der Fehler finden.\n";
@@ -94,7 +93,7 @@ void installCrashHandler() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   const char* folder =
       runtime != nullptr && runtime[0] != '\0' ? runtime : paths::dataDir().c_str();
-  std::snprintf(g_path, sizeof g_path, "%s/%s_crash.txt", folder, kFolderName);
+  std::snprintf(g_path, sizeof g_path, "%s/%s_crash.txt", folder, paths::kFolderName);
   const int len = std::snprintf(g_header, sizeof g_header, "%s %s (Build %d)\n%s\n", kTitle,
                                 kVersion, kBuild, "-----------------------------------------");
   // A header cut at the buffer's end is written as far as it goes.

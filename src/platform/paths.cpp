@@ -12,8 +12,6 @@ namespace paths {
 
 namespace {
 
-constexpr const char* kFolderName = "tqQuorvaleDelvewick";
-
 // An empty variable counts as unset everywhere in this file.
 std::string envOr(const char* name) {
   const char* value = std::getenv(name);

@@ -6,6 +6,9 @@
 // use and then fixed for the run; none of them carries a trailing "/".
 namespace paths {
 
+// Name of the program's own folders, and the stem of the files it leaves elsewhere.
+inline constexpr const char* kFolderName = "tqQuorvaleDelvewick";
+
 // Folder of the running program file, "." when unknown. Not kept.
 std::string exeDir();
 // Per-user data folder (saves, settings, lock file); created on first call.

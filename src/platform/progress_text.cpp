@@ -17,17 +17,12 @@ using detail::scaled;
 
 constexpr const char* kListNames[4] = {"crates", "down", "mined", "loot"};
 
+using detail::line;
+
 void line(std::string& out, const std::string& prefix, const std::string& key,
           const std::string& value) {
   out += prefix;
-  out += key;
-  out += '=';
-  out += value;
-  out += '\n';
-}
-
-void line(std::string& out, const std::string& key, std::int64_t value) {
-  line(out, std::string(), key, std::to_string(value));
+  line(out, key, value);
 }
 
 // The four level lists of a track in their written order (crates, down, mined, loot).
@@ -175,9 +170,7 @@ std::string encodeProgress(const game::Progress& p) {
   line(out, "xpTotal", p.xpTotal);
   line(out, "shieldMissing", scaled(p.shieldMissing, 100.0));
   for (int i = 0; i < game::kUpgradeCount; ++i) {
-    // The table's keys all begin with "up.", so this is the key itself.
-    line(out, std::string("up.") + (game::upgradeKey(static_cast<game::Upgrade>(i)) + 3),
-         p.upgrades[i]);
+    line(out, game::upgradeKey(static_cast<game::Upgrade>(i)), p.upgrades[i]);
   }
   line(out, "credits", p.credits);
   line(out, "creditsTotal", p.creditsTotal);
@@ -202,10 +195,7 @@ bool decodeProgress(const std::string& text, game::Progress* progress) {
   if (text.empty()) return false;
   const Pairs pairs = detail::parseLines(text);
   game::Progress& p = *progress;
-  auto find = [&pairs](const std::string& key) -> const std::string* {
-    const auto it = pairs.find(key);
-    return it != pairs.end() ? &it->second : nullptr;
-  };
+  auto find = [&pairs](const std::string& key) { return detail::find(pairs, key); };
   auto limited = [&find](const std::string& key, int top) {
     const std::string* v = find(key);
     return v != nullptr ? std::clamp(narrow(readNumber(*v)), 0, top) : 0;
@@ -226,7 +216,7 @@ bool decodeProgress(const std::string& text, game::Progress* progress) {
   }
   for (int i = 0; i < game::kUpgradeCount; ++i) {
     const auto u = static_cast<game::Upgrade>(i);
-    p.upgrades[i] = limited(std::string("up.") + (game::upgradeKey(u) + 3), game::maxLevel(u));
+    p.upgrades[i] = limited(game::upgradeKey(u), game::maxLevel(u));
   }
   p.credits = spendable("credits");
   p.creditsTotal = total("creditsTotal", p.credits);

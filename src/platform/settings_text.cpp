@@ -26,6 +26,22 @@ std::map<std::string, std::string> parseLines(const std::string& text) {
   return pairs;
 }
 
+const std::string* find(const std::map<std::string, std::string>& pairs, const std::string& key) {
+  const auto it = pairs.find(key);
+  return it != pairs.end() ? &it->second : nullptr;
+}
+
+void line(std::string& out, std::string_view key, std::string_view value) {
+  out += key;
+  out += '=';
+  out += value;
+  out += '\n';
+}
+
+void line(std::string& out, std::string_view key, std::int64_t value) {
+  line(out, key, std::to_string(value));
+}
+
 std::int64_t readNumber(const std::string& value, size_t from) {
   size_t i = from;
   const size_t n = value.size();
@@ -72,22 +88,8 @@ std::int64_t scaled(double v, double scale) {
 
 }  // namespace detail
 
-namespace {
-
-void line(std::string& out, const char* key, const std::string& value) {
-  out += key;
-  out += '=';
-  out += value;
-  out += '\n';
-}
-
-void line(std::string& out, const char* key, std::int64_t value) {
-  line(out, key, std::to_string(value));
-}
-
-}  // namespace
-
 std::string encodeSettings(const game::Settings& s) {
+  using detail::line;
   std::string out;
   line(out, "format", 1);
   line(out, "language", s.language);
@@ -112,10 +114,7 @@ bool decodeSettings(const std::string& text, game::Settings* settings) {
   if (text.empty()) return false;
   const auto pairs = detail::parseLines(text);
   game::Settings& s = *settings;
-  auto find = [&pairs](const char* key) -> const std::string* {
-    const auto it = pairs.find(key);
-    return it != pairs.end() ? &it->second : nullptr;
-  };
+  auto find = [&pairs](const char* key) { return detail::find(pairs, key); };
   auto flag = [&find](const char* key, bool* field) {
     if (const std::string* v = find(key)) *field = detail::readNumber(*v) != 0;
   };

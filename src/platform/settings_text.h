@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "game/records.h"
 
@@ -21,6 +22,11 @@ namespace detail {
 // key -> value for every line holding a "="; a later key replaces an earlier
 // one. Nothing is trimmed.
 std::map<std::string, std::string> parseLines(const std::string& text);
+// The value of key, null when the text has none.
+const std::string* find(const std::map<std::string, std::string>& pairs, const std::string& key);
+// Appends "key=value\n".
+void line(std::string& out, std::string_view key, std::string_view value);
+void line(std::string& out, std::string_view key, std::int64_t value);
 // Base-10 signed 64-bit reading: leading white space, optional sign, the longest
 // run of digits, the rest ignored; no digits give 0, overflow saturates.
 std::int64_t readNumber(const std::string& value, size_t from = 0);

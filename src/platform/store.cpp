@@ -27,39 +27,34 @@ bool missing(const std::string& path) {
 }
 
 void setAside(const std::string& path, bool keepOnFailure) {
-  const bool moved = std::rename(path.c_str(), (path + ".manipuliert").c_str()) == 0;
+  const bool moved = platform::fs::replaceAtomic(path, path + ".manipuliert");
   if (!moved && keepOnFailure) g_untouchable.insert(path);
   std::fprintf(stderr, "[store] %s war nicht lesbar \u2014 als .manipuliert beiseitegelegt\n",
                path.c_str());
 }
 
 std::string readSealed(const std::string& path) {
-  std::string data;
-  if (!platform::fs::readFile(path, &data)) {
-    // Only a file that is not there at all means "no save"; one that is there
-    // but cannot be read (an I/O error, a folder in its place) may still hold
-    // the player's progress and must survive the next save.
-    if (!missing(path)) setAside(path, true);
-    return {};
-  }
-  if (data.empty()) return {};
   std::string plain;
-  if (platform::saveDecrypt(data, &plain) == platform::kUnsealed) return plain;
-  setAside(path, false);
+  switch (readSealedFile(path, &plain)) {
+    case FileState::Unsealed:
+      return plain;
+    case FileState::Unreadable:
+      // A file that is there but cannot be read (an I/O error, a folder in its
+      // place) may still hold the player's progress and must survive the next save.
+      setAside(path, true);
+      break;
+    case FileState::NotSealed:
+      setAside(path, false);
+      break;
+    case FileState::Missing:
+    case FileState::Empty:
+      break;
+  }
   return {};
 }
 
 void writeSealed(const std::string& path, const std::string& text) {
-  const std::string sealed = platform::saveEncrypt(text);
-  bool ok = false;
-  // An empty result means no nonce could be made: write nothing at all.
-  if (!sealed.empty() && g_untouchable.count(path) == 0) {
-    const std::string temp = path + ".neu";
-    if (platform::fs::writeFile(temp, sealed)) {
-      platform::fs::syncFile(temp);
-      ok = platform::fs::replaceAtomic(temp, path);
-    }
-  }
+  const bool ok = g_untouchable.count(path) == 0 && writeSealedFile(path, text);
   if (!ok) std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
 }
 
@@ -83,6 +78,27 @@ void saveSettings() {
 
 void saveProgress() {
   writeSealed(paths::dataDir() + "/saves.dat", encodeProgress(g_progress));
+}
+
+FileState readSealedFile(const std::string& path, std::string* text) {
+  text->clear();
+  std::string data;
+  if (!platform::fs::readFile(path, &data)) {
+    return missing(path) ? FileState::Missing : FileState::Unreadable;
+  }
+  if (data.empty()) return FileState::Empty;
+  return platform::saveDecrypt(data, text) == platform::kUnsealed ? FileState::Unsealed
+                                                                  : FileState::NotSealed;
+}
+
+bool writeSealedFile(const std::string& path, const std::string& text) {
+  const std::string sealed = platform::saveEncrypt(text);
+  // An empty result means no nonce could be made: write nothing at all.
+  if (sealed.empty()) return false;
+  const std::string temp = path + ".neu";
+  if (!platform::fs::writeFile(temp, sealed)) return false;
+  platform::fs::syncFile(temp);
+  return platform::fs::replaceAtomic(temp, path);
 }
 
 }  // namespace store

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "game/records.h"
 #include "platform/progress_text.h"
 #include "platform/settings_text.h"
@@ -18,5 +20,15 @@ void init();
 // Seal and write the record: a new copy beside the old file, then one rename.
 void saveSettings();
 void saveProgress();
+
+// One sealed file as it stands on disk, looked at without changing anything.
+enum class FileState { Unsealed, Missing, Empty, Unreadable, NotSealed };
+// Reads and unseals path. Only a name with nothing behind it is Missing; a
+// folder, a socket or a dangling link in its place is Unreadable. *text holds
+// the plain text only for Unsealed.
+FileState readSealedFile(const std::string& path, std::string* text);
+// Seals text into a new copy beside path, syncs it and renames it over path.
+// False when path was left as it was.
+bool writeSealedFile(const std::string& path, const std::string& text);
 
 }  // namespace store

@@ -135,12 +135,6 @@ class StderrCapture {
   int saved_ = -1;
 };
 
-// Appends a line to a report when a and b differ.
-template <class A, class B>
-void expectEq(std::string& report, const A& a, const B& b, const char* what) {
-  if (!(a == b)) report += std::string(what) + " differs\n";
-}
-
 inline void expectStr(std::string& report, const std::string& got, const std::string& want,
                       const char* what) {
   if (got != want) report += std::string(what) + ": got \"" + got + "\", want \"" + want + "\"\n";

@@ -10,11 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/child_process.h"
+#include "platform/fs.h"
 #include "platform/i18n_data.h"
 
 namespace {
@@ -376,9 +377,7 @@ TEST_F(I18nChoice, NullAndUnknownKeys) {
 class I18nGenerator : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qd-i18ngen-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(tmp_.path().empty());
     std::ifstream in(fs::path(QD_TEST_DATA_DIR) / "../../data/i18n/en.txt", std::ios::binary);
     ASSERT_TRUE(in);
     std::string line;
@@ -386,8 +385,6 @@ class I18nGenerator : public ::testing::Test {
     ASSERT_EQ(en_.size(), static_cast<size_t>(kKeyCount));
     write("en.txt", en_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void write(const std::string& name, const std::vector<std::string>& lines,
              const char* end = "\n") {
     std::ofstream out(dir_ / name, std::ios::binary);
@@ -401,10 +398,8 @@ class I18nGenerator : public ::testing::Test {
                             dir_.string() + "' '" + (dir_ / "out.cpp").string() + "' 2>'" +
                             logFile.string() + "'";
     const int status = std::system(cmd.c_str());
-    std::ifstream in(logFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    log_ = ss.str();
+    log_.clear();
+    platform::fs::readFile(logFile, &log_);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -416,7 +411,8 @@ class I18nGenerator : public ::testing::Test {
     return lines;
   }
 
-  fs::path dir_;
+  qdtest::TempDir tmp_;
+  const fs::path dir_ = tmp_.path();
   std::vector<std::string> en_;
   std::string log_;
 };
@@ -424,11 +420,10 @@ class I18nGenerator : public ::testing::Test {
 TEST_F(I18nGenerator, ValidFileAndMissingFile) {
   write("de.txt", withText("menu.play", "Spielen"));
   ASSERT_EQ(run(), 0) << log_;
-  std::ifstream in(dir_ / "out.cpp");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  EXPECT_NE(ss.str().find("VALUES_de[kKeyCount]"), std::string::npos);
-  EXPECT_NE(ss.str().find("\"Spielen\""), std::string::npos);
+  std::string out;
+  platform::fs::readFile(dir_ / "out.cpp", &out);
+  EXPECT_NE(out.find("VALUES_de[kKeyCount]"), std::string::npos);
+  EXPECT_NE(out.find("\"Spielen\""), std::string::npos);
   // Languages still without a file stand in with English, but say so.
   EXPECT_NE(log_.find("Warnung"), std::string::npos);
   EXPECT_NE(log_.find(" fr "), std::string::npos);

@@ -48,6 +48,11 @@ std::string unsealed(const std::string& path) {
   return platform::saveDecrypt(read(path), &plain) == platform::kUnsealed ? plain : "<not sealed>";
 }
 
+// What the store prints when it sets a save aside.
+std::string setAsideLine(const std::string& path) {
+  return "[store] " + path + " war nicht lesbar \u2014 als .manipuliert beiseitegelegt\n";
+}
+
 game::Progress progressWithXp(std::int64_t xp) {
   game::Progress p;
   p.xp = p.xpTotal = xp;
@@ -117,10 +122,7 @@ TEST_F(Store, PlainTextSaveIsSetAside) {
               std::string r;
               StderrCapture err;
               store::init();
-              expectStr(r, err.text(),
-                        "[store] " + file("saves.dat") +
-                            " war nicht lesbar \u2014 als .manipuliert beiseitegelegt\n",
-                        "stderr");
+              expectStr(r, err.text(), setAsideLine(file("saves.dat")), "stderr");
               if (!(*store::progress() == game::Progress{})) r += "progress not fresh\n";
               expectStr(r, store::settings()->language, "fr", "settings affected");
               if (fs::isFile(file("saves.dat"))) r += "saves.dat still there\n";
@@ -179,10 +181,7 @@ TEST_F(Store, FolderInPlaceOfSaveIsSetAsideNotOverwritten) {
               std::string r;
               StderrCapture err;
               store::init();
-              expectStr(r, err.text(),
-                        "[store] " + file("saves.dat") +
-                            " war nicht lesbar \u2014 als .manipuliert beiseitegelegt\n",
-                        "stderr");
+              expectStr(r, err.text(), setAsideLine(file("saves.dat")), "stderr");
               expectStr(r, read(file("saves.dat.manipuliert/keep")), "precious", "set aside");
               store::saveProgress();
               expectStr(r, unsealed(file("saves.dat")), store::encodeProgress(game::Progress{}),
@@ -213,10 +212,7 @@ TEST_F(Store, UnreadableSaveThatCannotBeSetAsideIsNeverOverwritten) {
               store::saveProgress();
               store::saveSettings();
               expectStr(r, err.text(),
-                        "[store] " + path +
-                            " war nicht lesbar \u2014 als .manipuliert beiseitegelegt\n"
-                            "[store] konnte " +
-                            path + " nicht schreiben\n",
+                        setAsideLine(path) + "[store] konnte " + path + " nicht schreiben\n",
                         "stderr");
               struct stat st;
               if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) r += "overwritten\n";

@@ -5,48 +5,29 @@
 //
 // Without a folder the user's data folder is read. Nothing is changed there:
 // a file that does not unseal is only reported, never set aside.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <string>
 
-#include "platform/fs.h"
 #include "platform/paths.h"
-#include "platform/save_crypt.h"
+#include "platform/store.h"
 
 namespace {
 
-enum class Outcome { Unsealed, Missing, Empty, Unreadable, NotSealed };
+using store::FileState;
 
-Outcome load(const std::string& path, std::string* text) {
-  std::string data;
-  if (!platform::fs::readFile(path, &data)) {
-    // Only a name with nothing behind it is missing; a folder, a socket or a
-    // dangling link in its place is something the game could not read.
-    struct stat st;
-    const bool gone = ::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
-    return gone ? Outcome::Missing : Outcome::Unreadable;
-  }
-  if (data.empty()) return Outcome::Empty;
-  return platform::saveDecrypt(data, text) == platform::kUnsealed ? Outcome::Unsealed
-                                                                  : Outcome::NotSealed;
-}
-
-const char* reason(Outcome o) {
-  switch (o) {
-    case Outcome::Missing:
+const char* reason(FileState s) {
+  switch (s) {
+    case FileState::Missing:
       return "fehlt";
-    case Outcome::Empty:
+    case FileState::Empty:
       return "ist leer";
-    case Outcome::Unreadable:
+    case FileState::Unreadable:
       return "nicht lesbar";
-    case Outcome::NotSealed:
+    case FileState::NotSealed:
       return "nicht entsiegelbar (verändert, abgeschnitten oder kein Spielstand)";
-    case Outcome::Unsealed:
+    case FileState::Unsealed:
       break;
   }
   return "";
@@ -62,10 +43,7 @@ int usage() {
 int seal(const std::string& target) {
   const std::string plain((std::istreambuf_iterator<char>(std::cin)),
                           std::istreambuf_iterator<char>());
-  const std::string sealed = platform::saveEncrypt(plain);
-  const std::string temp = target + ".neu";
-  if (sealed.empty() || !platform::fs::writeFile(temp, sealed) ||
-      !platform::fs::replaceAtomic(temp, target)) {
+  if (!store::writeSealedFile(target, plain)) {
     std::fprintf(stderr, "qd-savedump: konnte %s nicht schreiben\n", target.c_str());
     return 1;
   }
@@ -103,8 +81,8 @@ int main(int argc, char** argv) {
   if (only != nullptr) {
     const std::string path = folder + "/" + only;
     std::string text;
-    const Outcome o = load(path, &text);
-    if (o != Outcome::Unsealed) {
+    const FileState o = store::readSealedFile(path, &text);
+    if (o != FileState::Unsealed) {
       std::fprintf(stderr, "qd-savedump: %s %s\n", path.c_str(), reason(o));
       return 1;
     }
@@ -116,13 +94,13 @@ int main(int argc, char** argv) {
   for (const char* name : {"settings.dat", "saves.dat"}) {
     const std::string path = folder + "/" + name;
     std::string text;
-    const Outcome o = load(path, &text);
-    if (o == Outcome::Unsealed) {
+    const FileState o = store::readSealedFile(path, &text);
+    if (o == FileState::Unsealed) {
       std::printf("== %s\n", path.c_str());
       std::fwrite(text.data(), 1, text.size(), stdout);
     } else {
       std::printf("== %s %s\n", path.c_str(), reason(o));
-      if (o == Outcome::Unreadable || o == Outcome::NotSealed) status = 1;
+      if (o == FileState::Unreadable || o == FileState::NotSealed) status = 1;
     }
   }
   return status;
