@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/audio_state.h"
+#include "platform/input.h"
 
 namespace audio {
 namespace detail {
@@ -17,8 +18,6 @@ namespace {
 constexpr double kAttack = lowpassCoef(25);
 constexpr double kRelease = lowpassCoef(7);
 
-constexpr unsigned kUp = 1, kLeft = 2, kRight = 4, kDown = 8;
-
 // Quick rise, slow fade.
 void envelope(double& env, bool on) {
   const double target = on ? 1.0 : 0.0;
@@ -27,12 +26,12 @@ void envelope(double& env, bool on) {
 
 // The engine's noise for one frame, before the voices are added.
 void engineFrame(unsigned bits, double ground, double& left, double& right) {
-  envelope(g.envUp, bits & kUp);
-  envelope(g.envLeft, bits & kLeft);
-  envelope(g.envRight, bits & kRight);
-  envelope(g.envDown, bits & kDown);
+  envelope(g.envUp, bits & input::Up);
+  envelope(g.envLeft, bits & input::Left);
+  envelope(g.envRight, bits & input::Right);
+  envelope(g.envDown, bits & input::Down);
   // The ground wash only builds while the main engine fires.
-  follow(g.groundSmooth, (bits & kUp) ? ground : 0.0, lowpassCoef(3));
+  follow(g.groundSmooth, (bits & input::Up) ? ground : 0.0, lowpassCoef(3));
 
   const double n1 = noise();
   g.rumble = (g.rumble + 0.02 * n1) / 1.02;
@@ -57,7 +56,9 @@ void engineFrame(unsigned bits, double ground, double& left, double& right) {
 void voicesFrame(double& left, double& right) {
   for (Voice& v : g.voices) {
     if (v.kind == 0) continue;
-    if (v.kind < 1 || v.kind > kKinds || v.age > voiceLength(v.kind)) {
+    // A kind that is no recipe has no length and is freed like a finished one.
+    const double length = voiceLength(v.kind);
+    if (length == 0 || v.age > length) {
       v.kind = 0;
       continue;
     }
@@ -147,18 +148,16 @@ void setThrusters(unsigned mask, double groundLevel) {
 }
 
 void offlineBegin() {
-  if (g.device) SDL_LockAudioDevice(g.device);
+  const detail::DeviceLock lock;
   g.offline = true;
   for (detail::Voice& v : g.voices) v.kind = 0;
-  if (g.device) SDL_UnlockAudioDevice(g.device);
 }
 
 void offlineRender(float* out, int frames) {
   if (!out || frames <= 0) return;
   // With a device open its thread runs the same callback; never both at once.
-  if (g.device) SDL_LockAudioDevice(g.device);
+  const detail::DeviceLock lock;
   detail::callback(nullptr, reinterpret_cast<Uint8*>(out), frames * 8);
-  if (g.device) SDL_UnlockAudioDevice(g.device);
 }
 
 }  // namespace audio

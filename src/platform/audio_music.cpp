@@ -91,17 +91,18 @@ void playMusic(const std::string& path) {
     return;
   }
 
-  SDL_LockAudioDevice(g.device);
-  if (g.music) stb_vorbis_close(g.music);
-  // A swap keeps the heap buffer the new decoder points into; the old bytes
-  // leave with `bytes` after the lock is released.
-  data.swap(bytes);
-  g.music = decoder;
-  g.musicPos = 0;
-  g.musicFrames = 0;
-  g.musicFade = 0;
-  g.musicRatio = static_cast<double>(info.sample_rate) / detail::kRate;
-  SDL_UnlockAudioDevice(g.device);
+  {
+    const detail::DeviceLock lock;
+    if (g.music) stb_vorbis_close(g.music);
+    // A swap keeps the heap buffer the new decoder points into; the old bytes
+    // leave with `bytes` after the lock is released.
+    data.swap(bytes);
+    g.music = decoder;
+    g.musicPos = 0;
+    g.musicFrames = 0;
+    g.musicFade = 0;
+    g.musicRatio = static_cast<double>(info.sample_rate) / detail::kRate;
+  }
 
   std::printf("[audio] Musik: %s (%u Hz)\n", path.c_str(), info.sample_rate);
   std::fflush(stdout);

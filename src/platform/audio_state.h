@@ -55,6 +55,23 @@ struct State {
 
 extern State g;
 
+// Holds the device lock while it lives, when a device is open: the main thread's
+// way to change the voices or the music decoder while the callback may run.
+class DeviceLock {
+ public:
+  DeviceLock() : device_(g.device) {
+    if (device_) SDL_LockAudioDevice(device_);
+  }
+  ~DeviceLock() {
+    if (device_) SDL_UnlockAudioDevice(device_);
+  }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+
+ private:
+  SDL_AudioDeviceID device_;
+};
+
 // One draw of the shared xorshift32 noise generator, in [-1, 1).
 inline double noise() {
   std::uint32_t x = g.noise;

@@ -8,7 +8,7 @@ namespace {
 
 SDL_GameController* g_pad = nullptr;
 // The actions the test switch forces, read once on the first poll and kept for the run.
-unsigned forcedActions = 0;
+unsigned g_forcedActions = 0;
 bool g_forcedRead = false;
 
 struct KeyBinding {
@@ -93,10 +93,10 @@ void handleEvent(const SDL_Event& event) {
 unsigned heldActions() {
   if (!g_forcedRead) {
     const char* value = std::getenv("TQDELVEWICK_INPUT");
-    forcedActions = value ? forcedFromText(value) : 0u;
+    g_forcedActions = value ? forcedFromText(value) : 0u;
     g_forcedRead = true;
   }
-  unsigned mask = forcedActions;
+  unsigned mask = g_forcedActions;
   int count = 0;
   const std::uint8_t* keys = SDL_GetKeyboardState(&count);
   mask |= keyActions(keys, count);

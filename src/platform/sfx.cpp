@@ -22,11 +22,8 @@ bool canPlay() {
 
 // Fills the first free voice, or cuts voice 0 off when all sixteen are busy.
 void start(int kind, double gain, double param = 1.0) {
-  if (g.device) {
-    SDL_LockAudioDevice(g.device);
-  } else if (!g.offline) {
-    return;
-  }
+  if (!canPlay()) return;
+  const DeviceLock lock;
   Voice* voice = &g.voices[0];
   for (Voice& v : g.voices) {
     if (v.kind == 0) {
@@ -38,7 +35,6 @@ void start(int kind, double gain, double param = 1.0) {
   voice->param = param;
   voice->gain = gain;
   voice->kind = kind;
-  if (g.device) SDL_UnlockAudioDevice(g.device);
 }
 
 // A gain that follows an outside value; a value that is not a number plays softest.

@@ -12,11 +12,16 @@ namespace {
 
 constexpr double kStep = kTwoPi / kRate;
 
-// Returns the sine of the phase, then advances it by one sample at f Hz.
-double sine(double& phase, double f) {
-  const double out = std::sin(phase);
+// Moves the phase on by one sample at f Hz, kept below one turn.
+void advance(double& phase, double f) {
   phase += kStep * f;
   if (phase >= kTwoPi) phase -= kTwoPi;
+}
+
+// Returns the sine of the phase, then advances it.
+double sine(double& phase, double f) {
+  const double out = std::sin(phase);
+  advance(phase, f);
   return out;
 }
 
@@ -128,8 +133,7 @@ double laser(double t, double* s) {
 
 double arm(double t, double* s) {
   const double saw = 2 * (s[0] / kTwoPi - std::floor(s[0] / kTwoPi)) - 1;
-  s[0] += kStep * (t <= 0.5 ? 140 + 90 * std::sin(M_PI * t) : 230);
-  if (s[0] >= kTwoPi) s[0] -= kTwoPi;
+  advance(s[0], t <= 0.5 ? 140 + 90 * std::sin(M_PI * t) : 230);
   return follow(s[1], saw, lowpassCoef(900)) * 0.22 * attack(t, 40) * release(t, 0.55, 20);
 }
 
@@ -181,7 +185,7 @@ double shortPowerup(double t, double* s, const double (&f0)[4]) {
   const int k = last ? 3 : std::clamp(static_cast<int>(std::floor(t / 0.09)), 0, 2);
   const double tau = t - (last ? 0.27 : 0.09 * k);
   const double phi = s[0];
-  sine(s[0], (1 + 0.25 * std::exp(-40 * tau)) * f0[k]);
+  advance(s[0], (1 + 0.25 * std::exp(-40 * tau)) * f0[k]);
   return (0.6 * std::sin(phi) + 0.15 * std::sin(2 * phi)) * attack(tau, 300) *
          std::exp((last ? -6 : -22) * tau) * 0.32;
 }

@@ -10,28 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_offline.h"
 #include "platform/audio_state.h"
 #include "platform/input.h"
 
 namespace {
 
 using audio::detail::g;
+using audio_test::render;
 
 class AudioOffline : public ::testing::Test {
  protected:
   void SetUp() override {
-    audio::offlineBegin();
-    audio::setThrusters(0, 0);
-    audio::setMasterVolume(1);
+    audio_test::resetOffline();
     audio::setMusicVolume(0.25);
-    // Start from a silent engine whatever ran before in this process.
-    g.envUp = g.envLeft = g.envRight = g.envDown = g.groundSmooth = 0;
-  }
-
-  static std::vector<float> render(int frames) {
-    std::vector<float> out(static_cast<size_t>(frames) * 2);
-    audio::offlineRender(out.data(), frames);
-    return out;
   }
 
   static double rms(const std::vector<float>& v) {

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/audio_offline.h"
 #include "platform/audio_state.h"
 #include "platform/fs.h"
 
 namespace {
 
 using audio::detail::g;
+using audio_test::render;
 
 const std::string kStereo = QD_TEST_DATA_DIR "/music-44k-stereo.ogg";
 const std::string kMono = QD_TEST_DATA_DIR "/music-mono.ogg";
@@ -64,18 +66,11 @@ class Music : public ::testing::Test {
     ASSERT_NE(g.device, 0u) << "no dummy audio device";
     // The test renders the callback itself; the device thread must not eat the music.
     SDL_PauseAudioDevice(g.device, 1);
-    audio::offlineBegin();
-    audio::setThrusters(0, 0);
+    audio_test::resetOffline();
     audio::setMasterVolume(0);
     audio::setMusicVolume(1);
   }
   void TearDown() override { audio::shutdown(); }
-
-  static std::vector<float> render(int frames) {
-    std::vector<float> out(static_cast<size_t>(frames) * 2);
-    audio::offlineRender(out.data(), frames);
-    return out;
-  }
 
   static void play(const std::string& path) {
     ::testing::internal::CaptureStdout();

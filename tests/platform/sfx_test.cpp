@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/audio_offline.h"
 #include "platform/audio_state.h"
 
 namespace {
@@ -17,12 +18,7 @@ using audio::detail::kVoices;
 
 class Sfx : public ::testing::Test {
  protected:
-  void SetUp() override {
-    audio::offlineBegin();
-    audio::setThrusters(0, 0);
-    audio::setMasterVolume(1);
-    g.envUp = g.envLeft = g.envRight = g.envDown = g.groundSmooth = 0;
-  }
+  void SetUp() override { audio_test::resetOffline(); }
   void TearDown() override { audio::detail::setClock(nullptr); }
 
   static int busy() {
@@ -115,11 +111,9 @@ TEST_F(Sfx, EveryEffectLastsItsLengthThenFreesItsVoice) {
     g.voices[0].param = kind == 18 ? 880 : 1;
     // Ages 0, 1/48000, ... up to the length are played; the next sample frees it.
     const int played = static_cast<int>(std::floor(lengths[kind] * 48000));
-    std::vector<float> out(static_cast<size_t>(played - 1) * 2);
-    audio::offlineRender(out.data(), played - 1);
+    const std::vector<float> out = audio_test::render(played - 1);
     ASSERT_EQ(g.voices[0].kind, kind) << "kind " << kind << " ended early";
-    std::vector<float> tail(3 * 2);
-    audio::offlineRender(tail.data(), 3);
+    const std::vector<float> tail = audio_test::render(3);
     EXPECT_EQ(g.voices[0].kind, 0) << "kind " << kind << " ran past its length";
     EXPECT_EQ(tail[4], 0.0f) << "kind " << kind;  // the freed voice adds nothing
 
@@ -138,8 +132,7 @@ TEST_F(Sfx, EveryEffectLastsItsLengthThenFreesItsVoice) {
 TEST_F(Sfx, SeventeenthTriggerRestartsVoiceZero) {
   for (int i = 0; i < kVoices; ++i) audio::pickup();
   EXPECT_EQ(busy(), kVoices);
-  std::vector<float> out(200);
-  audio::offlineRender(out.data(), 100);
+  audio_test::render(100);
   audio::coin();
   EXPECT_EQ(g.voices[0].kind, 14);
   EXPECT_EQ(g.voices[0].age, 0.0);
@@ -170,8 +163,7 @@ TEST_F(Sfx, XpTickPlaysItsNote) {
   for (auto [n, note, other] : {std::tuple{-3, 523.25, 587.33}, std::tuple{12, 1760.0, 1567.98}}) {
     audio::offlineBegin();
     audio::xpTick(n);
-    std::vector<float> out(2 * 24000);
-    audio::offlineRender(out.data(), 24000);
+    const std::vector<float> out = audio_test::render(24000);
     EXPECT_GT(energyAt(out, note), 20 * energyAt(out, other)) << n;
   }
 }
