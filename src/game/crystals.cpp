@@ -51,8 +51,9 @@ bool crystalContact(const Site& site, const core::ShipSpec& spec, core::ShipStat
                     core::Vec2* contact, core::StepEvents* events,
                     const std::vector<std::uint8_t>* mined) {
   if (ship.phase == core::FlightPhase::Destroyed) return false;
+  // Most sub-steps meet no crystal; the outline points are placed only once one is near.
   core::Vec2 pts[kMaxTestPoints];
-  const int count = testPoints(spec, ship, pts);
+  int count = -1;
 
   for (size_t k = 0; k < site.decos.size(); ++k) {
     const core::LevelDeco& deco = site.decos[k];
@@ -60,6 +61,7 @@ bool crystalContact(const Site& site, const core::ShipSpec& spec, core::ShipStat
     if (mined && k < mined->size() && (*mined)[k] != 0) continue;
     if (core::distance(deco.pos, ship.pos) > 2.0 * deco.size + 6.0) continue;
 
+    if (count < 0) count = testPoints(spec, ship, pts);
     const Capsule cap = crystalCapsule(deco);
     double deepest = 0.0;
     core::Vec2 q;

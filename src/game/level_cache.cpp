@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "core/level.h"
@@ -16,10 +15,10 @@ int levelCount() {
 }
 
 const Site& level(int n) {
-  // Sites never move once built, so the references handed out stay valid.
-  static std::map<int, std::unique_ptr<Site>> cache;
+  // Map nodes never move, so the references handed out stay valid.
+  static std::map<int, Site> cache;
   n = std::clamp(n, 1, kLevelTextCount);
-  if (const auto it = cache.find(n); it != cache.end()) return *it->second;
+  if (const auto it = cache.find(n); it != cache.end()) return it->second;
 
   core::LevelData data;
   std::string err;
@@ -28,10 +27,7 @@ const Site& level(int n) {
     std::fprintf(stderr, "[level] Level %d unlesbar: %s\n", n, err.c_str());
     return testField();
   }
-  auto site = std::make_unique<Site>(siteFromLevel(data));
-  const Site& ref = *site;
-  cache.emplace(n, std::move(site));
-  return ref;
+  return cache.emplace(n, siteFromLevel(data)).first->second;
 }
 
 }  // namespace game

@@ -96,10 +96,6 @@ void Rescue::reset(const Site& site) {
     Stranded s;
     s.home = p;
     s.pos = p;
-    s.state = StrandedState::Waiting;
-    s.facing = 1.0;
-    s.walked = 0.0;
-    s.delay = 0.0;
     lookFromHome(p, s);
     people.push_back(s);
   }
@@ -142,7 +138,7 @@ void Rescue::step(double dt, const Site& site, const core::ShipSpec& spec, core:
   };
 
   // Unloading and refuelling on the base pad, thrust or not.
-  if (landed && site.padX0 < sx && sx < site.padX1) {
+  if (onBasePad(site, ship)) {
     if (ship.passengers > 0) {
       const int side = sx > shelterX ? -1 : 1;
       rampSide = side;

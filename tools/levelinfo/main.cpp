@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/level.h"
 #include "game/levels.h"
+#include "levelkit/traits.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -26,16 +26,6 @@ constexpr int kExitUsage = 2;
 // Far beyond any level; larger coordinates would make the rock's edge grid
 // unreasonably large, so such a text is reported instead of built.
 constexpr double kMaxCoordinate = 1e6;
-
-bool readFile(const char* path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  *out = ss.str();
-  return true;
-}
 
 bool coordinatesSane(const core::LevelData& d) {
   const auto ok = [](double v) { return std::abs(v) <= kMaxCoordinate; };
@@ -85,10 +75,10 @@ void summary(const core::LevelData& d, const game::Site& s) {
               d.stranded2.size());
   for (std::size_t i = 0; i < s.stranded.size(); ++i)
     std::printf("  %zu: (%.2f, %.2f)\n", i, s.stranded[i].x, s.stranded[i].y);
-  int kinds[4] = {0, 0, 0, 0};
-  for (const auto& deco : s.decos) kinds[std::clamp(deco.kind, 0, 3)]++;
+  const levelkit::Counts c = levelkit::countsOf(d);
+  const int other = static_cast<int>(s.decos.size()) - c.crystals - c.glimmers - c.drips;
   std::printf("deco: %zu (Kristalle %d, Glitzer %d, Tropfen %d, andere %d)\n", s.decos.size(),
-              kinds[0], kinds[1], kinds[2], kinds[3]);
+              c.crystals, c.glimmers, c.drips, other);
   std::printf("Gegner: cannon %zu, tank %zu, drone %zu, soldier %zu, launcher %zu\n",
               s.cannons.size(), s.tanks.size(), s.drones.size(), s.soldiers.size(),
               s.launchers.size());
@@ -109,7 +99,7 @@ void summary(const core::LevelData& d, const game::Site& s) {
 
 int check(const char* path, bool roundtrip) {
   std::string text;
-  if (!readFile(path, &text)) {
+  if (!platform::fs::readFile(path, &text)) {
     std::fprintf(stderr, "[level] %s nicht lesbar\n", path);
     return kExitUsage;
   }
