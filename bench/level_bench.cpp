@@ -76,8 +76,13 @@ void BM_SerializeLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_SerializeLevel)->Unit(benchmark::kMicrosecond);
 
+// The sampling the test field's rock is traced from.
+core::Grid testFieldGrid() {
+  return core::makeGrid(-200, -80, 530, 175, 0.5, game::testFieldValue);
+}
+
 void BM_ContoursOfTestField(benchmark::State& state) {
-  const core::Grid grid = core::makeGrid(-200, -80, 530, 175, 0.5, game::testFieldValue);
+  const core::Grid grid = testFieldGrid();
   std::size_t outlines = 0, points = 0;
   for (auto _ : state) {
     const auto loops = core::contours(grid, 0.02);
@@ -93,7 +98,7 @@ BENCHMARK(BM_ContoursOfTestField)->Unit(benchmark::kMillisecond);
 
 void BM_TestFieldGrid(benchmark::State& state) {
   for (auto _ : state) {
-    const core::Grid grid = core::makeGrid(-200, -80, 530, 175, 0.5, game::testFieldValue);
+    const core::Grid grid = testFieldGrid();
     benchmark::DoNotOptimize(grid.values.data());
   }
 }

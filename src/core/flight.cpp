@@ -367,7 +367,7 @@ void step(const WorldBody& body, const Terrain& terrain, const ShipSpec& spec, S
     state.calmTime = 0.0;
     state.phase = FlightPhase::Flying;
   } else {
-    const bool calm = state.legNear[0] && state.legNear[1] && length(state.vel) <= kCalmSpeed;
+    const bool calm = isCalmOnBothLegs(state);
     state.calmTime = calm ? state.calmTime + dt : 0.0;
     state.phase = calm && state.calmTime >= kCalmToLand ? FlightPhase::Landed : FlightPhase::Flying;
   }

@@ -190,11 +190,9 @@ bool Terrain::groundBelow(Vec2 p, double maxDepth, double* groundY, Vec2* normal
       insideBoth(*this, p.x, y - kSurfaceProbe, y + kSurfaceProbe, &rockBelow, &rockAbove);
       if (!rockBelow || rockAbove) continue;
       best = y;
-      Vec2 n = e.b.x >= e.a.x ? Vec2{-(e.b.y - e.a.y), e.b.x - e.a.x}
-                              : Vec2{e.b.y - e.a.y, -(e.b.x - e.a.x)};
-      const double len = length(n);
-      if (len > 0.0) n /= len;
-      bestNormal = n;
+      // A quarter turn from the edge taken left to right: a normal that points up.
+      const Vec2 d = e.b - e.a;
+      bestNormal = normalized(d.x >= 0.0 ? perp(d) : -perp(d));
       found = true;
     }
     // No lower row can hold a surface above the bottom of this row's band.

@@ -1,9 +1,6 @@
 // qd-flysim: flies the lander from the command line and prints one line per 0.1 s.
-#include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -67,20 +64,11 @@ void usage(FILE* to) {
                kDefaultScript);
 }
 
-bool parseNumber(const char* s, double* out) {
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(s, &end);
-  if (end == s || *end != '\0' || errno != 0 || !std::isfinite(v)) return false;
-  *out = v;
-  return true;
-}
-
 bool parsePoint(const std::string& s, core::Vec2* out) {
   const size_t comma = s.find(',');
   if (comma == std::string::npos) return false;
-  return parseNumber(s.substr(0, comma).c_str(), &out->x) &&
-         parseNumber(s.substr(comma + 1).c_str(), &out->y);
+  return flysim::parseNumber(s.substr(0, comma), &out->x) &&
+         flysim::parseNumber(s.substr(comma + 1), &out->y);
 }
 
 // 0 on success, 1 after --help, 2 on a bad command line.
@@ -130,13 +118,13 @@ int parseArgs(int argc, char** argv, Options* o) {
       o->startInAir = true;
     } else if (a == "--fuel") {
       if (!value()) return 2;
-      if (!parseNumber(v, &o->fuel) || o->fuel < 0) {
+      if (!flysim::parseNumber(v, &o->fuel) || o->fuel < 0) {
         std::fprintf(stderr, "[flysim] ungültige Treibstoffmenge \"%s\"\n", v);
         return 2;
       }
     } else if (a == "--tail") {
       if (!value()) return 2;
-      if (!parseNumber(v, &o->tail) || o->tail < 0 || o->tail > 3600) {
+      if (!flysim::parseNumber(v, &o->tail) || o->tail < 0 || o->tail > 3600) {
         std::fprintf(stderr, "[flysim] ungültige Nachlaufzeit \"%s\"\n", v);
         return 2;
       }

@@ -49,6 +49,16 @@ bool parseWord(const std::string& word, Segment* seg) {
 
 }  // namespace
 
+bool parseNumber(const std::string& text, double* out) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(s, &end);
+  if (end == s || *end != '\0' || errno != 0 || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
+
 bool parseScript(const std::string& text, std::vector<Segment>* out, std::string* err) {
   out->clear();
   size_t start = 0;
@@ -66,10 +76,8 @@ bool parseScript(const std::string& text, std::vector<Segment>* out, std::string
     Segment seg;
     if (actions.rfind("goto=", 0) == 0) {
       const std::string num = actions.substr(5);
-      char* tail = nullptr;
-      errno = 0;
-      const double x = std::strtod(num.c_str(), &tail);
-      if (num.empty() || errno != 0 || *tail != '\0' || !std::isfinite(x)) {
+      double x = 0.0;
+      if (!parseNumber(num, &x)) {
         *err = "ungültiges Ziel \"" + num + "\"";
         return false;
       }
@@ -103,11 +111,8 @@ bool parseScript(const std::string& text, std::vector<Segment>* out, std::string
       seg.duration = kLandTimeout;
     } else {
       const std::string num = item.substr(colon + 1);
-      char* tail = nullptr;
-      errno = 0;
-      const double d = std::strtod(num.c_str(), &tail);
-      if (num.empty() || errno != 0 || *tail != '\0' || !std::isfinite(d) || d < 0.0 ||
-          d > 3600.0) {
+      double d = 0.0;
+      if (!parseNumber(num, &d) || d < 0.0 || d > 3600.0) {
         *err = "ungültige Dauer \"" + num + "\"";
         return false;
       }
