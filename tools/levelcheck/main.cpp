@@ -8,12 +8,10 @@
 // level is named last), 2 on a usage error or an unreadable file.
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/level.h"
@@ -41,7 +39,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const levelkit::LevelOptions options = levelkit::parseLevelOptions(argc, argv);
-  const int first = options.first, last = options.last, jobs = options.jobs;
+  const int first = options.first, last = options.last;
 
   // All texts first: the ship of a level depends on the astronauts before it.
   std::vector<std::string> texts(levelkit::kLevels);
@@ -55,30 +53,24 @@ int main(int argc, char** argv) {
     }
     core::LevelData d;
     if (core::parseLevel(texts[n - 1], &d, nullptr)) {
-      stranded[n - 1] = static_cast<int>(d.stranded.size() + d.stranded2.size());
+      stranded[n - 1] = levelkit::countsOf(d).stranded;
     }
   }
 
   const int count = last - first + 1;
   std::vector<levelkit::LevelCheck> results(std::max(count, 0));
-  std::atomic<int> next{first};
-  const auto worker = [&] {
-    for (int n = next++; n <= last; n = next++) {
-      results[n - first] =
-          levelkit::checkLevel(n, texts[n - 1], levelkit::scheduledShip(n, stranded));
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int i = 0; i < std::min(jobs, std::max(count, 1)); ++i) pool.emplace_back(worker);
-  for (auto& t : pool) t.join();
+  levelkit::forEachLevel(options, [&](int n) {
+    results[n - first] =
+        levelkit::checkLevel(n, texts[n - 1], levelkit::scheduledShip(n, stranded));
+  });
 
   for (int n = first; n <= last; ++n) {
     const levelkit::LevelCheck& c = results[n - first];
     std::printf(
         "level %3d %-9s %2d Astronauten  Flug %6.1f s  Treibstoff %6.1f kg  Gefahr %5.1f/%3.0f  "
         "Posten %5.1f\n",
-        n, levelkit::decadeRanges(n).world, c.stranded, c.flight.time, c.flight.fuelUsed,
-        c.worstDamage, c.shield, c.fightDamage);
+        n, levelkit::worldOf(n), c.stranded, c.flight.time, c.flight.fuelUsed, c.worstDamage,
+        c.shield, c.fightDamage);
     if (!c.ok) {
       for (const auto& e : c.errors) std::printf("  FEHLER level %d: %s\n", n, e.c_str());
       std::printf("level %d nicht bestanden\n", n);

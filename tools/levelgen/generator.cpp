@@ -547,7 +547,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
       d.outpost = true;
       d.outpostPos = {r2(X(w + 24.0)), h};
       person(w + 24.0 + 15.0, h, true);
-      for (int j = 1; j < people; ++j) person(w + 4.0 + j * 0.0, h, false);
+      for (int j = 1; j < people; ++j) person(w + 4.0, h, false);
       return 2 * w + flat;
     }
   }
@@ -569,7 +569,7 @@ std::size_t loopBytes(const std::vector<std::vector<core::Vec2>>& loops) {
 
 core::Vec2 outward(core::Vec2 a, core::Vec2 b) {
   // Rock lies on the left of every outline, so air is on the right.
-  return core::normalized(core::Vec2{b.y - a.y, -(b.x - a.x)});
+  return core::normalized(-core::perp(b - a));
 }
 
 bool nearPeople(const Design& d, core::Vec2 p, double dx, double dy) {
@@ -598,7 +598,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   const int idx = (n - 1) % 10;
   Design d;
   d.n = n;
-  d.decade = (n - 1) / 10;
+  d.decade = levelkit::decadeOf(n);
   const double hScale = std::min(1.0, 0.25 + n / 14.0);
 
   // Bounds: several hundred metres around the pad.
@@ -656,7 +656,6 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       remaining -= k;
     }
     // World preferences: weights of ledge, pit, mesa, overhang, tunnel, shaft,
-    // island, cave system.
     // island, cave system, stepped shaft, cavern.
     static constexpr double kWeights[10][10] = {
         {3, 1, 2, 3, 2, 3, 1, 2, 2, 1}, {1, 3, 1, 2, 1, 3, 1, 3, 1, 3},
@@ -831,7 +830,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
 
   core::LevelData data;
   data.level = n;
-  data.world = R.world;
+  data.world = levelkit::worldOf(n);
   data.seed = seed;
   data.boundsLeft = d.left;
   data.boundsRight = d.right;
@@ -985,19 +984,19 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     }
     const double speed = std::max(fl.meanSpeed, 1.0);
     const double budget = 0.55 * ship.maxShield;
+    // The site without enemies yet; it holds only the enemy being weighed.
     game::Site probe = site;
-    const auto clearLists = [&] {
-      probe.cannons.clear();
-      probe.tanks.clear();
-      probe.soldiers.clear();
-      probe.launchers.clear();
-      probe.drones.clear();
-    };
     double spent = 0.0;
-    const auto afford = [&](double* cost) {
-      *cost = game::worstCaseDamage(probe, fl.route, speed, true);
-      clearLists();
-      return spent + *cost <= budget;
+    // Keeps an enemy when the threat it adds on its own to the flown route
+    // still fits the budget.
+    const auto place = [&](auto& probeList, auto& dataList, const auto& enemy) {
+      probeList.push_back(enemy);
+      const double cost = game::worstCaseDamage(probe, fl.route, speed, true);
+      probeList.clear();
+      if (!(spent + cost <= budget)) return false;
+      spent += cost;
+      dataList.push_back(enemy);
+      return true;
     };
     const auto want = [&](Range r, int first) {
       if (n < first) return 0;
@@ -1023,12 +1022,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       c.angle = std::round(std::atan2(e->nrm.y, e->nrm.x) * 180.0 / kPi + rng.range(-50.0, 50.0));
       c.reload = r2(rng.range(2.4, 4.5));
       c.delay = r2(rng.range(0.0, 2.0));
-      probe.cannons.push_back(c);
-      double cost = 0.0;
-      if (!afford(&cost)) continue;
-      spent += cost;
-      data.cannons.push_back(c);
-      ++placed;
+      if (place(probe.cannons, data.cannons, c)) ++placed;
     }
     const auto flatRun = [&](double x0, double x1, double* y) {
       double g0 = 0, gm = 0, g1 = 0;
@@ -1048,12 +1042,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
           guardZone({x1, y}))
         continue;
       core::LevelSoldier s{r2(x0), r2(x1), 1};
-      probe.soldiers.push_back(s);
-      double cost = 0.0;
-      if (!afford(&cost)) continue;
-      spent += cost;
-      data.soldiers.push_back(s);
-      ++placed;
+      if (place(probe.soldiers, data.soldiers, s)) ++placed;
     }
     for (int placed = 0, tries = 0; placed < nTank && tries < 600; ++tries) {
       const double x0 = rng.range(d.left + 50.0, d.right - 70.0), x1 = x0 + rng.range(8.0, 20.0);
@@ -1061,24 +1050,14 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       if (!awayFromBase(x0) || !awayFromBase(x1) || !flatRun(x0, x1, &y) || guardZone({x0, y}))
         continue;
       core::LevelTank t{r2(x0), r2(x1), r2(y), rng.irange(2, 5)};
-      probe.tanks.push_back(t);
-      double cost = 0.0;
-      if (!afford(&cost)) continue;
-      spent += cost;
-      data.tanks.push_back(t);
-      ++placed;
+      if (place(probe.tanks, data.tanks, t)) ++placed;
     }
     for (int placed = 0, tries = 0; placed < nLauncher && tries < 600; ++tries) {
       const double x = rng.range(d.left + 50.0, d.right - 50.0);
       double y = 0;
       if (!awayFromBase(x) || !flatRun(x - 1.0, x + 1.0, &y) || guardZone({x, y})) continue;
       core::LevelLauncher l{{r2(x), r2(y)}, rng.irange(2, 4)};
-      probe.launchers.push_back(l);
-      double cost = 0.0;
-      if (!afford(&cost)) continue;
-      spent += cost;
-      data.launchers.push_back(l);
-      ++placed;
+      if (place(probe.launchers, data.launchers, l)) ++placed;
     }
     for (int placed = 0, tries = 0; placed < nDrone && tries < 600; ++tries) {
       const double x = rng.range(d.left + 60.0, d.right - 60.0);
@@ -1095,12 +1074,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
         free = !site.terrain.segmentHits(dr.center, q);
       }
       if (!free) continue;
-      probe.drones.push_back(dr);
-      double cost = 0.0;
-      if (!afford(&cost)) continue;
-      spent += cost;
-      data.drones.push_back(dr);
-      ++placed;
+      if (place(probe.drones, data.drones, dr)) ++placed;
     }
     if (static_cast<int>(data.cannons.size()) < std::max(1, static_cast<int>(R.cannons.lo)) &&
         R.cannons.lo > 0) {

@@ -350,8 +350,8 @@ namespace {
 // One flight of the whole level; see flyLevel.
 class Pilot {
  public:
-  Pilot(const game::Site& site, const core::ShipSpec& spec, double maxTime)
-      : site_(site), spec_(spec), maxTime_(maxTime), map_(buildFreeMap(site)) {}
+  Pilot(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map, double maxTime)
+      : site_(site), spec_(spec), maxTime_(maxTime), map_(map) {}
 
   FlightResult run();
 
@@ -370,7 +370,7 @@ class Pilot {
   const game::Site& site_;
   const core::ShipSpec& spec_;
   double maxTime_;
-  FreeMap map_;
+  const FreeMap& map_;
   FlightResult result_;
   core::ShipState st_;
   game::Rescue rescue_;
@@ -579,7 +579,12 @@ FlightResult Pilot::run() {
 }  // namespace
 
 FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, double maxTime) {
-  Pilot pilot(site, spec, maxTime);
+  return flyLevel(site, spec, buildFreeMap(site), maxTime);
+}
+
+FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map,
+                      double maxTime) {
+  Pilot pilot(site, spec, map, maxTime);
   return pilot.run();
 }
 

@@ -64,5 +64,8 @@ struct FlightResult {
 // Flies the whole level with the real flight step, level walls, crystal
 // contact and rescue at 120 Hz: every astronaut picked up and delivered.
 FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, double maxTime = 2400.0);
+// The same with the site's free-space map already built.
+FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map,
+                      double maxTime = 2400.0);
 
 }  // namespace levelkit

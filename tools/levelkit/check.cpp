@@ -49,7 +49,7 @@ LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec
     }
   }
   if (!out.errors.empty()) return out;
-  out.flight = flyLevel(site, spec);
+  out.flight = flyLevel(site, spec, map);
   if (!out.flight.ok) {
     out.errors.push_back("Autopilot: " + out.flight.error);
     return out;

@@ -1,10 +1,12 @@
 #include "levelkit/options.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace levelkit {
 
@@ -22,6 +24,17 @@ LevelOptions parseLevelOptions(int argc, char** argv) {
   o.last = std::min(o.last, kLevels);
   o.jobs = std::max(o.jobs, 1);
   return o;
+}
+
+void forEachLevel(const LevelOptions& options, const std::function<void(int)>& work) {
+  const int count = options.last - options.first + 1;
+  std::atomic<int> next{options.first};
+  const auto worker = [&] {
+    for (int n = next++; n <= options.last; n = next++) work(n);
+  };
+  std::vector<std::thread> pool;
+  for (int i = 0; i < std::min(options.jobs, std::max(count, 1)); ++i) pool.emplace_back(worker);
+  for (auto& t : pool) t.join();
 }
 
 }  // namespace levelkit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "levelkit/traits.h"
 
 namespace levelkit {
@@ -15,5 +17,10 @@ struct LevelOptions {
 // Reads "[--levels A-B] [--jobs N]" from argv[2] on ("--levels A" means just A).
 // The range is clamped to the built-in levels; at least one job.
 LevelOptions parseLevelOptions(int argc, char** argv);
+
+// Calls work(n) once for every level of the range, on up to options.jobs
+// threads at once, and returns when all are done. work must be safe to call
+// from several threads.
+void forEachLevel(const LevelOptions& options, const std::function<void(int)>& work);
 
 }  // namespace levelkit

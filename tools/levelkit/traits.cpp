@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "game/difficulty.h"
 #include "game/ship.h"
@@ -14,10 +15,11 @@ namespace levelkit {
 namespace {
 
 // width, stranded, crystals, glimmers, drips, cannons, tanks, drones, soldiers,
-// launchers, crates, loot, outlines, text KB
-constexpr std::array<DecadeRanges, 10> kDecades{{
-    {"moon",
-     {427, 789},
+// launchers, crates, loot, outlines, text KB; one row per world, in the order
+// of core::kWorlds.
+constexpr std::array<DecadeRanges, core::kWorldCount> kDecades{{
+    // moon
+    {{427, 789},
      {1, 8},
      {5, 52},
      {0, 6},
@@ -31,8 +33,8 @@ constexpr std::array<DecadeRanges, 10> kDecades{{
      {1, 2},
      {1, 6},
      {4.4, 13.6}},
-    {"callisto",
-     {468, 825},
+    // callisto
+    {{468, 825},
      {1, 10},
      {15, 62},
      {0, 10},
@@ -46,8 +48,8 @@ constexpr std::array<DecadeRanges, 10> kDecades{{
      {1, 3},
      {1, 6},
      {6.9, 15.1}},
-    {"europa",
-     {549, 764},
+    // europa
+    {{549, 764},
      {1, 9},
      {12, 55},
      {0, 8},
@@ -61,8 +63,8 @@ constexpr std::array<DecadeRanges, 10> kDecades{{
      {1, 3},
      {1, 10},
      {6.7, 16}},
-    {"titania",
-     {594, 830},
+    // titania
+    {{594, 830},
      {1, 9},
      {25, 111},
      {5, 13},
@@ -76,8 +78,8 @@ constexpr std::array<DecadeRanges, 10> kDecades{{
      {1, 3},
      {2, 12},
      {12.2, 24.3}},
-    {"ganymede",
-     {538, 806},
+    // ganymede
+    {{538, 806},
      {2, 10},
      {16, 105},
      {3, 14},
@@ -91,8 +93,8 @@ constexpr std::array<DecadeRanges, 10> kDecades{{
      {1, 3},
      {1, 12},
      {7.9, 25.7}},
-    {"triton",
-     {599, 740},
+    // triton
+    {{599, 740},
      {1, 17},
      {22, 114},
      {4, 15},
@@ -106,8 +108,8 @@ constexpr std::array<DecadeRanges, 10> kDecades{{
      {1, 5},
      {2, 6},
      {10, 27.5}},
-    {"titan",
-     {499, 818},
+    // titan
+    {{499, 818},
      {1, 15},
      {24, 140},
      {2, 20},
@@ -121,8 +123,8 @@ constexpr std::array<DecadeRanges, 10> kDecades{{
      {1, 5},
      {3, 10},
      {9.5, 33.4}},
-    {"pluto",
-     {528, 700},
+    // pluto
+    {{528, 700},
      {1, 15},
      {21, 124},
      {3, 32},
@@ -136,8 +138,8 @@ constexpr std::array<DecadeRanges, 10> kDecades{{
      {1, 5},
      {2, 11},
      {10.3, 35}},
-    {"eris",
-     {542, 844},
+    // eris
+    {{542, 844},
      {1, 13},
      {27, 150},
      {2, 14},
@@ -151,8 +153,8 @@ constexpr std::array<DecadeRanges, 10> kDecades{{
      {1, 4},
      {1, 12},
      {10.6, 33}},
-    {"io",
-     {496, 772},
+    // io
+    {{496, 772},
      {1, 16},
      {21, 85},
      {1, 14},
@@ -187,8 +189,16 @@ void inRange(double v, Range r, const char* what, std::vector<std::string>* erro
 
 }  // namespace
 
+int decadeOf(int level) {
+  return std::clamp((level - 1) / 10, 0, core::kWorldCount - 1);
+}
+
 const DecadeRanges& decadeRanges(int level) {
-  return kDecades[std::clamp((level - 1) / 10, 0, 9)];
+  return kDecades[decadeOf(level)];
+}
+
+const char* worldOf(int level) {
+  return core::kWorlds[decadeOf(level)].name;
 }
 
 bool hasOutpost(int level) {
@@ -199,9 +209,9 @@ Counts countsOf(const core::LevelData& d) {
   Counts c;
   c.stranded = static_cast<int>(d.stranded.size() + d.stranded2.size());
   for (const auto& deco : d.decos) {
-    if (deco.kind == 0) ++c.crystals;
-    if (deco.kind == 1) ++c.glimmers;
-    if (deco.kind == 2) ++c.drips;
+    if (deco.kind == static_cast<int>(core::DecoKind::Crystal)) ++c.crystals;
+    if (deco.kind == static_cast<int>(core::DecoKind::Glimmer)) ++c.glimmers;
+    if (deco.kind == static_cast<int>(core::DecoKind::Drip)) ++c.drips;
   }
   return c;
 }
@@ -230,8 +240,8 @@ void checkTraits(int n, const std::string& text, std::vector<std::string>* error
   expect(core::serializeLevel(d) == text, errors, "Text nicht in Schreibform");
   const DecadeRanges& r = decadeRanges(n);
   expect(d.level == n, errors, "level %g statt %g", d.level, n);
-  expect(d.world == r.world, errors, "falsche Welt");
-  expect(d.seed >= 1000u * n && d.seed <= 1000u * n + 54, errors, "seed %g", d.seed);
+  expect(d.world == worldOf(n), errors, "falsche Welt");
+  expect(d.seed >= 1000u * n && d.seed <= 1000u * n + kLastSeedOffset, errors, "seed %g", d.seed);
   expect(d.padX0 == -9 && d.padX1 == 9 && d.padY == 0, errors, "pad verschoben");
   expect(d.shelterX == -25.5, errors, "shelter verschoben");
   expect(d.kind[0] >= 0 && d.kind[0] <= 5 && d.kind[1] >= 0 && d.kind[1] <= 4, errors, "kind %g %g",
@@ -318,10 +328,13 @@ core::ShipSpec scheduledShip(int n, const std::vector<int>& strandedBefore) {
   using game::Upgrade;
   game::UpgradeLevels lv{};
   if (n > 10) {
-    // XP of the earlier levels: every rescue plus the no-loss bonus.
+    // XP of the earlier levels: every rescue plus the no-loss bonus (fuel and
+    // time bonuses left out).
+    constexpr double kNoBonus = std::numeric_limits<double>::infinity();
     long xp = 0;
     for (int l = 1; l < n && l <= static_cast<int>(strandedBefore.size()); ++l) {
-      xp += static_cast<long>(game::xpPerRescue(l)) * strandedBefore[l - 1] + 150;
+      xp += static_cast<long>(game::xpPerRescue(l)) * strandedBefore[l - 1] +
+            game::levelBonus(l, 0, kNoBonus, kNoBonus);
     }
     static constexpr Upgrade kOrder[] = {
         Upgrade::Cabin, Upgrade::Shield, Upgrade::Engine, Upgrade::Tank,   Upgrade::Cabin,

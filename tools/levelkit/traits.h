@@ -5,11 +5,16 @@
 
 #include "core/flight.h"
 #include "core/level.h"
+#include "core/world.h"
+#include "game/level_cache.h"
 #include "game/levels.h"
 
 namespace levelkit {
 
-inline constexpr int kLevels = 100;
+inline constexpr int kLevels = game::kLevelTextCount;
+// Level n is made from the first seed of 1000 n .. 1000 n + kLastSeedOffset
+// that gives a level the autopilot can complete.
+inline constexpr int kLastSeedOffset = 54;
 
 struct Range {
   double lo;
@@ -19,12 +24,16 @@ struct Range {
 
 // Per-decade ranges of what a built-in level holds.
 struct DecadeRanges {
-  const char* world;
   Range width, stranded, crystals, glimmers, drips, cannons, tanks, drones, soldiers, launchers,
       crates, loot, outlines, textKb;
 };
 
+// Levels 1-10 are decade 0 and so on; the decade is also the row of the
+// level's world in core::kWorlds.
+int decadeOf(int level);
 const DecadeRanges& decadeRanges(int level);
+// The key of the world level n lies on.
+const char* worldOf(int level);
 bool hasOutpost(int level);
 
 // First level that may hold each enemy kind.
