@@ -5,14 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/terrain.h"
 #include "core/vec2.h"
 #include "game/combat.h"
+#include "game/levels.h"
 
 namespace game::combat_detail {
 
 inline constexpr double kPi = 3.14159265358979323846;
 inline constexpr double kTwoPi = 2.0 * kPi;
 inline constexpr double kDegToRad = kPi / 180.0;
+
+// How far the laser reaches a target.
+inline constexpr double kLaserRange = 24;
 
 // The point weapons aim at and that own shots must pass near.
 inline core::Vec2 bodyCenter(const Enemy& e) {
@@ -49,6 +54,23 @@ inline double turnToward(double from, double to, double maxStep) {
 
 inline core::Vec2 polar(double angle) {
   return {std::cos(angle), std::sin(angle)};
+}
+
+// Ground under a walking enemy's column; 0 where the column has none.
+inline double groundAt(const Site& site, double x) {
+  double gy = 0;
+  if (!site.terrain.groundBelow(core::Vec2{x, 200}, 400, &gy, nullptr)) return 0;
+  return gy;
+}
+
+// -1 or +1: the side of the outpost, toward the base, that its flak stands on.
+inline double flakSide(core::Vec2 outpost) {
+  return outpost.x >= 0 ? -1 : 1;
+}
+
+// The flak's body centre beside the outpost.
+inline core::Vec2 flakPos(core::Vec2 outpost) {
+  return {outpost.x + flakSide(outpost) * 18.6, outpost.y + 7.2};
 }
 
 }  // namespace game::combat_detail

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <vector>
 
-#include "core/terrain.h"
 #include "game/combat.h"
 #include "game/combat_internal.h"
 #include "game/difficulty.h"
@@ -11,6 +10,7 @@ namespace game {
 
 namespace {
 
+using combat_detail::groundAt;
 using combat_detail::kDegToRad;
 using core::Vec2;
 
@@ -19,13 +19,6 @@ constexpr std::size_t kShotReserve = 128;
 
 bool contains(const std::vector<int>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// Ground under a walking enemy's column; 0 where the column has none.
-double groundAt(const Site& site, double x) {
-  double gy = 0;
-  if (!site.terrain.groundBelow(Vec2{x, 200}, 400, &gy, nullptr)) return 0;
-  return gy;
 }
 
 }  // namespace
@@ -165,12 +158,11 @@ void Combat::init(const Site& site, const std::vector<int>& destroyed,
   }
   if (site.hasOutpost) {
     // The flak stands on the base's side of the outpost and looks up toward it.
-    const Vec2 o = site.outpost;
-    const double side = o.x >= 0 ? -1 : 1;
+    const double side = combat_detail::flakSide(site.outpost);
     Enemy e;
     e.type = EnemyType::Flak;
     e.id = kFlakId;
-    e.pos = Vec2{o.x + side * 18.6, o.y + 7.2};
+    e.pos = combat_detail::flakPos(site.outpost);
     e.barrelAngle = 90;
     e.aim = Vec2{0.5 * side, 1} / std::sqrt(1.25);
     e.hp = e.maxHp = 6 * hpFactor;

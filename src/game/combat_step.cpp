@@ -14,6 +14,7 @@ namespace {
 
 using combat_detail::bodyCenter;
 using combat_detail::kDegToRad;
+using combat_detail::kLaserRange;
 using combat_detail::kPi;
 using combat_detail::polar;
 using combat_detail::turnToward;
@@ -27,7 +28,6 @@ constexpr double kJamTime = 8;
 constexpr double kLootRadius = 3;
 constexpr double kShotHitRadius = 1.9;
 constexpr double kRamRadius = 2.4;
-constexpr double kLaserRange = 24;
 
 Vec2 muzzleOf(const Enemy& e) {
   switch (e.type) {
@@ -155,12 +155,7 @@ void Combat::step(const Site& site, const core::ShipSpec& spec, core::ShipState&
   stepProjectiles(site, cp, spec, state, dt, events);
   stepLaser(site, gear, shipPos, down, fire, dt, events);
   stepWeapons(site, state, gear, dt, events);
-  if (gear.miner > 0 && state.phase != core::FlightPhase::Destroyed) {
-    stepMiner(site, state, gear, dt, events);
-  } else {
-    minerOut = false;
-    minerTarget = -1;
-  }
+  stepMiner(site, state, gear, dt, events);
   stepArm(site, state, gear, grab, down, dt, events);
 }
 

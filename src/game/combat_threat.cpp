@@ -15,7 +15,9 @@ namespace game {
 namespace {
 
 using combat_detail::bodyCenter;
+using combat_detail::groundAt;
 using combat_detail::kDegToRad;
+using combat_detail::kLaserRange;
 using combat_detail::polar;
 using combat_detail::unitOr;
 using core::Vec2;
@@ -36,12 +38,6 @@ struct Watcher {
 // its aim, so it never shortens the period below the aim time (and never divides by 0).
 double cannonReload(double reload) {
   return std::max(reload, 0.0);
-}
-
-double groundAt(const Site& site, double x) {
-  double gy = 0;
-  if (!site.terrain.groundBelow(Vec2{x, 200}, 400, &gy, nullptr)) return 0;
-  return gy;
 }
 
 std::vector<Watcher> watchers(const Site& site) {
@@ -75,10 +71,8 @@ std::vector<Watcher> watchers(const Site& site) {
                    Vec2{0, 1}, r, false});
   }
   if (site.hasOutpost) {
-    const Vec2 o = site.outpost;
-    const Vec2 pos = o.x >= 0 ? Vec2{o.x - 18.6, o.y + 7.2} : Vec2{o.x + 18.6, o.y + 7.2};
-    out.push_back({pos, cp.flakRange, 3 * cp.flakDamage, cp.aimTime + cp.flakReload, 180,
-                   Vec2{0, 1}, 0, false});
+    out.push_back({combat_detail::flakPos(site.outpost), cp.flakRange, 3 * cp.flakDamage,
+                   cp.aimTime + cp.flakReload, 180, Vec2{0, 1}, 0, false});
   }
   for (Watcher& w : out) w.guard = outpostGuard(site, w.pos - Vec2{0, 1.5});
   return out;
@@ -214,8 +208,7 @@ double outpostFightDamage(const Site& site, int* hidden, const double* budget) {
   for (const Enemy& e : combat.enemies) {
     if (!e.guard) continue;
     const GuardFire f = guardFire(e, cp);
-    // 24 m is the laser's range.
-    foes.push_back({e.hp, f.damage, f.period, std::max((f.range - 24) / 5, 0.0)});
+    foes.push_back({e.hp, f.damage, f.period, std::max((f.range - kLaserRange) / 5, 0.0)});
 
     const Vec2 a = bodyCenter(e);
     bool reachable = false;

@@ -3,6 +3,7 @@
 // Small sites, ships and gear for the combat tests.
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "core/flight.h"
@@ -14,6 +15,7 @@
 namespace combat_test {
 
 inline constexpr double kDt = 1.0 / 120.0;
+inline constexpr double kPi = 3.14159265358979323846;
 
 // Adds a rock outline to the site and rebuilds its terrain.
 inline void addRock(game::Site& site, std::vector<core::Vec2> points) {
@@ -30,6 +32,13 @@ inline void addBox(game::Site& site, core::Vec2 lo, core::Vec2 hi) {
 // A site of open sky (no rock at all) on the moon.
 inline game::Site openSite() {
   return game::Site{};
+}
+
+// Open sky with one drone (a point orbit) at each point.
+inline game::Site dronesAt(std::initializer_list<core::Vec2> points) {
+  game::Site site = openSite();
+  for (core::Vec2 p : points) site.drones.push_back({p, {0, 0}, 2});
+  return site;
 }
 
 // Flat ground with its surface at y = top, from x -300 to 300.

@@ -9,7 +9,9 @@
 namespace {
 
 using combat_test::addBox;
+using combat_test::dronesAt;
 using combat_test::kDt;
+using combat_test::kPi;
 using combat_test::openSite;
 using combat_test::shipAt;
 using combat_test::toughSpec;
@@ -18,8 +20,6 @@ using game::Combat;
 using game::CombatEvents;
 using game::Enemy;
 using game::EnemyType;
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Flight : combat_test::Flight {
   void readyAll() {
@@ -510,12 +510,6 @@ TEST(CombatJammer, SilencesNearbyEnemiesOnly) {
 }
 
 // --- laser -----------------------------------------------------------------------------
-
-game::Site dronesAt(std::initializer_list<Vec2> points) {
-  game::Site site = openSite();
-  for (Vec2 p : points) site.drones.push_back({p, {0, 0}, 2});
-  return site;
-}
 
 TEST(CombatLaser, TargetStrictlyWithinRange) {
   {

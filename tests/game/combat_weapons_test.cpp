@@ -9,16 +9,16 @@
 namespace {
 
 using combat_test::addBox;
+using combat_test::dronesAt;
 using combat_test::flatSite;
 using combat_test::kDt;
+using combat_test::kPi;
 using combat_test::openSite;
 using core::Vec2;
 using game::Combat;
 using game::CombatEvents;
 using game::Enemy;
 using game::OwnShot;
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Flight : combat_test::Flight {
   void start(Vec2 shipPos) {
@@ -31,12 +31,6 @@ struct Flight : combat_test::Flight {
     combat.enemies[i].pos = p;
   }
 };
-
-game::Site dronesAt(std::initializer_list<Vec2> points) {
-  game::Site site = openSite();
-  for (Vec2 p : points) site.drones.push_back({p, {0, 0}, 2});
-  return site;
-}
 
 double angleOf(Vec2 v) {
   return std::atan2(v.y, v.x);
