@@ -15,4 +15,11 @@ const std::array<WorldBody, kWorldCount> kWorlds = {{
     {"io", 1.797, 0.0},
 }};
 
+int worldIndex(std::string_view key) {
+  for (int i = 0; i < kWorldCount; ++i) {
+    if (key == kWorlds[i].name) return i;
+  }
+  return -1;
+}
+
 }  // namespace core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 namespace core {
 
@@ -17,5 +18,8 @@ inline constexpr int kWorldCount = 10;
 // crystal price and the built-in levels (level n lies on row (n - 1) / 10).
 // Row 0, the moon, is the fallback wherever a key is unknown.
 extern const std::array<WorldBody, kWorldCount> kWorlds;
+
+// Row of the world with this key, or -1 when the table has none.
+int worldIndex(std::string_view key);
 
 }  // namespace core

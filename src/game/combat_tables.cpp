@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "game/equipment.h"
 
@@ -12,12 +11,8 @@ namespace {
 
 // Row of the world in the world table, by name; 0 for a world the table lacks.
 int worldIndex(const core::WorldBody& body) {
-  if (body.name == nullptr) return 0;
-  for (int i = 0; i < core::kWorldCount; ++i) {
-    const char* name = core::kWorlds[i].name;
-    if (name != nullptr && std::strcmp(name, body.name) == 0) return i;
-  }
-  return 0;
+  const int i = body.name == nullptr ? -1 : core::worldIndex(body.name);
+  return i < 0 ? 0 : i;
 }
 
 }  // namespace

@@ -124,12 +124,7 @@ void buildTerrain(Site& s) {
 
 Site siteFromLevel(const core::LevelData& d) {
   Site s;
-  for (const core::WorldBody& w : core::kWorlds) {
-    if (d.world == w.name) {
-      s.body = w;
-      break;
-    }
-  }
+  if (const int i = core::worldIndex(d.world); i >= 0) s.body = core::kWorlds[i];
 
   s.level = d.level;
   s.padX0 = d.padX0;
@@ -168,6 +163,10 @@ Site siteFromLevel(const core::LevelData& d) {
   return s;
 }
 
+double siteCeiling(const Site& site) {
+  return std::max(site.terrainTop + 45.0, 60.0);
+}
+
 bool keepInside(const Site& site, core::ShipState& ship) {
   bool moved = false;
   if (ship.pos.x < site.boundsLeft + 8.0) {
@@ -179,7 +178,7 @@ bool keepInside(const Site& site, core::ShipState& ship) {
     ship.vel.x = std::min(ship.vel.x, 0.0);
     moved = true;
   }
-  const double ceiling = std::max(site.terrainTop + 45.0, 60.0);
+  const double ceiling = siteCeiling(site);
   if (ship.pos.y > ceiling) {
     ship.pos.y = ceiling;
     ship.vel.y = std::min(ship.vel.y, 0.0);

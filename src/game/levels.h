@@ -68,6 +68,9 @@ void buildTerrain(Site& site);
 // Builds the site of a parsed level; accepts any data (unknown worlds become the moon).
 Site siteFromLevel(const core::LevelData& data);
 
+// Height the ship may climb to: 45 m above the highest ground, at least 60 m.
+double siteCeiling(const Site& site);
+
 // Holds the ship 8 m inside the side borders and below the ceiling; true when it moved it.
 bool keepInside(const Site& site, core::ShipState& ship);
 

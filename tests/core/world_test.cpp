@@ -2,17 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
-
-int findRow(const char* key) {
-  for (int i = 0; i < core::kWorldCount; ++i) {
-    if (std::strcmp(core::kWorlds[i].name, key) == 0) return i;
-  }
-  return -1;
-}
 
 TEST(WorldTable, RowsInFixedOrder) {
   struct Row {
@@ -43,15 +35,15 @@ TEST(WorldTable, OnlyTitanHasAirAndGravityExtremes) {
     if (core::kWorlds[i].gravity > core::kWorlds[strongest].gravity) strongest = i;
   }
   EXPECT_EQ(airy, 1);
-  EXPECT_GT(core::kWorlds[findRow("titan")].airDensity, 0);
+  EXPECT_GT(core::kWorlds[core::worldIndex("titan")].airDensity, 0);
   EXPECT_STREQ(core::kWorlds[weakest].name, "titania");
   EXPECT_STREQ(core::kWorlds[strongest].name, "io");
 }
 
 TEST(WorldTable, KeysAreCaseSensitive) {
-  EXPECT_EQ(findRow("moon"), 0);
-  EXPECT_EQ(findRow("Moon"), -1);
-  EXPECT_EQ(findRow(""), -1);
+  EXPECT_EQ(core::worldIndex("moon"), 0);
+  EXPECT_EQ(core::worldIndex("Moon"), -1);
+  EXPECT_EQ(core::worldIndex(""), -1);
 }
 
 TEST(WorldTable, DefaultBodyIsTheMoon) {

@@ -226,10 +226,8 @@ std::string describe(const Window& w) {
 }
 
 const core::WorldBody* findWorld(const std::string& key) {
-  for (const core::WorldBody& w : core::kWorlds) {
-    if (key == w.name) return &w;
-  }
-  return nullptr;
+  const int i = core::worldIndex(key);
+  return i < 0 ? nullptr : &core::kWorlds[i];
 }
 
 bool readLevel(const std::string& path, core::LevelData* data) {

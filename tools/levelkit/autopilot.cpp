@@ -119,7 +119,7 @@ double FreeMap::clearanceAt(core::Vec2 p) const {
 FreeMap buildFreeMap(const game::Site& site) {
   FreeMap map;
   map.x0 = std::floor(site.boundsLeft);
-  const double ceiling = std::max(site.terrainTop + 45.0, 60.0);
+  const double ceiling = game::siteCeiling(site);
   map.y0 = std::floor(std::max(site.terrain.lo.y, -400.0));
   map.nx = static_cast<int>(std::ceil(site.boundsRight - map.x0)) + 1;
   map.ny = static_cast<int>(std::ceil(ceiling - map.y0)) + 1;

@@ -38,7 +38,7 @@ void dot(cairo_t* cr, core::Vec2 p, double r, unsigned c) {
 // Draws level n; returns the surface (the caller destroys it).
 cairo_surface_t* drawLevel(int n, const std::vector<int>& stranded) {
   const game::Site& site = game::level(n);
-  const double top = std::max(site.terrainTop + 45.0, 60.0) + 10.0;
+  const double top = game::siteCeiling(site) + 10.0;
   const double bottom = std::min(site.floorY, site.terrain.lo.y + 20.0) - 5.0;
   const int w = static_cast<int>((site.boundsRight - site.boundsLeft) * kScale) + 1;
   const int h = static_cast<int>((top - bottom) * kScale) + 1;
