@@ -1,0 +1,25 @@
+// Where the window opens and how large, from the usable display area and the saved geometry.
+#pragma once
+
+#include "game/records.h"
+
+namespace app {
+
+struct Bounds {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Placement {
+  bool centered = false;  // let the display centre it (x and y unused)
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The smallest window the game allows; placement may go below it on tiny displays.
+inline constexpr int kMinWindowW = 820;
+inline constexpr int kMinWindowH = 460;
+
+// usable: the display's usable bounds (or its full bounds when those are unknown).
+// reqW/reqH: a size from the command line, 0 for none.
+Placement placeWindow(const Bounds& usable, const game::Settings& settings, int reqW, int reqH);
+
+}  // namespace app
