@@ -3,16 +3,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace app {
 
 namespace {
 
-// Kept in one place so --version and the first line of --help cannot drift apart.
-#define QD_VERSION_LINE "Quorvale Delvewick 1.0.1 (Build 1088)\n"
-
-constexpr const char* kVersionLine = QD_VERSION_LINE;
-constexpr const char* kHelp = QD_VERSION_LINE
+constexpr const char* kHelpLines =
     "  --version     Version ausgeben\n"
     "  --fullscreen  im Vollbild starten\n"
     "  --size BxH    mit dieser Fenstergroesse starten\n"
@@ -36,7 +33,12 @@ constexpr const char* kHelp = QD_VERSION_LINE
     "  TQDELVEWICK_MUTE=1             kein Klanggeraet oeffnen\n"
     "  TQDELVEWICK_SHOW_DELAY_MS=N    Fenster erst nach N ms zeigen\n";
 
-#undef QD_VERSION_LINE
+std::string versionLine() {
+  char line[96];
+  std::snprintf(line, sizeof line, "%s %s (Build %d)\n", platform::kProductTitle,
+                platform::kProductVersion, platform::kProductBuild);
+  return line;
+}
 
 }  // namespace
 
@@ -65,11 +67,14 @@ Options parseOptions(int argc, const char* const* argv) {
   return o;
 }
 
-const char* versionText() {
-  return kVersionLine;
+const std::string& versionText() {
+  static const std::string text = versionLine();
+  return text;
 }
-const char* helpText() {
-  return kHelp;
+
+const std::string& helpText() {
+  static const std::string text = versionLine() + kHelpLines;
+  return text;
 }
 
 }  // namespace app

@@ -1,11 +1,14 @@
 // The command line of the game and the texts it prints for --version and --help.
 #pragma once
 
+#include <string>
+
+#include "platform/product.h"
+
 namespace app {
 
-inline constexpr const char* kTitle = "Quorvale Delvewick";
-inline constexpr const char* kVersion = "1.0.1";
-inline constexpr int kBuild = 1088;
+inline constexpr const char* kTitle = platform::kProductTitle;
+inline constexpr int kBuild = platform::kProductBuild;
 
 struct Options {
   enum class Action { Run, Version, Help };
@@ -21,8 +24,8 @@ struct Options {
 Options parseOptions(int argc, const char* const* argv);
 
 // "Quorvale Delvewick 1.0.1 (Build 1088)\n"
-const char* versionText();
+const std::string& versionText();
 // The version line followed by the option and test-switch lines.
-const char* helpText();
+const std::string& helpText();
 
 }  // namespace app

@@ -58,7 +58,7 @@ TEST(Options, VersionAndHelpActWhereTheyStand) {
 }
 
 TEST(Options, Texts) {
-  EXPECT_STREQ(app::versionText(), "Quorvale Delvewick 1.0.1 (Build 1088)\n");
+  EXPECT_EQ(app::versionText(), "Quorvale Delvewick 1.0.1 (Build 1088)\n");
   const std::string help = app::helpText();
   EXPECT_EQ(help.rfind(app::versionText(), 0), 0u);
   EXPECT_NE(help.find("\n  --size BxH    mit dieser Fenstergroesse starten\n\nPruefschalter "
