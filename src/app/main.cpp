@@ -15,6 +15,7 @@
 #include "app/start_switches.h"
 #include "app/window_place.h"
 #include "game/level_cache.h"
+#include "gfx/draw.h"
 #include "gfx/gpu.h"
 #include "platform/audio.h"
 #include "platform/crash.h"
@@ -131,7 +132,7 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 
 void startServices(SDL_Renderer* renderer) {
   gfx::gpuInit(renderer);
-  // PENDING: gfx::registerBundledFonts() once the text helpers have landed.
+  gfx::registerBundledFonts();
   input::init();
   if (!app::envOn("TQDELVEWICK_MUTE")) audio::init();
   const game::Settings& s = *store::settings();
