@@ -14,6 +14,7 @@
 #include "app/nav.h"
 #include "app/start_switches.h"
 #include "gfx/gpu.h"
+#include "gfx/target.h"
 #include "gfx/workers.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -79,8 +80,7 @@ void countFrame(Stats& s, double cpuStart, double cpuEnd, double gpuEnd, int ow,
   s.gpuSum += gpuEnd - cpuEnd;
   s.cpuLongest = std::max(s.cpuLongest, cpuEnd - cpuStart);
   if (gpuEnd - s.windowStart < 1.0) return;
-  // PENDING: the profile report of the graphics backend joins this line once it has landed.
-  const std::string prof;
+  const std::string prof = gfx::profReport();
   std::fprintf(stderr,
                "[stats] %3d fps   CPU %5.1f ms (längstes %5.1f)   GPU %5.1f ms   %d Kopien  %dx%d"
                "   Malfaden %d %s\n",
