@@ -12,6 +12,7 @@
 #include "app/events.h"
 #include "app/frame_rules.h"
 #include "app/nav.h"
+#include "app/overlay.h"
 #include "app/start_switches.h"
 #include "gfx/gpu.h"
 #include "gfx/target.h"
@@ -23,49 +24,6 @@
 namespace app {
 
 namespace {
-
-// The full-window cairo surface the interface draws on, and the texture it is uploaded into.
-struct Overlay {
-  cairo_surface_t* surface = nullptr;
-  SDL_Texture* texture = nullptr;
-  int w = 0, h = 0;
-};
-
-void destroyOverlay(Overlay& o) {
-  if (o.surface != nullptr) cairo_surface_destroy(o.surface);
-  if (o.texture != nullptr) SDL_DestroyTexture(o.texture);
-  o = Overlay{};
-}
-
-// (Re)makes the overlay for an output size; false when the surface or the texture cannot be
-// made, in which case nothing is kept and the frame is not drawn.
-bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
-  if (o.surface != nullptr && o.w == w && o.h == h) return true;
-  destroyOverlay(o);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return false;
-  }
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-  if (texture == nullptr) {
-    cairo_surface_destroy(surface);
-    return false;
-  }
-  // cairo writes premultiplied alpha.
-  const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
-      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-  if (SDL_SetTextureBlendMode(texture, premultiplied) != 0) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  }
-  o.surface = surface;
-  o.texture = texture;
-  o.w = w;
-  o.h = h;
-  return true;
-}
 
 struct Stats {
   bool on = false;
@@ -194,9 +152,7 @@ void runFrameLoop(const LoopSetup& setup) {
       cairo_surface_flush(overlay.surface);
       const double cpuEnd = nowSeconds();
 
-      SDL_UpdateTexture(overlay.texture, nullptr, cairo_image_surface_get_data(overlay.surface),
-                        cairo_image_surface_get_stride(overlay.surface));
-      SDL_RenderCopy(renderer, overlay.texture, nullptr, nullptr);
+      copyOverlay(overlay, renderer);
       SDL_RenderPresent(renderer);
       const double gpuEnd = nowSeconds();
 

@@ -88,6 +88,21 @@ TEST_P(StartStop, TermSavesBothFilesAndExitsZero) {
 
 INSTANTIATE_TEST_SUITE_P(Renderers, StartStop, ::testing::Values("software", "opengl"));
 
+TEST(GameProgram, FullscreenOptionIsKeptInTheSettings) {
+  NEED_DISPLAY();
+  GameHome home;
+  GameRun run(home, {"--fullscreen", "--size", "900x600"}, {{"TQDELVEWICK_STATS", "1"}});
+  ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
+  run.signal(SIGTERM);
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.exitCode(), 0);
+  game::Settings settings;
+  ASSERT_TRUE(qdtest::readSettingsFile(home.settingsFile(), &settings));
+  EXPECT_TRUE(settings.fullscreen);
+  EXPECT_EQ(settings.windowW, 0) << "a requested size is never stored";
+  EXPECT_FALSE(settings.hasWindowPos);
+}
+
 TEST(GameProgram, SecondCopyIsRefusedWhileTheFirstRuns) {
   NEED_DISPLAY();
   GameHome home;
