@@ -25,20 +25,25 @@ bool inBox(const Terrain& t, Vec2 p) {
 }
 
 // Crossing parity of rays from (px, py[k]) to the right, all heights on one grid row,
-// in a single walk along that row. Each crossing is counted only in the column band
-// it falls in, so an edge listed in several cells of the row flips the parity once.
+// in a single walk along that row. An edge listed in several cells of the row must
+// flip the parity exactly once, so a crossing counts only in the cell that cellX()
+// gives for it -- the same rounding that filed the edge, where a band test of its
+// own would disagree for a crossing on a cell boundary and count it twice or never.
+// That cell is kept within the edge's own cells: rounding may carry the crossing
+// just past an end point.
 template <int N>
 void rayParity(const Terrain& t, double px, const double (&py)[N], bool (&odd)[N]) {
   const std::vector<int>* row = &t.cells[static_cast<size_t>(t.cellY(py[0])) * t.cols];
   for (int c = t.cellX(px); c < t.cols; ++c) {
-    const double bandLo = t.origin.x + t.cellSize * c;
-    const double bandHi = bandLo + t.cellSize;
     for (int idx : row[c]) {
       const Terrain::Edge& e = t.edges[idx];
       for (int k = 0; k < N; ++k) {
         if ((e.a.y > py[k]) == (e.b.y > py[k])) continue;
         const double x = e.a.x + (e.b.x - e.a.x) * (py[k] - e.a.y) / (e.b.y - e.a.y);
-        if (x > px && x >= bandLo && x < bandHi) odd[k] = !odd[k];
+        if (!(x > px)) continue;
+        const int home = std::clamp(t.cellX(x), t.cellX(std::min(e.a.x, e.b.x)),
+                                    t.cellX(std::max(e.a.x, e.b.x)));
+        if (home == c) odd[k] = !odd[k];
       }
     }
   }
