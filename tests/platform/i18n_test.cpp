@@ -108,9 +108,17 @@ TEST(I18nTables, EveryLanguageHasEveryTextWithTheEnglishDirectives) {
       // A different conversion sequence would crash a screen that fills the text in.
       EXPECT_EQ(directives(text), directives(en[i])) << text;
       // The separators of the English text stay; a language may use "·" of its own
-      // (Catalan "l·l").
+      // (Catalan "l·l"). Chinese writes a spaced dash as its own "——" or "，" instead.
+      const bool chinese = std::string_view(lang.code).starts_with("zh");
       for (const char* symbol : {"·", "—", "–"}) {
+        if (chinese && std::string_view(symbol) != "·") continue;
         EXPECT_GE(countOf(text, symbol), countOf(en[i], symbol)) << symbol << " in " << text;
+      }
+      if (chinese) {
+        EXPECT_GE(countOf(text, "——") + countOf(text, "，"),
+                  countOf(en[i], " — ") + countOf(en[i], " – "))
+            << text;
+        EXPECT_EQ(countOf(text, " — ") + countOf(text, " – "), 0u) << text;
       }
     }
   }
