@@ -12,12 +12,14 @@ constexpr double kBig = 1e18;
 constexpr double kSurfaceProbe = 1e-4;
 
 // floor((v - origin) / size) clamped into 0 .. count - 1. Clamping in double
-// keeps far-away or non-finite coordinates from overflowing the int conversion.
+// keeps far-away or non-finite coordinates from overflowing the int conversion;
+// past the clamp the quotient is not negative, where truncation is the floor
+// (and far cheaper than a call to floor, as inside() asks for every crossing).
 int clampedCell(double v, double origin, double size, int count) {
-  const double f = std::floor((v - origin) / size);
-  if (!(f >= 0.0)) return 0;
-  if (f > count - 1) return count - 1;
-  return static_cast<int>(f);
+  const double q = (v - origin) / size;
+  if (!(q >= 0.0)) return 0;
+  if (q >= count) return count - 1;
+  return static_cast<int>(q);
 }
 
 bool inBox(const Terrain& t, Vec2 p) {
@@ -41,9 +43,12 @@ void rayParity(const Terrain& t, double px, const double (&py)[N], bool (&odd)[N
         if ((e.a.y > py[k]) == (e.b.y > py[k])) continue;
         const double x = e.a.x + (e.b.x - e.a.x) * (py[k] - e.a.y) / (e.b.y - e.a.y);
         if (!(x > px)) continue;
-        const int home = std::clamp(t.cellX(x), t.cellX(std::min(e.a.x, e.b.x)),
-                                    t.cellX(std::max(e.a.x, e.b.x)));
-        if (home == c) odd[k] = !odd[k];
+        // c lies in the edge's cells, so only a crossing that rounds outside them
+        // needs the clamp: it belongs to the edge's first or last cell.
+        const int home = t.cellX(x);
+        const bool counts = home == c || (home < c && c == t.cellX(std::min(e.a.x, e.b.x))) ||
+                            (home > c && c == t.cellX(std::max(e.a.x, e.b.x)));
+        if (counts) odd[k] = !odd[k];
       }
     }
   }
