@@ -141,13 +141,6 @@ void startServices(SDL_Renderer* renderer) {
   audio::playMusic(paths::asset("assets/music/ashgrove-home.ogg"));
 }
 
-int showDelayFromEnv() {
-  const char* v = std::getenv("TQDELVEWICK_SHOW_DELAY_MS");
-  if (v == nullptr) return 0;
-  const long ms = std::strtol(v, nullptr, 10);
-  return ms > 0 ? static_cast<int>(std::min(ms, 3600000L)) : 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,7 +180,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
-  const int showDelayMs = showDelayFromEnv();
+  const int showDelayMs = app::showDelayFor(std::getenv("TQDELVEWICK_SHOW_DELAY_MS"));
   SDL_Window* window = createWindow(options, showDelayMs);
   if (window == nullptr) {
     SDL_Quit();

@@ -70,6 +70,13 @@ StartScreen startScreenFor(const char* value, int current, int levelCount) {
   return s;
 }
 
+int showDelayFor(const char* value) {
+  if (value == nullptr) return 0;
+  const long ms = std::strtol(value, nullptr, 10);
+  // An hour is more than any screenshot run waits; it keeps the value inside an int.
+  return ms > 0 ? static_cast<int>(std::min(ms, 3600000L)) : 0;
+}
+
 void applyUnlockSwitch(const char* value, game::Progress& progress) {
   if (value == nullptr) return;
   const long v = std::strtol(value, nullptr, 10);

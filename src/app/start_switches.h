@@ -27,6 +27,9 @@ inline constexpr const char* kStartScreenList =
     "TQDELVEWICK_SCREEN: menu flight playing[:N] hangar[:N] settings about licenses levels "
     "gallery ending[:N]\n";
 
+// "TQDELVEWICK_SHOW_DELAY_MS": milliseconds before the window is shown, 0 for at once.
+int showDelayFor(const char* value);
+
 // "TQDELVEWICK_UNLOCK": opens the difficulties up to the value, clamped to 0..3.
 void applyUnlockSwitch(const char* value, game::Progress& progress);
 // "TQDELVEWICK_GEAR": "all" or "manual" fits everything ("manual" without the two autopilots).

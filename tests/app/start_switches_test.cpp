@@ -66,6 +66,15 @@ TEST(Switches, OnRule) {
   EXPECT_TRUE(app::switchOn("no"));
 }
 
+TEST(Switches, ShowDelay) {
+  const struct {
+    const char* value;
+    int want;
+  } cases[] = {{nullptr, 0}, {"", 0},      {"0", 0},    {"-5", 0},
+               {"250", 250}, {"90ms", 90}, {"soon", 0}, {"99999999999", 3600000}};
+  for (const auto& c : cases) EXPECT_EQ(app::showDelayFor(c.value), c.want) << c.want;
+}
+
 TEST(Switches, Unlock) {
   const struct {
     const char* value;
