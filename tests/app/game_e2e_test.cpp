@@ -123,6 +123,12 @@ TEST(GameProgram, SecondCopyIsRefusedWhileTheFirstRuns) {
       << second.err();
   EXPECT_EQ(second.out(), "");
 
+  // The language switch is applied before the lock is taken, so the refusal speaks it.
+  GameRun german(home, {}, {{"DISPLAY", ""}, {"TQDELVEWICK_LANG", "de"}}, "german");
+  ASSERT_TRUE(german.waitExit());
+  EXPECT_EQ(german.exitCode(), 1);
+  EXPECT_EQ(german.err().rfind("Quorvale Delvewick läuft bereits\n", 0), 0u) << german.err();
+
   EXPECT_TRUE(first.alive());
   const std::string lock = qdtest::readFile(home.dataDir() + "/.lock");
   EXPECT_EQ(lock, std::to_string(first.pid()) + "\n");
