@@ -44,13 +44,20 @@ void eachCell(const WorldBox& box, double g, uint32_t seed, Fn fn) {
   }
 }
 
+// True when a mark within distance r of (x, y) can touch the box. The box is
+// the surface, so a mark that cannot reach it would paint nothing: skipping it
+// saves the path and raster set-up for the cells of the margin.
+bool reaches(const WorldBox& box, double x, double y, double r) {
+  return x + r > box.x0 && x - r < box.x1 && y + r > box.y0 && y - r < box.y1;
+}
+
 // A soft round stain: rgb at alpha a in the middle, 0.6a at 0.6 of the radius,
 // clear at the rim. Every stain has the same profile, so it is painted once per
 // paint into a small mask and stretched to each stain's radius, which costs a
 // fraction of a radial gradient per stain.
 class Blotches {
  public:
-  Blotches() {
+  explicit Blotches(const WorldBox& box) : box_(box) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, 2 * kHalf, 2 * kHalf);
     cairo_t* cr = cairo_create(surface_);
     cairo_pattern_t* g = cairo_pattern_create_radial(kHalf, kHalf, 0, kHalf, kHalf, kHalf);
@@ -74,7 +81,7 @@ class Blotches {
   Blotches& operator=(const Blotches&) = delete;
 
   void operator()(cairo_t* cr, uint32_t rgb, double x, double y, double r, double a) const {
-    if (!(r > 0)) return;
+    if (!(r > 0) || !reaches(box_, x, y, r)) return;
     // Pattern space: the profile's centre at (x, y), its half side at r.
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, kHalf / r, kHalf / r);
@@ -86,6 +93,7 @@ class Blotches {
 
  private:
   static constexpr int kHalf = 64;
+  WorldBox box_;
   cairo_surface_t* surface_ = nullptr;
   cairo_pattern_t* pattern_ = nullptr;
 };
@@ -152,6 +160,7 @@ void craters(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blot
     const double x = (col + draw(q)) * 3.4;
     const double y = (row + draw(q)) * 3.4;
     const double r = 0.25 + 0.9 * draw(q) * draw(q);
+    if (!reaches(box, x, y, 3.4 * r + 0.1)) return;  // the longest ray and its width
     blotch(cr, look.marks[0], x, y, 2.6 * r, 0.15);
     for (int i = 0; i < 7; ++i) {
       const double t = 2 * kPi * draw(q);
@@ -346,6 +355,7 @@ void streaks(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blot
     const double len = 1.4 + 3.2 * draw(q);
     const double b = 0.18 + 0.4 * draw(q);
     const double rot = -0.35 + 0.2 * draw(q);
+    if (!reaches(box, x, y, len + b)) return;
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, rot);
@@ -417,6 +427,8 @@ void plates(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotc
     const double x = (col + draw(q)) * 7;
     const double y = (row + draw(q)) * 7;
     if (draw(q) < 0.45) {
+      // Offsets of up to 1.7 and radii of up to 3 keep a plate within 5.2.
+      if (!reaches(box, x, y, 5.2)) return;
       cairo_new_path(cr);
       for (int i = 0; i < 4; ++i) {
         const double rot = 0.3 * (draw(q) - 0.5);
@@ -453,6 +465,7 @@ void frost(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotch
     const double x = (col + draw(q)) * 0.9;
     const double y = (row + draw(q)) * 0.9;
     const double rho = 0.03 + 0.06 * draw(q);
+    if (!reaches(box, x, y, 4 * rho + 0.02)) return;
     cairo_new_path(cr);
     cairo_arc(cr, x, y, rho, 0, 2 * kPi);
     setRgb(cr, look.marks[0], 0.85);
@@ -495,6 +508,7 @@ void vents(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotch
         case kVentMouth:
           blotch(cr, 0xFFF6C8, p.x, p.y, 3.4 * v, 0.28);
           blotch(cr, look.marks[1], p.x, p.y, 2.2 * v, 0.5);
+          if (!reaches(box, p.x, p.y, v)) break;
           cairo_new_path(cr);
           addEllipse(cr, p.x, p.y, v, 0.75 * v, p.x);
           setRgb(cr, look.marks[0], 0.85);
@@ -525,7 +539,7 @@ void paintGroundMark(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
   cairo_save(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  const Blotches blotch;
+  const Blotches blotch(box);
   kStyles[look.world](cr, box, look, blotch);
   cairo_restore(cr);
 }
