@@ -54,8 +54,8 @@ void ridges(artsheet::Sheet& s) {
   for (const core::WorldBody& body : core::kWorlds) {
     const gfx::WorldLook& look = *gfx::worldLook(body.name);
     for (int i = 0; i < 2; ++i) {
-      // The heights the scene asks for on a 720-pixel screen.
-      SDL_Texture* strip = gfx::ridgeTexture(i, (i == 0 ? 0.5 : 0.4) * 720, look);
+      // The heights the scene asks for on a screen 180 logical pixels high.
+      SDL_Texture* strip = gfx::ridgeTexture(i, (i == 0 ? 0.5 : 0.4) * 180, look);
       const std::string name = std::string("ridge") + char('0' + i) + " " + body.name;
       s.sprite(name, strip);
       showJoin(s, name + " end|start", strip);

@@ -9,7 +9,7 @@
 namespace {
 
 void sky(artsheet::Sheet& s) {
-  constexpr double kW = 480, kH = 270;  // a small screen's sky
+  constexpr double kW = 320, kH = 180;  // a small screen's sky
   for (const core::WorldBody& body : core::kWorlds) {
     const gfx::WorldLook& look = *gfx::worldLook(body.name);
     s.sprite(std::string("sky ") + body.name, gfx::skyTexture(kW, kH, look));
