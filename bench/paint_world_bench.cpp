@@ -45,6 +45,12 @@ struct Backend {
     gfx::gpuSetScale(1);
     gfx::gpuInit(renderer);
   }
+  // Joins the paint workers before the process ends.
+  ~Backend() {
+    gfx::gpuShutdown();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
 };
