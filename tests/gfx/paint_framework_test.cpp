@@ -394,9 +394,13 @@ TEST(Haze, TintsOnlyWhatIsPainted) {
   EXPECT_LT(redFoot, redTop);  // denser towards the ground
 }
 
+enum class Noise { kCairoStrokes, kLayer, kRaster };
+
 // Paints the brush noise of one box of the world, ppu pixels per unit, on its
-// own surface, with cairo or straight into the pixels.
-std::vector<uint32_t> noiseTile(const WorldBox& box, double ppu, bool raster) {
+// own surface: stroked by cairo, through brushNoise's pixel layer, or straight
+// into the pixels.
+std::vector<uint32_t> noiseTile(const WorldBox& box, double ppu, Noise how) {
+  const bool raster = how == Noise::kRaster;
   const int w = int(std::lround(box.width() * ppu)), h = int(std::lround(box.height() * ppu));
   Surface s(w, h);
   if (raster) {
@@ -415,6 +419,9 @@ std::vector<uint32_t> noiseTile(const WorldBox& box, double ppu, bool raster) {
   } else {
     PaintArgs args{box, ppu};
     prologue(s.cr, args);
+    // A full turn leaves a rounding-sized shear in the matrix, which sends
+    // brushNoise down its plain cairo stroke path.
+    if (how == Noise::kCairoStrokes) cairo_rotate(s.cr, 2 * M_PI);
     brushNoise(s.cr, box, 1.4, 11, 0.6, 0xFFFFFF, 0x202020, 2.2, 0.6);
   }
   cairo_surface_flush(s.s);
@@ -435,7 +442,7 @@ int channelDiff(uint32_t a, uint32_t b) {
 TEST(BrushNoise, AdjacentBoxesJoinLikeOneWideBox) {
   const double ppu = 20;
   const WorldBox left{-4, -2, 0, 2}, right{0, -2, 4, 2}, both{-4, -2, 4, 2};
-  for (bool raster : {false, true}) {
+  for (Noise raster : {Noise::kCairoStrokes, Noise::kLayer, Noise::kRaster}) {
     const auto a = noiseTile(left, ppu, raster), b = noiseTile(right, ppu, raster);
     const auto wide = noiseTile(both, ppu, raster);
     const int w = 80, h = 80;
@@ -447,15 +454,18 @@ TEST(BrushNoise, AdjacentBoxesJoinLikeOneWideBox) {
         painted += (wide[size_t(y) * 2 * w + w - 1] >> 24) != 0;
       }
     }
-    EXPECT_LE(worst, 2) << raster;
-    EXPECT_GT(painted, 0) << raster;                       // strokes do cross the border column
-    EXPECT_EQ(noiseTile(left, ppu, raster), a) << raster;  // a repaint is identical
+    EXPECT_LE(worst, 2) << int(raster);
+    EXPECT_GT(painted, 0) << int(raster);  // strokes do cross the border column
+    EXPECT_EQ(noiseTile(left, ppu, raster), a) << int(raster);  // a repaint is identical
   }
 }
 
 TEST(BrushNoise, RasterMatchesCairoStrokes) {
   const WorldBox box{-3, -3, 3, 3};
-  const auto byCairo = noiseTile(box, 30, false), byRaster = noiseTile(box, 30, true);
+  const auto byCairo = noiseTile(box, 30, Noise::kCairoStrokes);
+  const auto byRaster = noiseTile(box, 30, Noise::kRaster);
+  EXPECT_EQ(noiseTile(box, 30, Noise::kLayer), byRaster);
+  ASSERT_NE(byCairo, byRaster);  // the two ways are really both taken
   double sumC = 0, sumR = 0;
   int far = 0;
   for (size_t i = 0; i < byCairo.size(); ++i) {
@@ -467,6 +477,25 @@ TEST(BrushNoise, RasterMatchesCairoStrokes) {
   // pixels differ noticeably.
   EXPECT_NEAR(sumR / sumC, 1.0, 0.08);
   EXPECT_LT(far, int(byCairo.size() / 100));
+}
+
+TEST(BrushNoise, LayerKeepsToTheClipAndTheDeviceScale) {
+  Surface s(80, 80);
+  cairo_surface_set_device_scale(s.s, 2, 2);  // 40 x 40 logical pixels
+  cairo_arc(s.cr, 20, 20, 10, 0, 2 * M_PI);
+  cairo_clip(s.cr);
+  brushNoise(s.cr, WorldBox{0, 0, 40, 40}, 2, 7, 1, 0xFFFFFF, 0xFFFFFF, 4, 1);
+  int inside = 0;
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const double d = std::hypot(x + 0.5 - 40, y + 0.5 - 40);
+      if (d > 21) {
+        ASSERT_EQ(s.at(x, y), 0u) << x << "," << y;
+      }
+      if (d < 18) inside += s.alpha(x, y) > 0;
+    }
+  }
+  EXPECT_GT(inside, 300);
 }
 
 TEST(BrushNoise, RasterSkipsBlocksMarkedEmpty) {

@@ -152,9 +152,10 @@ void lampGlow(cairo_t* cr, double x, double y, double r, uint32_t rgb, double al
   cairo_pattern_destroy(g);
 }
 
-void brushNoise(cairo_t* cr, const WorldBox& box, double cell, uint32_t seed, double alpha,
-                uint32_t a, uint32_t b, double length, double spread) {
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+namespace {
+
+void strokeBrushNoise(cairo_t* cr, const WorldBox& box, double cell, uint32_t seed, double alpha,
+                      uint32_t a, uint32_t b, double length, double spread) {
   forEachBrushStroke(box, cell, seed, alpha, a, b, length, spread, [cr](const BrushStroke& k) {
     cairo_set_line_width(cr, k.width);
     setRgb(cr, k.rgb, k.alpha);
@@ -162,6 +163,78 @@ void brushNoise(cairo_t* cr, const WorldBox& box, double cell, uint32_t seed, do
     cairo_curve_to(cr, k.x1, k.y1, k.x2, k.y2, k.x3, k.y3);
     cairo_stroke(cr);
   });
+}
+
+}  // namespace
+
+void brushNoise(cairo_t* cr, const WorldBox& box, double cell, uint32_t seed, double alpha,
+                uint32_t a, uint32_t b, double length, double spread) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  if (!(cell > 0)) return;
+  // Where the user space is an axis-aligned uniform scale and strokes compose
+  // with OVER, the strokes go onto one layer drawn straight into pixels, which
+  // is then painted through the current clip: OVER is associative, so the
+  // picture is the same as stroking one by one, at a fraction of the cost.
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  double dsx = 1, dsy = 1;
+  cairo_surface_get_device_scale(target, &dsx, &dsy);
+  const double sx = dsx * m.xx, sy = dsy * m.yy;
+  const bool plain = m.xy == 0 && m.yx == 0 && sx != 0 &&
+                     std::fabs(std::fabs(sx) - std::fabs(sy)) <= 1e-9 * std::fabs(sx) &&
+                     cairo_get_operator(cr) == CAIRO_OPERATOR_OVER;
+  if (!plain) {
+    strokeBrushNoise(cr, box, cell, seed, alpha, a, b, length, spread);
+    return;
+  }
+  // The layer covers the clip's part of everything a stroke of the box can reach.
+  const double reach = cell + 0.7 * length;
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  const double ux0 = std::fmax(cx0, box.x0 - reach), ux1 = std::fmin(cx1, box.x1 + reach);
+  const double uy0 = std::fmax(cy0, box.y0 - reach), uy1 = std::fmin(cy1, box.y1 + reach);
+  if (!(ux0 < ux1) || !(uy0 < uy1)) return;
+  const double px0 = std::fmin(dsx * (m.xx * ux0 + m.x0), dsx * (m.xx * ux1 + m.x0));
+  const double px1 = std::fmax(dsx * (m.xx * ux0 + m.x0), dsx * (m.xx * ux1 + m.x0));
+  const double py0 = std::fmin(dsy * (m.yy * uy0 + m.y0), dsy * (m.yy * uy1 + m.y0));
+  const double py1 = std::fmax(dsy * (m.yy * uy0 + m.y0), dsy * (m.yy * uy1 + m.y0));
+  const double lx = std::floor(px0), ly = std::floor(py0);
+  const double lw = std::ceil(px1) - lx, lh = std::ceil(py1) - ly;
+  if (!(lw >= 1 && lh >= 1) || lw > 8192 || lh > 8192) {
+    strokeBrushNoise(cr, box, cell, seed, alpha, a, b, length, spread);
+    return;
+  }
+  cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(lw), int(lh));
+  if (cairo_surface_status(layer) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(layer);
+    strokeBrushNoise(cr, box, cell, seed, alpha, a, b, length, spread);
+    return;
+  }
+  cairo_surface_flush(layer);
+  RasterTarget t;
+  t.data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(layer));
+  t.w = int(lw);
+  t.h = int(lh);
+  t.stride = cairo_image_surface_get_stride(layer) / 4;
+  t.sx = sx;
+  t.ox = dsx * m.x0 - lx;
+  t.sy = sy;
+  t.oy = dsy * m.y0 - ly;
+  brushNoiseRaster(t, box, cell, seed, alpha, a, b, length, spread);
+  cairo_surface_mark_dirty(layer);
+
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(layer);
+  cairo_matrix_t pm;
+  cairo_matrix_init(&pm, dsx, 0, 0, dsy, -lx, -ly);  // logical pixels to layer pixels
+  cairo_pattern_set_matrix(p, &pm);
+  cairo_set_source(cr, p);
+  cairo_paint(cr);
+  cairo_pattern_destroy(p);
+  cairo_restore(cr);
+  cairo_surface_destroy(layer);
 }
 
 namespace {
