@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/gpu.h"
 #include "gfx/paint/boxes.h"
 #include "gfx/paint/framework.h"
+#include "support/gfx_harness.h"
 
 namespace {
 
@@ -131,6 +133,83 @@ TEST(PixelSizes, HugeValuesStayDefined) {
   EXPECT_GT(pixelsFor(1e300), 16384);
   EXPECT_EQ(pixelsFor(-1e300), 1);
   EXPECT_EQ(pixelsFor(INFINITY), pixelsFor(1e300));
+}
+
+struct Seen {
+  PaintArgs args;
+  int calls = 0;
+};
+Seen g_seen;
+
+void recordingPainter(cairo_t*, void* data) {
+  g_seen.args = *static_cast<PaintArgs*>(data);
+  ++g_seen.calls;
+}
+
+PixelSize textureSize(SDL_Texture* t) {
+  PixelSize p{0, 0};
+  SDL_QueryTexture(t, nullptr, nullptr, &p.w, &p.h);
+  return p;
+}
+
+class GetterForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gfx::gpuSetScale(1);
+    gfx::gpuInit(canvas.renderer());
+    g_seen = {};
+  }
+  void TearDown() override {
+    gfx::gpuShutdown();
+    gfx::gpuSetScale(1);
+  }
+  qdtest::SoftCanvas canvas{16, 16};
+};
+
+TEST_F(GetterForms, WorldSpriteSizedByBoxPpuAndScale) {
+  SDL_Texture* t = motif("crystal", gfx::kCrystalBox, 20, recordingPainter);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(textureSize(t), (PixelSize{30, 34}));
+  EXPECT_EQ(g_seen.args.ppu, 20);
+  EXPECT_EQ(g_seen.args.mirror, 1);
+  EXPECT_EQ(motif("crystal", gfx::kCrystalBox, 20, recordingPainter), t);
+  EXPECT_EQ(g_seen.calls, 1);
+  gfx::gpuSetScale(1.25);
+  EXPECT_EQ(textureSize(motif("crystal", gfx::kCrystalBox, 20, recordingPainter)),
+            (PixelSize{38, 43}));
+  EXPECT_EQ(g_seen.calls, 2);  // same key, repainted at the new size
+  EXPECT_EQ(textureSize(motif("crystal", gfx::kCrystalBox, 0, recordingPainter)),
+            (PixelSize{1, 1}));
+}
+
+TEST_F(GetterForms, VariantReachesThePainter) {
+  PaintArgs args{gfx::kCrateBox, 20, 3};
+  ASSERT_NE(sprite("crate3", args, recordingPainter), nullptr);
+  EXPECT_EQ(g_seen.args.variant, 3);
+  EXPECT_TRUE(gfx::gpuHas("crate3", 20, 19));
+}
+
+TEST_F(GetterForms, MirroredFormPicksKeyBoxAndSign) {
+  const WorldBox box{-35, -1.8, 27, 17.6};
+  ASSERT_NE(mirrored("outpost+", "outpost-", box, 1, -2, recordingPainter), nullptr);
+  EXPECT_EQ(g_seen.args.mirror, -1);
+  EXPECT_DOUBLE_EQ(g_seen.args.box.x0, -27);
+  EXPECT_TRUE(gfx::gpuHas("outpost-", 62, 20));
+  EXPECT_FALSE(gfx::gpuHas("outpost+", 62, 20));
+  ASSERT_NE(mirrored("outpost+", "outpost-", box, 1, 0, recordingPainter), nullptr);
+  EXPECT_EQ(g_seen.args.mirror, 1);
+  EXPECT_DOUBLE_EQ(g_seen.args.box.x0, -35);
+  EXPECT_TRUE(gfx::gpuHas("outpost+", 62, 20));
+}
+
+TEST_F(GetterForms, FixedSizeAndNoRenderer) {
+  double width = 256;
+  gfx::gpuSetScale(1.5);
+  SDL_Texture* t = fixedSize("beamish", 256, 32, recordingPainter, &width);
+  EXPECT_EQ(textureSize(t), (PixelSize{384, 48}));
+  gfx::gpuShutdown();
+  EXPECT_EQ(fixedSize("beamish", 256, 32, recordingPainter, &width), nullptr);
+  EXPECT_EQ(motif("crystal", gfx::kCrystalBox, 20, recordingPainter), nullptr);
 }
 
 TEST(Boxes, MirrorBox) {

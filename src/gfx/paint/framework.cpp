@@ -59,6 +59,28 @@ PixelSize fixedPixels(double w, double h, double scale) {
   return PixelSize{pixelsFor(w * scale), pixelsFor(h * scale)};
 }
 
+SDL_Texture* sprite(const std::string& key, PaintArgs& args, Painter painter) {
+  const PixelSize px = spritePixels(args.box, args.ppu, gpuScale());
+  return gpuTexture(key, px.w, px.h, painter, &args);
+}
+
+SDL_Texture* motif(const std::string& key, const WorldBox& box, double ppu, Painter painter) {
+  PaintArgs args{box, ppu};
+  return sprite(key, args, painter);
+}
+
+SDL_Texture* mirrored(const std::string& plusKey, const std::string& minusKey, const WorldBox& box,
+                      double ppu, double side, Painter painter) {
+  const bool minus = side < 0;
+  PaintArgs args{minus ? mirrorBox(box, side) : box, ppu, 0, false, minus ? -1.0 : 1.0};
+  return sprite(minus ? minusKey : plusKey, args, painter);
+}
+
+SDL_Texture* fixedSize(const std::string& key, double w, double h, Painter painter, void* record) {
+  const PixelSize px = fixedPixels(w, h, gpuScale());
+  return gpuTexture(key, px.w, px.h, painter, record);
+}
+
 void prologue(cairo_t* cr, const PaintArgs& args) {
   cairo_scale(cr, args.ppu, -args.ppu);
   cairo_translate(cr, -args.box.x0, -args.box.y1);

@@ -3,10 +3,13 @@
 // the common painting routines. Internal to the painters of src/gfx/paint.
 #pragma once
 
+#include <SDL.h>
 #include <cairo.h>
 
 #include <cstdint>
+#include <string>
 
+#include "gfx/gpu.h"
 #include "gfx/paint/boxes.h"
 
 namespace gfx::paint {
@@ -36,6 +39,23 @@ struct PixelSize {
 PixelSize spritePixels(const WorldBox& box, double ppu, double scale);
 // A texture of logical size w x h on a device of this scale.
 PixelSize fixedPixels(double w, double h, double scale);
+
+// Getter forms. Each returns the cache's texture, null without a renderer.
+// Keys never hold the size: a new ppu or device scale repaints under the same
+// key. Getters called every frame keep their keys in static strings.
+//
+// A world sprite (also the variant forms): args carries the box, ppu and any
+// variant; the texture is spritePixels(args.box, args.ppu, gpuScale()).
+SDL_Texture* sprite(const std::string& key, PaintArgs& args, Painter painter);
+// The plain world sprite: record {box, ppu}.
+SDL_Texture* motif(const std::string& key, const WorldBox& box, double ppu, Painter painter);
+// A sprite drawn for either side: side >= 0 takes plusKey, the box as it is and
+// mirror +1; side < 0 takes minusKey, mirrorBox(box, side) and mirror -1.
+SDL_Texture* mirrored(const std::string& plusKey, const std::string& minusKey, const WorldBox& box,
+                      double ppu, double side, Painter painter);
+// A texture of fixed logical size w x h; the painter draws in logical pixels,
+// y down, with no prologue, and receives record untouched.
+SDL_Texture* fixedSize(const std::string& key, double w, double h, Painter painter, void* record);
 
 // Turns the context into the sprite's world units with y up, so that the box
 // fills the surface; applies the mirror of the mirrored form after that.
