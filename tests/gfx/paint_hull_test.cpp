@@ -65,8 +65,12 @@ TEST_F(HullGetters, SizesFollowTheBoxAtPpuAndScaleWithoutSizeInTheKey) {
     EXPECT_TRUE(gfx::gpuHas(g.key, at30[i].w, at30[i].h));
     EXPECT_FALSE(gfx::gpuHas(g.key, at20[i].w, at20[i].h)) << "the key holds one size only";
     gfx::gpuSetScale(1);
-    ASSERT_NE(g.get(0.01), nullptr);
-    EXPECT_TRUE(gfx::gpuHas(g.key, 1, 1));
+    // Each a fresh paint (the entry was at another size), so the painter runs at that ppu.
+    for (double tiny : {0.01, 0.0, -3.0}) {
+      ASSERT_NE(g.get(20), nullptr);
+      ASSERT_NE(g.get(tiny), nullptr) << tiny;
+      EXPECT_TRUE(gfx::gpuHas(g.key, 1, 1)) << tiny;
+    }
   }
 }
 

@@ -1,5 +1,5 @@
-// Contact sheet: the home base buildings at the scene's sprite scale, and the base as the art
-// function paints it into a foreign context.
+// Contact sheet: the home base buildings, and the base as the art function paints it into a
+// foreign context.
 #include <cairo.h>
 
 #include <cmath>
@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr double kPpu = 720.0 / 26.0;  // the scene's sprite scale at a 720-pixel view
+// The documented sizes (188x19, 220x107, 92x234, 90x80 at scale 1) keep the sheet small.
+constexpr double kPpu = 10;
 
 void base(artsheet::Sheet& s) {
   s.sprite("pad", gfx::padTexture(kPpu));
@@ -18,8 +19,8 @@ void base(artsheet::Sheet& s) {
   s.sprite("tower", gfx::towerTexture(kPpu));
   s.sprite("tanks", gfx::tanksTexture(kPpu));
 
-  // The whole base at 8 pixels per unit: hangar, tower and tanks around the pad centre.
-  const double k = 8 * s.scale();
+  // The whole base at 6 pixels per unit: hangar, tower and tanks around the pad centre.
+  const double k = 6 * s.scale();
   const int w = int(std::ceil((gfx::kTanksBox.x1 - gfx::kHangarBox.x0) * k));
   const int h = int(std::ceil((gfx::kTowerBox.y1 - gfx::kPadBox.y0) * k));
   cairo_surface_t* art = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);

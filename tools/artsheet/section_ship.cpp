@@ -36,11 +36,11 @@ void hull(artsheet::Sheet& s) {
   s.sprite("legL", gfx::legLowerTexture(kPpu));
   s.sprite("ramp", gfx::rampTexture(kPpu));
   s.sprite("hatchSlot", gfx::hatchSlotTexture(kPpu));
-  showPainter(s, "lootShip painter", gfx::paintShipToken, gfx::kLootBox, 2 * kPpu);
-  showPainter(s, "lootShield painter", gfx::paintShieldCell, gfx::kLootBox, 2 * kPpu);
+  showPainter(s, "lootShip painter", gfx::paintShipToken, gfx::kLootBox, kPpu);
+  showPainter(s, "lootShield painter", gfx::paintShieldCell, gfx::kLootBox, kPpu);
 
-  // The miniature at twice the scene scale, legs mirrored left under the hull.
-  const double k = 2 * kPpu * s.scale();
+  // The miniature at 1.5 times the scene scale, legs mirrored left under the hull.
+  const double k = 1.5 * kPpu * s.scale();
   const int w = int(std::ceil(2 * gfx::kLegLowerBox.x1 * k));
   const int h = int(std::ceil((gfx::kShipBodyBox.y1 - gfx::kLegLowerBox.y0) * k));
   cairo_surface_t* art = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -66,7 +66,7 @@ void lay(cairo_t* cr, gfx::Painter paint, const gfx::WorldBox& box, double k, in
 
 // The lander with every part at its top level, to check the parts sit where they belong.
 void fullyUpgraded(artsheet::Sheet& s) {
-  const double k = 2 * kPpu * s.scale();
+  const double k = 1.5 * kPpu * s.scale();
   const gfx::WorldBox& p = gfx::kShipPartsBox;
   const int w = int(std::ceil(2 * gfx::kLegLowerBox.x1 * k));
   const int h = int(std::ceil((p.y1 - gfx::kLegLowerBox.y0) * k));
@@ -113,7 +113,7 @@ void parts(artsheet::Sheet& s) {
     for (int level = r.from; level <= r.to; ++level) {
       const std::string key =
           r.part == ShipPart::Beacon ? std::string(r.stem) : r.stem + std::to_string(level);
-      s.sprite(key, gfx::shipPartTexture(r.part, level, kPpu));
+      s.sprite(key, gfx::shipPartTexture(r.part, level, 12));  // mostly empty boxes: small
     }
   fullyUpgraded(s);
 }
