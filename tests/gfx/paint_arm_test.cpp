@@ -4,6 +4,7 @@
 #include "gfx/gpu.h"
 #include "gfx/paint/arm.h"
 #include "gfx/paint/boxes.h"
+#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 
@@ -41,6 +42,12 @@ TEST(ArmGetters, SizesAndTheTwoClawEntries) {
   EXPECT_NE(open, shut);
   EXPECT_TRUE(gfx::gpuHas("clawOpen", 17, 13));
   EXPECT_TRUE(gfx::gpuHas("clawShut", 17, 13));
+  for (auto [tex, isShut] : {std::pair{open, false}, std::pair{shut, true}}) {
+    gfx::paint::PaintArgs a{gfx::kClawBox, 20};
+    a.shut = isShut;
+    EXPECT_EQ(qdtest::readBack(canvas, tex).px, SpriteCanvas(gfx::paintClaw, a).boxPixels())
+        << isShut;
+  }
   // Switching back and forth is a hit on each entry, never a repaint of the other.
   EXPECT_EQ(gfx::clawTexture(false, 20), open);
   EXPECT_EQ(gfx::clawTexture(true, 20), shut);

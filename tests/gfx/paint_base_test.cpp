@@ -7,6 +7,7 @@
 #include "gfx/gpu.h"
 #include "gfx/paint/base.h"
 #include "gfx/paint/boxes.h"
+#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 
@@ -24,17 +25,21 @@ bool darkOpaque(const Rgba& c) {
 }
 
 TEST(BaseSprites, GettersAskForTheDocumentedSizesAtPpu10) {
-  qdtest::SoftCanvas canvas(64, 64);
+  qdtest::SoftCanvas canvas(256, 256);
   gfx::gpuInit(canvas.renderer());
   gfx::gpuSetScale(1);
   struct Case {
     SDL_Texture* (*getter)(double);
     const char* key;
     int w, h;
+    gfx::Painter paint;
+    gfx::WorldBox box;
   };
-  for (const Case& c :
-       {Case{gfx::padTexture, "pad", 188, 19}, Case{gfx::hangarTexture, "hangar", 220, 107},
-        Case{gfx::towerTexture, "tower", 92, 234}, Case{gfx::tanksTexture, "tanks", 90, 80}}) {
+  const Case cases[] = {{gfx::padTexture, "pad", 188, 19, gfx::paintPad, gfx::kPadBox},
+                        {gfx::hangarTexture, "hangar", 220, 107, gfx::paintHangar, gfx::kHangarBox},
+                        {gfx::towerTexture, "tower", 92, 234, gfx::paintTower, gfx::kTowerBox},
+                        {gfx::tanksTexture, "tanks", 90, 80, gfx::paintTanks, gfx::kTanksBox}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     SDL_Texture* t = c.getter(10);
     ASSERT_NE(t, nullptr);
@@ -44,6 +49,7 @@ TEST(BaseSprites, GettersAskForTheDocumentedSizesAtPpu10) {
     EXPECT_EQ(h, c.h);
     EXPECT_TRUE(gfx::gpuHas(c.key, c.w, c.h));
     EXPECT_EQ(c.getter(10), t) << "a second request is a cache hit";
+    EXPECT_EQ(qdtest::readBack(canvas, t).px, SpriteCanvas(c.paint, {c.box, 10}).boxPixels());
   }
   gfx::gpuShutdown();
 }

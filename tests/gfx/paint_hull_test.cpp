@@ -10,6 +10,7 @@
 #include "gfx/gpu.h"
 #include "gfx/paint/boxes.h"
 #include "gfx/paint/hull.h"
+#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 
@@ -43,7 +44,7 @@ class HullGetters : public ::testing::Test {
     gfx::gpuShutdown();
     gfx::gpuSetScale(1);
   }
-  qdtest::SoftCanvas canvas_{64, 64};
+  qdtest::SoftCanvas canvas_{128, 128};
 };
 
 TEST_F(HullGetters, SizesFollowTheBoxAtPpuAndScaleWithoutSizeInTheKey) {
@@ -66,6 +67,17 @@ TEST_F(HullGetters, SizesFollowTheBoxAtPpuAndScaleWithoutSizeInTheKey) {
     gfx::gpuSetScale(1);
     ASSERT_NE(g.get(0.01), nullptr);
     EXPECT_TRUE(gfx::gpuHas(g.key, 1, 1));
+  }
+}
+
+TEST_F(HullGetters, EachKeyHoldsItsOwnPicture) {
+  for (const Getter& g : kGetters) {
+    SCOPED_TRACE(g.key);
+    const qdtest::Picture got = qdtest::readBack(canvas_, g.get(30));
+    const SpriteCanvas want(g.paint, {g.box, 30});
+    ASSERT_EQ(got.w, want.width());
+    ASSERT_EQ(got.h, want.height());
+    EXPECT_EQ(got.px, want.boxPixels());
   }
 }
 

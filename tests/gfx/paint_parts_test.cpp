@@ -5,6 +5,7 @@
 #include "gfx/gpu.h"
 #include "gfx/paint/boxes.h"
 #include "gfx/paint/parts.h"
+#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 
@@ -52,7 +53,7 @@ class PartGetters : public ::testing::Test {
     gfx::gpuSetScale(1);
   }
   void TearDown() override { gfx::gpuShutdown(); }
-  qdtest::SoftCanvas canvas_{64, 64};
+  qdtest::SoftCanvas canvas_{160, 120};
 };
 
 TEST_F(PartGetters, KeysCarryPartAndLevelButNeverTheSize) {
@@ -72,6 +73,29 @@ TEST_F(PartGetters, KeysCarryPartAndLevelButNeverTheSize) {
     SCOPED_TRACE(c.key);
     ASSERT_NE(gfx::shipPartTexture(c.part, c.level, 20), nullptr);
     EXPECT_TRUE(gfx::gpuHas(c.key, c.w, c.h));
+  }
+}
+
+TEST_F(PartGetters, EachPartIsPaintedByItsOwnPainterAtItsLevel) {
+  struct Case {
+    ShipPart part;
+    int level;
+    gfx::Painter paint;
+  };
+  const Case cases[] = {
+      {ShipPart::Tank, 3, gfx::paintSaddleTank},   {ShipPart::Jets, 4, gfx::paintJetPod},
+      {ShipPart::Bell, 2, gfx::paintNozzleBell},   {ShipPart::Emitters, 3, gfx::paintEmitters},
+      {ShipPart::Lamps, 2, gfx::paintFloodlights}, {ShipPart::Beacon, 7, gfx::paintBeacon},
+      {ShipPart::Foot, 2, gfx::paintFootPad}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.part));
+    const gfx::WorldBox box = c.part == ShipPart::Foot ? gfx::kFootPadBox : gfx::kShipPartsBox;
+    const qdtest::Picture got =
+        qdtest::readBack(canvas_, gfx::shipPartTexture(c.part, c.level, 30));
+    const SpriteCanvas want(c.paint, {box, 30, c.part == ShipPart::Beacon ? 0 : c.level});
+    ASSERT_EQ(got.w, want.width());
+    ASSERT_EQ(got.h, want.height());
+    EXPECT_EQ(got.px, want.boxPixels());
   }
 }
 

@@ -61,6 +61,19 @@ class SpriteCanvas {
     return n;
   }
 
+  // The box's pixels row by row, premultiplied 0xAARRGGBB, as a texture read back holds them.
+  std::vector<uint32_t> boxPixels() const {
+    std::vector<uint32_t> out;
+    out.reserve(size_t(w_) * size_t(h_));
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        const auto* row = cairo_image_surface_get_data(surface_) +
+                          (y + margin_) * cairo_image_surface_get_stride(surface_);
+        out.push_back(reinterpret_cast<const uint32_t*>(row)[x + margin_]);
+      }
+    return out;
+  }
+
   std::vector<uint8_t> bytes() const {
     const auto* d = cairo_image_surface_get_data(surface_);
     return {d, d + size_t(cairo_image_surface_get_stride(surface_)) *
