@@ -55,5 +55,10 @@ void store(const std::string& key, SDL_Texture* tex, int w, int h);
 
 // Worker side of the shutdown, run first by gpuShutdown.
 void stopWorkers();
+// Paint workers started for a machine reporting this many hardware threads.
+int workerCountFor(unsigned hardwareThreads);
+// Workers running now, and painted jobs waiting for the pump (for tests).
+int runningWorkers();
+int asyncFinished();
 
 }  // namespace gfx::detail

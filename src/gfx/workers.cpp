@@ -82,17 +82,13 @@ void worker() {
   }
 }
 
-unsigned workerCount() {
-  return std::thread::hardware_concurrency() > 2 ? 2 : 1;
-}
-
 // Starts the workers when none run; false when not one could be started.
 bool ensureWorkers() {
   Async& a = as();
   if (!a.threads.empty()) return true;
   a.stop = false;
-  const unsigned n = workerCount();
-  for (unsigned i = 0; i < n; ++i) {
+  const int n = detail::workerCountFor(std::thread::hardware_concurrency());
+  for (int i = 0; i < n; ++i) {
     try {
       a.threads.emplace_back(worker);
     } catch (const std::system_error& e) {
@@ -106,6 +102,20 @@ bool ensureWorkers() {
 }  // namespace
 
 namespace detail {
+
+int workerCountFor(unsigned hardwareThreads) {
+  return hardwareThreads > 2 ? 2 : 1;
+}
+
+int runningWorkers() {
+  return static_cast<int>(as().threads.size());
+}
+
+int asyncFinished() {
+  Async& a = as();
+  std::lock_guard lock(a.m);
+  return static_cast<int>(a.done.size());
+}
 
 void stopWorkers() {
   Async& a = as();

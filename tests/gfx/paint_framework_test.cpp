@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -393,13 +394,29 @@ TEST(Haze, TintsOnlyWhatIsPainted) {
   EXPECT_LT(redFoot, redTop);  // denser towards the ground
 }
 
-// Paints one box of the world, ppu pixels per unit, on its own surface.
-std::vector<uint32_t> noiseTile(const WorldBox& box, double ppu) {
+// Paints the brush noise of one box of the world, ppu pixels per unit, on its
+// own surface, with cairo or straight into the pixels.
+std::vector<uint32_t> noiseTile(const WorldBox& box, double ppu, bool raster) {
   const int w = int(std::lround(box.width() * ppu)), h = int(std::lround(box.height() * ppu));
   Surface s(w, h);
-  PaintArgs args{box, ppu};
-  prologue(s.cr, args);
-  brushNoise(s.cr, box, 1.4, 11, 0.6, 0xFFFFFF, 0x202020, 2.2, 0.6);
+  if (raster) {
+    cairo_surface_flush(s.s);
+    RasterTarget t;
+    t.data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s.s));
+    t.w = w;
+    t.h = h;
+    t.stride = cairo_image_surface_get_stride(s.s) / 4;
+    t.sx = ppu;
+    t.ox = -box.x0 * ppu;
+    t.sy = -ppu;
+    t.oy = box.y1 * ppu;
+    brushNoiseRaster(t, box, 1.4, 11, 0.6, 0xFFFFFF, 0x202020, 2.2, 0.6);
+    cairo_surface_mark_dirty(s.s);
+  } else {
+    PaintArgs args{box, ppu};
+    prologue(s.cr, args);
+    brushNoise(s.cr, box, 1.4, 11, 0.6, 0xFFFFFF, 0x202020, 2.2, 0.6);
+  }
   cairo_surface_flush(s.s);
   std::vector<uint32_t> px(size_t(w) * h);
   for (int y = 0; y < h; ++y)
@@ -409,27 +426,66 @@ std::vector<uint32_t> noiseTile(const WorldBox& box, double ppu) {
 
 int channelDiff(uint32_t a, uint32_t b) {
   int d = 0;
-  for (int sh = 0; sh < 32; sh += 8)
+  for (int sh = 0; sh < 32; sh += 8) {
     d = std::max(d, std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)));
+  }
   return d;
 }
 
 TEST(BrushNoise, AdjacentBoxesJoinLikeOneWideBox) {
   const double ppu = 20;
   const WorldBox left{-4, -2, 0, 2}, right{0, -2, 4, 2}, both{-4, -2, 4, 2};
-  const auto a = noiseTile(left, ppu), b = noiseTile(right, ppu), wide = noiseTile(both, ppu);
-  const int w = 80, h = 80;
-  int worst = 0, painted = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      worst = std::max(worst, channelDiff(a[size_t(y) * w + x], wide[size_t(y) * 2 * w + x]));
-      worst = std::max(worst, channelDiff(b[size_t(y) * w + x], wide[size_t(y) * 2 * w + w + x]));
-      painted += (wide[size_t(y) * 2 * w + w - 1] >> 24) != 0;
+  for (bool raster : {false, true}) {
+    const auto a = noiseTile(left, ppu, raster), b = noiseTile(right, ppu, raster);
+    const auto wide = noiseTile(both, ppu, raster);
+    const int w = 80, h = 80;
+    int worst = 0, painted = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        worst = std::max(worst, channelDiff(a[size_t(y) * w + x], wide[size_t(y) * 2 * w + x]));
+        worst = std::max(worst, channelDiff(b[size_t(y) * w + x], wide[size_t(y) * 2 * w + w + x]));
+        painted += (wide[size_t(y) * 2 * w + w - 1] >> 24) != 0;
+      }
     }
+    EXPECT_LE(worst, 2) << raster;
+    EXPECT_GT(painted, 0) << raster;                       // strokes do cross the border column
+    EXPECT_EQ(noiseTile(left, ppu, raster), a) << raster;  // a repaint is identical
   }
-  EXPECT_LE(worst, 2);
-  EXPECT_GT(painted, 0);               // strokes do cross the border column
-  EXPECT_EQ(noiseTile(left, ppu), a);  // a repaint is identical
+}
+
+TEST(BrushNoise, RasterMatchesCairoStrokes) {
+  const WorldBox box{-3, -3, 3, 3};
+  const auto byCairo = noiseTile(box, 30, false), byRaster = noiseTile(box, 30, true);
+  double sumC = 0, sumR = 0;
+  int far = 0;
+  for (size_t i = 0; i < byCairo.size(); ++i) {
+    sumC += byCairo[i] >> 24;
+    sumR += byRaster[i] >> 24;
+    far += channelDiff(byCairo[i], byRaster[i]) > 40;
+  }
+  // The same strokes in the same places: equal ink, and only stray edge
+  // pixels differ noticeably.
+  EXPECT_NEAR(sumR / sumC, 1.0, 0.08);
+  EXPECT_LT(far, int(byCairo.size() / 100));
+}
+
+TEST(BrushNoise, RasterSkipsBlocksMarkedEmpty) {
+  std::vector<uint32_t> px(64 * 64, 0);
+  const uint8_t blocks[8 * 8] = {};  // nothing may show
+  RasterTarget t;
+  t.data = px.data();
+  t.w = t.h = t.stride = 64;
+  t.sx = 16, t.sy = -16, t.oy = 64;
+  t.blocks = blocks;
+  t.blocksW = t.blocksH = 8;
+  brushNoiseRaster(t, WorldBox{0, 0, 4, 4}, 0.5, 3, 1, 0xFFFFFF, 0, 1, 1);
+  EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint32_t v) { return v == 0; }));
+  t.blocks = nullptr;
+  brushNoiseRaster(t, WorldBox{0, 0, 4, 4}, 0.5, 3, 1, 0xFFFFFF, 0, 1, 1);
+  EXPECT_FALSE(std::all_of(px.begin(), px.end(), [](uint32_t v) { return v == 0; }));
+  for (uint32_t v : px) {  // premultiplied: no channel above alpha
+    ASSERT_LE((v >> 16) & 0xFF, v >> 24);
+  }
 }
 
 TEST(BrushNoise, LeavesRoundCapsAndNoPath) {

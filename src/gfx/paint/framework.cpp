@@ -1,7 +1,9 @@
 // The painters' shared size rule, prologue, art form and painting routines.
 #include "gfx/paint/framework.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gfx::paint {
 
@@ -153,29 +155,129 @@ void lampGlow(cairo_t* cr, double x, double y, double r, uint32_t rgb, double al
 void brushNoise(cairo_t* cr, const WorldBox& box, double cell, uint32_t seed, double alpha,
                 uint32_t a, uint32_t b, double length, double spread) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  if (!(cell > 0)) return;
-  const int r0 = int(std::floor(box.y0 / cell)) - 1, r1 = int(std::floor(box.y1 / cell)) + 1;
-  const int c0 = int(std::floor(box.x0 / cell)) - 1, c1 = int(std::floor(box.x1 / cell)) + 1;
-  for (int r = r0; r <= r1; ++r) {
-    for (int c = c0; c <= c1; ++c) {
-      uint32_t s = cellHash(seed, r, c);
-      for (int k = 0; k < 2; ++k) {
-        const double q1 = unitDraw(s), q2 = unitDraw(s), q3 = unitDraw(s), q4 = unitDraw(s);
-        const double q5 = unitDraw(s), q6 = unitDraw(s), q7 = unitDraw(s), q8 = unitDraw(s);
-        const double x = (c + q1) * cell, y = (r + q2) * cell;
-        const double len = (0.25 + q3) * length;
-        const double t = (q4 - 0.5) * spread;
-        const double dx = std::cos(t) * len / 2, dy = std::sin(t) * len / 2;
-        const double bend = (q5 - 0.5) * len / 2;
-        cairo_set_line_width(cr, (0.15 + 0.85 * q6) * length * 0.12);
-        setRgb(cr, q7 < 0.5 ? a : b, (0.35 + 0.65 * q8) * alpha);
-        cairo_move_to(cr, x - dx, y - dy);
-        cairo_curve_to(cr, x - dx / 3 - bend * dy, y - dy / 3 + bend * dx, x + dx / 3 - bend * dy,
-                       y + dy / 3 + bend * dx, x + dx, y + dy);
-        cairo_stroke(cr);
+  forEachBrushStroke(box, cell, seed, alpha, a, b, length, spread, [cr](const BrushStroke& k) {
+    cairo_set_line_width(cr, k.width);
+    setRgb(cr, k.rgb, k.alpha);
+    cairo_move_to(cr, k.x0, k.y0);
+    cairo_curve_to(cr, k.x1, k.y1, k.x2, k.y2, k.x3, k.y3);
+    cairo_stroke(cr);
+  });
+}
+
+namespace {
+
+// Coverage of a pixel whose centre lies d from the centre line of a stroke of
+// half width hw: the overlap of the stroke's cross-section with the pixel.
+inline float coverage(double d, double hw) {
+  const double hi = d + hw < 0.5 ? d + hw : 0.5, lo = d - hw > -0.5 ? d - hw : -0.5;
+  const double c = hi - lo;
+  return c > 0 ? float(c) : 0.0f;
+}
+
+void rasterStroke(const RasterTarget& t, const BrushStroke& k, std::vector<float>& cov) {
+  // Control points in pixels; the map is axis-aligned, so widths scale by |sx|
+  // (the painters' maps are uniform).
+  const double px[4] = {t.ox + t.sx * k.x0, t.ox + t.sx * k.x1, t.ox + t.sx * k.x2,
+                        t.ox + t.sx * k.x3};
+  const double py[4] = {t.oy + t.sy * k.y0, t.oy + t.sy * k.y1, t.oy + t.sy * k.y2,
+                        t.oy + t.sy * k.y3};
+  const double hw = 0.5 * k.width * std::fabs(t.sx);
+  const double a = std::clamp(k.alpha, 0.0, 1.0);
+  if (!(hw > 0) || !(a > 0)) return;
+
+  double minX = px[0], maxX = px[0], minY = py[0], maxY = py[0];
+  for (int i = 1; i < 4; ++i) {
+    minX = std::fmin(minX, px[i]), maxX = std::fmax(maxX, px[i]);
+    minY = std::fmin(minY, py[i]), maxY = std::fmax(maxY, py[i]);
+  }
+  const int bx0 = std::max(0, int(std::floor(minX - hw - 1)));
+  const int by0 = std::max(0, int(std::floor(minY - hw - 1)));
+  const int bx1 = std::min(t.w - 1, int(std::floor(maxX + hw + 1)));
+  const int by1 = std::min(t.h - 1, int(std::floor(maxY + hw + 1)));
+  if (bx0 > bx1 || by0 > by1) return;
+  if (t.blocks != nullptr) {
+    bool shows = false;
+    for (int y = by0 >> 3; y <= (by1 >> 3) && y < t.blocksH && !shows; ++y) {
+      for (int x = bx0 >> 3; x <= (bx1 >> 3) && x < t.blocksW; ++x) {
+        if (t.blocks[size_t(y) * t.blocksW + x] != 0) {
+          shows = true;
+          break;
+        }
       }
     }
+    if (!shows) return;
   }
+  const int bw = bx1 - bx0 + 1, bh = by1 - by0 + 1;
+  cov.assign(size_t(bw) * bh, 0.0f);
+
+  // Flatten to segments a few pixels long; the distance to the polyline gives
+  // the round caps by itself.
+  auto dist = [](double x, double y) { return std::sqrt(x * x + y * y); };
+  const double chord = dist(px[3] - px[0], py[3] - py[0]) + dist(px[1] - px[0], py[1] - py[0]) +
+                       dist(px[2] - px[3], py[2] - py[3]);
+  const int n = std::clamp(int(chord / 5) + 1, 1, 64);
+  double ax = px[0], ay = py[0];
+  for (int i = 1; i <= n; ++i) {
+    const double u = double(i) / n, v = 1 - u;
+    const double bxp =
+        v * v * v * px[0] + 3 * v * v * u * px[1] + 3 * v * u * u * px[2] + u * u * u * px[3];
+    const double byp =
+        v * v * v * py[0] + 3 * v * v * u * py[1] + 3 * v * u * u * py[2] + u * u * u * py[3];
+    const double ex = bxp - ax, ey = byp - ay, ll = ex * ex + ey * ey;
+    const int sx0 = std::max(bx0, int(std::floor(std::fmin(ax, bxp) - hw - 1)));
+    const int sx1 = std::min(bx1, int(std::floor(std::fmax(ax, bxp) + hw + 1)));
+    const int sy0 = std::max(by0, int(std::floor(std::fmin(ay, byp) - hw - 1)));
+    const int sy1 = std::min(by1, int(std::floor(std::fmax(ay, byp) + hw + 1)));
+    const double reach2 = (hw + 0.5) * (hw + 0.5);  // beyond it a pixel gets nothing
+    const double inv = ll > 0 ? 1 / ll : 0;
+    for (int y = sy0; y <= sy1; ++y) {
+      float* row = &cov[size_t(y - by0) * bw];
+      const double cy = y + 0.5 - ay;
+      for (int x = sx0; x <= sx1; ++x) {
+        const double cx = x + 0.5 - ax;
+        double f = (cx * ex + cy * ey) * inv;
+        f = f < 0 ? 0 : (f > 1 ? 1 : f);
+        const double qx = cx - f * ex, qy = cy - f * ey, d2 = qx * qx + qy * qy;
+        if (d2 >= reach2) continue;
+        const float c = coverage(std::sqrt(d2), hw);
+        float& slot = row[x - bx0];
+        if (c > slot) slot = c;
+      }
+    }
+    ax = bxp, ay = byp;
+  }
+
+  const float r = float((k.rgb >> 16) & 0xFF), g = float((k.rgb >> 8) & 0xFF),
+              bl = float(k.rgb & 0xFF);
+  for (int y = by0; y <= by1; ++y) {
+    const float* crow = &cov[size_t(y - by0) * bw];
+    uint32_t* prow = t.data + size_t(y) * t.stride;
+    for (int x = bx0; x <= bx1; ++x) {
+      const float c = crow[x - bx0];
+      if (!(c > 0)) continue;
+      const float s = float(a) * std::fmin(c, 1.0f), keep = 1 - s;
+      const uint32_t p = prow[x];
+      const float da = float(p >> 24), dr = float((p >> 16) & 0xFF), dg = float((p >> 8) & 0xFF),
+                  db = float(p & 0xFF);
+      const uint32_t na = uint32_t(255 * s + da * keep + 0.5f);
+      const uint32_t nr = uint32_t(r * s + dr * keep + 0.5f);
+      const uint32_t ng = uint32_t(g * s + dg * keep + 0.5f);
+      const uint32_t nb = uint32_t(bl * s + db * keep + 0.5f);
+      prow[x] = (std::min(na, 255u) << 24) | (std::min(nr, 255u) << 16) |
+                (std::min(ng, 255u) << 8) | std::min(nb, 255u);
+    }
+  }
+}
+
+}  // namespace
+
+void brushNoiseRaster(const RasterTarget& target, const WorldBox& box, double cell, uint32_t seed,
+                      double alpha, uint32_t a, uint32_t b, double length, double spread) {
+  if (target.data == nullptr || target.w <= 0 || target.h <= 0) return;
+  std::vector<float> cov;
+  cov.reserve(1024);
+  forEachBrushStroke(box, cell, seed, alpha, a, b, length, spread,
+                     [&](const BrushStroke& k) { rasterStroke(target, k, cov); });
 }
 
 void rivet(cairo_t* cr, double x, double y, double r) {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -110,11 +111,69 @@ void haze(cairo_t* cr, const WorldBox& box, double alpha);
 // A soft radial light blob of radius r.
 void lampGlow(cairo_t* cr, double x, double y, double r, uint32_t rgb, double alpha);
 
-// Seeded brush strokes over the box on a grid of cell-sized cells, two per
-// cell, reaching one cell beyond the box: adjacent boxes paint the same
-// strokes where they overlap. Leaves round line caps set.
+// One stroke of the brush noise: a cubic from p0 to p3 in the box's user space.
+struct BrushStroke {
+  double x0, y0, x1, y1, x2, y2, x3, y3;  // start, two controls, end
+  double width;
+  uint32_t rgb;
+  double alpha;
+};
+
+// The strokes of the brush noise over the box, in their fixed order: rows
+// outer, columns inner, one cell beyond the box on every side, two strokes per
+// cell drawn from cellHash(seed, row, column). Adjacent boxes therefore get
+// the same strokes where they overlap.
+template <class Fn>
+void forEachBrushStroke(const WorldBox& box, double cell, uint32_t seed, double alpha, uint32_t a,
+                        uint32_t b, double length, double spread, Fn&& fn) {
+  if (!(cell > 0)) return;
+  const int r0 = int(std::floor(box.y0 / cell)) - 1, r1 = int(std::floor(box.y1 / cell)) + 1;
+  const int c0 = int(std::floor(box.x0 / cell)) - 1, c1 = int(std::floor(box.x1 / cell)) + 1;
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      uint32_t s = cellHash(seed, r, c);
+      for (int k = 0; k < 2; ++k) {
+        const double q1 = unitDraw(s), q2 = unitDraw(s), q3 = unitDraw(s), q4 = unitDraw(s);
+        const double q5 = unitDraw(s), q6 = unitDraw(s), q7 = unitDraw(s), q8 = unitDraw(s);
+        const double x = (c + q1) * cell, y = (r + q2) * cell;
+        const double len = (0.25 + q3) * length;
+        const double t = (q4 - 0.5) * spread;
+        const double dx = std::cos(t) * len / 2, dy = std::sin(t) * len / 2;
+        const double bend = (q5 - 0.5) * len / 2;
+        fn(BrushStroke{x - dx, y - dy, x - dx / 3 - bend * dy, y - dy / 3 + bend * dx,
+                       x + dx / 3 - bend * dy, y + dy / 3 + bend * dx, x + dx, y + dy,
+                       (0.15 + 0.85 * q6) * length * 0.12, q7 < 0.5 ? a : b,
+                       (0.35 + 0.65 * q8) * alpha});
+      }
+    }
+  }
+}
+
+// Seeded brush strokes over the box on a grid of cell-sized cells (above),
+// stroked with cairo in the current user space. Leaves round line caps set.
 void brushNoise(cairo_t* cr, const WorldBox& box, double cell, uint32_t seed, double alpha,
                 uint32_t a, uint32_t b, double length, double spread);
+
+// Premultiplied ARGB32 pixels and the map from user space to them:
+// pixel x = ox + sx X, pixel y = oy + sy Y (an axis-aligned map).
+struct RasterTarget {
+  uint32_t* data = nullptr;
+  int w = 0;
+  int h = 0;
+  int stride = 0;  // in pixels
+  double sx = 1, ox = 0, sy = 1, oy = 0;
+  // Optional: one byte per 8 x 8 pixel block, non-zero where strokes may show;
+  // a stroke over blocks that are all zero is skipped.
+  const uint8_t* blocks = nullptr;
+  int blocksW = 0;
+  int blocksH = 0;
+};
+
+// The same strokes as brushNoise, drawn straight into the pixels with round
+// caps and box-filtered edges, ignoring any cairo clip. Thousands of small
+// strokes per terrain tile cost a fraction of what cairo's stroker needs.
+void brushNoiseRaster(const RasterTarget& target, const WorldBox& box, double cell, uint32_t seed,
+                      double alpha, uint32_t a, uint32_t b, double length, double spread);
 
 // A painted rivet of radius r at (x, y): a dark disc and a small highlight.
 void rivet(cairo_t* cr, double x, double y, double r);
