@@ -174,7 +174,14 @@ inline float coverage(double d, double hw) {
   return c > 0 ? float(c) : 0.0f;
 }
 
-void rasterStroke(const RasterTarget& t, const BrushStroke& k, std::vector<float>& cov) {
+// Scratch of one rasterStroke call, reused across strokes: cov stays all zero
+// between strokes (the blend clears what it used), rows hold each row's span.
+struct Scratch {
+  std::vector<float> cov;
+  std::vector<int> rowLo, rowHi;
+};
+
+void rasterStroke(const RasterTarget& t, const BrushStroke& k, Scratch& sc) {
   // Control points in pixels; the map is axis-aligned, so widths scale by |sx|
   // (the painters' maps are uniform).
   const double px[4] = {t.ox + t.sx * k.x0, t.ox + t.sx * k.x1, t.ox + t.sx * k.x2,
@@ -208,14 +215,17 @@ void rasterStroke(const RasterTarget& t, const BrushStroke& k, std::vector<float
     if (!shows) return;
   }
   const int bw = bx1 - bx0 + 1, bh = by1 - by0 + 1;
-  cov.assign(size_t(bw) * bh, 0.0f);
+  if (sc.cov.size() < size_t(bw) * bh) sc.cov.resize(size_t(bw) * bh, 0.0f);
+  sc.rowLo.assign(size_t(bh), bw);
+  sc.rowHi.assign(size_t(bh), -1);
+  std::vector<float>& cov = sc.cov;
 
   // Flatten to segments a few pixels long; the distance to the polyline gives
   // the round caps by itself.
   auto dist = [](double x, double y) { return std::sqrt(x * x + y * y); };
   const double chord = dist(px[3] - px[0], py[3] - py[0]) + dist(px[1] - px[0], py[1] - py[0]) +
                        dist(px[2] - px[3], py[2] - py[3]);
-  const int n = std::clamp(int(chord / 5) + 1, 1, 64);
+  const int n = std::clamp(int(chord / 8) + 1, 1, 64);
   double ax = px[0], ay = py[0];
   for (int i = 1; i <= n; ++i) {
     const double u = double(i) / n, v = 1 - u;
@@ -228,12 +238,33 @@ void rasterStroke(const RasterTarget& t, const BrushStroke& k, std::vector<float
     const int sx1 = std::min(bx1, int(std::floor(std::fmax(ax, bxp) + hw + 1)));
     const int sy0 = std::max(by0, int(std::floor(std::fmin(ay, byp) - hw - 1)));
     const int sy1 = std::min(by1, int(std::floor(std::fmax(ay, byp) + hw + 1)));
-    const double reach2 = (hw + 0.5) * (hw + 0.5);  // beyond it a pixel gets nothing
+    const double reach = hw + 0.5, reach2 = reach * reach;  // beyond it a pixel gets nothing
     const double inv = ll > 0 ? 1 / ll : 0;
+    const double len = std::sqrt(ll);
+    const double ux = len > 0 ? ex / len : 1, uy = len > 0 ? ey / len : 0;
     for (int y = sy0; y <= sy1; ++y) {
-      float* row = &cov[size_t(y - by0) * bw];
       const double cy = y + 0.5 - ay;
-      for (int x = sx0; x <= sx1; ++x) {
+      // The row meets the capsule around the segment in one interval: the
+      // hull of the two end discs and the band along the segment.
+      double lo = 1e300, hi = -1e300;
+      for (const double oy : {cy, cy - ey}) {
+        if (oy * oy < reach2) {
+          const double half = std::sqrt(reach2 - oy * oy), ox = oy == cy ? ax : bxp;
+          lo = std::fmin(lo, ox - half), hi = std::fmax(hi, ox + half);
+        }
+      }
+      if (std::fabs(uy) > 1e-9) {
+        const double b0 = ax + (cy * ux - reach) / uy, b1 = ax + (cy * ux + reach) / uy;
+        lo = std::fmin(lo, std::fmin(b0, b1)), hi = std::fmax(hi, std::fmax(b0, b1));
+      }
+      const int x0 = std::max(sx0, int(std::floor(lo - 0.5))), x1 = std::min(sx1, int(hi));
+      if (x0 > x1) continue;
+      int& rl = sc.rowLo[size_t(y - by0)];
+      int& rh = sc.rowHi[size_t(y - by0)];
+      rl = std::min(rl, x0 - bx0);
+      rh = std::max(rh, x1 - bx0);
+      float* row = &cov[size_t(y - by0) * bw];
+      for (int x = x0; x <= x1; ++x) {
         const double cx = x + 0.5 - ax;
         double f = (cx * ex + cy * ey) * inv;
         f = f < 0 ? 0 : (f > 1 ? 1 : f);
@@ -241,7 +272,7 @@ void rasterStroke(const RasterTarget& t, const BrushStroke& k, std::vector<float
         if (d2 >= reach2) continue;
         const float c = coverage(std::sqrt(d2), hw);
         float& slot = row[x - bx0];
-        if (c > slot) slot = c;
+        slot = c > slot ? c : slot;
       }
     }
     ax = bxp, ay = byp;
@@ -250,11 +281,13 @@ void rasterStroke(const RasterTarget& t, const BrushStroke& k, std::vector<float
   const float r = float((k.rgb >> 16) & 0xFF), g = float((k.rgb >> 8) & 0xFF),
               bl = float(k.rgb & 0xFF);
   for (int y = by0; y <= by1; ++y) {
-    const float* crow = &cov[size_t(y - by0) * bw];
-    uint32_t* prow = t.data + size_t(y) * t.stride;
-    for (int x = bx0; x <= bx1; ++x) {
-      const float c = crow[x - bx0];
+    float* crow = &cov[size_t(y - by0) * bw];
+    uint32_t* prow = t.data + size_t(y) * t.stride + bx0;
+    const int hiX = sc.rowHi[size_t(y - by0)];
+    for (int x = sc.rowLo[size_t(y - by0)]; x <= hiX; ++x) {
+      const float c = crow[x];
       if (!(c > 0)) continue;
+      crow[x] = 0;
       const float s = float(a) * std::fmin(c, 1.0f), keep = 1 - s;
       const uint32_t p = prow[x];
       const float da = float(p >> 24), dr = float((p >> 16) & 0xFF), dg = float((p >> 8) & 0xFF),
@@ -274,10 +307,9 @@ void rasterStroke(const RasterTarget& t, const BrushStroke& k, std::vector<float
 void brushNoiseRaster(const RasterTarget& target, const WorldBox& box, double cell, uint32_t seed,
                       double alpha, uint32_t a, uint32_t b, double length, double spread) {
   if (target.data == nullptr || target.w <= 0 || target.h <= 0) return;
-  std::vector<float> cov;
-  cov.reserve(1024);
+  Scratch scratch;
   forEachBrushStroke(box, cell, seed, alpha, a, b, length, spread,
-                     [&](const BrushStroke& k) { rasterStroke(target, k, cov); });
+                     [&](const BrushStroke& k) { rasterStroke(target, k, scratch); });
 }
 
 void rivet(cairo_t* cr, double x, double y, double r) {
