@@ -17,6 +17,7 @@
 #include "gfx/paint/pickups.h"
 #include "gfx/paint/ridges.h"
 #include "gfx/paint/sky.h"
+#include "gfx/paint/tiles.h"
 #include "gfx/worldlook.h"
 #include "scene/scene.h"
 #include "scene/view.h"
@@ -143,8 +144,43 @@ void Scene::drawTerrain() const {
   if (site->hasOutpost)
     blitBox(v, outpostTexture(base, side), mirrorBox(kOutpostBox, side), site->outpost);
 
-  // The painted rock tiles go here, between the buildings and the pads.
   int pending = 0;
+  const double g = gpuScale();
+  const double s = camera.scale;
+  const double T = 512 / (g * base);
+  if (s > 0 && std::isfinite(T) && T > 0) {
+    // Tiles are placed at the snapped (shaken) position: widen the range by that
+    // offset so that no edge row or column stays empty while the view shakes.
+    const double halfW = camera.viewW / (2 * s) + std::fabs(camera.snapped.x - camera.center.x);
+    const double halfH = camera.viewH / (2 * s) + std::fabs(camera.snapped.y - camera.center.y);
+    const int tx0 = static_cast<int>(std::floor((camera.center.x - halfW) / T));
+    const int tx1 = static_cast<int>(std::floor((camera.center.x + halfW) / T));
+    const int ty0 = static_cast<int>(std::floor((camera.center.y - halfH) / T));
+    const int ty1 = static_cast<int>(std::floor((camera.center.y + halfH) / T));
+    auto snap = [g](double px) { return std::round(px * g) / g; };
+    for (int ty = ty0; ty <= ty1; ++ty) {
+      for (int tx = tx0; tx <= tx1; ++tx) {
+        SDL_Texture* tex = terrainTile(*site, tx, ty, base, true);
+        if (tex) {
+          // Edges rounded in device pixels, so neighbours share them exactly.
+          const double left = snap(v.sx(tx * T));
+          const double right = snap(v.sx((tx + 1) * T));
+          const double top = snap(v.sy((ty + 1) * T));
+          const double bottom = snap(v.sy(ty * T));
+          gpuBlit(tex, left, top, right - left, bottom - top, 1);
+        } else if (!terrainTileEmpty(*site, tx, ty, base)) {
+          ++pending;
+        }
+      }
+    }
+    // Paint the ring around the view before the camera gets there.
+    for (int ty = ty0 - 1; ty <= ty1 + 1; ++ty) {
+      for (int tx = tx0 - 1; tx <= tx1 + 1; ++tx) {
+        if (ty >= ty0 && ty <= ty1 && tx >= tx0 && tx <= tx1) continue;
+        terrainTile(*site, tx, ty, base, false);
+      }
+    }
+  }
   tilesPending = pending;
 
   blitBox(v, padTexture(base), kPadBox, {0, site->padY});

@@ -64,6 +64,39 @@ TEST_F(Layers, StarCountFollowsTheViewArea) {
   EXPECT_EQ(calls([&] { scene->drawStars(); }), 0);
 }
 
+TEST_F(Layers, PendingTilesAreTheVisibleOnesWithRockNotYetPainted) {
+  view(320, 180, {0, 0});
+  scene->drawTerrain();
+  const int first = scene->tilesPending;
+  EXPECT_GT(first, 0);
+  paintAll();
+  scene->drawTerrain();
+  EXPECT_EQ(scene->tilesPending, 0);
+
+  view(320, 180, {0, 3000});  // open sky: nothing to wait for
+  scene->drawTerrain();
+  EXPECT_EQ(scene->tilesPending, 0);
+}
+
+TEST_F(Layers, TilesShareEdgesAtFractionalScale) {
+  // Deep inside the rock every pixel of the view is covered by some tile.
+  qdtest::SoftCanvas big{480, 270};
+  gpuInit(big.renderer());
+  gpuSetScale(1.5);
+  scene->camera.zoom = 1.5;
+  view(320, 180, {3.37, -20.41});
+  scene->drawTerrain();
+  paintAll();
+  big.clear(255, 0, 255);
+  scene->drawTerrain();
+  ASSERT_EQ(scene->tilesPending, 0);
+  int holes = 0;
+  for (int y = 0; y < 270; ++y)
+    for (int x = 0; x < 480; ++x) holes += qdtest::near(big.pixel(x, y), {255, 0, 255, 255}, 8);
+  EXPECT_EQ(holes, 0);
+  gpuShutdown();  // before the canvas goes
+}
+
 TEST_F(Layers, MinedCrystalIsNotDrawn) {
   site.decos = {{static_cast<int>(core::DecoKind::Crystal), {2, 1}, 90, 1},
                 {static_cast<int>(core::DecoKind::Crystal), {-3, 1}, 60, 1.2}};
