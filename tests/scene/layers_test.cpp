@@ -97,6 +97,25 @@ TEST_F(Layers, TilesShareEdgesAtFractionalScale) {
   gpuShutdown();  // before the canvas goes
 }
 
+TEST_F(Layers, ShakenViewStillGetsItsEdgeTiles) {
+  // Tiles are 512 px: 73.96 units at this scale. The unshaken right edge lies just inside
+  // tile column 0; the shake pushes the drawn view 0.9 units into column 1.
+  view(320, 180, {0, -20});
+  const double T = 512 / scene->camera.baseScale;
+  const double halfW = 160 / scene->camera.scale;
+  scene->camera.center = {T - halfW - 0.05, -20};
+  scene->camera.shake = {0.9, 0};
+  scene->camera.snapped = scene->camera.center + scene->camera.shake;
+  scene->drawTerrain();
+  paintAll();
+  canvas.clear(255, 0, 255);
+  scene->drawTerrain();
+  ASSERT_EQ(scene->tilesPending, 0);
+  for (int y = 0; y < 180; y += 10)
+    for (int x = 300; x < 320; ++x)
+      EXPECT_FALSE(qdtest::near(canvas.pixel(x, y), {255, 0, 255, 255}, 8)) << x << "," << y;
+}
+
 TEST_F(Layers, MinedCrystalIsNotDrawn) {
   site.decos = {{static_cast<int>(core::DecoKind::Crystal), {2, 1}, 90, 1},
                 {static_cast<int>(core::DecoKind::Crystal), {-3, 1}, 60, 1.2}};
