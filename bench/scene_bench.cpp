@@ -1,11 +1,14 @@
 // One frame of the world view (scene update plus draw) of level 1 at 1280x720 with
 // the terrain tiles cached, on the software renderer and on GL (llvmpipe): a quiet
-// hover with the main engine burning, and the frame right after the explosion.
-// Counters: main-thread ms per frame (median, p99) and draw calls per frame.
+// hover with the main engine burning, and a frame shortly after the explosion, when
+// its fireballs, smoke, shards and sparks are all under way.
+// Counters: ms per frame of main-thread CPU time and of wall time (median, p99, the
+// wall time includes waiting for the GL driver's threads) and draw calls per frame.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -54,6 +57,12 @@ struct Stage {
   }
 };
 
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 double percentile(std::vector<double> v, double q) {
   std::sort(v.begin(), v.end());
   return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
@@ -93,25 +102,44 @@ void sceneFrame(benchmark::State& state, bool gl, bool exploded) {
   scene.frameDt = 1.0 / 60;
   for (int i = 0; i < 60; ++i) frame(1.0 / 60);
 
-  std::vector<double> ms;
+  if (exploded) {
+    // A third of a second after the blast: every kind of its particles is out.
+    ship.phase = core::FlightPhase::Destroyed;
+    core::StepEvents blast;
+    blast.destroyed = true;
+    scene.update(1.0 / 60, ship, ship.pos, blast, kW, kH);
+    scene.draw(ship, ship.pos, rescue);
+    for (int i = 0; i < 20; ++i) frame(1.0 / 60);
+  }
+  // Each measured frame starts from the same particles, clock and shake.
+  const gfx::Particles particles = scene.particles;
+  const gfx::Camera camera = scene.camera;
+  const double time = scene.time;
+  const std::uint32_t rng = scene.rng;
+
+  std::vector<double> cpu;
+  std::vector<double> wall;
   int calls = 0;
   for (auto _ : state) {
-    if (exploded) {
-      // Every measured frame is the first one after a fresh explosion.
-      state.PauseTiming();
-      scene.particles.items.clear();
-      scene.explode(ship, ship.pos);
-      state.ResumeTiming();
-    }
+    state.PauseTiming();
+    scene.particles.items = particles.items;
+    scene.camera = camera;
+    scene.time = time;
+    scene.rng = rng;
+    state.ResumeTiming();
     gfx::gpuBeginFrame();
+    const double c0 = threadMs();
     const auto t0 = std::chrono::steady_clock::now();
     frame(1.0 / 60);
     const auto t1 = std::chrono::steady_clock::now();
+    cpu.push_back(threadMs() - c0);
     calls = gfx::gpuDrawCalls();
-    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
-  state.counters["median_ms"] = percentile(ms, 0.5);
-  state.counters["p99_ms"] = percentile(ms, 0.99);
+  state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
+  state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
+  state.counters["wall_median_ms"] = percentile(wall, 0.5);
+  state.counters["wall_p99_ms"] = percentile(wall, 0.99);
   state.counters["draw_calls"] = calls;
   state.counters["particles"] = static_cast<double>(scene.particles.items.size());
 }
