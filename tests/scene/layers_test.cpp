@@ -66,8 +66,8 @@ TEST_F(Layers, StarCountFollowsTheViewArea) {
 }
 
 TEST_F(Layers, RidgesCoverTheWholeWidthOnEitherSideOfTheBase) {
-  // Just above its foot the front ridge shows its bottom colour at both view edges,
-  // whichever way the camera has moved from the base.
+  // Just above its foot the front ridge shows its bottom colour (not the back ridge's)
+  // at both view edges, whichever way the camera has moved from the base.
   const WorldLook& look = *worldLook(site.body.name);
   const qdtest::Rgba foot{int(look.ridgeBottom[1] >> 16), int((look.ridgeBottom[1] >> 8) & 0xff),
                           int(look.ridgeBottom[1] & 0xff), 255};
@@ -78,8 +78,8 @@ TEST_F(Layers, RidgesCoverTheWholeWidthOnEitherSideOfTheBase) {
     canvas.clear(255, 0, 255);
     scene->drawBackdrop();
     const int y = static_cast<int>(baseline) - 2;
-    EXPECT_TRUE(qdtest::near(canvas.pixel(0, y), foot, 16)) << x << " " << canvas.pixel(0, y);
-    EXPECT_TRUE(qdtest::near(canvas.pixel(319, y), foot, 16)) << x << " " << canvas.pixel(319, y);
+    EXPECT_TRUE(qdtest::near(canvas.pixel(0, y), foot, 4)) << x << " " << canvas.pixel(0, y);
+    EXPECT_TRUE(qdtest::near(canvas.pixel(319, y), foot, 4)) << x << " " << canvas.pixel(319, y);
   }
 }
 
