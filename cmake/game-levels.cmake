@@ -17,16 +17,16 @@ if(CMAKE_SCRIPT_MODE_FILE)
       set(num "${n}")
     endif()
     set(file "${LEVEL_DIR}/level-${num}.txt")
-    if(EXISTS "${file}")
-      file(READ "${file}" text)
-      string(FIND "${text}" ")${delim}\"" clash)
-      if(NOT clash EQUAL -1)
-        message(FATAL_ERROR "${file} contains the literal delimiter )${delim}\"")
-      endif()
-      string(APPEND body "    R\"${delim}(${text})${delim}\",\n")
-    else()
-      string(APPEND body "    \"\",\n")
+    # A missing text would quietly turn its level into the test field at run time.
+    if(NOT EXISTS "${file}")
+      message(FATAL_ERROR "level text missing: ${file}")
     endif()
+    file(READ "${file}" text)
+    string(FIND "${text}" ")${delim}\"" clash)
+    if(NOT clash EQUAL -1)
+      message(FATAL_ERROR "${file} contains the literal delimiter )${delim}\"")
+    endif()
+    string(APPEND body "    R\"${delim}(${text})${delim}\",\n")
   endforeach()
   string(APPEND body "};\n\n}  // namespace game\n")
   file(WRITE "${OUT}" "${body}")
@@ -36,12 +36,38 @@ endif()
 # A new level file re-runs the configure step, so the glob and the dependency
 # list below never go stale.
 file(GLOB qd_level_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/levels/level-*.txt)
+# Every level needs its text: a missing one stops the configure step at once (the
+# glob above re-runs it when a file goes), and the embedding step checks again.
+set(qd_level_count 100)
+foreach(n RANGE 1 ${qd_level_count})
+  if(n LESS 10)
+    set(qd_num "00${n}")
+  elseif(n LESS 100)
+    set(qd_num "0${n}")
+  else()
+    set(qd_num "${n}")
+  endif()
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/data/levels/level-${qd_num}.txt)
+    message(FATAL_ERROR "level text missing: data/levels/level-${qd_num}.txt")
+  endif()
+endforeach()
 set(qd_level_texts_cpp ${CMAKE_CURRENT_BINARY_DIR}/level_texts.cpp)
 add_custom_command(
   OUTPUT ${qd_level_texts_cpp}
-  COMMAND ${CMAKE_COMMAND} -DLEVEL_DIR=${PROJECT_SOURCE_DIR}/data/levels -DCOUNT=100
+  COMMAND ${CMAKE_COMMAND} -DLEVEL_DIR=${PROJECT_SOURCE_DIR}/data/levels -DCOUNT=${qd_level_count}
           -DOUT=${qd_level_texts_cpp} -P ${CMAKE_CURRENT_LIST_FILE}
   DEPENDS ${qd_level_files} ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Embedding level texts"
   VERBATIM)
 target_sources(qd_game PRIVATE ${qd_level_texts_cpp})
+
+if(QD_BUILD_TESTS)
+  # The embedding step itself refuses a missing text: asked for a 101st level
+  # (there is no such file) it must fail and name the file.
+  add_test(NAME level_texts_missing_file_stops_build
+           COMMAND ${CMAKE_COMMAND} -DLEVEL_DIR=${PROJECT_SOURCE_DIR}/data/levels -DCOUNT=101
+                   -DOUT=${CMAKE_CURRENT_BINARY_DIR}/level_texts_missing_test.cpp
+                   -P ${CMAKE_CURRENT_LIST_FILE})
+  set_tests_properties(level_texts_missing_file_stops_build PROPERTIES
+    PASS_REGULAR_EXPRESSION "level text missing: [^\n]*/level-101\\.txt")
+endif()

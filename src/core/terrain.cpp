@@ -12,12 +12,14 @@ constexpr double kBig = 1e18;
 constexpr double kSurfaceProbe = 1e-4;
 
 // floor((v - origin) / size) clamped into 0 .. count - 1. Clamping in double
-// keeps far-away or non-finite coordinates from overflowing the int conversion.
+// keeps far-away or non-finite coordinates from overflowing the int conversion;
+// past the clamp the quotient is not negative, where truncation is the floor
+// (and far cheaper than a call to floor, as inside() asks for every crossing).
 int clampedCell(double v, double origin, double size, int count) {
-  const double f = std::floor((v - origin) / size);
-  if (!(f >= 0.0)) return 0;
-  if (f > count - 1) return count - 1;
-  return static_cast<int>(f);
+  const double q = (v - origin) / size;
+  if (!(q >= 0.0)) return 0;
+  if (q >= count) return count - 1;
+  return static_cast<int>(q);
 }
 
 bool inBox(const Terrain& t, Vec2 p) {
@@ -25,20 +27,28 @@ bool inBox(const Terrain& t, Vec2 p) {
 }
 
 // Crossing parity of rays from (px, py[k]) to the right, all heights on one grid row,
-// in a single walk along that row. Each crossing is counted only in the column band
-// it falls in, so an edge listed in several cells of the row flips the parity once.
+// in a single walk along that row. An edge listed in several cells of the row must
+// flip the parity exactly once, so a crossing counts only in the cell that cellX()
+// gives for it -- the same rounding that filed the edge, where a band test of its
+// own would disagree for a crossing on a cell boundary and count it twice or never.
+// That cell is kept within the edge's own cells: rounding may carry the crossing
+// just past an end point.
 template <int N>
 void rayParity(const Terrain& t, double px, const double (&py)[N], bool (&odd)[N]) {
   const std::vector<int>* row = &t.cells[static_cast<size_t>(t.cellY(py[0])) * t.cols];
   for (int c = t.cellX(px); c < t.cols; ++c) {
-    const double bandLo = t.origin.x + t.cellSize * c;
-    const double bandHi = bandLo + t.cellSize;
     for (int idx : row[c]) {
       const Terrain::Edge& e = t.edges[idx];
       for (int k = 0; k < N; ++k) {
         if ((e.a.y > py[k]) == (e.b.y > py[k])) continue;
         const double x = e.a.x + (e.b.x - e.a.x) * (py[k] - e.a.y) / (e.b.y - e.a.y);
-        if (x > px && x >= bandLo && x < bandHi) odd[k] = !odd[k];
+        if (!(x > px)) continue;
+        // c lies in the edge's cells, so only a crossing that rounds outside them
+        // needs the clamp: it belongs to the edge's first or last cell.
+        const int home = t.cellX(x);
+        const bool counts = home == c || (home < c && c == t.cellX(std::min(e.a.x, e.b.x))) ||
+                            (home > c && c == t.cellX(std::max(e.a.x, e.b.x)));
+        if (counts) odd[k] = !odd[k];
       }
     }
   }

@@ -7,7 +7,7 @@ namespace game {
 inline constexpr int kLevelTextCount = 100;
 
 // The built-in level texts, embedded by the build from data/levels; the text of
-// level n is entry n - 1. A level file missing at build time leaves an empty text.
+// level n is entry n - 1. A level file missing at build time stops the build.
 extern const char* const kLevelTexts[kLevelTextCount];
 
 int levelCount();

@@ -68,7 +68,7 @@ void writeText(int fd, const char* text) {
 }
 
 extern "C" void onFatalSignal(int sig) {
-  if (g_ready) {
+  if (g_ready && g_path[0] != '\0') {
     const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       writeAll(fd, g_header, static_cast<size_t>(g_headerLen));
@@ -87,13 +87,25 @@ extern "C" void onFatalSignal(int sig) {
   std::raise(sig);
 }
 
+// The report's path in folder, when it fits into g_path whole: a path cut at the
+// buffer's end would name another file.
+bool setReportPath(const char* folder) {
+  const int len =
+      std::snprintf(g_path, sizeof g_path, "%s/%s_crash.txt", folder, paths::kFolderName);
+  if (len >= 0 && len < static_cast<int>(sizeof g_path)) return true;
+  g_path[0] = '\0';
+  return false;
+}
+
 }  // namespace
 
 void installCrashHandler() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const char* folder =
-      runtime != nullptr && runtime[0] != '\0' ? runtime : paths::dataDir().c_str();
-  std::snprintf(g_path, sizeof g_path, "%s/%s_crash.txt", folder, paths::kFolderName);
+  // A runtime folder too deep for the path falls back to the data folder; when
+  // neither fits, there is no report.
+  if (runtime == nullptr || runtime[0] == '\0' || !setReportPath(runtime)) {
+    setReportPath(paths::dataDir().c_str());
+  }
   const int len = std::snprintf(g_header, sizeof g_header, "%s %s (Build %d)\n%s\n", kTitle,
                                 kVersion, kBuild, "-----------------------------------------");
   // A header cut at the buffer's end is written as far as it goes.

@@ -1,8 +1,8 @@
 #pragma once
 
 // A short plain-text report left behind when the program dies of a fatal
-// signal, in XDG_RUNTIME_DIR (else the data folder) as
-// "tqQuorvaleDelvewick_crash.txt".
+// signal, in XDG_RUNTIME_DIR (else, or when that path is too long, the data
+// folder) as "tqQuorvaleDelvewick_crash.txt".
 namespace platform {
 
 // Prepares the report's path and header and installs the handler for SIGSEGV,

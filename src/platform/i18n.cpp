@@ -20,14 +20,37 @@ const i18n_data::LangRow* findCode(std::string_view code) {
   return nullptr;
 }
 
-// Maps a locale string such as "pt_BR.UTF-8", "zh-Hant" or "sr@latin" to a table row.
+// Chinese in traditional script: a Hant script (also as the "@Hant" modifier), or
+// else a region that writes it (TW, HK, MO). An explicit Hans script is simplified.
+// name is the locale cut before "." and "@", with "_" between its parts.
+bool traditionalChinese(const std::string& name, std::string_view locale) {
+  const size_t at = locale.find('@');
+  const std::string_view modifier =
+      at == std::string_view::npos ? std::string_view{} : locale.substr(at + 1);
+  bool hant = modifier.substr(0, modifier.find('.')) == "Hant";
+  bool hans = modifier.substr(0, modifier.find('.')) == "Hans";
+  bool region = false;
+  std::string_view rest(name);
+  for (size_t cut = rest.find('_'); cut != std::string_view::npos; cut = rest.find('_')) {
+    rest = rest.substr(cut + 1);
+    const std::string_view part = rest.substr(0, rest.find('_'));
+    hant = hant || part == "Hant";
+    hans = hans || part == "Hans";
+    region = region || part == "TW" || part == "HK" || part == "MO";
+  }
+  return hant || (region && !hans);
+}
+
+// Maps a locale string such as "pt_BR.UTF-8", "zh-Hant-HK" or "sr@latin" to a table row.
 const i18n_data::LangRow* resolve(std::string_view locale) {
   if (locale.empty()) return nullptr;
   std::string s(locale.substr(0, locale.find_first_of(".@")));
   for (char& c : s) {
     if (c == '-') c = '_';
   }
-  if (s == "zh_HK" || s == "zh_MO" || s == "zh_Hant") s = "zh_TW";
+  if (s == "zh" || s.starts_with("zh_")) {
+    return findCode(traditionalChinese(s, locale) ? "zh_TW" : "zh");
+  }
   if (const i18n_data::LangRow* row = findCode(s)) return row;
 
   std::string base = s.substr(0, s.find('_'));

@@ -11,7 +11,7 @@ namespace detail {
 namespace {
 
 double sdlSeconds() {
-  return static_cast<double>(SDL_GetTicks()) / 1000.0;
+  return static_cast<double>(SDL_GetTicks64()) / 1000.0;
 }
 
 double (*g_clock)() = sdlSeconds;

@@ -15,7 +15,9 @@ game::Settings* settings();
 game::Progress* progress();
 
 // Loads the progress, then the settings. A missing or empty file means a fresh
-// record; a file that cannot be read or unsealed is set aside as ".manipuliert".
+// record; a file that cannot be read or unsealed is set aside as ".manipuliert", or
+// under the first free ".manipuliert.N" when that name is taken. One that cannot be
+// set aside is never written over during the run.
 void init();
 // Seal and write the record: a new copy beside the old file, then one rename.
 void saveSettings();
@@ -28,7 +30,7 @@ enum class FileState { Unsealed, Missing, Empty, Unreadable, NotSealed };
 // the plain text only for Unsealed.
 FileState readSealedFile(const std::string& path, std::string* text);
 // Seals text into a new copy beside path, syncs it and renames it over path.
-// False when path was left as it was.
+// False when path was left as it was: also when the sync reports a write error.
 bool writeSealedFile(const std::string& path, const std::string& text);
 
 }  // namespace store

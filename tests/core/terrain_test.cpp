@@ -263,6 +263,23 @@ TEST(Terrain, RayThroughVertices) {
   EXPECT_TRUE(sq.inside({5, 0}));
 }
 
+// A ray crossing an edge exactly on a cell boundary is counted once. With this
+// outline the crossing of the side (145.41, 1.66)-(144.91, 1.6) at y 1.6 lies on a
+// boundary that the band of the cell and the filing of the edge round apart.
+TEST(Terrain, CrossingOnACellBoundaryCountsOnce) {
+  const Terrain t = make({{{-311.09, -10},
+                           {300, -10},
+                           {300, 3},
+                           {145.41, 1.66},
+                           {144.91, 1.6},
+                           {144.41, 0},
+                           {-311.09, 0}}});
+  EXPECT_FALSE(t.inside({-10, 1.6}));
+  EXPECT_TRUE(t.inside({-10, -1}));
+  // Along the whole height of the fixture's vertex, left of it, the answer is air.
+  for (double x = -311; x < 144.9; x += 0.25) ASSERT_FALSE(t.inside({x, 1.6})) << x;
+}
+
 TEST(Terrain, SegmentHits) {
   const Terrain t = make({box(0, 0, 10, 10)});
   EXPECT_TRUE(t.segmentHits({-5, 5}, {5, 5}));

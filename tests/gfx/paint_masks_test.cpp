@@ -178,4 +178,10 @@ TEST_F(Masks, VignetteIsBlackClearInTheMiddleDarkAtTheCorners) {
   EXPECT_EQ(resized.at(200, 150).a, 0);
 }
 
+TEST(MasksWithoutRenderer, AreNull) {
+  gfx::gpuShutdown();
+  for (const MaskCase& m : kMasks) EXPECT_EQ(m.get(), nullptr) << m.key;
+  EXPECT_EQ(gfx::vignetteTexture(320, 180), nullptr);
+}
+
 }  // namespace

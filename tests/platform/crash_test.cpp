@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -108,6 +109,44 @@ TEST_F(CrashReport, LaterCrashOverwritesEarlierReport) {
   std::string report;
   ASSERT_TRUE(platform::fs::readFile(runtime_ / "tqQuorvaleDelvewick_crash.txt", &report));
   EXPECT_EQ(report, header() + "Signal: SIGBUS (Busfehler)\n" + closing());
+}
+
+// A folder path so long that a report path inside it would be cut at 512 bytes
+// within the file name.
+std::string deepFolder(const TempDir& root) {
+  std::string path = root.path();
+  while (path.size() < 490)
+    path += "/" + std::string(std::min<size_t>(100, 490 - path.size()), 'd');
+  EXPECT_TRUE(platform::fs::ensureDir(path));
+  return path;
+}
+
+// The cut path would name another file ("tqQuorvaleD..."): the report goes to the
+// data folder instead, or nowhere when that is too deep as well.
+TEST_F(CrashReport, PathThatWouldBeCutIsNotUsed) {
+  const std::string deepRuntime = deepFolder(runtime_);
+  for (const bool deepData : {false, true}) {
+    SCOPED_TRACE(deepData);
+    TempDir data;
+    const std::string dataHome = deepData ? deepFolder(data) : data.path();
+    const int status = crashInChild([&] {
+      ::setenv("XDG_RUNTIME_DIR", deepRuntime.c_str(), 1);
+      ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+      platform::installCrashHandler();
+      std::raise(SIGILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGILL);
+    EXPECT_TRUE(platform::fs::listDir(deepRuntime).empty());
+    std::string report;
+    const std::string inData = dataHome + "/tqQuorvaleDelvewick/tqQuorvaleDelvewick_crash.txt";
+    EXPECT_EQ(platform::fs::readFile(inData, &report), !deepData);
+    if (deepData) {
+      EXPECT_TRUE(platform::fs::listDir(dataHome + "/tqQuorvaleDelvewick").empty());
+    } else {
+      EXPECT_EQ(report, header() + "Signal: SIGILL (unerlaubter Befehl)\n" + closing());
+    }
+  }
 }
 
 }  // namespace

@@ -108,9 +108,17 @@ TEST(I18nTables, EveryLanguageHasEveryTextWithTheEnglishDirectives) {
       // A different conversion sequence would crash a screen that fills the text in.
       EXPECT_EQ(directives(text), directives(en[i])) << text;
       // The separators of the English text stay; a language may use "·" of its own
-      // (Catalan "l·l").
+      // (Catalan "l·l"). Chinese writes a spaced dash as its own "——" or "，" instead.
+      const bool chinese = std::string_view(lang.code).starts_with("zh");
       for (const char* symbol : {"·", "—", "–"}) {
+        if (chinese && std::string_view(symbol) != "·") continue;
         EXPECT_GE(countOf(text, symbol), countOf(en[i], symbol)) << symbol << " in " << text;
+      }
+      if (chinese) {
+        EXPECT_GE(countOf(text, "——") + countOf(text, "，"),
+                  countOf(en[i], " — ") + countOf(en[i], " – "))
+            << text;
+        EXPECT_EQ(countOf(text, " — ") + countOf(text, " – "), 0u) << text;
       }
     }
   }
@@ -260,6 +268,19 @@ TEST_F(I18nChoice, ResolvesSettingAndEnvironment) {
       {"zh_SG", nullptr, nullptr, nullptr, nullptr, "zh"},
       {"zh_CN.UTF-8", nullptr, nullptr, nullptr, nullptr, "zh"},
       {"zh_Hans", nullptr, nullptr, nullptr, nullptr, "zh"},
+      // Any Chinese with the traditional script or a region that writes it.
+      {"zh_Hant_TW", nullptr, nullptr, nullptr, nullptr, "zh_TW"},
+      {"zh-Hant-HK", nullptr, nullptr, nullptr, nullptr, "zh_TW"},
+      {"zh_Hant_CN.UTF-8", nullptr, nullptr, nullptr, nullptr, "zh_TW"},
+      {"zh@Hant", nullptr, nullptr, nullptr, nullptr, "zh_TW"},
+      {"zh_CN.UTF-8@Hant", nullptr, nullptr, nullptr, nullptr, "zh_TW"},
+      {"zh_TW.Big5", nullptr, nullptr, nullptr, nullptr, "zh_TW"},
+      {"zh_HK@stroke", nullptr, nullptr, nullptr, nullptr, "zh_TW"},
+      {"auto", "zh_Hant_MO:en", nullptr, nullptr, nullptr, "zh_TW"},
+      {"zh_Hans_HK", nullptr, nullptr, nullptr, nullptr, "zh"},
+      {"zh_TW@Hans", nullptr, nullptr, nullptr, nullptr, "zh"},
+      {"zh", nullptr, nullptr, nullptr, nullptr, "zh"},
+      {"zh_Hans_SG", nullptr, nullptr, nullptr, nullptr, "zh"},
       {"nn_NO", nullptr, nullptr, nullptr, nullptr, "nb"},
       {"no", nullptr, nullptr, nullptr, nullptr, "nb"},
       {"nb_NO.UTF-8", nullptr, nullptr, nullptr, nullptr, "nb"},

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +15,18 @@
 #include "platform/child_process.h"
 #include "platform/fs.h"
 #include "platform/save_crypt.h"
+
+// The error the next fsync calls report, 0 for the real flush. This program's
+// fsync stands in for the C library's, so the store's flush can be made to fail.
+int g_fsyncError = 0;
+
+extern "C" int fsync(int fd) {
+  if (g_fsyncError != 0) {
+    errno = g_fsyncError;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -48,9 +62,23 @@ std::string unsealed(const std::string& path) {
   return platform::saveDecrypt(read(path), &plain) == platform::kUnsealed ? plain : "<not sealed>";
 }
 
-// What the store prints when it sets a save aside.
-std::string setAsideLine(const std::string& path) {
-  return "[store] " + path + " war nicht lesbar \u2014 als .manipuliert beiseitegelegt\n";
+// What the store prints when it sets a save aside under path + suffix.
+std::string setAsideLine(const std::string& path, const std::string& suffix = ".manipuliert") {
+  return "[store] " + path + " war nicht lesbar \u2014 als " + suffix + " beiseitegelegt\n";
+}
+
+// What it prints when the save can be set aside under no free name.
+std::string stuckLine(const std::string& path) {
+  return "[store] " + path +
+         " war nicht lesbar \u2014 konnte nicht beiseitegelegt werden, bleibt unver\u00e4ndert\n";
+}
+
+// Takes every name a save could be set aside under.
+void takeAllSetAsideNames(const std::string& path) {
+  ASSERT_TRUE(fs::ensureDir(path + ".manipuliert/older"));
+  for (int n = 1; n <= 999; ++n) {
+    ASSERT_TRUE(fs::writeFile(path + ".manipuliert." + std::to_string(n), "older"));
+  }
 }
 
 game::Progress progressWithXp(std::int64_t xp) {
@@ -136,21 +164,31 @@ TEST_F(Store, PlainTextSaveIsSetAside) {
             "");
 }
 
-TEST_F(Store, OlderSetAsideFileIsReplaced) {
+// Two builds with different save keys take turns setting each other's save aside:
+// every set-aside file must survive, under the next free numbered name.
+TEST_F(Store, OlderSetAsideFilesAreKept) {
   prepare();
-  ASSERT_TRUE(fs::writeFile(file("settings.dat.manipuliert"), "old"));
-  ASSERT_TRUE(fs::writeFile(file("settings.dat"), "TQDW\x01 cut short"));
-  EXPECT_EQ(run([&]() -> std::string {
-              std::string r;
-              StderrCapture err;
-              store::init();
-              if (err.text().find("settings.dat war nicht lesbar") == std::string::npos) {
-                r += "no line\n";
-              }
-              expectStr(r, read(file("settings.dat.manipuliert")), "TQDW\x01 cut short", "aside");
-              return r;
-            }),
-            "");
+  ASSERT_TRUE(fs::writeFile(file("settings.dat.manipuliert"), "first"));
+  ASSERT_TRUE(fs::writeFile(file("settings.dat.manipuliert.2"), "third"));
+  const std::string other = "TQDW\x01 sealed by another build";
+  for (const char* suffix : {".manipuliert.1", ".manipuliert.3"}) {
+    SCOPED_TRACE(suffix);
+    ASSERT_TRUE(fs::writeFile(file("settings.dat"), other + suffix));
+    EXPECT_EQ(run([&]() -> std::string {
+                std::string r;
+                StderrCapture err;
+                store::init();
+                expectStr(r, err.text(), setAsideLine(file("settings.dat"), suffix), "stderr");
+                store::saveSettings();
+                return r;
+              }),
+              "");
+  }
+  EXPECT_EQ(read(file("settings.dat.manipuliert")), "first");
+  EXPECT_EQ(read(file("settings.dat.manipuliert.1")), other + ".manipuliert.1");
+  EXPECT_EQ(read(file("settings.dat.manipuliert.2")), "third");
+  EXPECT_EQ(read(file("settings.dat.manipuliert.3")), other + ".manipuliert.3");
+  EXPECT_EQ(unsealed(file("settings.dat")), store::encodeSettings(game::Settings{}));
 }
 
 TEST_F(Store, FailedWriteKeepsOldFile) {
@@ -191,8 +229,34 @@ TEST_F(Store, FolderInPlaceOfSaveIsSetAsideNotOverwritten) {
             "");
 }
 
-// Something that exists under the save's name but cannot be read (here a
-// socket) and cannot be set aside either must survive every later save.
+// A save that cannot be read or unsealed and cannot be set aside either (every
+// set-aside name is taken) must survive every later save of the run.
+TEST_F(Store, SaveThatCannotBeSetAsideIsNeverOverwritten) {
+  prepare();
+  const std::string path = file("saves.dat");
+  takeAllSetAsideNames(path);
+  // Sealed by a build with another key: it does not unseal here.
+  const std::string foreign = "TQDW\x01 sealed with another key";
+  ASSERT_TRUE(fs::writeFile(path, foreign));
+  EXPECT_EQ(run([&]() -> std::string {
+              std::string r;
+              StderrCapture err;
+              store::init();
+              store::progress()->xp = 70;
+              store::saveProgress();
+              store::saveProgress();
+              store::saveSettings();
+              const std::string failed = "[store] konnte " + path + " nicht schreiben\n";
+              expectStr(r, err.text(), stuckLine(path) + failed + failed, "stderr");
+              if (!fs::isFile(file("settings.dat"))) r += "settings not saved\n";
+              return r;
+            }),
+            "");
+  EXPECT_EQ(read(path), foreign);
+  EXPECT_EQ(read(path + ".manipuliert.999"), "older");
+}
+
+// The same for something under the save's name that cannot be read at all (a socket).
 TEST_F(Store, UnreadableSaveThatCannotBeSetAsideIsNeverOverwritten) {
   prepare();
   const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -203,24 +267,58 @@ TEST_F(Store, UnreadableSaveThatCannotBeSetAsideIsNeverOverwritten) {
   ASSERT_LT(path.size(), sizeof addr.sun_path);
   std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  // A non-empty folder under the set-aside name makes the rename fail.
-  ASSERT_TRUE(fs::ensureDir(file("saves.dat.manipuliert/older")));
+  takeAllSetAsideNames(path);
   EXPECT_EQ(run([&]() -> std::string {
               std::string r;
               StderrCapture err;
               store::init();
               store::saveProgress();
-              store::saveSettings();
               expectStr(r, err.text(),
-                        setAsideLine(path) + "[store] konnte " + path + " nicht schreiben\n",
+                        stuckLine(path) + "[store] konnte " + path + " nicht schreiben\n",
                         "stderr");
               struct stat st;
               if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) r += "overwritten\n";
-              if (!fs::isFile(file("settings.dat"))) r += "settings not saved\n";
               return r;
             }),
             "");
   ::close(sock);
+}
+
+// A flush that reports a write error is a failed save: the old file stays. A file
+// system that cannot flush at all is no reason to keep the old file.
+TEST_F(Store, SyncErrorsThatLoseDataFailTheSave) {
+  struct Case {
+    int error;
+    bool saved;
+  };
+  const Case cases[] = {{EIO, false},   {ENOSPC, false}, {EDQUOT, false},
+                        {EINVAL, true}, {ENOTSUP, true}, {0, true}};
+  prepare();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const std::string old = platform::saveEncrypt(store::encodeProgress(progressWithXp(50)));
+    ASSERT_TRUE(fs::writeFile(file("saves.dat"), old));
+    EXPECT_EQ(run([&]() -> std::string {
+                std::string r;
+                store::init();
+                store::progress()->xp = 60;
+                StderrCapture err;
+                g_fsyncError = c.error;
+                store::saveProgress();
+                g_fsyncError = 0;
+                expectStr(
+                    r, err.text(),
+                    c.saved ? "" : "[store] konnte " + file("saves.dat") + " nicht schreiben\n",
+                    "stderr");
+                return r;
+              }),
+              "");
+    if (c.saved) {
+      EXPECT_NE(unsealed(file("saves.dat")).find("\nxp=60\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(read(file("saves.dat")), old);
+    }
+  }
 }
 
 TEST_F(Store, EmptyFileGivesDefaultsSilently) {

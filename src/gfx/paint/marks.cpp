@@ -44,18 +44,59 @@ void eachCell(const WorldBox& box, double g, uint32_t seed, Fn fn) {
   }
 }
 
-// A soft round stain: rgb at alpha a in the middle, 0.6a at 0.6 of the radius, clear at the rim.
-void blotch(cairo_t* cr, uint32_t rgb, double x, double y, double r, double a) {
-  cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
-  addStop(g, 0, rgb, a);
-  addStop(g, 0.6, rgb, 0.6 * a);
-  addStop(g, 1, rgb, 0);
-  cairo_set_source(cr, g);
-  cairo_pattern_destroy(g);
-  cairo_new_path(cr);
-  cairo_arc(cr, x, y, r, 0, 2 * kPi);
-  cairo_fill(cr);
+// True when a mark within distance r of (x, y) can touch the box. The box is
+// the surface, so a mark that cannot reach it would paint nothing: skipping it
+// saves the path and raster set-up for the cells of the margin.
+bool reaches(const WorldBox& box, double x, double y, double r) {
+  return x + r > box.x0 && x - r < box.x1 && y + r > box.y0 && y - r < box.y1;
 }
+
+// A soft round stain: rgb at alpha a in the middle, 0.6a at 0.6 of the radius,
+// clear at the rim. Every stain has the same profile, so it is painted once per
+// paint into a small mask and stretched to each stain's radius, which costs a
+// fraction of a radial gradient per stain.
+class Blotches {
+ public:
+  explicit Blotches(const WorldBox& box) : box_(box) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, 2 * kHalf, 2 * kHalf);
+    cairo_t* cr = cairo_create(surface_);
+    cairo_pattern_t* g = cairo_pattern_create_radial(kHalf, kHalf, 0, kHalf, kHalf, kHalf);
+    addStop(g, 0, 0xFFFFFF, 1);
+    addStop(g, 0.6, 0xFFFFFF, 0.6);
+    addStop(g, 1, 0xFFFFFF, 0);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+    pattern_ = cairo_pattern_create_for_surface(surface_);
+    cairo_pattern_set_filter(pattern_, CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(pattern_, CAIRO_EXTEND_NONE);
+  }
+  ~Blotches() {
+    cairo_pattern_destroy(pattern_);
+    cairo_surface_destroy(surface_);
+  }
+  Blotches(const Blotches&) = delete;
+  Blotches& operator=(const Blotches&) = delete;
+
+  void operator()(cairo_t* cr, uint32_t rgb, double x, double y, double r, double a) const {
+    if (!(r > 0) || !reaches(box_, x, y, r)) return;
+    // Pattern space: the profile's centre at (x, y), its half side at r.
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, kHalf / r, kHalf / r);
+    cairo_matrix_translate(&m, -x + r, -y + r);
+    cairo_pattern_set_matrix(pattern_, &m);
+    setRgb(cr, rgb, a);
+    cairo_mask(cr, pattern_);
+  }
+
+ private:
+  static constexpr int kHalf = 64;
+  WorldBox box_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_pattern_t* pattern_ = nullptr;
+};
 
 // Adds an ellipse centred at (x, y) with radii (rx, ry), turned by angle, as a
 // new sub-path.
@@ -113,12 +154,13 @@ LineFamily lineFamily(const WorldBox& box, double c, double s, double spacing) {
 }
 
 // 1: craters with rays, a light floor and a dark pit.
-void craters(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
+void craters(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   eachCell(box, 3.4, 402, [&](int row, int col, uint32_t& q) {
     if (draw(q) > 0.55) return;
     const double x = (col + draw(q)) * 3.4;
     const double y = (row + draw(q)) * 3.4;
     const double r = 0.25 + 0.9 * draw(q) * draw(q);
+    if (!reaches(box, x, y, 3.4 * r + 0.1)) return;  // the longest ray and its width
     blotch(cr, look.marks[0], x, y, 2.6 * r, 0.15);
     for (int i = 0; i < 7; ++i) {
       const double t = 2 * kPi * draw(q);
@@ -141,7 +183,7 @@ void craters(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
 }
 
 // 2: long wavy double-edged cracks in two directions, dashed, and soft stains.
-void cracks(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
+void cracks(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   struct Dir {
     double angle, spacing;
   };
@@ -245,7 +287,7 @@ void crack(cairo_t* cr, const WorldLook& look, uint32_t& q, core::Vec2 p, double
 }
 
 // 3: branching fissures.
-void fissures(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
+void fissures(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& /*blotch*/) {
   eachCell(box, 4.2, 405, [&](int row, int col, uint32_t& q) {
     if (draw(q) > 0.45) return;
     const double jitter = draw(q);
@@ -261,23 +303,41 @@ void fissures(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
 
 // 4: a patchwork of grooves in two directions, made of unit segments at whole
 // along coordinates.
-void grooves(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
+void grooves(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& /*blotch*/) {
   const core::Vec2 dirs[2] = {{0.9838436927881214, 0.17902957342582418},
                               {0.8775825618903728, -0.479425538604203}};
   for (int pass = 0; pass < 2; ++pass) {
     const LineFamily fam = lineFamily(box, dirs[pass].x, dirs[pass].y, 0.9);
     for (int k = fam.k0; k <= fam.k1; ++k) {
       // u0 is whole, so the walk from it visits the whole along coordinates.
+      // Touching unit segments are stroked as one run: with round caps the
+      // run covers exactly what its segments would, at a fraction of the cost.
       cairo_new_path(cr);
-      for (double u = fam.u0; u < fam.u0 + fam.ulen; u += 1) {
-        const auto [x, y] = fam.point(u, k * fam.spacing);
+      double runStart = 0;
+      bool inRun = false;
+      const double across = k * fam.spacing;
+      auto endRun = [&](double u) {
+        const core::Vec2 a = fam.point(runStart, across);
+        const core::Vec2 b = fam.point(u, across);
+        cairo_move_to(cr, a.x, a.y);
+        cairo_line_to(cr, b.x, b.y);
+        inRun = false;
+      };
+      const double uEnd = fam.u0 + fam.ulen;
+      double u = fam.u0;
+      for (; u < uEnd; u += 1) {
+        const auto [x, y] = fam.point(u, across);
         const double s1 = std::sin(2.1 * pass + 0.05 * x);
         const double s2 = std::sin(0.07 * y + 1.3 + pass);
-        if ((s1 * s2 > 0) == (pass == 0)) {
-          cairo_move_to(cr, x, y);
-          cairo_line_to(cr, x + fam.c, y + fam.s);
+        const bool on = (s1 * s2 > 0) == (pass == 0);
+        if (on && !inRun) {
+          runStart = u;
+          inRun = true;
+        } else if (!on && inRun) {
+          endRun(u);
         }
       }
+      if (inRun) endRun(u);
       const bool odd = k % 2 != 0;
       setRgb(cr, look.marks[odd ? 0 : 1], 0.36);
       cairo_set_line_width(cr, odd ? 0.3 : 0.18);
@@ -287,7 +347,7 @@ void grooves(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
 }
 
 // 5: wind streaks fading downwind, and pink frost.
-void streaks(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
+void streaks(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   eachCell(box, 3.2, 406, [&](int row, int col, uint32_t& q) {
     if (draw(q) > 0.6) return;
     const double x = (col + draw(q)) * 3.2;
@@ -295,6 +355,7 @@ void streaks(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
     const double len = 1.4 + 3.2 * draw(q);
     const double b = 0.18 + 0.4 * draw(q);
     const double rot = -0.35 + 0.2 * draw(q);
+    if (!reaches(box, x, y, len + b)) return;
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, rot);
@@ -345,7 +406,7 @@ void wavyLine(cairo_t* cr, const LineFamily& fam, int k, double dy, double ph) {
 }
 
 // 6: dune troughs with amber crests.
-void dunes(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
+void dunes(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& /*blotch*/) {
   const LineFamily fam = lineFamily(box, 0.9982005399352042, 0.059964006479444595, 1.7);
   for (int k = fam.k0; k <= fam.k1; ++k) {
     const double ph = 6.28 * double(rawCellHash(408, 0, k) & 0xFFFFu) / 65535;
@@ -361,11 +422,13 @@ void dunes(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
 }
 
 // 7: merged ice plates with a cold rim, or reddish patches.
-void plates(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
+void plates(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   eachCell(box, 7, 409, [&](int row, int col, uint32_t& q) {
     const double x = (col + draw(q)) * 7;
     const double y = (row + draw(q)) * 7;
     if (draw(q) < 0.45) {
+      // Offsets of up to 1.7 and radii of up to 3 keep a plate within 5.2.
+      if (!reaches(box, x, y, 5.2)) return;
       cairo_new_path(cr);
       for (int i = 0; i < 4; ++i) {
         const double rot = 0.3 * (draw(q) - 0.5);
@@ -389,7 +452,7 @@ void plates(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
 }
 
 // 8: pale blue stains under a fine frost sparkle.
-void frost(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
+void frost(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   eachCell(box, 6, 410, [&](int row, int col, uint32_t& q) {
     if (draw(q) >= 0.5) return;
     const double r = 2 + 2 * draw(q);
@@ -402,6 +465,7 @@ void frost(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
     const double x = (col + draw(q)) * 0.9;
     const double y = (row + draw(q)) * 0.9;
     const double rho = 0.03 + 0.06 * draw(q);
+    if (!reaches(box, x, y, 4 * rho + 0.02)) return;
     cairo_new_path(cr);
     cairo_arc(cr, x, y, rho, 0, 2 * kPi);
     setRgb(cr, look.marks[0], 0.85);
@@ -431,7 +495,7 @@ int ioVent(int column, int row, core::Vec2* pos, double* strength) {
 }
 
 // 9: vents with bright halos and dark mouths, and sulphur patches.
-void vents(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
+void vents(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   const int r0 = int(std::floor((box.y0 - kCellReach) / kVentCell));
   const int r1 = int(std::floor((box.y1 + kCellReach) / kVentCell));
   const int c0 = int(std::floor((box.x0 - kCellReach) / kVentCell));
@@ -444,6 +508,7 @@ void vents(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
         case kVentMouth:
           blotch(cr, 0xFFF6C8, p.x, p.y, 3.4 * v, 0.28);
           blotch(cr, look.marks[1], p.x, p.y, 2.2 * v, 0.5);
+          if (!reaches(box, p.x, p.y, v)) break;
           cairo_new_path(cr);
           addEllipse(cr, p.x, p.y, v, 0.75 * v, p.x);
           setRgb(cr, look.marks[0], 0.85);
@@ -467,14 +532,15 @@ void vents(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
 namespace paint {
 
 void paintGroundMark(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
-  using Style = void (*)(cairo_t*, const WorldBox&, const WorldLook&);
+  using Style = void (*)(cairo_t*, const WorldBox&, const WorldLook&, const Blotches&);
   static constexpr Style kStyles[10] = {nullptr, craters, cracks, fissures, grooves,
                                         streaks, dunes,   plates, frost,    vents};
   if (look.world < 1 || look.world > 9) return;
   cairo_save(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  kStyles[look.world](cr, box, look);
+  const Blotches blotch(box);
+  kStyles[look.world](cr, box, look, blotch);
   cairo_restore(cr);
 }
 
