@@ -57,6 +57,8 @@ void store(const std::string& key, SDL_Texture* tex, int w, int h);
 void stopWorkers();
 // Paint workers started for a machine reporting this many hardware threads.
 int workerCountFor(unsigned hardwareThreads);
+// Caps the workers started from now on (0: the machine's choice); for benchmarks.
+void setWorkerLimit(int n);
 // Workers running now, and painted jobs waiting for the pump (for tests).
 int runningWorkers();
 int asyncFinished();

@@ -43,6 +43,7 @@ struct Async {
   int64_t seq = 0;
   std::vector<std::thread> threads;  // main thread only
   bool stop = false;
+  int limit = 0;  // main thread only
 };
 
 Async& as() {
@@ -87,7 +88,8 @@ bool ensureWorkers() {
   Async& a = as();
   if (!a.threads.empty()) return true;
   a.stop = false;
-  const int n = detail::workerCountFor(std::thread::hardware_concurrency());
+  int n = detail::workerCountFor(std::thread::hardware_concurrency());
+  if (a.limit > 0) n = std::min(n, a.limit);
   for (int i = 0; i < n; ++i) {
     try {
       a.threads.emplace_back(worker);
@@ -105,6 +107,10 @@ namespace detail {
 
 int workerCountFor(unsigned hardwareThreads) {
   return hardwareThreads > 2 ? 2 : 1;
+}
+
+void setWorkerLimit(int n) {
+  as().limit = n;
 }
 
 int runningWorkers() {

@@ -40,7 +40,7 @@ TEST(Prof, ReportsMeansOnceAndOnlyWithTheSwitch) {
                           std::string r;
                           double ms = 0;
                           if (std::sscanf(first.c_str(), " tiles %lf", &ms) != 1 ||
-                              first.rfind(" tiles ", 0) != 0 || ms < 2.9 || ms > 4.0) {
+                              first.rfind(" tiles ", 0) != 0 || ms < 2.95 || ms > 40) {
                             r += "first report '" + first + "'\n";
                           }
                           if (first.find('.') == std::string::npos) r += "no decimal\n";

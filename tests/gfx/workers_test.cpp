@@ -141,6 +141,7 @@ TEST_F(Workers, SameKeyQueuesOnceAndUrgentRepeatJumpsTheQueue) {
   if (blockers.size() == 1) blockers[0]->release();
   ASSERT_TRUE(gate->waitStarted(3));
   EXPECT_EQ(gate->log(), (std::vector<std::string>{"B", "A", "C"}));
+  blockers[0]->release();
   ASSERT_TRUE(eventually([&] {
     gfx::gpuPumpAsync(16);
     return gfx::gpuAsyncQueued() == 0;
