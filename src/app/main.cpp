@@ -88,7 +88,8 @@ SDL_Window* createWindow(const app::Options& options, int showDelayMs) {
     std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, app::kMinWindowW, app::kMinWindowH);
+  const app::Bounds least = app::minimumWindowSize(options.width, options.height);
+  SDL_SetWindowMinimumSize(window, least.w, least.h);
   if (settings.maximized && !options.sizeRequested() && !settings.fullscreen) {
     SDL_MaximizeWindow(window);
   }

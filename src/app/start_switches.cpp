@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/equipment.h"
+#include "game/progress.h"
 #include "game/upgrades.h"
 
 namespace app {
@@ -81,6 +82,11 @@ void applyUnlockSwitch(const char* value, game::Progress& progress) {
   if (value == nullptr) return;
   const long v = std::strtol(value, nullptr, 10);
   progress.maxDifficulty = static_cast<int>(std::clamp<long>(v, 0, 3));
+  // The active difficulty may not lie above the open ones: a saved file like that would load
+  // its active track as the lower difficulty's and lose the lower one's own.
+  if (progress.difficulty > progress.maxDifficulty) {
+    game::switchDifficulty(progress, progress.maxDifficulty);
+  }
 }
 
 void applyGearSwitch(const char* value, game::Progress& progress) {

@@ -5,6 +5,15 @@
 
 namespace app {
 
+Bounds minimumWindowSize(int reqW, int reqH) {
+  Bounds b{0, 0, kMinWindowW, kMinWindowH};
+  if (reqW > 0 && reqH > 0) {
+    b.w = std::min(b.w, reqW);
+    b.h = std::min(b.h, reqH);
+  }
+  return b;
+}
+
 Placement placeWindow(const Bounds& u, const game::Settings& s, int reqW, int reqH) {
   Placement p;
   if (reqW > 0 && reqH > 0) {

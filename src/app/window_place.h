@@ -18,6 +18,10 @@ struct Placement {
 inline constexpr int kMinWindowW = 820;
 inline constexpr int kMinWindowH = 460;
 
+// The minimum size set on the window. A size from the command line may be as small as
+// 640 x 400; the minimum then gives way to it, or the window would not have the asked size.
+Bounds minimumWindowSize(int reqW, int reqH);
+
 // usable: the display's usable bounds (or its full bounds when those are unknown).
 // reqW/reqH: a size from the command line, 0 for none.
 Placement placeWindow(const Bounds& usable, const game::Settings& settings, int reqW, int reqH);

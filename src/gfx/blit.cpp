@@ -12,8 +12,9 @@ namespace {
 
 using detail::st;
 
+// NaN counts as 0, as in alphaByte, so no channel is cast from NaN.
 double clamp01(double a) {
-  return a < 0 ? 0.0 : (a > 1 ? 1.0 : a);
+  return !(a >= 0) ? 0.0 : (a > 1 ? 1.0 : a);
 }
 
 int px(double v) {

@@ -67,7 +67,9 @@ TEST_P(StartStop, TermSavesBothFilesAndExitsZero) {
       {{"SDL_RENDER_DRIVER", driver}, {"TQDELVEWICK_STATS", "1"}, {"TQDELVEWICK_SCREEN", "bogus"}});
   ASSERT_TRUE(run.waitOut(kVideo)) << run.out() << run.err();
   EXPECT_NE(run.out().find(kOffered), std::string::npos);
-  EXPECT_NE(run.out().find(std::string("Renderer ") + driver), std::string::npos) << run.out();
+  const std::string kind = driver == "software" ? " (Software!)" : " (beschleunigt)";
+  EXPECT_NE(run.out().find(std::string("Renderer ") + driver + kind), std::string::npos)
+      << run.out();
   ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
   EXPECT_NE(run.err().find("TQDELVEWICK_SCREEN: menu flight playing[:N] hangar[:N] settings "
                            "about licenses levels gallery ending[:N]\n"),
@@ -120,6 +122,12 @@ TEST(GameProgram, SecondCopyIsRefusedWhileTheFirstRuns) {
             0u)
       << second.err();
   EXPECT_EQ(second.out(), "");
+
+  // The language switch is applied before the lock is taken, so the refusal speaks it.
+  GameRun german(home, {}, {{"DISPLAY", ""}, {"TQDELVEWICK_LANG", "de"}}, "german");
+  ASSERT_TRUE(german.waitExit());
+  EXPECT_EQ(german.exitCode(), 1);
+  EXPECT_EQ(german.err().rfind("Quorvale Delvewick läuft bereits\n", 0), 0u) << german.err();
 
   EXPECT_TRUE(first.alive());
   const std::string lock = qdtest::readFile(home.dataDir() + "/.lock");

@@ -133,6 +133,10 @@ class GameRun {
     vars["TQDELVEWICK_MUTE"] = "1";
     vars["SDL_AUDIODRIVER"] = "dummy";
     vars["LANG"] = "en";
+    // In the sanitizer build the GL driver's allocations outlive its unloaded module and system
+    // font caches live until exit; leaks are the unit tests' business, not these runs'.
+    vars["ASAN_OPTIONS"] = vars["ASAN_OPTIONS"].empty() ? std::string("detect_leaks=0")
+                                                        : vars["ASAN_OPTIONS"] + ":detect_leaks=0";
     for (const auto& [k, v] : env) {
       if (v.empty()) {
         vars.erase(k);

@@ -14,6 +14,7 @@
 #include "gfx/gpu.h"
 #include "platform/child_process.h"
 #include "platform/paths.h"
+#include "platform/store.h"
 
 namespace {
 
@@ -116,6 +117,30 @@ TEST(FrameLoop, FramesCarryTheContextAndQuitEndsWithBothFilesSaved) {
     const std::string data = paths::dataDir();
     if (!exists(data + "/settings.dat")) r += "no settings file\n";
     if (!exists(data + "/saves.dat")) r += "no progress file\n";
+    return r;
+  });
+  EXPECT_EQ(report, "");
+}
+
+TEST(FrameLoop, F11SwitchesFullscreenAndSavesAtOnce) {
+  qdtest::TempDir dir;
+  const std::string report = qdtest::inChild([&] {
+    int frames = 0;
+    g_script = [&frames](int frame, app::Ctx& ctx) {
+      frames = frame;
+      const std::string settingsFile = paths::dataDir() + "/settings.dat";
+      if (frame == 1) {
+        check(!exists(settingsFile), "settings written before F11");
+        pushKey(SDLK_F11, false);
+      } else if (frame == 2) {
+        check(store::settings()->fullscreen, "F11 did not switch the setting");
+        check(exists(settingsFile), "F11 did not save the settings at once");
+        check(ctx.keys.empty() && !ctx.pause, "F11 did more than switch");
+        ctx.quit = true;
+      }
+    };
+    std::string r = runLoop(dir.path());
+    if (frames != 2) r += "frames: " + std::to_string(frames) + "\n";
     return r;
   });
   EXPECT_EQ(report, "");

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
+#include "platform/child_process.h"
 #include "support/gfx_harness.h"
 
 namespace {
@@ -66,13 +70,23 @@ Rgba composedPixel(Canvas& canvas, int x, int y) {
 }
 
 TEST(Overlay, ComposedWithPremultipliedAlphaOnGl) {
-  qdtest::GlCanvas canvas(64, 48);
-  QD_REQUIRE_GL(canvas);
-  // 128 grey added to half the blue; straight alpha would halve the grey once more.
-  const Rgba p = composedPixel(canvas, 10, 10);
-  EXPECT_TRUE(qdtest::near({p.r, p.g, p.b, 255}, Rgba{128, 128, 228, 255}, 3)) << p;
-  const Rgba clear = composedPixel(canvas, 50, 10);
-  EXPECT_TRUE(qdtest::near({clear.r, clear.g, clear.b, 255}, Rgba{0, 0, 200, 255}, 2)) << clear;
+  // In a child process: the GL driver leaves allocations behind when its module is unloaded,
+  // which the sanitizer build's leak checker would charge to this program.
+  const std::string report = qdtest::inChild([]() -> std::string {
+    qdtest::GlCanvas canvas(64, 48);
+    if (!canvas.ok()) return "skip: " + canvas.why();
+    std::ostringstream r;
+    // 128 grey added to half the blue; straight alpha would halve the grey once more.
+    const Rgba p = composedPixel(canvas, 10, 10);
+    if (!qdtest::near({p.r, p.g, p.b, 255}, Rgba{128, 128, 228, 255}, 3)) r << "half white " << p;
+    const Rgba clear = composedPixel(canvas, 50, 10);
+    if (!qdtest::near({clear.r, clear.g, clear.b, 255}, Rgba{0, 0, 200, 255}, 2)) {
+      r << " clear " << clear;
+    }
+    return r.str();
+  });
+  if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report;
+  EXPECT_EQ(report, "");
 }
 
 TEST(Overlay, SoftwareRendererFallsBackToOrdinaryBlending) {

@@ -5,6 +5,7 @@
 
 #include "game/equipment.h"
 #include "game/upgrades.h"
+#include "platform/progress_text.h"
 
 namespace {
 
@@ -88,6 +89,35 @@ TEST(Switches, Unlock) {
     app::applyUnlockSwitch(c.value, p);
     EXPECT_EQ(p.maxDifficulty, c.want) << (c.value ? c.value : "(unset)");
   }
+}
+
+TEST(Switches, UnlockBelowTheActiveDifficultyKeepsEveryTrack) {
+  game::Progress p;
+  p.maxDifficulty = 3;
+  p.difficulty = 2;
+  p.unlocked = 6;
+  p.current = 6;
+  p.records[5].done = true;  // a hard-won level of the active (pro) track
+  game::Track normal;
+  normal.unlocked = 40;
+  normal.current = 40;
+  normal.records[39].done = true;
+  p.tracks[0] = normal;
+
+  app::applyUnlockSwitch("0", p);
+  EXPECT_EQ(p.maxDifficulty, 0);
+  EXPECT_EQ(p.difficulty, 0);
+  EXPECT_EQ(p.unlocked, 40) << "the normal track is the active one now";
+  EXPECT_TRUE(p.records.count(39));
+  ASSERT_TRUE(p.tracks.count(2));
+  EXPECT_TRUE(p.tracks[2].records.count(5)) << "the pro track is kept";
+
+  // And the saved text reads back the same, both tracks intact.
+  game::Progress back;
+  ASSERT_TRUE(store::decodeProgress(store::encodeProgress(p), &back));
+  EXPECT_EQ(back.unlocked, 40);
+  ASSERT_TRUE(back.tracks.count(2));
+  EXPECT_TRUE(back.tracks[2].records.count(5));
 }
 
 TEST(Switches, GearAllAndManual) {

@@ -85,4 +85,18 @@ TEST(WindowPlace, Table) {
   }
 }
 
+TEST(WindowPlace, MinimumGivesWayOnlyToARequestedSize) {
+  const struct {
+    int reqW, reqH, w, h;
+  } cases[] = {
+      {0, 0, 820, 460},      {800, 600, 800, 460}, {640, 400, 640, 400},
+      {1600, 900, 820, 460}, {900, 420, 820, 420},
+  };
+  for (const auto& c : cases) {
+    const app::Bounds b = app::minimumWindowSize(c.reqW, c.reqH);
+    EXPECT_EQ(b.w, c.w) << c.reqW << "x" << c.reqH;
+    EXPECT_EQ(b.h, c.h) << c.reqW << "x" << c.reqH;
+  }
+}
+
 }  // namespace

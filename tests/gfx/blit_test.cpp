@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
 #include "support/gfx_harness.h"
@@ -45,9 +47,11 @@ SDL_BlendMode blendOf(SDL_Texture* t) {
   return mode;
 }
 
+template <typename Canvas>
 class Blit : public ::testing::Test {
  protected:
   void SetUp() override {
+    QD_REQUIRE_GL(canvas);
     gfx::gpuSetScale(1);
     gfx::gpuInit(canvas.renderer());
     gfx::gpuBeginFrame();
@@ -61,15 +65,17 @@ class Blit : public ::testing::Test {
   }
   bool lit(int x, int y) const { return canvas.pixel(x, y).r > 128; }
 
-  qdtest::SoftCanvas canvas{200, 120};
+  Canvas canvas{200, 120};
   SDL_Texture* white = nullptr;
 };
+TYPED_TEST_SUITE(Blit, qdtest::BothRenderers, qdtest::RendererName);
 
 TEST(BlitMath, AlphaByteAndDeviceRect) {
   const struct {
     double a;
     int want;
-  } bytes[] = {{-0.2, 0}, {0, 0}, {0.5, 128}, {0.999, 255}, {1, 255}, {1.3, 255}};
+  } bytes[] = {{-0.2, 0}, {0, 0},     {0.5, 128},       {0.999, 255},
+               {1, 255},  {1.3, 255}, {std::nan(""), 0}};
   for (const auto& c : bytes) EXPECT_EQ(gfx::alphaByte(c.a), c.want) << c.a;
 
   gfx::gpuSetScale(1.5);
@@ -84,7 +90,7 @@ TEST(BlitMath, AlphaByteAndDeviceRect) {
   gfx::gpuSetScale(1);
 }
 
-TEST_F(Blit, ModulationOfEachKind) {
+TYPED_TEST(Blit, ModulationOfEachKind) {
   const SDL_BlendMode own = gfx::detail::st().blend;
   const struct {
     const char* what;
@@ -99,6 +105,9 @@ TEST_F(Blit, ModulationOfEachKind) {
       {"tinted",
        [](SDL_Texture* t) { gfx::gpuBlitTinted(t, 0, 0, 4, 4, 0xFF8000, 0.5); },
        {128, 128, 64, 0}},
+      {"tinted NaN",
+       [](SDL_Texture* t) { gfx::gpuBlitTinted(t, 0, 0, 4, 4, 0xFFFFFF, std::nan("")); },
+       {0, 0, 0, 0}},
       {"tinted rotated",
        [](SDL_Texture* t) { gfx::gpuBlitTintedRotated(t, 9, 9, 4, 4, 10, 0x40FF20, 2.0); },
        {255, 0x40, 0xFF, 0x20}},
@@ -119,17 +128,17 @@ TEST_F(Blit, ModulationOfEachKind) {
        {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
-    SDL_SetTextureAlphaMod(white, 7);
-    SDL_SetTextureColorMod(white, 7, 7, 7);
+    SDL_SetTextureAlphaMod(this->white, 7);
+    SDL_SetTextureColorMod(this->white, 7, 7, 7);
     const int before = gfx::gpuDrawCalls();
-    c.draw(white);
-    EXPECT_EQ(modsOf(white), c.want) << c.what;
-    EXPECT_EQ(blendOf(white), own) << c.what;
+    c.draw(this->white);
+    EXPECT_EQ(modsOf(this->white), c.want) << c.what;
+    EXPECT_EQ(blendOf(this->white), own) << c.what;
     EXPECT_EQ(gfx::gpuDrawCalls(), before + 1) << c.what;
   }
 }
 
-TEST_F(Blit, NullTextureOrNoRendererDrawsAndCountsNothing) {
+TYPED_TEST(Blit, NullTextureOrNoRendererDrawsAndCountsNothing) {
   gfx::gpuBlit(nullptr, 0, 0, 5, 5, 1);
   gfx::gpuBlitPivot(nullptr, 0, 0, 5, 5, 0, 0, 0, false, 1);
   gfx::gpuFillRect(0, 0, 0, 5, 0xFFFFFF, 1);
@@ -144,70 +153,71 @@ TEST_F(Blit, NullTextureOrNoRendererDrawsAndCountsNothing) {
   EXPECT_EQ(gfx::gpuDrawCalls(), 0);
 }
 
-TEST_F(Blit, EachValueRoundedOnItsOwnAtScaleOneAndAHalf) {
+TYPED_TEST(Blit, EachValueRoundedOnItsOwnAtScaleOneAndAHalf) {
   gfx::gpuSetScale(1.5);
-  gfx::gpuBlit(white, 10.2, 3, 7, 7, 1);  // pixels (15, 5, 11, 11)
-  EXPECT_TRUE(lit(15, 5));
-  EXPECT_TRUE(lit(25, 15));
-  EXPECT_FALSE(lit(14, 5));
-  EXPECT_FALSE(lit(15, 4));
-  EXPECT_FALSE(lit(26, 15));
-  EXPECT_FALSE(lit(25, 16));
+  gfx::gpuBlit(this->white, 10.2, 3, 7, 7, 1);  // pixels (15, 5, 11, 11)
+  EXPECT_TRUE(this->lit(15, 5));
+  EXPECT_TRUE(this->lit(25, 15));
+  EXPECT_FALSE(this->lit(14, 5));
+  EXPECT_FALSE(this->lit(15, 4));
+  EXPECT_FALSE(this->lit(26, 15));
+  EXPECT_FALSE(this->lit(25, 16));
 }
 
-TEST_F(Blit, RotatedIsCentredAndTurnsClockwise) {
-  gfx::gpuBlitRotated(white, 100, 50, 40, 20, 0, 1);  // (80, 40, 40, 20)
-  EXPECT_TRUE(lit(80, 40));
-  EXPECT_TRUE(lit(119, 59));
-  EXPECT_FALSE(lit(79, 50));
-  EXPECT_FALSE(lit(100, 61));
-  canvas.clear(0, 0, 0);
-  gfx::gpuBlitRotated(white, 100, 50, 40, 20, 90, 1);  // now 20 wide, 40 high
-  EXPECT_TRUE(lit(100, 33));
-  EXPECT_TRUE(lit(100, 67));
-  EXPECT_FALSE(lit(85, 50));
-  EXPECT_FALSE(lit(115, 50));
+TYPED_TEST(Blit, RotatedIsCentredAndTurnsClockwise) {
+  gfx::gpuBlitRotated(this->white, 100, 50, 40, 20, 0, 1);  // (80, 40, 40, 20)
+  EXPECT_TRUE(this->lit(80, 40));
+  EXPECT_TRUE(this->lit(119, 59));
+  EXPECT_FALSE(this->lit(79, 50));
+  EXPECT_FALSE(this->lit(100, 61));
+  this->canvas.clear(0, 0, 0);
+  gfx::gpuBlitRotated(this->white, 100, 50, 40, 20, 90, 1);  // now 20 wide, 40 high
+  EXPECT_TRUE(this->lit(100, 33));
+  EXPECT_TRUE(this->lit(100, 67));
+  EXPECT_FALSE(this->lit(85, 50));
+  EXPECT_FALSE(this->lit(115, 50));
 }
 
-TEST_F(Blit, PivotTurnsAboutTheGivenPointAtScaleOneAndAHalf) {
+TYPED_TEST(Blit, PivotTurnsAboutTheGivenPointAtScaleOneAndAHalf) {
   SDL_Texture* rb = gfx::gpuTexture("rb", 20, 10, paintRedBlue, nullptr);
   gfx::gpuSetScale(1.5);
   // Rectangle (40, 20) 20 x 10 logical = (60, 30) 30 x 15 pixels; turned 90
   // degrees clockwise about its top-left it hangs down to the left of x 60.
   gfx::gpuBlitPivot(rb, 40, 20, 20, 10, 0, 0, 90, false, 1);
-  const Rgba nearPivot = canvas.pixel(52, 33);  // red end sits at the pivot
-  const Rgba farEnd = canvas.pixel(52, 56);
+  const Rgba nearPivot = this->canvas.pixel(52, 33);  // red end sits at the pivot
+  const Rgba farEnd = this->canvas.pixel(52, 56);
   EXPECT_GT(nearPivot.r, 200) << nearPivot;
   EXPECT_GT(farEnd.b, 200) << farEnd;
-  EXPECT_EQ(canvas.pixel(70, 35).a, 255);
-  EXPECT_EQ(canvas.pixel(70, 35).r, 0);  // the unturned place stays empty
+  EXPECT_EQ(this->canvas.pixel(70, 35).r, 0);  // the unturned place stays empty
+  EXPECT_EQ(this->canvas.pixel(70, 35).b, 0);
 
-  canvas.clear(0, 0, 0);
+  this->canvas.clear(0, 0, 0);
   gfx::gpuBlitPivot(rb, 40, 20, 20, 10, 0, 0, 90, true, 1);  // mirrored before the turn
-  EXPECT_GT(canvas.pixel(52, 33).b, 200);
-  EXPECT_GT(canvas.pixel(52, 56).r, 200);
+  EXPECT_GT(this->canvas.pixel(52, 33).b, 200);
+  EXPECT_GT(this->canvas.pixel(52, 56).r, 200);
 }
 
-TEST_F(Blit, MirroredSwapsSides) {
+TYPED_TEST(Blit, MirroredSwapsSides) {
   SDL_Texture* rb = gfx::gpuTexture("rb", 20, 10, paintRedBlue, nullptr);
   gfx::gpuBlitMirrored(rb, 50, 50, 20, 10, 0, false, 1);
-  EXPECT_GT(canvas.pixel(42, 50).r, 200);
+  EXPECT_GT(this->canvas.pixel(42, 50).r, 200);
   gfx::gpuBlitMirrored(rb, 50, 50, 20, 10, 0, true, 1);
-  EXPECT_GT(canvas.pixel(42, 50).b, 200);
-  EXPECT_GT(canvas.pixel(57, 50).r, 200);
+  EXPECT_GT(this->canvas.pixel(42, 50).b, 200);
+  EXPECT_GT(this->canvas.pixel(57, 50).r, 200);
 }
 
-TEST_F(Blit, FillRectBlendsAndClipLimits) {
-  canvas.clear(0, 0, 255);
+TYPED_TEST(Blit, FillRectBlendsAndClipLimits) {
+  this->canvas.clear(0, 0, 255);
   gfx::gpuFillRect(10, 10, 10, 10, 0xFF0000, 0.5);
-  EXPECT_TRUE(qdtest::near(canvas.pixel(15, 15), {128, 0, 127, 255}, 2)) << canvas.pixel(15, 15);
+  EXPECT_TRUE(qdtest::near(this->canvas.pixel(15, 15), {128, 0, 127, 255}, 2))
+      << this->canvas.pixel(15, 15);
   gfx::gpuSetClip(0, 0, 30, 30);
   gfx::gpuFillRect(20, 20, 40, 40, 0x00FF00, 1);
-  EXPECT_EQ(canvas.pixel(25, 25).g, 255);
-  EXPECT_EQ(canvas.pixel(35, 35).g, 0);
+  EXPECT_EQ(this->canvas.pixel(25, 25).g, 255);
+  EXPECT_EQ(this->canvas.pixel(35, 35).g, 0);
   gfx::gpuClearClip();
   gfx::gpuFillRect(20, 20, 40, 40, 0x00FF00, 1);
-  EXPECT_EQ(canvas.pixel(35, 35).g, 255);
+  EXPECT_EQ(this->canvas.pixel(35, 35).g, 255);
 }
 
 TEST(BlitGl, MultiplyAndAdditiveResults) {

@@ -18,7 +18,6 @@ using qdtest::Rgba;
 struct DrawLog {
   int calls = 0;
   Rgba seenAtStart{-1, -1, -1, -1};  // the target's pixel when the callback began
-  qdtest::SoftCanvas* canvas = nullptr;
 };
 
 // Reads the target's first pixel, then fills the target with opaque green.
@@ -35,37 +34,40 @@ void fillGreen(void* user) {
   SDL_RenderClear(r);
 }
 
+template <typename Canvas>
 class Target : public ::testing::Test {
  protected:
   void SetUp() override {
+    QD_REQUIRE_GL(canvas);
     gfx::gpuSetScale(1);
     gfx::gpuInit(canvas.renderer());
     canvas.clear(0, 0, 255);
   }
   void TearDown() override { gfx::gpuShutdown(); }
-  qdtest::SoftCanvas canvas{64, 64};
+  Canvas canvas{64, 64};
 };
+TYPED_TEST_SUITE(Target, qdtest::BothRenderers, qdtest::RendererName);
 
-TEST_F(Target, DrawnOnceUntilRedrawAndPreviousTargetRestored) {
+TYPED_TEST(Target, DrawnOnceUntilRedrawAndPreviousTargetRestored) {
   DrawLog log;
   SDL_Texture* a = gfx::gpuRenderTarget("lightmap", 32, 16, fillGreen, &log, false);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(gfx::gpuRenderTarget("lightmap", 32, 16, fillGreen, &log, false), a);
   EXPECT_EQ(log.calls, 1);
   EXPECT_EQ(log.seenAtStart, (Rgba{0, 0, 0, 0}));  // a new target starts cleared
-  EXPECT_EQ(SDL_GetRenderTarget(canvas.renderer()), nullptr);
-  EXPECT_EQ(canvas.pixel(0, 0), (Rgba{0, 0, 255, 255}));  // the frame was not touched
+  EXPECT_EQ(SDL_GetRenderTarget(this->canvas.renderer()), nullptr);
+  EXPECT_EQ(this->canvas.pixel(0, 0), (Rgba{0, 0, 255, 255}));  // the frame was not touched
 
   // Redraw from inside another target: cleared to transparent, drawn, and the
   // other target is bound again afterwards.
-  SDL_Texture* outer = SDL_CreateTexture(canvas.renderer(), SDL_PIXELFORMAT_ARGB8888,
+  SDL_Texture* outer = SDL_CreateTexture(this->canvas.renderer(), SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_TARGET, 8, 8);
-  SDL_SetRenderTarget(canvas.renderer(), outer);
+  SDL_SetRenderTarget(this->canvas.renderer(), outer);
   EXPECT_EQ(gfx::gpuRenderTarget("lightmap", 32, 16, fillGreen, &log, true), a);
   EXPECT_EQ(log.calls, 2);
   EXPECT_EQ(log.seenAtStart, (Rgba{0, 0, 0, 0}));
-  EXPECT_EQ(SDL_GetRenderTarget(canvas.renderer()), outer);
-  SDL_SetRenderTarget(canvas.renderer(), nullptr);
+  EXPECT_EQ(SDL_GetRenderTarget(this->canvas.renderer()), outer);
+  SDL_SetRenderTarget(this->canvas.renderer(), nullptr);
   SDL_DestroyTexture(outer);
 
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -73,7 +75,7 @@ TEST_F(Target, DrawnOnceUntilRedrawAndPreviousTargetRestored) {
   EXPECT_EQ(mode, gfx::detail::st().blend);
 }
 
-TEST_F(Target, AnotherSizeReplacesTheTexture) {
+TYPED_TEST(Target, AnotherSizeReplacesTheTexture) {
   DrawLog log;
   gfx::gpuRenderTarget("lightmap", 32, 16, fillGreen, &log, false);
   SDL_Texture* b = gfx::gpuRenderTarget("lightmap", 40, 16, fillGreen, &log, false);
@@ -86,7 +88,7 @@ TEST_F(Target, AnotherSizeReplacesTheTexture) {
   EXPECT_EQ(w, 40);
 }
 
-TEST_F(Target, NullWithoutRendererOrSize) {
+TYPED_TEST(Target, NullWithoutRendererOrSize) {
   DrawLog log;
   EXPECT_EQ(gfx::gpuRenderTarget("t", 0, 4, fillGreen, &log, true), nullptr);
   EXPECT_EQ(gfx::gpuRenderTarget("t", 4, -2, fillGreen, &log, true), nullptr);
@@ -95,41 +97,41 @@ TEST_F(Target, NullWithoutRendererOrSize) {
   EXPECT_EQ(log.calls, 0);
 }
 
-TEST_F(Target, UnbindableTargetNeverDrawsOnTheFrame) {
+TYPED_TEST(Target, UnbindableTargetNeverDrawsOnTheFrame) {
   // A key already held by a plain (static) texture of that size cannot be bound.
   SDL_Texture* plain = gfx::gpuTexture(
       "lightmap", 16, 16, [](cairo_t*, void*) {}, nullptr);
   DrawLog log;
   EXPECT_EQ(gfx::gpuRenderTarget("lightmap", 16, 16, fillGreen, &log, true), plain);
   EXPECT_EQ(log.calls, 0);
-  EXPECT_EQ(canvas.pixel(0, 0), (Rgba{0, 0, 255, 255}));
-  EXPECT_EQ(SDL_GetRenderTarget(canvas.renderer()), nullptr);
+  EXPECT_EQ(this->canvas.pixel(0, 0), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(SDL_GetRenderTarget(this->canvas.renderer()), nullptr);
 }
 
-TEST_F(Target, ShadeBandFadesFromTheUpperEdgeAndFillsToTheFloor) {
-  canvas.clear(0, 0, 0);
+TYPED_TEST(Target, ShadeBandFadesFromTheUpperEdgeAndFillsToTheFloor) {
+  this->canvas.clear(0, 0, 0);
   gfx::gpuBeginFrame();
   // Left: fade from 0 to 40, solid down to the floor at 50.
   gfx::gpuShadeBand({0, 30}, {0, 0}, {40, 40}, 50, 0xFF0000, 1);
   // Right: ya below yb, so no fade: solid from ya = 10 to the floor at 20.
   gfx::gpuShadeBand({34, 64}, {10, 10}, {5, 5}, 20, 0xFF0000, 1);
   EXPECT_EQ(gfx::gpuDrawCalls(), 2);
-  EXPECT_NEAR(canvas.pixel(10, 20).r, 128, 12);  // half-way down the fade
-  EXPECT_LT(canvas.pixel(10, 4).r, 40);
-  EXPECT_GT(canvas.pixel(10, 45).r, 245);
-  EXPECT_EQ(canvas.pixel(10, 55).r, 0);  // below max(yb, floor)
-  EXPECT_EQ(canvas.pixel(50, 8).r, 0);   // above ya
-  EXPECT_GT(canvas.pixel(50, 11).r, 245);
-  EXPECT_GT(canvas.pixel(50, 18).r, 245);
-  EXPECT_EQ(canvas.pixel(50, 22).r, 0);  // the floor ends it
+  EXPECT_NEAR(this->canvas.pixel(10, 20).r, 128, 12);  // half-way down the fade
+  EXPECT_LT(this->canvas.pixel(10, 4).r, 40);
+  EXPECT_GT(this->canvas.pixel(10, 45).r, 245);
+  EXPECT_EQ(this->canvas.pixel(10, 55).r, 0);  // below max(yb, floor)
+  EXPECT_EQ(this->canvas.pixel(50, 8).r, 0);   // above ya
+  EXPECT_GT(this->canvas.pixel(50, 11).r, 245);
+  EXPECT_GT(this->canvas.pixel(50, 18).r, 245);
+  EXPECT_EQ(this->canvas.pixel(50, 22).r, 0);  // the floor ends it
 }
 
-TEST_F(Target, ShadeBandScalesAndRefusesBadInput) {
-  canvas.clear(0, 0, 0);
+TYPED_TEST(Target, ShadeBandScalesAndRefusesBadInput) {
+  this->canvas.clear(0, 0, 0);
   gfx::gpuSetScale(2);
   gfx::gpuShadeBand({0, 32}, {0, 0}, {0, 0}, 10, 0x00FF00, 0.5);  // solid 0..10 logical
-  EXPECT_NEAR(canvas.pixel(40, 15).g, 128, 2);
-  EXPECT_EQ(canvas.pixel(40, 25).g, 0);
+  EXPECT_NEAR(this->canvas.pixel(40, 15).g, 128, 2);
+  EXPECT_EQ(this->canvas.pixel(40, 25).g, 0);
   gfx::gpuBeginFrame();
   gfx::gpuShadeBand({0}, {0}, {0}, 10, 0xFFFFFF, 1);
   gfx::gpuShadeBand({0, 1}, {0, 0}, {0}, 10, 0xFFFFFF, 1);

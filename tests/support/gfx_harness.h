@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 namespace qdtest {
 
@@ -39,6 +40,7 @@ class SoftCanvas {
   SoftCanvas(int w, int h) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (renderer_ == nullptr) why_ = std::string("no software renderer: ") + SDL_GetError();
   }
   ~SoftCanvas() {
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -47,6 +49,8 @@ class SoftCanvas {
   SoftCanvas(const SoftCanvas&) = delete;
   SoftCanvas& operator=(const SoftCanvas&) = delete;
 
+  bool ok() const { return renderer_ != nullptr; }
+  const std::string& why() const { return why_; }
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Surface* surface() const { return surface_; }
 
@@ -65,6 +69,7 @@ class SoftCanvas {
  private:
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::string why_;
 };
 
 // GL renderer (opengl, else opengles2) in a hidden window. ok() is false when
@@ -128,8 +133,19 @@ class GlCanvas {
   std::string name_;
 };
 
+// The two renderers, for typed tests that must hold on both: a fixture with
+// `Canvas canvas{w, h}` skips in SetUp when !canvas.ok().
+using BothRenderers = ::testing::Types<SoftCanvas, GlCanvas>;
+
+struct RendererName {
+  template <typename T>
+  static std::string GetName(int) {
+    return std::is_same_v<T, SoftCanvas> ? "Software" : "Gl";
+  }
+};
+
 }  // namespace qdtest
 
-// Skips the current test when the GL canvas could not start.
+// Skips the current test when the canvas (GL, or software) could not start.
 #define QD_REQUIRE_GL(canvas) \
   if (!(canvas).ok()) GTEST_SKIP() << (canvas).why()

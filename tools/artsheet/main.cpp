@@ -30,6 +30,7 @@ constexpr const char* kFamilies[] = {"masks",   "sky",     "ridges",  "tiles", "
 constexpr int kSheetWidth = 2200;
 constexpr int kMaxShown = 1000;  // longer sides are shown shrunk; the label keeps the true size
 constexpr int kPad = 14;
+constexpr double kMaxHeight = 32000;
 constexpr uint32_t kPaper = 0x15171C;
 constexpr uint32_t kDark = 0x050608;
 
@@ -161,8 +162,9 @@ gfx::TextStyle labelStyle(double size, uint32_t color, bool bold = false) {
   return s;
 }
 
-// Places every block's items in rows; returns the sheet height.
-double layout(cairo_t* measure, std::vector<Block>& blocks) {
+// Places every block's items in rows, every picture shown at most at shrink of
+// its size; returns the sheet height.
+double layout(cairo_t* measure, std::vector<Block>& blocks, double shrink) {
   double y = kPad;
   std::string family;
   for (Block& b : blocks) {
@@ -179,7 +181,7 @@ double layout(cairo_t* measure, std::vector<Block>& blocks) {
       if (it.image != nullptr) {
         w = cairo_image_surface_get_width(it.image);
         h = cairo_image_surface_get_height(it.image);
-        const double f = std::min(1.0, kMaxShown / std::max(w, h));
+        const double f = std::min(shrink, kMaxShown / std::max(w, h));
         w *= f;
         h *= f;
       }
@@ -304,7 +306,15 @@ int main(int argc, char** argv) {
 
   cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* measure = cairo_create(probe);
-  const int height = static_cast<int>(std::ceil(layout(measure, blocks)));
+  // cairo surfaces end at 32767 pixels: a sheet taller than that shows
+  // every picture smaller instead (the labels keep the true sizes).
+  double shrink = 1;
+  double laidOut = layout(measure, blocks, shrink);
+  while (laidOut > kMaxHeight && shrink > 0.05) {
+    shrink *= 0.8;
+    laidOut = layout(measure, blocks, shrink);
+  }
+  const int height = static_cast<int>(std::ceil(laidOut));
   cairo_destroy(measure);
   cairo_surface_destroy(probe);
 
