@@ -203,19 +203,9 @@ void BM_PadFrame(benchmark::State& state) {
   pad.laserReady = true;
   pad.laserCharge = 0.6;
   pad.hasArm = true;
+  // The caps' text lives in the pad's sprites, so a steady frame lays out none.
   run(
-      state, o, [&] { gfx::drawPad(o.ctx, pad); },
-      [&] {
-        const gfx::PadLayout p = gfx::padLayout(o.ctx);
-        gfx::TextStyle t;
-        t.bold = true;
-        t.size = 12;
-        t.align = 1;
-        for (int i = 0; i < 4; ++i) {
-          gfx::drawText(o.cr, p.dirs[i].x + 36, p.dirs[i].y + 62, gfx::kPadKey[i], t);
-        }
-        gfx::drawText(o.cr, p.grab.x + 40, p.grab.y + 70, "E", t);
-      });
+      state, o, [&] { gfx::drawPad(o.ctx, pad); }, [] {});
 }
 BENCHMARK(BM_PadFrame)->Unit(benchmark::kMicrosecond);
 

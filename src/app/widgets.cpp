@@ -98,6 +98,7 @@ void fillVertical(cairo_t* cr, const gfx::Rect& r, double radius, const Rgba& to
   cairo_pattern_t* g = cairo_pattern_create_linear(0, r.y, 0, r.y + r.h);
   cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, top.a);
   cairo_pattern_add_color_stop_rgba(g, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+  cairo_new_path(cr);
   gfx::roundedRectPath(cr, r, radius);
   cairo_set_source(cr, g);
   cairo_fill(cr);
@@ -274,6 +275,7 @@ bool slider(app::Ctx& ctx, Focus& focus, const gfx::Rect& row, const std::string
   cairo_pattern_t* g = cairo_pattern_create_linear(track.x, 0, track.x + track.w, 0);
   cairo_pattern_add_color_stop_rgb(g, 0, 0.86, 0.33, 0.06);
   cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.70, 0.36);
+  cairo_new_path(cr);
   gfx::roundedRectPath(cr, {track.x, track.y, std::max(200 * s * v, 8 * s), 8 * s}, 4 * s);
   cairo_set_source(cr, g);
   cairo_fill(cr);
@@ -349,6 +351,7 @@ bool dropdown(app::Ctx& ctx, Focus& focus, const gfx::Rect& row, const std::stri
 
   const double cx = field.x + field.w - 20 * s;
   const double cy = field.y + 0.5 * field.h;
+  cairo_new_path(cr);
   cairo_move_to(cr, cx - 6 * s, cy - 3 * s);
   cairo_line_to(cr, cx + 6 * s, cy - 3 * s);
   cairo_line_to(cr, cx, cy + 4 * s);
@@ -379,7 +382,7 @@ void screenTitle(app::Ctx& ctx, const std::string& text) {
 void lockIcon(cairo_t* cr, double x, double y, double size) {
   const double k = size;
   gfx::setColor(cr, 0x9AA6BD, 0.8);
-  cairo_new_sub_path(cr);
+  cairo_new_path(cr);
   cairo_arc(cr, x, y - 0.1 * k, 0.22 * k, kPi, 2 * kPi);
   cairo_set_line_width(cr, 0.12 * k);
   cairo_stroke(cr);
