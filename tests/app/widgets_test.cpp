@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/button_sprites.h"
+#include "app/nav.h"
 #include "app/scroll.h"
 #include "platform/i18n.h"
 #include "support/screen_harness.h"
@@ -585,6 +587,43 @@ TEST(ButtonSprites, CopiesMatchDirectPainting) {
       focus.index = (focus.index + 5) % 12;  // another look next frame
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A screen on the stack whose back button pops it, driven through the harness's stack frames.
+class BackOnly : public app::Screen {
+ public:
+  void update(app::Ctx& ctx) override {
+    ui::begin(ctx, focus_);
+    ui::screenTitle(ctx, "Titel");
+    if (ui::backButton(ctx, focus_)) nav::pop();
+    ui::end(focus_);
+  }
+
+ private:
+  ui::Focus focus_;
+};
+
+TEST(ScreenStack, BackButtonClickPopsTheLastScreen) {
+  nav::reset();
+  nav::setFactory(
+      [](nav::Id, int) -> std::unique_ptr<app::Screen> { return std::make_unique<BackOnly>(); });
+  ScreenHarness h;
+  nav::root(nav::Id::Settings, 0);
+  h.navFrame();
+  h.navFrame();
+  EXPECT_FALSE(h.ctx().quit);
+  EXPECT_TRUE(anyPixel(h, {500, 20, 280, 30}, 0xFFFFFF, 8)) << "the title is drawn";
+  h.moveTo(90, 34);
+  h.press();
+  h.navFrame();
+  h.release();
+  h.navFrame();
+  EXPECT_TRUE(h.ctx().quit) << "popping the last screen ends the program";
+  nav::reset();
 }
 
 }  // namespace
