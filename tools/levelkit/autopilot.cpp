@@ -7,6 +7,7 @@
 
 #include "core/level.h"
 #include "game/crystals.h"
+#include "game/flight_substep.h"
 #include "game/rescue.h"
 
 namespace levelkit {
@@ -351,7 +352,17 @@ namespace {
 class Pilot {
  public:
   Pilot(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map, double maxTime)
-      : site_(site), spec_(spec), maxTime_(maxTime), map_(map) {}
+      : site_(site),
+        spec_(spec),
+        maxTime_(maxTime),
+        map_(map),
+        st_(sim_.ship),
+        rescue_(sim_.rescue) {
+    sim_.site = &site;
+    sim_.spec = spec;
+    sim_.level = site.level;
+    sim_.combat.init(site, {}, {}, {}, {});
+  }
 
   FlightResult run();
 
@@ -372,8 +383,10 @@ class Pilot {
   double maxTime_;
   const FreeMap& map_;
   FlightResult result_;
-  core::ShipState st_;
-  game::Rescue rescue_;
+  game::FlightSim sim_;
+  game::FrameEvents events_;
+  core::ShipState& st_;
+  game::Rescue& rescue_;
   Controller ctl_;
   Mode mode_ = Mode::Plan;
   std::vector<core::Vec2> route_;
@@ -388,14 +401,10 @@ class Pilot {
 };
 
 bool Pilot::simStep(unsigned bits) {
-  core::StepEvents ev;
-  const double before = st_.fuel;
-  core::step(site_.body, site_.terrain, spec_, st_, bits, core::kSubStep, core::StepConfig{}, &ev);
-  result_.fuelUsed += std::max(0.0, before - st_.fuel);
-  game::keepInside(site_, st_);
-  game::crystalContact(site_, spec_, st_, nullptr, &ev, nullptr);
-  game::RescueEvents rev;
-  rescue_.step(core::kSubStep, site_, spec_, st_, &rev, bits != 0, false);
+  // The player's own sub-step, under the rules the autopilot can fly.
+  events_.clear();
+  game::flightSubStep(sim_, bits, kAutopilotRules, events_, nullptr);
+  result_.fuelUsed = sim_.fuelUsed;
   result_.delivered = rescue_.delivered;
   time_ += core::kSubStep;
   if (++stepCount_ % 30 == 0) {

@@ -5,6 +5,7 @@
 
 #include "core/flight.h"
 #include "core/vec2.h"
+#include "game/flight_substep.h"
 #include "game/levels.h"
 
 namespace levelkit {
@@ -50,6 +51,10 @@ bool standsAt(const game::Site& site, const core::ShipSpec& spec, double x, doub
 // smoothed to straight stretches. Empty when none exists.
 std::vector<core::Vec2> planRoute(const FreeMap& map, core::Vec2 a, core::Vec2 b);
 
+// The autopilot cannot fight yet: it flies the player's sub-step without combat
+// and with the outpost cage open.
+inline constexpr game::SubStepRules kAutopilotRules = game::kUnarmedRules;
+
 struct FlightResult {
   bool ok = false;
   std::string error;
@@ -61,8 +66,8 @@ struct FlightResult {
   std::vector<core::Vec2> route;  // ship positions, about every 0.25 s
 };
 
-// Flies the whole level with the real flight step, level walls, crystal
-// contact and rescue at 120 Hz: every astronaut picked up and delivered.
+// Flies the whole level with the flight's own sub-step (game::flightSubStep)
+// under kAutopilotRules at 120 Hz: every astronaut picked up and delivered.
 FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, double maxTime = 2400.0);
 // The same with the site's free-space map already built.
 FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map,
