@@ -14,6 +14,14 @@ namespace {
 constexpr double kTankDryFuel = 0.01;  // kg; the reserve tank taps at or below this
 constexpr double kTankShare = 0.4;     // of the fuel capacity
 
+// Everyone not yet unloaded goes home from a wreck. The step record only knows of
+// crashes of the flight step itself; a crystal or an enemy shot wrecks the ship
+// later in the sub-step, and its passengers must not be lost with it.
+void sendHomeFromWreck(FlightSim& sim, const FrameEvents& events) {
+  const bool wrecked = events.step.destroyed || sim.ship.phase == core::FlightPhase::Destroyed;
+  if (wrecked && (sim.ship.passengers > 0 || sim.rescue.ramp > 0.0)) sim.rescue.onCrash(sim.ship);
+}
+
 }  // namespace
 
 void FrameEvents::clear() {
@@ -51,9 +59,7 @@ void flightSubStep(FlightSim& sim, unsigned input, const SubStepRules& rules, Fr
   if (keepInside(site, ship)) events.atBorder = true;
   sim.fuelUsed += std::max(fuel0 - ship.fuel, 0.0);
 
-  if (events.step.destroyed && (ship.passengers > 0 || sim.rescue.ramp > 0.0)) {
-    sim.rescue.onCrash(ship);
-  }
+  sendHomeFromWreck(sim, events);
 
   core::Vec2 point;
   core::StepEvents extra;
@@ -74,6 +80,7 @@ void flightSubStep(FlightSim& sim, unsigned input, const SubStepRules& rules, Fr
   if (rules.combat) {
     sim.combat.step(site, sim.spec, ship, sim.gear, fire, grab, core::kSubStep, &events.combat);
   }
+  sendHomeFromWreck(sim, events);
 
   int* tanks = progress ? &progress->consumables[static_cast<int>(Consumable::Tank)] : nullptr;
   if (ship.phase == core::FlightPhase::Flying && ship.fuel <= kTankDryFuel && sim.level > 0 &&

@@ -192,4 +192,32 @@ TEST_F(SubStep, CrashSendsPassengersHome) {
   EXPECT_EQ(sim.rescue.people[0].state, game::StrandedState::Waiting);
 }
 
+// A ship wrecked by a crystal or by enemy fire, not by the flight step, still sends
+// its passengers home: lost with the wreck, the level could never be completed.
+TEST_F(SubStep, WreckFromCrystalOrFireSendsPassengersHome) {
+  for (const bool byFire : {false, true}) {
+    site = combat_test::flatSite(0);
+    site.stranded = {{-100, 0}};
+    if (byFire) {
+      site.drones.push_back({{60, 12}, {0, 0}, 2});
+      start(core::inFlight(sim.spec, {60, 25}, {0, 0}, 30));
+      sim.stepConfig.infiniteFuel = true;
+    } else {
+      site.decos.push_back({static_cast<int>(core::DecoKind::Crystal), {50, 0}, 90, 3});
+      start(core::inFlight(sim.spec, {56, 3}, {-8, 0}, 30));
+    }
+    sim.ship.shield = 0.5;
+    sim.rescue.people[0].state = game::StrandedState::Aboard;
+    sim.ship.passengers = 1;
+    for (int i = 0; i < 1200 && sim.ship.phase != core::FlightPhase::Destroyed; ++i) {
+      events.clear();
+      run(1, byFire ? 1 : 0);
+    }
+    ASSERT_EQ(sim.ship.phase, core::FlightPhase::Destroyed) << (byFire ? "fire" : "crystal");
+    EXPECT_FALSE(events.step.destroyed && byFire);  // the step record never saw it
+    EXPECT_EQ(sim.ship.passengers, 0) << (byFire ? "fire" : "crystal");
+    EXPECT_EQ(sim.rescue.people[0].state, game::StrandedState::Waiting);
+  }
+}
+
 }  // namespace
