@@ -111,4 +111,15 @@ int takeSubSteps(double& accumulator, double dt) {
   return n;
 }
 
+bool extendTrail(std::vector<core::Vec2>& trail, double& lastTrailAt, double clock,
+                 const core::ShipState& ship) {
+  if (ship.phase == core::FlightPhase::Destroyed || clock - lastTrailAt < 0.4 ||
+      trail.size() > kTrailPoints) {
+    return false;
+  }
+  trail.push_back(ship.pos);
+  lastTrailAt = clock;
+  return true;
+}
+
 }  // namespace game

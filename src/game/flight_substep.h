@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "core/flight.h"
 #include "core/vec2.h"
@@ -71,5 +72,14 @@ void flightSubStep(FlightSim& sim, unsigned input, const SubStepRules& rules, Fr
 // sub-steps to run now, taking them from it: at most core::kMaxSubSteps; when that
 // many or more fit, the remainder is dropped.
 int takeSubSteps(double& accumulator, double dt);
+
+// The flown path keeps at most this many points and one more.
+inline constexpr std::size_t kTrailPoints = 3000;
+
+// Appends the ship's position to the flown path when at least 0.4 s of clock passed
+// since the last point, the ship is no wreck and the path holds at most kTrailPoints;
+// true when it did. Reserve kTrailPoints + 1 at the start, so no frame allocates.
+bool extendTrail(std::vector<core::Vec2>& trail, double& lastTrailAt, double clock,
+                 const core::ShipState& ship);
 
 }  // namespace game

@@ -32,6 +32,27 @@ TEST(TakeSubSteps, CountsAndRemainders) {
   }
 }
 
+TEST(ExtendTrail, OnePointEveryFourTenthsUpToTheCap) {
+  std::vector<Vec2> trail;
+  double last = -10;
+  core::ShipState ship;
+  ship.pos = {1, 2};
+  EXPECT_TRUE(game::extendTrail(trail, last, 0.0, ship));
+  EXPECT_FALSE(game::extendTrail(trail, last, 0.39, ship));
+  EXPECT_TRUE(game::extendTrail(trail, last, 0.4, ship));
+  EXPECT_EQ(last, 0.4);
+  ship.phase = core::FlightPhase::Destroyed;
+  EXPECT_FALSE(game::extendTrail(trail, last, 5.0, ship));  // no points from a wreck
+  ship.phase = core::FlightPhase::Flying;
+  ASSERT_EQ(trail.size(), 2u);
+  EXPECT_EQ(trail[1], Vec2(1, 2));
+
+  trail.assign(game::kTrailPoints, Vec2{});
+  EXPECT_TRUE(game::extendTrail(trail, last, 10.0, ship));   // 3000 held: one more
+  EXPECT_FALSE(game::extendTrail(trail, last, 20.0, ship));  // 3001: full
+  EXPECT_EQ(trail.size(), game::kTrailPoints + 1);
+}
+
 // Flat ground at y 0 from -300 to 300 with the base pad from -10 to 10.
 class SubStep : public ::testing::Test {
  protected:
