@@ -97,29 +97,4 @@ void flightSubStep(FlightSim& sim, unsigned input, const SubStepRules& rules, Fr
   }
 }
 
-int takeSubSteps(double& accumulator, double dt) {
-  if (dt > 0.0) accumulator += dt;
-  // A hair of tolerance: 0.1 s holds twelve sub-steps even where the division
-  // rounds to just below 12.
-  const double whole = std::floor(accumulator / core::kSubStep + 1e-9);
-  if (whole >= core::kMaxSubSteps) {
-    accumulator = 0.0;
-    return core::kMaxSubSteps;
-  }
-  const int n = std::max(0, static_cast<int>(whole));
-  accumulator = std::max(0.0, accumulator - n * core::kSubStep);
-  return n;
-}
-
-bool extendTrail(std::vector<core::Vec2>& trail, double& lastTrailAt, double clock,
-                 const core::ShipState& ship) {
-  if (ship.phase == core::FlightPhase::Destroyed || clock - lastTrailAt < 0.4 ||
-      trail.size() > kTrailPoints) {
-    return false;
-  }
-  trail.push_back(ship.pos);
-  lastTrailAt = clock;
-  return true;
-}
-
 }  // namespace game

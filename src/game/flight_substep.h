@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 #include "core/flight.h"
 #include "core/vec2.h"
@@ -67,19 +66,5 @@ const char* rulesName(const SubStepRules& rules);
 // frame record has its room.
 void flightSubStep(FlightSim& sim, unsigned input, const SubStepRules& rules, FrameEvents& events,
                    Progress* progress);
-
-// Adds the frame time dt (when above 0) to the accumulator and returns how many
-// sub-steps to run now, taking them from it: at most core::kMaxSubSteps; when that
-// many or more fit, the remainder is dropped.
-int takeSubSteps(double& accumulator, double dt);
-
-// The flown path keeps at most this many points and one more.
-inline constexpr std::size_t kTrailPoints = 3000;
-
-// Appends the ship's position to the flown path when at least 0.4 s of clock passed
-// since the last point, the ship is no wreck and the path holds at most kTrailPoints;
-// true when it did. Reserve kTrailPoints + 1 at the start, so no frame allocates.
-bool extendTrail(std::vector<core::Vec2>& trail, double& lastTrailAt, double clock,
-                 const core::ShipState& ship);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// The flight's shared sub-step: its order of rules and the frame's sub-step count.
+// The flight's shared sub-step and its order of rules.
 #include "game/flight_substep.h"
 
 #include <gtest/gtest.h>
@@ -9,49 +9,6 @@
 namespace {
 
 using core::Vec2;
-constexpr double kH = core::kSubStep;
-
-TEST(TakeSubSteps, CountsAndRemainders) {
-  struct Case {
-    double accumulator, dt;
-    int steps;
-    double left;
-  } cases[] = {
-      {0.0, 0.1, 12, 0.0},  // the longest frame the main loop passes on
-      {14.5 * kH, 0.0, 14, 0.5 * kH},
-      {15.5 * kH, 0.0, 15, 0.0},  // beyond the limit the rest is dropped
-      {0.0, 0.5, 15, 0.0},
-      {0.5 * kH, 0.0, 0, 0.5 * kH},
-      {1.5 * kH, -0.2, 1, 0.5 * kH},  // a negative frame time adds nothing
-      {0.0, 1.0 / 60, 2, 0.0},
-  };
-  for (const Case& c : cases) {
-    double acc = c.accumulator;
-    EXPECT_EQ(game::takeSubSteps(acc, c.dt), c.steps) << c.accumulator / kH << " + " << c.dt;
-    EXPECT_NEAR(acc, c.left, 1e-9) << c.accumulator / kH << " + " << c.dt;
-  }
-}
-
-TEST(ExtendTrail, OnePointEveryFourTenthsUpToTheCap) {
-  std::vector<Vec2> trail;
-  double last = -10;
-  core::ShipState ship;
-  ship.pos = {1, 2};
-  EXPECT_TRUE(game::extendTrail(trail, last, 0.0, ship));
-  EXPECT_FALSE(game::extendTrail(trail, last, 0.39, ship));
-  EXPECT_TRUE(game::extendTrail(trail, last, 0.4, ship));
-  EXPECT_EQ(last, 0.4);
-  ship.phase = core::FlightPhase::Destroyed;
-  EXPECT_FALSE(game::extendTrail(trail, last, 5.0, ship));  // no points from a wreck
-  ship.phase = core::FlightPhase::Flying;
-  ASSERT_EQ(trail.size(), 2u);
-  EXPECT_EQ(trail[1], Vec2(1, 2));
-
-  trail.assign(game::kTrailPoints, Vec2{});
-  EXPECT_TRUE(game::extendTrail(trail, last, 10.0, ship));   // 3000 held: one more
-  EXPECT_FALSE(game::extendTrail(trail, last, 20.0, ship));  // 3001: full
-  EXPECT_EQ(trail.size(), game::kTrailPoints + 1);
-}
 
 // Flat ground at y 0 from -300 to 300 with the base pad from -10 to 10.
 class SubStep : public ::testing::Test {
