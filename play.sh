@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game.
+# Installs what is missing, builds, and starts the game. Arguments go to the game
+# (for example --fullscreen or --size 1280x720).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 scripts/build.sh
-if [[ -x build/bin/quorvale-delvewick ]]; then
-  exec build/bin/quorvale-delvewick "$@"
-fi
-echo "The game window is not built yet; showing the flight simulation instead."
-exec build/bin/qd-flysim "$@"
+exec build/bin/quorvale-delvewick "$@"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: first a normal build in
-# build/, then (unless --quick) a sanitizer build in build-san/.
+# build/, then the thread-sanitizer build in build-tsan/ of the test programs
+# whose code runs on the paint workers, then (unless --quick) a sanitizer build
+# in build-san/.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,7 +29,48 @@ run_tree() {
   "${display[@]}" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
 }
 
+# Test folders whose programs the thread sanitizer runs: the graphics backend
+# with its paint workers and the scene that queues work for them.
+tsan_folders=(gfx scene)
+
+run_tsan() {
+  local dir=build-tsan
+  local flags=-fsanitize=thread
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_BUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+    "${launcher[@]}" >/dev/null
+  local pattern
+  pattern=$(IFS='|'; echo "${tsan_folders[*]}")
+  local programs=()
+  mapfile -t programs < <(ninja -C "$dir" -t targets all |
+    sed -nE "s/^((${pattern})_[A-Za-z0-9_]+_test): .*/\1/p" | sort -u)
+  if [[ ${#programs[@]} -eq 0 ]]; then
+    echo "build-tsan: no test programs in ${tsan_folders[*]}"
+    return
+  fi
+  # The font tests read the asset folder, so the assets are built too.
+  cmake --build "$dir" --parallel "$jobs" --target qd_assets "${programs[@]}"
+  local display=()
+  if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+    display=(xvfb-run -a -s "-screen 0 1280x720x24")
+  fi
+  local failed=0
+  for p in "${programs[@]}"; do
+    if ! SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$PWD/tests/support/tsan_suppressions.txt" \
+        "${display[@]}" "$dir/tests/$p" --gtest_brief=1; then
+      echo "build-tsan: $p failed" >&2
+      failed=1
+    fi
+  done
+  [[ $failed -eq 0 ]]
+}
+
 run_tree build
+run_tsan
 if [[ $quick -eq 0 ]]; then
   run_tree build-san -DQD_SANITIZE=ON -DQD_BUILD_BENCH=OFF
 fi

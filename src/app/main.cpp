@@ -1,0 +1,207 @@
+// The game program: options, handlers, saves, language, lock, test switches, window, services,
+// first screens, then the frame loop.
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/ctx.h"
+#include "app/frame_rules.h"
+#include "app/loop.h"
+#include "app/nav.h"
+#include "app/options.h"
+#include "app/start_switches.h"
+#include "app/window_place.h"
+#include "game/level_cache.h"
+#include "gfx/draw.h"
+#include "gfx/gpu.h"
+#include "platform/audio.h"
+#include "platform/crash.h"
+#include "platform/i18n.h"
+#include "platform/input.h"
+#include "platform/paths.h"
+#include "platform/single_instance.h"
+#include "platform/store.h"
+#include "screens/backdrop.h"
+#include "screens/factory.h"
+
+namespace {
+
+// Written by the signal handler, read once per frame by the loop.
+volatile std::sig_atomic_t g_terminate = 0;
+
+void onTerminationSignal(int signal) {
+  if (g_terminate == 0) {
+    g_terminate = 1;
+    return;
+  }
+  // A second signal means the user wants out now, saved or not.
+  std::_Exit(128 + signal);
+}
+
+void installTerminationHandler() {
+  struct sigaction sa {};
+  sa.sa_handler = &onTerminationSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
+}
+
+void openStartScreen() {
+  const app::StartScreen start = app::startScreenFor(
+      std::getenv("TQDELVEWICK_SCREEN"), store::progress()->current, game::levelCount());
+  if (start.unknown) std::fputs(app::kStartScreenList, stderr);
+  nav::setFactory(&screens::make);
+  // The stack is empty, so nothing draws: this only applies the root.
+  app::Ctx ctx;
+  nav::root(nav::Id::Menu, 0);
+  nav::update(ctx);
+  // Applied after the menu's first frame.
+  if (start.push) nav::push(start.id, start.arg);
+}
+
+void applyTestSwitches() {
+  screens::readTestSwitches(screens::testSwitches(), std::getenv("TQDELVEWICK_SPAWN"),
+                            std::getenv("TQDELVEWICK_FUEL"), std::getenv("TQDELVEWICK_AUTOWIN"));
+  game::Progress& progress = *store::progress();
+  app::applyUnlockSwitch(std::getenv("TQDELVEWICK_UNLOCK"), progress);
+  app::applyGearSwitch(std::getenv("TQDELVEWICK_GEAR"), progress);
+}
+
+SDL_Window* createWindow(const app::Options& options, int showDelayMs) {
+  SDL_Rect u{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &u) != 0 || u.w <= 0) {
+    u = SDL_Rect{0, 0, 0, 0};
+    SDL_GetDisplayBounds(0, &u);
+  }
+  const game::Settings& settings = *store::settings();
+  const app::Placement p =
+      app::placeWindow({u.x, u.y, u.w, u.h}, settings, options.width, options.height);
+  const int x = p.centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : p.x;
+  const int y = p.centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : p.y;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= showDelayMs > 0 ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  SDL_Window* window = SDL_CreateWindow(app::kTitle, x, y, p.w, p.h, flags);
+  if (window == nullptr) {
+    std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  const app::Bounds least = app::minimumWindowSize(options.width, options.height);
+  SDL_SetWindowMinimumSize(window, least.w, least.h);
+  if (settings.maximized && !options.sizeRequested() && !settings.fullscreen) {
+    SDL_MaximizeWindow(window);
+  }
+  if (settings.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  return window;
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  std::string offered;
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) != 0 || info.name == nullptr) continue;
+    if (!offered.empty()) offered += ", ";
+    offered += info.name;
+  }
+  std::printf("[video] angeboten: %s\n", offered.c_str());
+
+  SDL_Renderer* renderer = nullptr;
+  const Uint32 kinds[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
+                          SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE};
+  for (Uint32 flags : kinds) {
+    renderer = SDL_CreateRenderer(window, -1, flags);
+    if (renderer != nullptr) break;
+  }
+  if (renderer == nullptr) {
+    std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::printf("[video] %s Build %d · Treiber %s, Renderer %s%s%s\n", app::kTitle, app::kBuild,
+                driver != nullptr ? driver : "?", info.name != nullptr ? info.name : "?",
+                (info.flags & SDL_RENDERER_ACCELERATED) != 0 ? " (beschleunigt)" : " (Software!)",
+                (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? ", VSync an" : ", VSync AUS");
+  }
+  std::fflush(stdout);
+  return renderer;
+}
+
+void startServices(SDL_Renderer* renderer) {
+  gfx::gpuInit(renderer);
+  gfx::registerBundledFonts();
+  input::init();
+  if (!app::envOn("TQDELVEWICK_MUTE")) audio::init();
+  const game::Settings& s = *store::settings();
+  audio::setMasterVolume(s.soundOn ? s.sfxVolume : 0);
+  audio::setMusicVolume(s.soundOn ? s.musicVolume : 0);
+  audio::playMusic(paths::asset("assets/music/ashgrove-home.ogg"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::Options options = app::parseOptions(argc, argv);
+  if (options.action == app::Options::Action::Version) {
+    std::fputs(app::versionText().c_str(), stdout);
+    return 0;
+  }
+  if (options.action == app::Options::Action::Help) {
+    std::fputs(app::helpText().c_str(), stdout);
+    return 0;
+  }
+
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  installTerminationHandler();
+  platform::installCrashHandler();
+  paths::prepareFontconfig();
+  store::init();
+
+  const char* lang = std::getenv("TQDELVEWICK_LANG");
+  i18n::setLanguage(lang != nullptr && lang[0] != '\0' ? lang : store::settings()->language);
+
+  platform::SingleInstance lock(paths::dataDir() + "/.lock");
+  if (!lock.acquired) {
+    const char* title = i18n::T("instance.title");
+    const char* body = i18n::T("instance.body");
+    std::fprintf(stderr, "%s\n%s\n", title, body);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, body, nullptr);
+    return 1;
+  }
+
+  if (options.fullscreen) store::settings()->fullscreen = true;
+  applyTestSwitches();
+
+  SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  const int showDelayMs = app::showDelayFor(std::getenv("TQDELVEWICK_SHOW_DELAY_MS"));
+  SDL_Window* window = createWindow(options, showDelayMs);
+  if (window == nullptr) {
+    SDL_Quit();
+    return 1;
+  }
+  SDL_Renderer* renderer = createRenderer(window);
+  if (renderer == nullptr) {
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  startServices(renderer);
+  openStartScreen();
+
+  app::LoopSetup setup;
+  setup.window = window;
+  setup.renderer = renderer;
+  setup.showDelayMs = showDelayMs;
+  setup.sizeRequested = options.sizeRequested();
+  setup.terminate = &g_terminate;
+  app::runFrameLoop(setup);
+  return 0;
+}

@@ -1,0 +1,31 @@
+// The command line of the game and the texts it prints for --version and --help.
+#pragma once
+
+#include <string>
+
+#include "platform/product.h"
+
+namespace app {
+
+inline constexpr const char* kTitle = platform::kProductTitle;
+inline constexpr int kBuild = platform::kProductBuild;
+
+struct Options {
+  enum class Action { Run, Version, Help };
+  Action action = Action::Run;
+  bool fullscreen = false;
+  int width = 0;  // both 0: no size requested
+  int height = 0;
+  bool sizeRequested() const { return width > 0 && height > 0; }
+};
+
+// Options act in order: --version and --help end the reading where they stand, a later valid
+// --size replaces an earlier one, and --size always consumes the argument after it.
+Options parseOptions(int argc, const char* const* argv);
+
+// "Quorvale Delvewick 1.0.1 (Build 1088)\n"
+const std::string& versionText();
+// The version line followed by the option and test-switch lines.
+const std::string& helpText();
+
+}  // namespace app

@@ -1,0 +1,52 @@
+// Blits: cached textures and plain rectangles onto the renderer's current
+// target, in logical pixels (y down) scaled by gpuScale and rounded to whole
+// pixels. Angles are degrees, clockwise on screen. Each drawing call counts one
+// draw call; nothing happens (and nothing counts) without a texture or renderer.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace gfx {
+
+// Normal blending; alpha fades colour and opacity together (premultiplied).
+void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha);
+// Colour multiplied by rgb x alpha, opacity by alpha: a white mask comes out in rgb.
+void gpuBlitTinted(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,
+                   double alpha);
+// Adds the texture tinted by rgb x strength; the texture's blending is restored after.
+void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,
+                     double strength);
+// Multiplies the destination's colour by the texture's (a light map); alpha kept.
+void gpuBlitMultiply(SDL_Texture* tex, double x, double y, double w, double h);
+
+// Centred on (cx, cy), turned about the centre.
+void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
+                    double alpha);
+void gpuBlitTintedRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
+                          uint32_t rgb, double alpha);
+void gpuBlitAdditiveRotated(SDL_Texture* tex, double cx, double cy, double w, double h,
+                            double angle, uint32_t rgb, double strength);
+// As gpuBlitRotated, mirrored horizontally when flip.
+void gpuBlitMirrored(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
+                     bool flip, double alpha);
+// Onto the rectangle with top-left (x, y), turned about (px, py) measured from
+// that corner, mirrored horizontally when flip.
+void gpuBlitPivot(SDL_Texture* tex, double x, double y, double w, double h, double px, double py,
+                  double angle, bool flip, double alpha);
+
+// Untextured rectangles with ordinary blending; nothing for w or h <= 0.
+void gpuFillRect(double x, double y, double w, double h, uint32_t rgb, double alpha);
+void gpuStrokeRect(double x, double y, double w, double h, uint32_t rgb, double alpha);
+
+// Clipping of later draws; counts no draw call.
+void gpuSetClip(double x, double y, double w, double h);
+void gpuClearClip();
+
+// The byte of an alpha or strength: 0 below 0, 255 above 1, else a x 255 rounded.
+uint8_t alphaByte(double a);
+// A logical rectangle in device pixels, each value rounded on its own.
+SDL_Rect deviceRect(double x, double y, double w, double h);
+
+}  // namespace gfx

@@ -1,0 +1,238 @@
+// The overlay's drawing helpers, its one cached text layout and the
+// registration of the bundled font files.
+#include "gfx/draw.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "gfx/text_cache.h"
+#include "platform/paths.h"
+
+namespace gfx {
+
+namespace {
+
+// The font files the build copies into the asset folder, in the order of kUiFamily.
+constexpr const char* kFontFiles[] = {
+    "assets/fonts/DejaVuSans.ttf",
+    "assets/fonts/DejaVuSans-Bold.ttf",
+    "assets/fonts/NotoSansCJK-Regular.ttc",
+    "assets/fonts/NotoSansArabic-Regular.ttf",
+    "assets/fonts/NotoSansHebrew-Regular.ttf",
+    "assets/fonts/NotoSansDevanagari-Regular.ttf",
+    "assets/fonts/NotoSansBengali-Regular.ttf",
+    "assets/fonts/NotoSansThai-Regular.ttf",
+};
+
+struct TextCache {
+  PangoLayout* layout = nullptr;
+  cairo_t* context = nullptr;
+  PangoFontDescription* desc = nullptr;
+  std::string family;
+  double pixelSize = -1;
+  bool bold = false;
+  bool italic = false;
+  detail::TextCacheCounts counts;
+};
+
+TextCache& cache() {
+  static TextCache c;
+  return c;
+}
+
+PangoLayout* layoutFor(cairo_t* cr, const std::string& text, const TextStyle& style,
+                       double factor) {
+  TextCache& c = cache();
+  if (c.layout == nullptr || c.context != cr) {
+    if (c.layout != nullptr) g_object_unref(c.layout);
+    c.layout = pango_cairo_create_layout(cr);
+    c.context = cr;
+    c.pixelSize = -1;
+    ++c.counts.layouts;
+  }
+  const double px = style.size * factor;
+  const char* family = style.family != nullptr ? style.family : kUiFamily;
+  if (c.desc == nullptr || c.family != family || c.pixelSize != px || c.bold != style.bold ||
+      c.italic != style.italic) {
+    if (c.desc != nullptr) pango_font_description_free(c.desc);
+    c.desc = pango_font_description_new();
+    pango_font_description_set_family(c.desc, family);
+    pango_font_description_set_absolute_size(c.desc, px * PANGO_SCALE);
+    pango_font_description_set_weight(c.desc, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(c.desc,
+                                     style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    c.family = family;
+    c.pixelSize = px;
+    c.bold = style.bold;
+    c.italic = style.italic;
+    pango_layout_set_font_description(c.layout, c.desc);
+    ++c.counts.descriptions;
+  }
+  pango_layout_set_text(c.layout, text.c_str(), -1);
+  return c.layout;
+}
+
+// Lays the text out under the fit rule; returns the layout and its size.
+PangoLayout* fitted(cairo_t* cr, const std::string& text, const TextStyle& style, int* w, int* h) {
+  double factor = 1;
+  if (style.maxWidth > 0) {
+    int natural = 0;
+    pango_layout_get_pixel_size(layoutFor(cr, text, style, 1), &natural, nullptr);
+    if (natural > style.maxWidth && natural > 0) {
+      factor = std::max(style.maxWidth / natural, style.minScale);
+    }
+  }
+  PangoLayout* layout = layoutFor(cr, text, style, factor);
+  pango_layout_get_pixel_size(layout, w, h);
+  return layout;
+}
+
+int appFaces(FcConfig* config) {
+  const FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+  return set != nullptr ? set->nfont : 0;
+}
+
+}  // namespace
+
+namespace detail {
+
+TextCacheCounts textCacheCounts() {
+  return cache().counts;
+}
+
+}  // namespace detail
+
+void setColor(cairo_t* cr, uint32_t rgb, double alpha) {
+  cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                        (rgb & 0xFF) / 255.0, alpha);
+}
+
+void fillRect(cairo_t* cr, const Rect& r, uint32_t rgb, double alpha) {
+  setColor(cr, rgb, alpha);
+  cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+  cairo_fill(cr);
+}
+
+void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
+  const double k = std::min(radius, 0.5 * std::min(r.w, r.h));
+  const double d = M_PI / 180.0;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, r.x + r.w - k, r.y + k, k, -90 * d, 0);
+  cairo_arc(cr, r.x + r.w - k, r.y + r.h - k, k, 0, 90 * d);
+  cairo_arc(cr, r.x + k, r.y + r.h - k, k, 90 * d, 180 * d);
+  cairo_arc(cr, r.x + k, r.y + k, k, 180 * d, 270 * d);
+  cairo_close_path(cr);
+}
+
+void fillRoundedRect(cairo_t* cr, const Rect& r, double radius, uint32_t rgb, double alpha) {
+  roundedRectPath(cr, r, radius);
+  setColor(cr, rgb, alpha);
+  cairo_fill(cr);
+}
+
+void strokeRoundedRect(cairo_t* cr, const Rect& r, double radius, double lineWidth, uint32_t rgb,
+                       double alpha) {
+  roundedRectPath(cr, r, radius);
+  setColor(cr, rgb, alpha);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_stroke(cr);
+}
+
+void fillCircle(cairo_t* cr, double cx, double cy, double radius, uint32_t rgb, double alpha) {
+  setColor(cr, rgb, alpha);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+void strokeCircle(cairo_t* cr, double cx, double cy, double radius, double lineWidth, uint32_t rgb,
+                  double alpha) {
+  setColor(cr, rgb, alpha);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_stroke(cr);
+}
+
+void drawLine(cairo_t* cr, double x0, double y0, double x1, double y1, double lineWidth,
+              uint32_t rgb, double alpha) {
+  setColor(cr, rgb, alpha);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_stroke(cr);
+}
+
+void softShadowFromPath(cairo_t* cr, double dx, double dy, double spread, uint32_t rgb,
+                        double alpha) {
+  cairo_path_t* path = cairo_copy_path(cr);
+  const int n = std::max(2, static_cast<int>(spread));
+  cairo_save(cr);
+  cairo_translate(cr, dx, dy);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (int i = n; i >= 1; --i) {
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    setColor(cr, rgb, alpha / n);
+    cairo_set_line_width(cr, i * 2.0 * spread / n);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+  cairo_new_path(cr);
+  cairo_append_path(cr, path);
+  cairo_path_destroy(path);
+}
+
+void measureText(cairo_t* cr, const std::string& text, const TextStyle& style, double* width,
+                 double* height) {
+  int w = 0, h = 0;
+  fitted(cr, text, style, &w, &h);
+  if (width != nullptr) *width = w;
+  if (height != nullptr) *height = h;
+}
+
+void drawText(cairo_t* cr, double x, double y, const std::string& text, const TextStyle& style) {
+  if (text.empty()) return;
+  int w = 0, h = 0;
+  PangoLayout* layout = fitted(cr, text, style, &w, &h);
+  if (style.align == 1) x -= 0.5 * w;
+  if (style.align == 2) x -= w;
+  setColor(cr, style.color, style.alpha);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+}
+
+void drawTextCentered(cairo_t* cr, double x, double y, const std::string& text,
+                      const TextStyle& style) {
+  if (text.empty()) return;
+  int w = 0, h = 0;
+  PangoLayout* layout = fitted(cr, text, style, &w, &h);
+  setColor(cr, style.color, style.alpha);
+  cairo_move_to(cr, x - 0.5 * w, y - 0.5 * h);
+  pango_cairo_show_layout(cr, layout);
+}
+
+bool registerBundledFonts() {
+  FcConfig* config = FcConfigGetCurrent();
+  if (config == nullptr) return false;
+  bool all = true;
+  for (const char* rel : kFontFiles) {
+    const std::string path = paths::asset(rel);
+    // fontconfig reports success for a file it cannot find, so a file only
+    // counts as added when the application's font set grew.
+    const int before = appFaces(config);
+    if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())) ||
+        appFaces(config) <= before) {
+      std::fprintf(stderr, "[fonts] konnte %s nicht anmelden\n", path.c_str());
+      all = false;
+    }
+  }
+  return all;
+}
+
+}  // namespace gfx

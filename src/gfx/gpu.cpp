@@ -1,0 +1,213 @@
+// The texture cache: paints a texture once per key and pixel size, hands it out
+// again on later requests and evicts the least recently used third past 900.
+#include "gfx/gpu.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "gfx/gpu_state.h"
+
+namespace gfx {
+
+namespace detail {
+
+State& st() {
+  static State s;
+  return s;
+}
+
+bool profOn() {
+  static const bool on = std::getenv("TQDELVEWICK_STATS") != nullptr;
+  return on;
+}
+
+void applyBlend(SDL_Texture* tex) {
+  if (SDL_SetTextureBlendMode(tex, st().blend) != 0) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  }
+}
+
+bool tooLarge(int w, int h) {
+  const State& s = st();
+  return (s.maxW > 0 && w > s.maxW) || (s.maxH > 0 && h > s.maxH);
+}
+
+cairo_surface_t* makeSurface(int w, int h) {
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (!surfaceOk(surf)) {
+    cairo_surface_destroy(surf);
+    return nullptr;
+  }
+  return surf;
+}
+
+bool surfaceOk(cairo_surface_t* s) {
+  return s != nullptr && cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
+         cairo_image_surface_get_data(s) != nullptr;
+}
+
+SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h) {
+  if (!surfaceOk(s)) return nullptr;
+  SDL_Texture* tex =
+      SDL_CreateTexture(st().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (tex == nullptr) return nullptr;
+  SDL_UpdateTexture(tex, nullptr, cairo_image_surface_get_data(s),
+                    cairo_image_surface_get_stride(s));
+  applyBlend(tex);
+  return tex;
+}
+
+void store(const std::string& key, SDL_Texture* tex, int w, int h) {
+  State& s = st();
+  auto [it, fresh] = s.textures.try_emplace(key);
+  if (!fresh && it->second.tex != nullptr && it->second.tex != tex) {
+    SDL_DestroyTexture(it->second.tex);
+  }
+  it->second = Entry{tex, w, h, s.frame};
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::Entry;
+using detail::st;
+using detail::State;
+
+constexpr size_t kMaxEntries = 900;
+
+double nowSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Drops the n / 3 least recently used entries, ties in key order.
+void evict(State& s) {
+  std::vector<std::pair<int64_t, const std::string*>> order;
+  order.reserve(s.textures.size());
+  for (const auto& [key, e] : s.textures) order.emplace_back(e.stamp, &key);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : *a.second < *b.second;
+  });
+  const size_t n = order.size() / 3;
+  std::vector<std::string> victims;
+  victims.reserve(n);
+  for (size_t i = 0; i < n; ++i) victims.push_back(*order[i].second);
+  for (const std::string& key : victims) {
+    auto it = s.textures.find(key);
+    SDL_DestroyTexture(it->second.tex);
+    s.textures.erase(it);
+  }
+}
+
+}  // namespace
+
+void gpuInit(SDL_Renderer* renderer) {
+  gpuShutdown();
+  State& s = st();
+  s.renderer = renderer;
+  s.maxW = s.maxH = 0;
+  s.blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                       SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                       SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  if (renderer == nullptr) return;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    s.maxW = info.max_texture_width;
+    s.maxH = info.max_texture_height;
+  }
+  SDL_Texture* probe =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (probe == nullptr) return;
+  if (SDL_SetTextureBlendMode(probe, s.blend) != 0) {
+    std::fputs("[gpu] kein vormultipliziertes Mischen — nehme das normale\n", stderr);
+    s.blend = SDL_BLENDMODE_BLEND;
+  }
+  SDL_DestroyTexture(probe);
+}
+
+void gpuShutdown() {
+  detail::stopWorkers();
+  State& s = st();
+  for (auto& [key, e] : s.textures) SDL_DestroyTexture(e.tex);
+  s.textures.clear();
+  s.renderer = nullptr;
+}
+
+SDL_Renderer* gpuRenderer() {
+  return st().renderer;
+}
+
+void gpuSetScale(double s) {
+  st().scale = (std::isfinite(s) && s > 0) ? s : 1.0;
+}
+
+double gpuScale() {
+  return st().scale;
+}
+
+void gpuBeginFrame() {
+  State& s = st();
+  s.drawCalls = 0;
+  ++s.frame;
+}
+
+int gpuDrawCalls() {
+  return st().drawCalls;
+}
+
+SDL_Texture* gpuTexture(const std::string& key, int w, int h, Painter painter, void* data) {
+  State& s = st();
+  if (s.renderer == nullptr || w < 1 || h < 1) return nullptr;
+  // Refused before painting: a size the renderer cannot hold would otherwise
+  // be painted again on every frame that asks for it.
+  if (detail::tooLarge(w, h)) return nullptr;
+  if (auto it = s.textures.find(key); it != s.textures.end()) {
+    if (it->second.w == w && it->second.h == h) {
+      it->second.stamp = s.frame;
+      return it->second.tex;
+    }
+    SDL_DestroyTexture(it->second.tex);
+    s.textures.erase(it);
+  }
+  if (s.textures.size() > kMaxEntries) evict(s);
+
+  const double t0 = detail::profOn() ? nowSeconds() : 0.0;
+  cairo_surface_t* surf = detail::makeSurface(w, h);
+  if (surf == nullptr) return nullptr;
+  cairo_surface_set_device_scale(surf, s.scale, s.scale);
+  cairo_t* cr = cairo_create(surf);
+  if (painter != nullptr) painter(cr, data);
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  if (detail::profOn()) {
+    const double ms = (nowSeconds() - t0) * 1000.0;
+    if (ms > 2.0) std::fprintf(stderr, "[malen] %-14s %4dx%-4d %6.1f ms\n", key.c_str(), w, h, ms);
+  }
+  SDL_Texture* tex = detail::uploadSurface(surf, w, h);
+  cairo_surface_destroy(surf);
+  if (tex == nullptr) return nullptr;
+  detail::store(key, tex, w, h);
+  return tex;
+}
+
+bool gpuHas(const std::string& key, int w, int h) {
+  const State& s = st();
+  auto it = s.textures.find(key);
+  return it != s.textures.end() && it->second.w == w && it->second.h == h;
+}
+
+void gpuDrop(const std::string& key) {
+  State& s = st();
+  if (auto it = s.textures.find(key); it != s.textures.end()) {
+    SDL_DestroyTexture(it->second.tex);
+    s.textures.erase(it);
+  }
+}
+
+}  // namespace gfx

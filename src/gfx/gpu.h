@@ -1,0 +1,39 @@
+// The renderer-side texture cache: the one SDL renderer, the logical-to-pixel
+// scale, the frame and draw-call counters, and painted textures under string keys.
+#pragma once
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <string>
+
+namespace gfx {
+
+// Paints one texture in logical pixels (the surface's device scale is the
+// backend scale); data is the getter's record, passed through untouched.
+using Painter = void (*)(cairo_t* cr, void* data);
+
+// (Re)starts the backend on a renderer it does not own; shuts down first.
+void gpuInit(SDL_Renderer* renderer);
+// Joins the paint workers, frees their work, destroys every cached texture and
+// forgets the renderer. Must run before the renderer is destroyed and before exit.
+void gpuShutdown();
+SDL_Renderer* gpuRenderer();
+
+// Only a finite s > 0 is taken; anything else gives 1.
+void gpuSetScale(double s);
+double gpuScale();
+
+// Zeroes the draw-call counter and advances the frame counter used for ageing.
+void gpuBeginFrame();
+int gpuDrawCalls();
+
+// The texture of key at exactly w x h pixels, painted synchronously on a miss.
+// Null without a renderer, for a size below 1 or above the renderer's limit,
+// or when the surface or texture cannot be made. The cache owns the handle.
+SDL_Texture* gpuTexture(const std::string& key, int w, int h, Painter painter, void* data);
+// True when key is cached at exactly w x h; does not count as a use.
+bool gpuHas(const std::string& key, int w, int h);
+void gpuDrop(const std::string& key);
+
+}  // namespace gfx

@@ -1,0 +1,66 @@
+// State of the graphics backend shared by the cache, blits, workers and render
+// targets; not for use outside src/gfx.
+#pragma once
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace gfx::detail {
+
+struct Entry {
+  SDL_Texture* tex = nullptr;
+  int w = 0;
+  int h = 0;
+  int64_t stamp = 0;
+};
+
+struct State {
+  SDL_Renderer* renderer = nullptr;
+  double scale = 1.0;
+  int drawCalls = 0;
+  int64_t frame = 0;
+  std::map<std::string, Entry> textures;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  // Largest texture the renderer makes; 0 means no limit.
+  int maxW = 0;
+  int maxH = 0;
+};
+
+State& st();
+
+// True when "TQDELVEWICK_STATS" is set at all; read once.
+bool profOn();
+
+// Gives a texture the backend's blend mode, or ordinary blending when the
+// renderer refuses it, so no texture is ever left opaque.
+void applyBlend(SDL_Texture* tex);
+
+// True when w x h exceeds the renderer's maximum texture size.
+bool tooLarge(int w, int h);
+
+// An image surface that can be painted and uploaded, or null (and nothing to free).
+cairo_surface_t* makeSurface(int w, int h);
+// True when a painted surface is still sound to upload.
+bool surfaceOk(cairo_surface_t* s);
+
+// Creates a static texture from a painted surface with the backend's blending; null on failure.
+SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h);
+
+// Puts a texture under key (destroying an older one there) with the current frame as stamp.
+void store(const std::string& key, SDL_Texture* tex, int w, int h);
+
+// Worker side of the shutdown, run first by gpuShutdown.
+void stopWorkers();
+// Paint workers started for a machine reporting this many hardware threads.
+int workerCountFor(unsigned hardwareThreads);
+// Caps the workers started from now on (0: the machine's choice); for benchmarks.
+void setWorkerLimit(int n);
+// Workers running now, and painted jobs waiting for the pump (for tests).
+int runningWorkers();
+int asyncFinished();
+
+}  // namespace gfx::detail

@@ -1,0 +1,35 @@
+// Render targets drawn with the renderer itself (the light map), the shade band
+// of triangles, and the timing of named code sections for the statistics line.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gfx {
+
+using TargetDraw = void (*)(void* user);
+
+// The target texture of key at w x h pixels, held in the cache. A new one (or,
+// with redraw, an existing one) is bound, cleared to transparent black and
+// drawn by draw(user); the previous target is restored. Null without a
+// renderer, for a size below 1, or when the texture cannot be made or bound.
+SDL_Texture* gpuRenderTarget(const std::string& key, int w, int h, TargetDraw draw, void* user,
+                             bool redraw);
+
+// One geometry call: per column xs[i], transparent at ya[i], the colour at alpha
+// from max(ya, yb) down to max(yb, yFloor). Logical pixels, y down. Nothing
+// unless the three lists have one length of at least 2.
+void gpuShadeBand(const std::vector<double>& xs, const std::vector<double>& ya,
+                  const std::vector<double>& yb, double yFloor, uint32_t rgb, double alpha);
+
+// Timed sections, only while "TQDELVEWICK_STATS" is set. An end without a
+// begin is ignored.
+void profBegin(const char* name);
+void profEnd(const char* name);
+// " name mean-ms" for each section timed since the last report, then resets.
+std::string profReport();
+
+}  // namespace gfx

@@ -1,0 +1,242 @@
+// The paint workers: one job queue under one mutex, one or two threads that
+// paint unlocked on their own surfaces, and the main-thread pump that uploads.
+#include "gfx/workers.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "gfx/gpu.h"
+#include "gfx/gpu_state.h"
+
+namespace gfx {
+
+namespace {
+
+struct AsyncJob {
+  std::string key;
+  int w = 0;
+  int h = 0;
+  double scale = 1.0;
+  int64_t seq = 0;
+  AsyncPaint paint;
+  cairo_surface_t* surface = nullptr;
+};
+
+struct Async {
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<AsyncJob> queue;
+  std::vector<AsyncJob> done;
+  std::set<std::string> pending;
+  std::map<std::string, int64_t> dropped;
+  int64_t seq = 0;
+  std::vector<std::thread> threads;  // main thread only
+  bool stop = false;
+  int limit = 0;  // main thread only
+};
+
+Async& as() {
+  static Async a;
+  return a;
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+void paintJob(AsyncJob& job) {
+  cairo_surface_t* surf = detail::makeSurface(job.w, job.h);
+  if (surf == nullptr) return;  // the pump sees no surface and drops the job
+  cairo_surface_set_device_scale(surf, job.scale, job.scale);
+  cairo_t* cr = cairo_create(surf);
+  job.paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  job.surface = surf;
+}
+
+void worker() {
+  Async& a = as();
+  for (;;) {
+    AsyncJob job;
+    {
+      std::unique_lock lock(a.m);
+      a.cv.wait(lock, [&] { return a.stop || !a.queue.empty(); });
+      if (a.stop) return;
+      job = std::move(a.queue.front());
+      a.queue.pop_front();
+    }
+    paintJob(job);
+    std::lock_guard lock(a.m);
+    a.done.push_back(std::move(job));
+  }
+}
+
+// Starts the workers when none run; false when not one could be started.
+bool ensureWorkers() {
+  Async& a = as();
+  if (!a.threads.empty()) return true;
+  a.stop = false;
+  int n = detail::workerCountFor(std::thread::hardware_concurrency());
+  if (a.limit > 0) n = std::min(n, a.limit);
+  for (int i = 0; i < n; ++i) {
+    try {
+      a.threads.emplace_back(worker);
+    } catch (const std::system_error& e) {
+      std::fprintf(stderr, "[malen] Malfaden startet nicht: %s\n", e.what());
+      break;
+    }
+  }
+  return !a.threads.empty();
+}
+
+}  // namespace
+
+namespace detail {
+
+int workerCountFor(unsigned hardwareThreads) {
+  return hardwareThreads > 2 ? 2 : 1;
+}
+
+void setWorkerLimit(int n) {
+  as().limit = n;
+}
+
+int runningWorkers() {
+  return static_cast<int>(as().threads.size());
+}
+
+int asyncFinished() {
+  Async& a = as();
+  std::lock_guard lock(a.m);
+  return static_cast<int>(a.done.size());
+}
+
+void stopWorkers() {
+  Async& a = as();
+  {
+    std::lock_guard lock(a.m);
+    a.stop = true;
+  }
+  a.cv.notify_all();
+  for (std::thread& t : a.threads) t.join();
+  a.threads.clear();
+  for (AsyncJob& job : a.done) cairo_surface_destroy(job.surface);
+  a.done.clear();
+  a.queue.clear();
+  a.pending.clear();
+}
+
+}  // namespace detail
+
+void gpuPaintAsync(const std::string& key, int w, int h, AsyncPaint paint, bool urgent) {
+  if (gpuRenderer() == nullptr || w <= 0 || h <= 0 || !paint) return;
+  if (detail::tooLarge(w, h) || gpuHas(key, w, h)) return;
+  // With no worker running a queued job would never be painted.
+  if (!ensureWorkers()) return;
+  Async& a = as();
+  std::unique_lock lock(a.m);
+  if (a.pending.insert(key).second) {
+    AsyncJob job{key, w, h, gpuScale(), ++a.seq, std::move(paint), nullptr};
+    if (urgent) {
+      a.queue.push_front(std::move(job));
+    } else {
+      a.queue.push_back(std::move(job));
+    }
+    lock.unlock();
+    a.cv.notify_one();
+    return;
+  }
+  if (!urgent) return;
+  for (auto it = a.queue.begin(); it != a.queue.end(); ++it) {
+    if (it->key == key) {
+      AsyncJob job = std::move(*it);
+      a.queue.erase(it);
+      a.queue.push_front(std::move(job));
+      return;
+    }
+  }
+}
+
+int gpuPumpAsync(int budget) {
+  Async& a = as();
+  std::vector<AsyncJob> taken;
+  {
+    std::lock_guard lock(a.m);
+    if (a.done.empty() || budget <= 0) return 0;
+    const size_t n = std::min(a.done.size(), static_cast<size_t>(budget));
+    taken.reserve(n);
+    for (size_t i = 0; i < n; ++i) taken.push_back(std::move(a.done[i]));
+    a.done.erase(a.done.begin(), a.done.begin() + static_cast<std::ptrdiff_t>(n));
+    for (AsyncJob& job : taken) {
+      a.pending.erase(job.key);
+      for (const auto& [prefix, dropSeq] : a.dropped) {
+        if (job.seq < dropSeq && startsWith(job.key, prefix)) {
+          cairo_surface_destroy(job.surface);
+          job.surface = nullptr;
+          break;
+        }
+      }
+    }
+  }
+  int uploaded = 0;
+  for (AsyncJob& job : taken) {
+    if (job.surface == nullptr) continue;
+    if (gpuRenderer() != nullptr) {
+      if (SDL_Texture* tex = detail::uploadSurface(job.surface, job.w, job.h)) {
+        detail::store(job.key, tex, job.w, job.h);
+        ++uploaded;
+      }
+    }
+    cairo_surface_destroy(job.surface);
+    job.surface = nullptr;
+  }
+  return uploaded;
+}
+
+void gpuDropPrefix(const std::string& prefix) {
+  Async& a = as();
+  {
+    std::lock_guard lock(a.m);
+    a.dropped[prefix] = ++a.seq;
+    for (auto it = a.queue.begin(); it != a.queue.end();) {
+      if (startsWith(it->key, prefix)) {
+        a.pending.erase(it->key);
+        it = a.queue.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  auto& textures = detail::st().textures;
+  for (auto it = textures.lower_bound(prefix);
+       it != textures.end() && startsWith(it->first, prefix);) {
+    SDL_DestroyTexture(it->second.tex);
+    it = textures.erase(it);
+  }
+}
+
+int gpuAsyncQueued() {
+  Async& a = as();
+  std::lock_guard lock(a.m);
+  return static_cast<int>(a.pending.size());
+}
+
+bool gpuAsyncBusy(const std::string& key) {
+  Async& a = as();
+  std::lock_guard lock(a.m);
+  return a.pending.count(key) != 0;
+}
+
+}  // namespace gfx

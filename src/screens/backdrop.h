@@ -1,0 +1,36 @@
+// What every menu-type screen shares: the test switches read at start-up and the result of the
+// last completed flight.
+#pragma once
+
+#include <string>
+
+namespace screens {
+
+// Filled once before the first screen exists; read by the flight screen.
+struct TestSwitches {
+  std::string spawn = "base";  // where the ship starts in every flight
+  bool fuelInf = false;        // fuel is not used up
+  bool autoWin = false;        // a flight counts as completed 2 s after its start
+};
+
+TestSwitches& testSwitches();
+
+// Reads the three flight switches from their values (null when unset): a spawn value replaces
+// the default, only the exact value "inf" keeps the fuel, autowin follows app::switchOn.
+void readTestSwitches(TestSwitches& switches, const char* spawn, const char* fuel,
+                      const char* autoWin);
+
+// The result of the last completed flight, shown by the hangar; zero until a level is done.
+struct LastResult {
+  int level = 0;
+  double time = 0;
+  double fuelUsed = 0;
+  int shipsLost = 0;
+  int rescued = 0;
+  int rescueXp = 0;
+  int bonusXp = 0;
+};
+
+LastResult& lastResult();
+
+}  // namespace screens

@@ -1,0 +1,226 @@
+// The real game program: options, start and stop on both renderers, the single-instance lock,
+// termination and crash signals, and the statistics line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/options.h"
+#include "game_process.h"
+
+namespace {
+
+using qdtest::GameHome;
+using qdtest::GameRun;
+
+constexpr const char* kOffered = "[video] angeboten: ";
+constexpr const char* kVideo = "[video] Quorvale Delvewick Build 1088 · Treiber ";
+constexpr const char* kFirstFrame = "[stats] erstes Bild";
+
+#define NEED_DISPLAY() \
+  if (!qdtest::haveDisplay()) GTEST_SKIP() << "no display for the game window"
+
+bool sealed(const std::string& path) {
+  return qdtest::readFile(path).rfind("TQDW", 0) == 0;
+}
+
+TEST(GameProgram, VersionAndHelpPrintAndTouchNothing) {
+  const struct {
+    std::vector<std::string> args;
+    std::string want;
+  } cases[] = {
+      {{"--version"}, "Quorvale Delvewick 1.0.1 (Build 1088)\n"},
+      {{"--fullscreen", "--version"}, "Quorvale Delvewick 1.0.1 (Build 1088)\n"},
+      {{"--help"}, app::helpText()},
+      {{"--size", "800x600", "--help", "--version"}, app::helpText()},
+  };
+  for (const auto& c : cases) {
+    GameHome home;
+    GameRun run(home, c.args, {{"DISPLAY", ""}});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitExit());
+    EXPECT_EQ(run.exitCode(), 0) << c.args.back();
+    EXPECT_EQ(run.out(), c.want) << c.args.back();
+    EXPECT_EQ(run.err(), "");
+    EXPECT_FALSE(qdtest::fileExists(home.dataDir())) << "no data folder for " << c.args.back();
+  }
+  // The help's own lines, word for word.
+  GameHome home;
+  GameRun run(home, {"--help"});
+  ASSERT_TRUE(run.waitExit());
+  const std::string out = run.out();
+  EXPECT_NE(out.find("\n  --size BxH    mit dieser Fenstergroesse starten\n\nPruefschalter "
+                     "(Umgebung):\n  TQDELVEWICK_SCREEN=menu|playing:N|flight|hangar:N|settings|"
+                     "about|licenses|levels|gallery\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\n  TQDELVEWICK_SHOW_DELAY_MS=N    Fenster erst nach N ms zeigen\n"),
+            std::string::npos);
+}
+
+class StartStop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StartStop, TermSavesBothFilesAndExitsZero) {
+  NEED_DISPLAY();
+  const std::string driver = GetParam();
+  GameHome home;
+  GameRun run(
+      home, {},
+      {{"SDL_RENDER_DRIVER", driver}, {"TQDELVEWICK_STATS", "1"}, {"TQDELVEWICK_SCREEN", "bogus"}});
+  ASSERT_TRUE(run.waitOut(kVideo)) << run.out() << run.err();
+  EXPECT_NE(run.out().find(kOffered), std::string::npos);
+  const std::string kind = driver == "software" ? " (Software!)" : " (beschleunigt)";
+  EXPECT_NE(run.out().find(std::string("Renderer ") + driver + kind), std::string::npos)
+      << run.out();
+  ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
+  EXPECT_NE(run.err().find("TQDELVEWICK_SCREEN: menu flight playing[:N] hangar[:N] settings "
+                           "about licenses levels gallery ending[:N]\n"),
+            std::string::npos);
+  run.signal(SIGTERM);
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.exitCode(), 0) << run.err();
+  EXPECT_TRUE(sealed(home.settingsFile()));
+  EXPECT_TRUE(sealed(home.progressFile()));
+  game::Settings settings;
+  game::Progress progress;
+  EXPECT_TRUE(qdtest::readSettingsFile(home.settingsFile(), &settings));
+  EXPECT_TRUE(qdtest::readProgressFile(home.progressFile(), &progress));
+  EXPECT_FALSE(settings.fullscreen);
+  EXPECT_EQ(progress.current, 1);
+  EXPECT_FALSE(qdtest::fileExists(home.crashFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, StartStop, ::testing::Values("software", "opengl"));
+
+TEST(GameProgram, FullscreenOptionIsKeptInTheSettings) {
+  NEED_DISPLAY();
+  GameHome home;
+  GameRun run(home, {"--fullscreen", "--size", "900x600"}, {{"TQDELVEWICK_STATS", "1"}});
+  ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
+  run.signal(SIGTERM);
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.exitCode(), 0);
+  game::Settings settings;
+  ASSERT_TRUE(qdtest::readSettingsFile(home.settingsFile(), &settings));
+  EXPECT_TRUE(settings.fullscreen);
+  EXPECT_EQ(settings.windowW, 0) << "a requested size is never stored";
+  EXPECT_FALSE(settings.hasWindowPos);
+}
+
+TEST(GameProgram, SecondCopyIsRefusedWhileTheFirstRuns) {
+  NEED_DISPLAY();
+  GameHome home;
+  GameRun first(home, {}, {{"TQDELVEWICK_STATS", "1"}}, "first");
+  ASSERT_TRUE(first.waitErr(kFirstFrame)) << first.err();
+
+  // Without a display the message box gives up at once instead of waiting for a click.
+  GameRun second(home, {}, {{"DISPLAY", ""}}, "second");
+  ASSERT_TRUE(second.waitExit());
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_EQ(second.err().rfind("Quorvale Delvewick is already running\nThe game is already open. "
+                               "Only one can run at a time, otherwise the saved games would "
+                               "overwrite each other.\n",
+                               0),
+            0u)
+      << second.err();
+  EXPECT_EQ(second.out(), "");
+
+  // The language switch is applied before the lock is taken, so the refusal speaks it.
+  GameRun german(home, {}, {{"DISPLAY", ""}, {"TQDELVEWICK_LANG", "de"}}, "german");
+  ASSERT_TRUE(german.waitExit());
+  EXPECT_EQ(german.exitCode(), 1);
+  EXPECT_EQ(german.err().rfind("Quorvale Delvewick läuft bereits\n", 0), 0u) << german.err();
+
+  EXPECT_TRUE(first.alive());
+  const std::string lock = qdtest::readFile(home.dataDir() + "/.lock");
+  EXPECT_EQ(lock, std::to_string(first.pid()) + "\n");
+  first.signal(SIGTERM);
+  ASSERT_TRUE(first.waitExit());
+  EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST(GameProgram, OneInterruptSavesAndExitsZero) {
+  NEED_DISPLAY();
+  GameHome home;
+  GameRun run(home, {}, {{"TQDELVEWICK_STATS", "1"}, {"TQDELVEWICK_UNLOCK", "2"}});
+  ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
+  run.signal(SIGINT);
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.exitCode(), 0);
+  game::Progress progress;
+  ASSERT_TRUE(qdtest::readProgressFile(home.progressFile(), &progress));
+  EXPECT_EQ(progress.maxDifficulty, 2) << "the switch reaches the file with the shutdown save";
+  EXPECT_TRUE(sealed(home.settingsFile()));
+}
+
+TEST(GameProgram, ASecondSignalEndsAtOnceWithoutSaving) {
+  NEED_DISPLAY();
+  GameHome home;
+  // Saved settings from an earlier run, which a clean end would write again.
+  game::Settings saved;
+  saved.effects = 1;
+  saved.windowW = 900;
+  saved.windowH = 560;
+  std::filesystem::create_directories(home.dataDir());
+  ASSERT_TRUE(store::writeSealedFile(home.settingsFile(), store::encodeSettings(saved)));
+
+  GameRun run(home, {}, {{"TQDELVEWICK_STATS", "1"}});
+  ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
+  run.signal(SIGSTOP);
+  // Stopped: nothing can be written from here on, so this is what the end must leave.
+  const std::string settingsBefore = qdtest::readFile(home.settingsFile());
+  const std::string progressBefore = qdtest::readFile(home.progressFile());
+  run.signal(SIGINT);
+  run.signal(SIGTERM);
+  run.signal(SIGCONT);
+  ASSERT_TRUE(run.waitExit());
+  // Both wait while the process is stopped; whichever comes second ends it.
+  EXPECT_TRUE(run.exitCode() == 128 + SIGINT || run.exitCode() == 128 + SIGTERM)
+      << "exit " << run.exitCode() << ", signal " << run.termSignal();
+  EXPECT_EQ(qdtest::readFile(home.settingsFile()), settingsBefore);
+  EXPECT_FALSE(settingsBefore.empty());
+  EXPECT_EQ(qdtest::readFile(home.progressFile()), progressBefore);
+}
+
+TEST(GameProgram, SegfaultWritesTheCrashReport) {
+  NEED_DISPLAY();
+  GameHome home;
+  GameRun run(home, {}, {{"TQDELVEWICK_STATS", "1"}});
+  ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
+  run.signal(SIGSEGV);
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.termSignal(), SIGSEGV);
+  const std::string report = qdtest::readFile(home.crashFile());
+  EXPECT_EQ(report.rfind("Quorvale Delvewick 1.0.1 (Build 1088)\n", 0), 0u) << report;
+  EXPECT_NE(report.find("SIGSEGV"), std::string::npos) << report;
+}
+
+TEST(GameProgram, StatsLineAboutOnceASecond) {
+  NEED_DISPLAY();
+  GameHome home;
+  GameRun run(home, {}, {{"TQDELVEWICK_STATS", "1"}});
+  ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
+  ASSERT_TRUE(run.waitErr("[stats] ", 2));
+  const auto firstLine = qdtest::Clock::now();
+  ASSERT_TRUE(run.waitErr("[stats] ", 4));
+  const double apart = std::chrono::duration<double>(qdtest::Clock::now() - firstLine).count();
+  // Two more windows of at least a second each.
+  EXPECT_GT(apart, 1.5);
+  EXPECT_LT(apart, 6.0);
+  const std::string err = run.err();
+  const size_t at = err.find("[stats] ", err.find(kFirstFrame) + 1);
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = err.substr(at, err.find('\n', at) - at);
+  EXPECT_NE(line.find(" fps   CPU "), std::string::npos) << line;
+  EXPECT_NE(line.find("   Malfaden "), std::string::npos) << line;
+  run.signal(SIGTERM);
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.exitCode(), 0);
+
+  GameHome quiet;
+  GameRun silent(quiet, {}, {{"TQDELVEWICK_STATS", "0"}});
+  ASSERT_TRUE(silent.waitOut(kVideo));
+  silent.signal(SIGTERM);
+  ASSERT_TRUE(silent.waitExit());
+  EXPECT_EQ(qdtest::countOf(silent.err(), "[stats]"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Command-line reading: --size forms, --version and --help acting where they stand.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+app::Options parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "quorvale-delvewick");
+  return app::parseOptions(static_cast<int>(args.size()), args.data());
+}
+
+struct SizeCase {
+  std::vector<const char*> args;
+  int w, h;
+};
+
+TEST(Options, SizeForms) {
+  const std::vector<SizeCase> cases = {
+      {{"--size", "800x600"}, 800, 600},
+      {{"--size", "640x400"}, 640, 400},
+      {{"--size", "639x400"}, 0, 0},
+      {{"--size", "600x600"}, 0, 0},
+      {{"--size", "800x399"}, 0, 0},
+      {{"--size", "large"}, 0, 0},
+      {{"--size", "800"}, 0, 0},
+      {{"--size"}, 0, 0},
+      {{"--size", "800x600", "--size", "1024x768"}, 1024, 768},
+      {{"--size", "800x600", "--size", "10x10"}, 800, 600},
+  };
+  for (const auto& c : cases) {
+    const app::Options o = parse(c.args);
+    EXPECT_EQ(o.width, c.w) << c.args.size() << " args, first value " << c.args.back();
+    EXPECT_EQ(o.height, c.h) << c.args.back();
+    EXPECT_EQ(o.sizeRequested(), c.w > 0);
+    EXPECT_EQ(o.action, app::Options::Action::Run);
+  }
+}
+
+TEST(Options, SizeConsumesItsValueEvenWhenInvalid) {
+  // "--fullscreen" after an invalid size is the size's value, not an option of its own.
+  const app::Options o = parse({"--size", "--fullscreen"});
+  EXPECT_FALSE(o.fullscreen);
+  EXPECT_FALSE(o.sizeRequested());
+  // And a --version consumed as a size value does not end the reading.
+  EXPECT_EQ(parse({"--size", "--version"}).action, app::Options::Action::Run);
+}
+
+TEST(Options, VersionAndHelpActWhereTheyStand) {
+  EXPECT_EQ(parse({"--fullscreen", "--version"}).action, app::Options::Action::Version);
+  EXPECT_EQ(parse({"--help", "--version"}).action, app::Options::Action::Help);
+  EXPECT_EQ(parse({"--version", "--help"}).action, app::Options::Action::Version);
+  EXPECT_TRUE(parse({"--bogus", "--fullscreen"}).fullscreen);
+}
+
+TEST(Options, Texts) {
+  EXPECT_EQ(app::versionText(), "Quorvale Delvewick 1.0.1 (Build 1088)\n");
+  const std::string help = app::helpText();
+  EXPECT_EQ(help.rfind(app::versionText(), 0), 0u);
+  EXPECT_NE(help.find("\n  --size BxH    mit dieser Fenstergroesse starten\n\nPruefschalter "
+                      "(Umgebung):\n"),
+            std::string::npos);
+  EXPECT_NE(help.find("  TQDELVEWICK_SPAWN=base|air|high|mesa|arch|fall|rescue|cave|crate|gold|"
+                      "enemy|deliver|outpost|at:x,y\n"),
+            std::string::npos);
+  // 1 version line + 18 help lines, each ended by a newline.
+  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 19);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// Drawing helpers and text on cairo image surfaces: the fit rule with DejaVu,
+// anchors, shape geometry by pixel probes and the layout cache's reuse.
+#include "gfx/draw.h"
+
+#include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "gfx/text_cache.h"
+
+namespace {
+
+// A cleared ARGB image surface with a context on it.
+struct Canvas {
+  Canvas(int w, int h)
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}
+  ~Canvas() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  int alpha(int x, int y) {
+    cairo_surface_flush(surface);
+    const auto* row =
+        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x] >> 24;
+  }
+  // Bounding box of every pixel with some ink; false when the surface is blank.
+  bool inkBox(int* x0, int* y0, int* x1, int* y1) {
+    const int w = cairo_image_surface_get_width(surface),
+              h = cairo_image_surface_get_height(surface);
+    *x0 = w, *y0 = h, *x1 = -1, *y1 = -1;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (alpha(x, y) > 40) {
+          *x0 = std::min(*x0, x), *x1 = std::max(*x1, x);
+          *y0 = std::min(*y0, y), *y1 = std::max(*y1, y);
+        }
+      }
+    }
+    return *x1 >= 0;
+  }
+  cairo_surface_t* surface;
+  cairo_t* cr;
+};
+
+class Text : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("TQDELVEWICK_ASSET_DIR", QD_BIN_DIR, 1);
+    gfx::registerBundledFonts();
+  }
+  gfx::TextStyle style(double size = 20) const {
+    gfx::TextStyle s;
+    s.family = "DejaVu Sans";
+    s.size = size;
+    return s;
+  }
+  double width(const gfx::TextStyle& s, const char* text = kSample) {
+    double w = 0, h = 0;
+    gfx::measureText(canvas.cr, text, s, &w, &h);
+    return w;
+  }
+  static constexpr const char* kSample = "Rettungsflug bereit";
+  Canvas canvas{700, 120};
+};
+
+TEST_F(Text, FitRuleShrinksToFitButNotBelowMinScale) {
+  const double natural = width(style());
+  ASSERT_GT(natural, 100);
+  const struct {
+    double maxWidthPart;  // of the natural width
+    double factor;        // expected size factor
+  } cases[] = {{0, 1}, {2.0, 1}, {1.0, 1}, {0.75, 0.75}, {0.5, 0.6}, {0.1, 0.6}};
+  for (const auto& c : cases) {
+    gfx::TextStyle s = style();
+    s.maxWidth = c.maxWidthPart * natural;
+    EXPECT_NEAR(width(s), c.factor * natural, 0.02 * natural + 1)
+        << "maxWidth " << c.maxWidthPart << " of natural";
+  }
+  gfx::TextStyle s = style();
+  s.maxWidth = -5;
+  EXPECT_EQ(width(s), natural);  // a negative limit is no limit
+}
+
+TEST_F(Text, MeasureGivesWholePixelsAndEmptyTextHasAHeight) {
+  double w = 0, h = 0;
+  gfx::measureText(canvas.cr, "", style(), &w, &h);
+  EXPECT_EQ(w, 0);
+  EXPECT_GT(h, 15);
+  gfx::measureText(canvas.cr, kSample, style(30), &w, &h);
+  EXPECT_EQ(w, std::floor(w));
+  EXPECT_EQ(h, std::floor(h));
+  EXPECT_GT(h, 30);
+}
+
+TEST_F(Text, AnchorsPlaceTheInk) {
+  const double w = width(style());
+  const struct {
+    int align;
+    double left;
+  } cases[] = {{0, 500}, {1, 500 - w / 2}, {2, 500 - w}};
+  for (const auto& c : cases) {
+    cairo_set_operator(canvas.cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(canvas.cr);
+    cairo_set_operator(canvas.cr, CAIRO_OPERATOR_OVER);
+    gfx::TextStyle s = style();
+    s.align = c.align;
+    if (c.align == 0) {
+      gfx::drawText(canvas.cr, 100, 30, kSample, s);
+    } else {
+      gfx::drawText(canvas.cr, c.align == 1 ? 500 - w / 2 + w / 2 : 500, 30, kSample, s);
+    }
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(canvas.inkBox(&x0, &y0, &x1, &y1));
+    const double left = c.align == 0 ? 100 : c.left;
+    EXPECT_NEAR(x0, left, 3) << "align " << c.align;
+    EXPECT_NEAR(x1, left + w, 4) << "align " << c.align;
+    EXPECT_GE(y0, 30);  // the top of the layout is at y
+    EXPECT_LT(y0, 30 + 10);
+  }
+}
+
+TEST_F(Text, RightAlignedTextEndsAtX) {
+  gfx::TextStyle s = style();
+  s.align = 2;
+  gfx::drawText(canvas.cr, 500, 20, "Hangar", s);
+  int x0, y0, x1, y1;
+  ASSERT_TRUE(canvas.inkBox(&x0, &y0, &x1, &y1));
+  EXPECT_LE(x1, 500);
+  EXPECT_GE(x1, 496);
+}
+
+TEST_F(Text, CenteredTextSitsAroundThePoint) {
+  gfx::drawTextCentered(canvas.cr, 350, 60, "Mond", style(30));
+  int x0, y0, x1, y1;
+  ASSERT_TRUE(canvas.inkBox(&x0, &y0, &x1, &y1));
+  EXPECT_NEAR((x0 + x1) / 2.0, 350, 3);
+  EXPECT_NEAR((y0 + y1) / 2.0, 60, 5);  // ink sits a little above the layout's centre
+}
+
+TEST_F(Text, EmptyTextDrawsNothing) {
+  gfx::drawText(canvas.cr, 10, 10, "", style());
+  gfx::drawTextCentered(canvas.cr, 50, 50, "", style());
+  int x0, y0, x1, y1;
+  EXPECT_FALSE(canvas.inkBox(&x0, &y0, &x1, &y1));
+}
+
+TEST_F(Text, LayoutCacheReusesDescriptionAndRebuildsForNewContext) {
+  gfx::TextStyle s = style(17);
+  gfx::drawText(canvas.cr, 0, 0, "a", s);
+  const auto before = gfx::detail::textCacheCounts();
+  gfx::drawText(canvas.cr, 0, 0, "b", s);
+  gfx::measureText(canvas.cr, "c", s, nullptr, nullptr);
+  auto now = gfx::detail::textCacheCounts();
+  EXPECT_EQ(now.layouts, before.layouts);
+  EXPECT_EQ(now.descriptions, before.descriptions);
+
+  s.bold = true;
+  gfx::drawText(canvas.cr, 0, 0, "d", s);
+  EXPECT_EQ(gfx::detail::textCacheCounts().descriptions, before.descriptions + 1);
+
+  Canvas other(10, 10);
+  gfx::drawText(other.cr, 0, 0, "d", s);
+  now = gfx::detail::textCacheCounts();
+  EXPECT_EQ(now.layouts, before.layouts + 1);
+  EXPECT_EQ(now.descriptions, before.descriptions + 2);
+}
+
+TEST_F(Text, UiFamilyCoversEveryScriptOfTheInterface) {
+  const char* samples[] = {"Überflug Ωμέγα Привет",
+                           "月面着陸 구조 飞船",
+                           "هبوط آمن",
+                           "נחיתה",
+                           "चंद्रमा",
+                           "চাঁদ",
+                           "ดวงจันทร์"};
+  PangoLayout* layout = pango_cairo_create_layout(canvas.cr);
+  PangoFontDescription* desc = pango_font_description_from_string(gfx::kUiFamily);
+  pango_font_description_set_absolute_size(desc, 20 * PANGO_SCALE);
+  pango_layout_set_font_description(layout, desc);
+  for (const char* text : samples) {
+    pango_layout_set_text(layout, text, -1);
+    EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << text;
+    // Every run comes from a family of the list, not from a system fallback.
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+      if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it)) {
+        PangoFontDescription* used = pango_font_describe(run->item->analysis.font);
+        const std::string family = pango_font_description_get_family(used);
+        EXPECT_NE(std::string(gfx::kUiFamily).find(family), std::string::npos)
+            << text << " drawn in " << family;
+        pango_font_description_free(used);
+      }
+    } while (pango_layout_iter_next_run(it));
+    pango_layout_iter_free(it);
+  }
+  pango_font_description_free(desc);
+  g_object_unref(layout);
+}
+
+TEST(Shapes, RoundedRectRadiusIsLimitedToHalfTheShorterSide) {
+  Canvas c(80, 40);
+  gfx::roundedRectPath(c.cr, {0, 0, 60, 30}, 40);  // becomes radius 15: a pill
+  cairo_fill(c.cr);
+  EXPECT_GT(c.alpha(1, 15), 200);  // the round end reaches the left edge mid-height
+  EXPECT_GT(c.alpha(15, 1), 200);  // and the top edge
+  EXPECT_EQ(c.alpha(3, 3), 0);     // the corner is cut away
+  EXPECT_EQ(c.alpha(62, 15), 0);   // nothing outside the rectangle
+  EXPECT_GT(c.alpha(58, 15), 200);
+
+  Canvas sq(20, 20);
+  gfx::roundedRectPath(sq.cr, {2, 2, 10, 10}, 0);  // a plain rectangle
+  cairo_fill(sq.cr);
+  EXPECT_GT(sq.alpha(2, 2), 200);
+  EXPECT_EQ(sq.alpha(12, 12), 0);
+}
+
+TEST(Shapes, ColourAndCircleAndLine) {
+  Canvas c(40, 40);
+  gfx::fillCircle(c.cr, 20, 20, 10, 0xFF0000, 0.5);
+  cairo_surface_flush(c.surface);
+  const uint32_t p = reinterpret_cast<const uint32_t*>(
+      cairo_image_surface_get_data(c.surface) + 20 * cairo_image_surface_get_stride(c.surface))[20];
+  EXPECT_NEAR(int(p >> 24), 128, 1);
+  EXPECT_NEAR(int((p >> 16) & 0xFF), 128, 1);  // premultiplied red
+  EXPECT_EQ(int(p & 0xFFFF), 0);
+  EXPECT_EQ(c.alpha(20, 8), 0);
+
+  gfx::drawLine(c.cr, 0, 35.5, 40, 35.5, 1, 0xFFFFFF, 1);
+  EXPECT_EQ(c.alpha(5, 35), 255);
+  EXPECT_EQ(c.alpha(5, 33), 0);
+}
+
+TEST(Shapes, SoftShadowFadesOutAndKeepsThePath) {
+  Canvas c(100, 100);
+  cairo_rectangle(c.cr, 30, 30, 40, 40);
+  gfx::softShadowFromPath(c.cr, 4, 4, 8, 0x000000, 0.8);
+  double x0, y0, x1, y1;
+  cairo_path_extents(c.cr, &x0, &y0, &x1, &y1);
+  EXPECT_EQ(x0, 30);  // the caller's path is back, unshifted
+  EXPECT_EQ(x1, 70);
+  // The shadow covers 34..74; the passes reach 1..8 pixels beyond its edge.
+  const int inner = c.alpha(50, 50), near = c.alpha(76, 50), far = c.alpha(79, 50);
+  EXPECT_NEAR(inner, 255 * (1 - std::pow(0.9, 8)), 3);  // eight fills of alpha / 8
+  EXPECT_GT(inner, near);
+  EXPECT_GT(near, far);
+  EXPECT_GT(far, 0);
+  EXPECT_EQ(c.alpha(83, 50), 0);
+  EXPECT_EQ(c.alpha(50, 25), 0);  // shifted down: nothing above the original top
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Render targets (redraw, restore, resize, bind failure), the shade band by
+// pixel probes and a multiplied light map on GL.
+#include "gfx/target.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gfx/blit.h"
+#include "gfx/gpu.h"
+#include "gfx/gpu_state.h"
+#include "support/gfx_harness.h"
+
+namespace {
+
+using qdtest::Rgba;
+
+struct DrawLog {
+  int calls = 0;
+  Rgba seenAtStart{-1, -1, -1, -1};  // the target's pixel when the callback began
+};
+
+// Reads the target's first pixel, then fills the target with opaque green.
+void fillGreen(void* user) {
+  auto* log = static_cast<DrawLog*>(user);
+  ++log->calls;
+  SDL_Renderer* r = gfx::gpuRenderer();
+  uint32_t p = 0;
+  const SDL_Rect one{0, 0, 1, 1};
+  SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+  log->seenAtStart = qdtest::unpackArgb(p);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 255, 0, 255);
+  SDL_RenderClear(r);
+}
+
+template <typename Canvas>
+class Target : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QD_REQUIRE_GL(canvas);
+    gfx::gpuSetScale(1);
+    gfx::gpuInit(canvas.renderer());
+    canvas.clear(0, 0, 255);
+  }
+  void TearDown() override { gfx::gpuShutdown(); }
+  Canvas canvas{64, 64};
+};
+TYPED_TEST_SUITE(Target, qdtest::BothRenderers, qdtest::RendererName);
+
+TYPED_TEST(Target, DrawnOnceUntilRedrawAndPreviousTargetRestored) {
+  DrawLog log;
+  SDL_Texture* a = gfx::gpuRenderTarget("lightmap", 32, 16, fillGreen, &log, false);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(gfx::gpuRenderTarget("lightmap", 32, 16, fillGreen, &log, false), a);
+  EXPECT_EQ(log.calls, 1);
+  EXPECT_EQ(log.seenAtStart, (Rgba{0, 0, 0, 0}));  // a new target starts cleared
+  EXPECT_EQ(SDL_GetRenderTarget(this->canvas.renderer()), nullptr);
+  EXPECT_EQ(this->canvas.pixel(0, 0), (Rgba{0, 0, 255, 255}));  // the frame was not touched
+
+  // Redraw from inside another target: cleared to transparent, drawn, and the
+  // other target is bound again afterwards.
+  SDL_Texture* outer = SDL_CreateTexture(this->canvas.renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, 8, 8);
+  SDL_SetRenderTarget(this->canvas.renderer(), outer);
+  EXPECT_EQ(gfx::gpuRenderTarget("lightmap", 32, 16, fillGreen, &log, true), a);
+  EXPECT_EQ(log.calls, 2);
+  EXPECT_EQ(log.seenAtStart, (Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(SDL_GetRenderTarget(this->canvas.renderer()), outer);
+  SDL_SetRenderTarget(this->canvas.renderer(), nullptr);
+  SDL_DestroyTexture(outer);
+
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(a, &mode);
+  EXPECT_EQ(mode, gfx::detail::st().blend);
+}
+
+TYPED_TEST(Target, AnotherSizeReplacesTheTexture) {
+  DrawLog log;
+  gfx::gpuRenderTarget("lightmap", 32, 16, fillGreen, &log, false);
+  SDL_Texture* b = gfx::gpuRenderTarget("lightmap", 40, 16, fillGreen, &log, false);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(log.calls, 2);
+  EXPECT_TRUE(gfx::gpuHas("lightmap", 40, 16));
+  EXPECT_EQ(gfx::detail::st().textures.size(), 1u);
+  int w = 0, h = 0;
+  SDL_QueryTexture(b, nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 40);
+}
+
+TYPED_TEST(Target, NullWithoutRendererOrSize) {
+  DrawLog log;
+  EXPECT_EQ(gfx::gpuRenderTarget("t", 0, 4, fillGreen, &log, true), nullptr);
+  EXPECT_EQ(gfx::gpuRenderTarget("t", 4, -2, fillGreen, &log, true), nullptr);
+  gfx::gpuShutdown();
+  EXPECT_EQ(gfx::gpuRenderTarget("t", 4, 4, fillGreen, &log, true), nullptr);
+  EXPECT_EQ(log.calls, 0);
+}
+
+TYPED_TEST(Target, UnbindableTargetNeverDrawsOnTheFrame) {
+  // A key already held by a plain (static) texture of that size cannot be bound.
+  SDL_Texture* plain = gfx::gpuTexture(
+      "lightmap", 16, 16, [](cairo_t*, void*) {}, nullptr);
+  DrawLog log;
+  EXPECT_EQ(gfx::gpuRenderTarget("lightmap", 16, 16, fillGreen, &log, true), plain);
+  EXPECT_EQ(log.calls, 0);
+  EXPECT_EQ(this->canvas.pixel(0, 0), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(SDL_GetRenderTarget(this->canvas.renderer()), nullptr);
+}
+
+TYPED_TEST(Target, ShadeBandFadesFromTheUpperEdgeAndFillsToTheFloor) {
+  this->canvas.clear(0, 0, 0);
+  gfx::gpuBeginFrame();
+  // Left: fade from 0 to 40, solid down to the floor at 50.
+  gfx::gpuShadeBand({0, 30}, {0, 0}, {40, 40}, 50, 0xFF0000, 1);
+  // Right: ya below yb, so no fade: solid from ya = 10 to the floor at 20.
+  gfx::gpuShadeBand({34, 64}, {10, 10}, {5, 5}, 20, 0xFF0000, 1);
+  EXPECT_EQ(gfx::gpuDrawCalls(), 2);
+  EXPECT_NEAR(this->canvas.pixel(10, 20).r, 128, 12);  // half-way down the fade
+  EXPECT_LT(this->canvas.pixel(10, 4).r, 40);
+  EXPECT_GT(this->canvas.pixel(10, 45).r, 245);
+  EXPECT_EQ(this->canvas.pixel(10, 55).r, 0);  // below max(yb, floor)
+  EXPECT_EQ(this->canvas.pixel(50, 8).r, 0);   // above ya
+  EXPECT_GT(this->canvas.pixel(50, 11).r, 245);
+  EXPECT_GT(this->canvas.pixel(50, 18).r, 245);
+  EXPECT_EQ(this->canvas.pixel(50, 22).r, 0);  // the floor ends it
+}
+
+TYPED_TEST(Target, ShadeBandScalesAndRefusesBadInput) {
+  this->canvas.clear(0, 0, 0);
+  gfx::gpuSetScale(2);
+  gfx::gpuShadeBand({0, 32}, {0, 0}, {0, 0}, 10, 0x00FF00, 0.5);  // solid 0..10 logical
+  EXPECT_NEAR(this->canvas.pixel(40, 15).g, 128, 2);
+  EXPECT_EQ(this->canvas.pixel(40, 25).g, 0);
+  gfx::gpuBeginFrame();
+  gfx::gpuShadeBand({0}, {0}, {0}, 10, 0xFFFFFF, 1);
+  gfx::gpuShadeBand({0, 1}, {0, 0}, {0}, 10, 0xFFFFFF, 1);
+  gfx::gpuShadeBand({0, 1}, {0}, {0, 0}, 10, 0xFFFFFF, 1);
+  EXPECT_EQ(gfx::gpuDrawCalls(), 0);
+}
+
+struct LightMap {
+  int w, h;
+};
+
+// White, with the lower half darkened by a shade band: a light map.
+void paintLightMap(void* user) {
+  const auto* lm = static_cast<LightMap*>(user);
+  gfx::gpuFillRect(0, 0, lm->w, lm->h, 0xFFFFFF, 1);
+  gfx::gpuShadeBand({0.0, double(lm->w)}, {32, 32}, {32, 32}, lm->h, 0x000000, 0.5);
+}
+
+TEST(TargetGl, MultipliedLightMapDarkensOnlyItsShade) {
+  qdtest::GlCanvas gl(64, 64);
+  QD_REQUIRE_GL(gl);
+  gfx::gpuSetScale(1);
+  gfx::gpuInit(gl.renderer());
+  gl.clear(200, 100, 50);
+  LightMap lm{64, 64};
+  SDL_Texture* t = gfx::gpuRenderTarget("lightmap", 64, 64, paintLightMap, &lm, true);
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(qdtest::near(gl.pixel(10, 10), {200, 100, 50, 255}, 1))
+      << "the light map was drawn onto the frame: " << gl.pixel(10, 10);
+  gfx::gpuBlitMultiply(t, 0, 0, 64, 64);
+  EXPECT_TRUE(qdtest::near(gl.pixel(10, 10), {200, 100, 50, 255}, 2)) << gl.pixel(10, 10);
+  EXPECT_TRUE(qdtest::near(gl.pixel(10, 50), {100, 50, 25, 255}, 3)) << gl.pixel(10, 50);
+  gfx::gpuShutdown();
+}
+
+}  // namespace
