@@ -6,6 +6,7 @@
 #include "core/flight.h"
 #include "core/level.h"
 #include "game/combat.h"
+#include "game/flight_substep.h"
 #include "game/levels.h"
 #include "game/ship.h"
 
@@ -96,14 +97,22 @@ struct Totals {
   int rounds = 0, respawns = 0;
 };
 
-// Flies a scripted minute through the level and returns everything that happened.
+// Flies a scripted minute through the level with the player's own sub-step and
+// returns everything that happened.
 std::string fly(const game::Site& site, Totals* totals) {
-  const core::ShipSpec& spec = game::baseShip();
-  core::ShipState ship = core::restingOnGround(spec, 0, site.padY, spec.fuelCapacity);
-  game::Combat combat;
+  game::FlightSim sim;
+  sim.site = &site;
+  sim.level = site.level;
+  sim.spec = game::baseShip();
+  sim.stepConfig = core::StepConfig{true};
+  const core::ShipSpec& spec = sim.spec;
+  core::ShipState& ship = sim.ship;
+  ship = core::restingOnGround(spec, 0, site.padY, spec.fuelCapacity);
+  sim.rescue.reset(site);
+  game::Combat& combat = sim.combat;
   combat.difficulty = 1;
   combat.init(site, {}, {}, {}, {});
-  game::Gear gear;
+  game::Gear& gear = sim.gear;
   gear.laser = 3;
   gear.laserAuto = true;
   gear.arm = 2;
@@ -112,13 +121,11 @@ std::string fly(const game::Site& site, Totals* totals) {
   gear.missile = 3;
   gear.miner = 2;
   gear.jammers = 2;
-  game::CombatEvents events;
-  events.reserve(64);
-  core::StepEvents stepEvents;
-  const core::StepConfig config{true};
+  game::FrameEvents frame;
+  frame.reserve(64);
+  const game::CombatEvents& events = frame.combat;
 
   std::string log;
-  const double dt = core::kSubStep;
   for (int i = 0; i < 120 * 60; ++i) {
     const int second = i / 120;
     // Climb, then drift left and right over the enemies, with pauses to settle.
@@ -127,13 +134,11 @@ std::string fly(const game::Site& site, Totals* totals) {
     if (ship.vel.y < -2.5) input |= 1;
     if (second >= 2) input |= (second / 6) % 2 == 0 ? 4 : 2;
     if (ship.pos.y > 30) input &= ~1u;
+    if ((i / 50) % 3 == 0) input |= 16;   // fire
+    if ((i / 240) % 4 == 1) input |= 32;  // grab
     gear.view = {ship.pos.x - 30, ship.pos.y - 17, ship.pos.x + 30, ship.pos.y + 17};
 
-    core::step(site.body, site.terrain, spec, ship, input, dt, config, &stepEvents);
-    game::keepInside(site, ship);
-    const bool fire = (i / 50) % 3 == 0;
-    const bool grab = (i / 240) % 4 == 1;
-    combat.step(site, spec, ship, gear, fire, grab, dt, &events);
+    game::flightSubStep(sim, input, game::kPlayerRules, frame, nullptr);
 
     if (i % 8 == 7) {  // one frame
       totals->shots += events.shots.size();
@@ -144,8 +149,7 @@ std::string fly(const game::Site& site, Totals* totals) {
       totals->rounds += events.gunRounds;
       log += describe(events);
       log += '\n';
-      events.clear();
-      stepEvents = {};
+      frame.clear();
     }
     if (ship.phase == core::FlightPhase::Destroyed && i % 240 == 0) {
       combat.calmDown();

@@ -10,7 +10,7 @@
 #include "core/flight.h"
 #include "core/level.h"
 #include "core/world.h"
-#include "game/crystals.h"
+#include "game/flight_substep.h"
 #include "game/levels.h"
 #include "game/rescue.h"
 #include "game/ship.h"
@@ -31,6 +31,7 @@ struct Options {
   std::string levelFile;
   bool testField = false;
   bool cageOpen = false;
+  bool noCombat = false;
   bool startInAir = false;
   core::Vec2 start{0, 0};
   double fuel = -1;  // negative: a full tank
@@ -54,7 +55,8 @@ void usage(FILE* to) {
                "  --level FILE      fly a level text, starting on its base pad, with the\n"
                "                    rescue of its astronauts and its crystals\n"
                "  --testfield       fly the built-in test field the same way\n"
-               "  --cage-open       the outpost cage counts as unguarded (there is no combat)\n"
+               "  --cage-open       the outpost cage counts as unguarded\n"
+               "  --no-combat       enemies stay still (the ship carries no weapons either way)\n"
                "  --start X,Y       start in the air at X,Y (default: standing at x 0 or on\n"
                "                    the base pad)\n"
                "  --fuel KG         fuel at the start (default: a full tank)\n"
@@ -93,6 +95,8 @@ int parseArgs(int argc, char** argv, Options* o) {
       o->testField = true;
     } else if (a == "--cage-open") {
       o->cageOpen = true;
+    } else if (a == "--no-combat") {
+      o->noCombat = true;
     } else if (a == "--input") {
       if (!value()) return 2;
       o->script = v;
@@ -173,23 +177,7 @@ const char* causeName(core::CrashCause c) {
   return "?";
 }
 
-// Everything that happened since the last printed line.
-struct Window {
-  core::StepEvents step;
-  game::RescueEvents rescue;
-  int crystalTouches = 0;
-};
-
-void addRescue(game::RescueEvents& sum, const game::RescueEvents& e) {
-  sum.boarded += e.boarded;
-  sum.delivered += e.delivered;
-  sum.allDelivered |= e.allDelivered;
-  sum.refuelled |= e.refuelled;
-  sum.rampOpening |= e.rampOpening;
-  sum.rampClosing |= e.rampClosing;
-}
-
-std::string describe(const Window& w) {
+std::string describe(const game::FrameEvents& w) {
   std::string out;
   char buf[96];
   auto add = [&](const char* s) {
@@ -202,13 +190,18 @@ std::string describe(const Window& w) {
     add(buf);
   }
   if (ev.landed) add("landed");
-  if (w.crystalTouches > 0) add("crystal");
+  if (w.crystalHit) add("crystal");
   if (ev.hits > 0) {
     std::snprintf(buf, sizeof buf, "hit(%s,-%.1f)", causeName(ev.cause), ev.damage);
     add(buf);
   }
   if (ev.shieldSaves > 0) add("emergency-shield");
   if (ev.destroyed) add("destroyed");
+  if (!w.combat.shots.empty()) {
+    std::snprintf(buf, sizeof buf, "enemy-shots(%zu)", w.combat.shots.size());
+    add(buf);
+  }
+  if (w.atBorder) add("border");
   const game::RescueEvents& r = w.rescue;
   if (r.rampOpening) add("ramp-opening");
   if (r.rampClosing) add("ramp-closing");
@@ -279,51 +272,63 @@ int main(int argc, char** argv) {
   } else if (opt.testField) {
     site = &game::testField();
   }
-  core::Terrain plain;
-  core::WorldBody body;
-  if (site) {
-    body = site->body;
-  } else {
+  // A plain terrain flies as a site of its own: open sky, no walls within reach,
+  // no pad, nobody to rescue.
+  game::Site plainSite;
+  if (!site) {
     const core::WorldBody* w = findWorld(opt.world);
     if (!w) {
       std::fprintf(stderr, "[flysim] unbekannte Welt \"%s\"\n", opt.world.c_str());
       return 2;
     }
-    body = *w;
-    plain = opt.terrain == "hills" ? flysim::hillsTerrain() : flysim::flatTerrain();
+    plainSite.body = *w;
+    plainSite.terrain = opt.terrain == "hills" ? flysim::hillsTerrain() : flysim::flatTerrain();
+    plainSite.boundsLeft = -1e6;
+    plainSite.boundsRight = 1e6;
+    plainSite.terrainTop = 1e6;
   }
-  const core::Terrain& terrain = site ? site->terrain : plain;
+  const bool isLevel = site != nullptr;
+  if (!site) site = &plainSite;
+  const core::WorldBody& body = site->body;
+  const core::Terrain& terrain = site->terrain;
 
-  const core::ShipSpec& spec = game::baseShip();
+  game::FlightSim sim;
+  sim.site = site;
+  sim.spec = game::baseShip();
+  sim.level = site->level;
+  sim.stepConfig = core::StepConfig{opt.infiniteFuel};
+  const core::ShipSpec& spec = sim.spec;
   const double fuel = opt.fuel >= 0 ? opt.fuel : spec.fuelCapacity;
-  core::ShipState ship;
+  core::ShipState& ship = sim.ship;
   if (opt.startInAir) {
     ship = core::inFlight(spec, opt.start, {0, 0}, fuel);
   } else {
-    const double x = site ? 0.5 * (site->padX0 + site->padX1) : 0.0;
-    double gy = site ? site->padY : 0.0;
-    if (!terrain.groundBelow({x, gy + 100}, 200, &gy, nullptr)) gy = site ? site->padY : 0.0;
+    const double x = isLevel ? 0.5 * (site->padX0 + site->padX1) : 0.0;
+    double gy = isLevel ? site->padY : 0.0;
+    if (!terrain.groundBelow({x, gy + 100}, 200, &gy, nullptr)) gy = isLevel ? site->padY : 0.0;
     ship = core::restingOnGround(spec, x, gy, fuel);
   }
-  const core::StepConfig config{opt.infiniteFuel};
-  game::Rescue rescue;
-  if (site) rescue.reset(*site);
-  const bool cageLocked = site && site->hasOutpost && !opt.cageOpen;
+  game::Rescue& rescue = sim.rescue;
+  rescue.reset(*site);
+  sim.combat.init(*site, {}, {}, {}, {});
+  const game::SubStepRules rules{!opt.noCombat, opt.cageOpen};
 
-  if (site) {
+  if (isLevel) {
     std::printf(
         "# level %d on %s (g %.3f m/s², air %.1f kg/m³), pad %.1f..%.1f, %zu astronauts,"
-        " script %s\n",
+        " %zu enemies (%s), script %s\n",
         site->level, body.name, body.gravity, body.airDensity, site->padX0, site->padX1,
-        rescue.people.size(), opt.script.c_str());
+        rescue.people.size(), sim.combat.enemies.size(), game::rulesName(rules),
+        opt.script.c_str());
   } else {
     std::printf("# world %s (g %.3f m/s², air %.1f kg/m³), terrain %s, script %s\n", body.name,
                 body.gravity, body.airDensity, opt.terrain.c_str(), opt.script.c_str());
   }
   std::printf("#    t        x        y      vx      vy    fuel  phase      %sevents\n",
-              site ? "aboard saved " : "");
+              isLevel ? "aboard saved " : "");
 
-  Window window;
+  game::FrameEvents window;
+  window.reserve(64);
   long n = 0;
   size_t segIndex = 0;
   double segTime = 0;
@@ -342,37 +347,28 @@ int main(int argc, char** argv) {
     } else {
       tailLeft -= core::kSubStep;
     }
-    const bool wasAlive = ship.phase != core::FlightPhase::Destroyed;
-    core::step(body, terrain, spec, ship, bits, core::kSubStep, config, &window.step);
-    if (site) {
-      game::keepInside(*site, ship);
-      if (game::crystalContact(*site, spec, ship, nullptr, &window.step, nullptr)) {
-        ++window.crystalTouches;
-      }
-      game::RescueEvents rev;
-      rescue.step(core::kSubStep, *site, spec, ship, &rev, (bits & 15u) != 0, cageLocked);
-      addRescue(window.rescue, rev);
-      if (wasAlive && ship.phase == core::FlightPhase::Destroyed) rescue.onCrash(ship);
-    }
+    // The enemies aim only at what the player would see: about 60 x 34 m round the ship.
+    sim.gear.view = {ship.pos.x - 30, ship.pos.y - 17, ship.pos.x + 30, ship.pos.y + 17};
+    game::flightSubStep(sim, bits, rules, window, nullptr);
     ++n;
     const bool over = ship.phase == core::FlightPhase::Destroyed ||
                       (segIndex >= script.size() && tailLeft <= 1e-9);
     if (n % kStepsPerLine == 0 || over) {
       char rescueCols[32] = "";
-      if (site) {
+      if (isLevel) {
         std::snprintf(rescueCols, sizeof rescueCols, "%6d %2d/%-2zu ", ship.passengers,
                       rescue.delivered, rescue.people.size());
       }
       std::printf("%6.2f %8.2f %8.2f %7.2f %7.2f %7.2f  %-9s  %s%s\n", n * core::kSubStep,
                   ship.pos.x, ship.pos.y, ship.vel.x, ship.vel.y, ship.fuel, phaseName(ship.phase),
                   rescueCols, describe(window).c_str());
-      window = {};
+      window.clear();
     }
     done = over;
   }
   std::printf("# end: %s, shield %.1f, fuel %.2f kg", phaseName(ship.phase), ship.shield,
               ship.fuel);
-  if (site) std::printf(", delivered %d of %zu", rescue.delivered, rescue.people.size());
+  if (isLevel) std::printf(", delivered %d of %zu", rescue.delivered, rescue.people.size());
   std::printf("\n");
   return 0;
 }

@@ -1,6 +1,7 @@
 // qd-levelcheck: proves the built-in level texts. For every level it checks
 // the text's traits, every astronaut's stand and landing spot, flies the level
-// with the autopilot and weighs the enemies against the ship's shield.
+// with the autopilot (the game's own sub-step, without combat and with the
+// outpost cage open, as its first line says) and weighs the enemies against the ship's shield.
 //
 //   qd-levelcheck DIR [--levels A-B] [--jobs N]
 //
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The proof is only as strong as the rules the autopilot flies; say which.
+  std::printf("Autopilot fliegt den Teilschritt des Spiels: %s\n",
+              game::rulesName(levelkit::kAutopilotRules));
+
   const int count = last - first + 1;
   std::vector<levelkit::LevelCheck> results(std::max(count, 0));
   levelkit::forEachLevel(options, [&](int n) {
@@ -77,6 +82,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("alle %d Level bestanden\n", count);
+  std::printf("alle %d Level bestanden (%s)\n", count, game::rulesName(levelkit::kAutopilotRules));
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "core/level.h"
 #include "game/crystals.h"
+#include "game/flight_substep.h"
 #include "game/rescue.h"
 
 namespace levelkit {
@@ -52,43 +53,6 @@ void distance1d(const std::vector<double>& f, std::vector<double>& d, std::vecto
     d[q] = dq * dq + f[v[k]];
   }
 }
-
-struct Controller {
-  double acc[4] = {0.5, 0.5, 0.5, 0.5};
-
-  // Thrust bits that give the wanted velocity on average: each thruster is
-  // pulsed with a duty cycle (sigma-delta), since the jets are on or off.
-  unsigned bits(const game::Site& site, const core::ShipSpec& spec, const core::ShipState& st,
-                core::Vec2 vWant, double gain = 1.6) {
-    const double m = core::shipMass(spec, st);
-    const double g = site.body.gravity;
-    core::Vec2 a = (vWant - st.vel) * gain;
-    const double side = std::min(spec.thrusters[1].thrust, spec.thrusters[2].thrust) / m;
-    const double up = spec.thrusters[0].thrust / m - g;
-    a.x = std::clamp(a.x, -0.9 * side, 0.9 * side);
-    a.y = std::clamp(a.y, -g - 0.9 * spec.thrusters[3].thrust / m, 0.95 * up);
-    core::Vec2 f = a * m + core::Vec2{0.0, m * g};
-    const double rho = site.body.airDensity;
-    if (rho > 0.0 && spec.dragArea > 0.0) {
-      const double sp = core::length(st.vel);
-      f += st.vel * (0.5 * rho * spec.dragCoefficient * spec.dragArea * sp);
-    }
-    double duty[4] = {0, 0, 0, 0};
-    if (f.y > 0.0) duty[0] = f.y / spec.thrusters[0].thrust;
-    if (f.y < 0.0) duty[3] = -f.y / spec.thrusters[3].thrust;
-    if (f.x < 0.0) duty[1] = -f.x / spec.thrusters[1].thrust;
-    if (f.x > 0.0) duty[2] = f.x / spec.thrusters[2].thrust;
-    unsigned out = 0;
-    for (int i = 0; i < 4; ++i) {
-      acc[i] += std::clamp(duty[i], 0.0, 1.0);
-      if (acc[i] >= 1.0) {
-        acc[i] -= 1.0;
-        out |= 1u << i;
-      }
-    }
-    return out;
-  }
-};
 
 double braking(const game::Site& site, const core::ShipSpec& spec, double mass) {
   const double side = std::min(spec.thrusters[1].thrust, spec.thrusters[2].thrust) / mass;
@@ -345,119 +309,98 @@ std::vector<core::Vec2> planRoute(const FreeMap& map, core::Vec2 a, core::Vec2 b
   return out;
 }
 
-namespace {
-
-// One flight of the whole level; see flyLevel.
-class Pilot {
- public:
-  Pilot(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map, double maxTime)
-      : site_(site), spec_(spec), maxTime_(maxTime), map_(map) {}
-
-  FlightResult run();
-
- private:
-  enum class Mode { Plan, Climb, Cruise, Descend, Wait };
-
-  bool fail(const std::string& why) {
-    result_.ok = false;
-    result_.error = why;
-    return false;
+// Thrust bits that give the wanted velocity on average: each thruster is
+// pulsed with a duty cycle (sigma-delta), since the jets are on or off.
+unsigned Autopilot::Controller::bits(const game::Site& site, const core::ShipSpec& spec,
+                                     const core::ShipState& st, core::Vec2 vWant, double gain) {
+  const double m = core::shipMass(spec, st);
+  const double g = site.body.gravity;
+  core::Vec2 a = (vWant - st.vel) * gain;
+  const double side = std::min(spec.thrusters[1].thrust, spec.thrusters[2].thrust) / m;
+  const double up = spec.thrusters[0].thrust / m - g;
+  a.x = std::clamp(a.x, -0.9 * side, 0.9 * side);
+  a.y = std::clamp(a.y, -g - 0.9 * spec.thrusters[3].thrust / m, 0.95 * up);
+  core::Vec2 f = a * m + core::Vec2{0.0, m * g};
+  const double rho = site.body.airDensity;
+  if (rho > 0.0 && spec.dragArea > 0.0) {
+    const double sp = core::length(st.vel);
+    f += st.vel * (0.5 * rho * spec.dragCoefficient * spec.dragArea * sp);
   }
-  bool simStep(unsigned bits);
-  bool planNext();
-  unsigned cruiseBits();
-
-  const game::Site& site_;
-  const core::ShipSpec& spec_;
-  double maxTime_;
-  const FreeMap& map_;
-  FlightResult result_;
-  core::ShipState st_;
-  game::Rescue rescue_;
-  Controller ctl_;
-  Mode mode_ = Mode::Plan;
-  std::vector<core::Vec2> route_;
-  size_t seg_ = 0;
-  LandingSpot target_;
-  bool targetIsPad_ = false;
-  int expectAboard_ = 0;
-  double waitTime_ = 0.0;
-  double time_ = 0.0;
-  int stepCount_ = 0;
-  double pathLength_ = 0.0;
-};
-
-bool Pilot::simStep(unsigned bits) {
-  core::StepEvents ev;
-  const double before = st_.fuel;
-  core::step(site_.body, site_.terrain, spec_, st_, bits, core::kSubStep, core::StepConfig{}, &ev);
-  result_.fuelUsed += std::max(0.0, before - st_.fuel);
-  game::keepInside(site_, st_);
-  game::crystalContact(site_, spec_, st_, nullptr, &ev, nullptr);
-  game::RescueEvents rev;
-  rescue_.step(core::kSubStep, site_, spec_, st_, &rev, bits != 0, false);
-  result_.delivered = rescue_.delivered;
-  time_ += core::kSubStep;
-  if (++stepCount_ % 30 == 0) {
-    if (!result_.route.empty()) pathLength_ += core::distance(result_.route.back(), st_.pos);
-    result_.route.push_back(st_.pos);
+  double duty[4] = {0, 0, 0, 0};
+  if (f.y > 0.0) duty[0] = f.y / spec.thrusters[0].thrust;
+  if (f.y < 0.0) duty[3] = -f.y / spec.thrusters[3].thrust;
+  if (f.x < 0.0) duty[1] = -f.x / spec.thrusters[1].thrust;
+  if (f.x > 0.0) duty[2] = f.x / spec.thrusters[2].thrust;
+  unsigned out = 0;
+  for (int i = 0; i < 4; ++i) {
+    acc[i] += std::clamp(duty[i], 0.0, 1.0);
+    if (acc[i] >= 1.0) {
+      acc[i] -= 1.0;
+      out |= 1u << i;
+    }
   }
-  if (st_.phase == core::FlightPhase::Destroyed) return fail("Schiff zerstoert");
-  if (time_ > maxTime_) return fail("Zeit abgelaufen");
-  return true;
+  return out;
 }
 
-bool Pilot::planNext() {
-  const int total = static_cast<int>(rescue_.people.size());
-  if (rescue_.delivered >= total) return true;
+Autopilot::Autopilot(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map)
+    : site_(site), spec_(spec), map_(map) {}
+
+bool Autopilot::fail(const std::string& why) {
+  error_ = why;
+  return false;
+}
+
+bool Autopilot::planNext(const core::ShipState& ship, const game::Rescue& rescue) {
+  const int total = static_cast<int>(rescue.people.size());
+  if (rescue.delivered >= total) return true;
   // The nearest astronaut still waiting, while seats are free and fuel allows.
   int best = -1;
   LandingSpot bestSpot;
   double bestD = kInf;
-  if (st_.passengers < spec_.seats) {
-    for (const auto& p : rescue_.people) {
+  if (ship.passengers < spec_.seats) {
+    for (const auto& p : rescue.people) {
       if (p.state != game::StrandedState::Waiting) continue;
       LandingSpot s;
       if (!findLandingSpot(site_, map_, spec_, p.pos, &s)) return fail("kein Landeplatz");
-      const double d = std::hypot(s.x - st_.pos.x, s.groundY - st_.pos.y);
+      const double d = std::hypot(s.x - ship.pos.x, s.groundY - ship.pos.y);
       if (d < bestD) {
         bestD = d;
-        best = static_cast<int>(&p - rescue_.people.data());
+        best = static_cast<int>(&p - rescue.people.data());
         bestSpot = s;
       }
     }
   }
-  if (best >= 0 && st_.passengers > 0) {
+  if (best >= 0 && ship.passengers > 0) {
     // Fuel for the way there and back with a wide margin, else home first.
-    const double m = core::shipMass(spec_, st_) + 80.0;
+    const double m = core::shipMass(spec_, ship) + 80.0;
     const double flow = core::fuelFlow(spec_.thrusters[0]) *
                             std::min(1.0, m * site_.body.gravity / spec_.thrusters[0].thrust) +
                         0.25;
     const double dist = bestD + std::hypot(bestSpot.x, bestSpot.groundY);
     const double need = 2.0 * flow * (dist / 2.5 + 40.0);
-    if (st_.fuel < need) best = -1;
+    if (ship.fuel < need) best = -1;
   }
   if (best < 0) {
-    if (st_.passengers == 0) return fail("niemand erreichbar");
+    if (ship.passengers == 0) return fail("niemand erreichbar");
     target_ = {0.5 * (site_.padX0 + site_.padX1), site_.padY};
     targetIsPad_ = true;
   } else {
     target_ = bestSpot;
     targetIsPad_ = false;
   }
-  const core::Vec2 climb{st_.pos.x, st_.pos.y + kHoverHeight};
+  const core::Vec2 climb{ship.pos.x, ship.pos.y + kHoverHeight};
   const core::ShipState rest = core::restingOnGround(spec_, target_.x, target_.groundY, 0.0);
   const core::Vec2 hover{target_.x, rest.pos.y + kHoverHeight};
   route_ = planRoute(map_, climb, hover);
   if (route_.empty()) return fail("kein Weg");
-  route_.insert(route_.begin(), st_.pos);
+  route_.insert(route_.begin(), ship.pos);
   seg_ = 0;
   mode_ = Mode::Climb;
   return true;
 }
 
-unsigned Pilot::cruiseBits() {
-  const double m = core::shipMass(spec_, st_);
+unsigned Autopilot::cruiseBits(const core::ShipState& ship) {
+  const double m = core::shipMass(spec_, ship);
   const double ab = braking(site_, spec_, m);
   const double vmax = cruiseSpeed(site_, spec_);
   const core::Vec2 goal = route_.back();
@@ -465,24 +408,24 @@ unsigned Pilot::cruiseBits() {
   core::Vec2 a = route_[seg_], b = route_[seg_ + 1];
   double len = core::distance(a, b);
   core::Vec2 dir = len > 1e-9 ? (b - a) / len : core::Vec2{0, 1};
-  double s = std::clamp(core::dot(st_.pos - a, dir), 0.0, len);
+  double s = std::clamp(core::dot(ship.pos - a, dir), 0.0, len);
   if (len - s < 1.0 && seg_ + 2 < route_.size()) {
     ++seg_;
     a = route_[seg_];
     b = route_[seg_ + 1];
     len = core::distance(a, b);
     dir = len > 1e-9 ? (b - a) / len : core::Vec2{0, 1};
-    s = std::clamp(core::dot(st_.pos - a, dir), 0.0, len);
+    s = std::clamp(core::dot(ship.pos - a, dir), 0.0, len);
   }
   double rem = len - s;
   for (size_t k = seg_ + 1; k + 1 < route_.size(); ++k)
     rem += core::distance(route_[k], route_[k + 1]);
   const bool last = seg_ + 2 >= route_.size();
   const core::Vec2 carrot = last && len - s < 3.0 ? b : a + dir * std::min(len, s + 3.0);
-  core::Vec2 toward = carrot - st_.pos;
+  core::Vec2 toward = carrot - ship.pos;
   const double dc = core::length(toward);
   double v = std::min(vmax, std::sqrt(2.0 * ab * std::max(rem, 0.0)) + 0.05);
-  v = std::min(v, std::max(1.2, (map_.clearanceAt(st_.pos) - 2.4) * 1.3));
+  v = std::min(v, std::max(1.2, (map_.clearanceAt(ship.pos) - 2.4) * 1.3));
   if (!last) {
     const core::Vec2 n = core::normalized(route_[seg_ + 2] - b);
     const double c = core::dot(n, dir);
@@ -490,88 +433,150 @@ unsigned Pilot::cruiseBits() {
     v = std::min(v, std::sqrt(vt * vt + 2.0 * ab * (len - s)));
   }
   core::Vec2 want = dc > 1e-9 ? toward / dc * v : core::Vec2{};
-  if (core::distance(goal, st_.pos) < 3.0) want = (goal - st_.pos) * 0.8;
-  return ctl_.bits(site_, spec_, st_, want);
+  if (core::distance(goal, ship.pos) < 3.0) want = (goal - ship.pos) * 0.8;
+  return ctl_.bits(site_, spec_, ship, want);
 }
 
-FlightResult Pilot::run() {
-  st_ = core::restingOnGround(spec_, 0.5 * (site_.padX0 + site_.padX1), site_.padY,
-                              spec_.fuelCapacity);
-  rescue_.reset(site_);
-  const int total = static_cast<int>(rescue_.people.size());
-  if (total == 0) {
-    fail("keine Astronauten");
-    return result_;
-  }
-  result_.route.push_back(st_.pos);
-  while (true) {
-    if (rescue_.delivered >= total) break;
+bool Autopilot::next(const core::ShipState& ship, const game::Rescue& rescue, double dt,
+                     unsigned* bits) {
+  *bits = 0;
+  if (!error_.empty()) return false;
+  // Mode changes take no time; a handful of them settle before any input is due.
+  for (int settle = 0; settle < 8; ++settle) {
     switch (mode_) {
       case Mode::Plan:
-        if (!planNext()) return result_;
+        if (!planNext(ship, rescue)) return false;
+        if (mode_ == Mode::Plan) return true;  // everyone delivered: nothing to do
         break;
       case Mode::Climb: {
         const core::Vec2 top = route_[1];
-        if (st_.pos.y >= top.y - 0.4) {
+        if (ship.pos.y >= top.y - 0.4) {
           mode_ = Mode::Cruise;
           seg_ = 1;
           break;
         }
-        const core::Vec2 want{std::clamp(0.8 * (route_[0].x - st_.pos.x), -0.5, 0.5), 1.5};
-        if (!simStep(ctl_.bits(site_, spec_, st_, want))) return result_;
-        break;
+        const core::Vec2 want{std::clamp(0.8 * (route_[0].x - ship.pos.x), -0.5, 0.5), 1.5};
+        *bits = ctl_.bits(site_, spec_, ship, want);
+        return true;
       }
       case Mode::Cruise: {
         if (seg_ + 1 >= route_.size() ||
-            (core::distance(route_.back(), st_.pos) < 0.7 && core::length(st_.vel) < 0.4)) {
+            (core::distance(route_.back(), ship.pos) < 0.7 && core::length(ship.vel) < 0.4)) {
           mode_ = Mode::Descend;
           break;
         }
-        if (!simStep(cruiseBits())) return result_;
-        break;
+        *bits = cruiseBits(ship);
+        return true;
       }
       case Mode::Descend: {
-        if (st_.phase == core::FlightPhase::Landed) {
-          ++result_.landings;
+        if (ship.phase == core::FlightPhase::Landed) {
+          ++landings_;
           mode_ = Mode::Wait;
           waitTime_ = 0.0;
-          expectAboard_ = targetIsPad_ ? 0 : st_.passengers + 1;
+          expectAboard_ = targetIsPad_ ? 0 : ship.passengers + 1;
           break;
         }
-        unsigned bits = 0;
-        if (!st_.legTouching[0] && !st_.legTouching[1]) {
-          const double h = st_.pos.y + spec_.feet[0].y - target_.groundY;
-          core::Vec2 want{std::clamp(1.0 * (target_.x - st_.pos.x), -1.0, 1.0),
+        if (!ship.legTouching[0] && !ship.legTouching[1]) {
+          const double h = ship.pos.y + spec_.feet[0].y - target_.groundY;
+          core::Vec2 want{std::clamp(1.0 * (target_.x - ship.pos.x), -1.0, 1.0),
                           -std::clamp(0.4 + 0.3 * h, 0.5, 2.0)};
-          bits = ctl_.bits(site_, spec_, st_, want, 2.5);
+          *bits = ctl_.bits(site_, spec_, ship, want, 2.5);
         }
-        if (!simStep(bits)) return result_;
-        break;
+        return true;
       }
       case Mode::Wait: {
         bool walking = false;
-        for (const auto& p : rescue_.people) walking |= p.state == game::StrandedState::Walking;
-        const bool full = st_.passengers >= spec_.seats;
-        const bool done = targetIsPad_ ? (st_.passengers == 0 && waitTime_ > 0.2)
-                                       : (!walking && (st_.passengers >= expectAboard_ || full) &&
+        for (const auto& p : rescue.people) walking |= p.state == game::StrandedState::Walking;
+        const bool full = ship.passengers >= spec_.seats;
+        const bool done = targetIsPad_ ? (ship.passengers == 0 && waitTime_ > 0.2)
+                                       : (!walking && (ship.passengers >= expectAboard_ || full) &&
                                           waitTime_ > 0.2);
         if (done) {
           mode_ = Mode::Plan;
           break;
         }
-        if (waitTime_ > 40.0) {
-          fail("Astronaut steigt nicht ein");
-          return result_;
-        }
-        waitTime_ += core::kSubStep;
-        if (!simStep(0)) return result_;
-        break;
+        if (waitTime_ > 40.0) return fail("Astronaut steigt nicht ein");
+        waitTime_ += dt;
+        return true;
       }
     }
   }
+  return true;
+}
+
+namespace {
+
+// One flight of the whole level; see flyLevel.
+class Pilot {
+ public:
+  Pilot(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map, double maxTime)
+      : site_(site), maxTime_(maxTime), autopilot_(site, spec, map) {
+    sim_.site = &site;
+    sim_.spec = spec;
+    sim_.level = site.level;
+    sim_.combat.init(site, {}, {}, {}, {});
+  }
+
+  FlightResult run();
+
+ private:
+  bool fail(const std::string& why) {
+    result_.ok = false;
+    result_.error = why;
+    return false;
+  }
+  bool simStep(unsigned bits);
+
+  const game::Site& site_;
+  double maxTime_;
+  Autopilot autopilot_;
+  FlightResult result_;
+  game::FlightSim sim_;
+  game::FrameEvents events_;
+  double time_ = 0.0;
+  int stepCount_ = 0;
+  double pathLength_ = 0.0;
+};
+
+bool Pilot::simStep(unsigned bits) {
+  // The player's own sub-step, under the rules the autopilot can fly.
+  events_.clear();
+  game::flightSubStep(sim_, bits, kAutopilotRules, events_, nullptr);
+  result_.fuelUsed = sim_.fuelUsed;
+  result_.delivered = sim_.rescue.delivered;
+  time_ += core::kSubStep;
+  if (++stepCount_ % 30 == 0) {
+    if (!result_.route.empty()) pathLength_ += core::distance(result_.route.back(), sim_.ship.pos);
+    result_.route.push_back(sim_.ship.pos);
+  }
+  if (sim_.ship.phase == core::FlightPhase::Destroyed) return fail("Schiff zerstoert");
+  if (time_ > maxTime_) return fail("Zeit abgelaufen");
+  return true;
+}
+
+FlightResult Pilot::run() {
+  const core::ShipSpec& spec = sim_.spec;
+  sim_.ship =
+      core::restingOnGround(spec, 0.5 * (site_.padX0 + site_.padX1), site_.padY, spec.fuelCapacity);
+  sim_.rescue.reset(site_);
+  const int total = static_cast<int>(sim_.rescue.people.size());
+  if (total == 0) {
+    fail("keine Astronauten");
+    return result_;
+  }
+  result_.route.push_back(sim_.ship.pos);
+  while (sim_.rescue.delivered < total) {
+    unsigned bits = 0;
+    if (!autopilot_.next(sim_.ship, sim_.rescue, core::kSubStep, &bits)) {
+      fail(autopilot_.error());
+      return result_;
+    }
+    if (!simStep(bits)) return result_;
+  }
   result_.ok = true;
+  result_.landings = autopilot_.landings();
   result_.time = time_;
-  result_.route.push_back(st_.pos);
+  result_.route.push_back(sim_.ship.pos);
   result_.meanSpeed = time_ > 0.0 ? pathLength_ / time_ : 0.0;
   return result_;
 }

@@ -5,7 +5,9 @@
 
 #include "core/flight.h"
 #include "core/vec2.h"
+#include "game/flight_substep.h"
 #include "game/levels.h"
+#include "game/rescue.h"
 
 namespace levelkit {
 
@@ -50,6 +52,10 @@ bool standsAt(const game::Site& site, const core::ShipSpec& spec, double x, doub
 // smoothed to straight stretches. Empty when none exists.
 std::vector<core::Vec2> planRoute(const FreeMap& map, core::Vec2 a, core::Vec2 b);
 
+// The autopilot cannot fight yet: it flies the player's sub-step without combat
+// and with the outpost cage open.
+inline constexpr game::SubStepRules kAutopilotRules = game::kUnarmedRules;
+
 struct FlightResult {
   bool ok = false;
   std::string error;
@@ -61,8 +67,50 @@ struct FlightResult {
   std::vector<core::Vec2> route;  // ship positions, about every 0.25 s
 };
 
-// Flies the whole level with the real flight step, level walls, crystal
-// contact and rescue at 120 Hz: every astronaut picked up and delivered.
+// The pilot alone: given the flight as it stands, the thrust bits to hold for the next
+// dt seconds. It plans a route to the nearest waiting astronaut, climbs, cruises,
+// descends, waits for the boarding and flies the passengers home, over and over.
+// flyLevel feeds it every sub-step; the flight screen can feed it every frame.
+class Autopilot {
+ public:
+  // site, spec and map must outlive the pilot.
+  Autopilot(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map);
+  // False when it gives up (error() says why); bits are 0 then. Call only while
+  // someone is still to be delivered.
+  bool next(const core::ShipState& ship, const game::Rescue& rescue, double dt, unsigned* bits);
+  const std::string& error() const { return error_; }
+  int landings() const { return landings_; }
+
+ private:
+  enum class Mode { Plan, Climb, Cruise, Descend, Wait };
+  // Pulses each thruster with the duty cycle of the wanted velocity (sigma-delta).
+  struct Controller {
+    double acc[4] = {0.5, 0.5, 0.5, 0.5};
+    unsigned bits(const game::Site& site, const core::ShipSpec& spec, const core::ShipState& st,
+                  core::Vec2 vWant, double gain = 1.6);
+  };
+
+  bool fail(const std::string& why);
+  bool planNext(const core::ShipState& ship, const game::Rescue& rescue);
+  unsigned cruiseBits(const core::ShipState& ship);
+
+  const game::Site& site_;
+  const core::ShipSpec& spec_;
+  const FreeMap& map_;
+  Controller ctl_;
+  Mode mode_ = Mode::Plan;
+  std::vector<core::Vec2> route_;
+  size_t seg_ = 0;
+  LandingSpot target_;
+  bool targetIsPad_ = false;
+  int expectAboard_ = 0;
+  double waitTime_ = 0.0;
+  int landings_ = 0;
+  std::string error_;
+};
+
+// Flies the whole level with the flight's own sub-step (game::flightSubStep)
+// under kAutopilotRules at 120 Hz: every astronaut picked up and delivered.
 FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, double maxTime = 2400.0);
 // The same with the site's free-space map already built.
 FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map,

@@ -1,0 +1,31 @@
+// Start positions of a flight by name, for the spawn test switch.
+#pragma once
+
+#include <string>
+
+#include "core/flight.h"
+#include "game/combat.h"
+#include "game/levels.h"
+#include "game/rescue.h"
+
+namespace game {
+
+// The line that lists every spawn name, printed when a name is not understood.
+inline constexpr const char* kSpawnList =
+    "TQDELVEWICK_SPAWN: base air high mesa arch fall rescue cave crate gold enemy deliver outpost "
+    "at:x,y";
+
+// Puts the ship at the start position called name: first resting on the base pad with a
+// full tank, then moved by the first row of the spawn table whose name matches and whose
+// condition holds ("deliver" also boards waiting astronauts of rescue). False when no
+// row applied and the name is not "base": the caller prints kSpawnList. Unreadable
+// "at:" numbers (also nan and inf) and a level without clear gold ore leave the ship on
+// the pad and still return true. The emergency shields are the caller's.
+bool spawnShip(const std::string& name, const Site& site, const core::ShipSpec& spec,
+               const Combat& combat, Rescue& rescue, core::ShipState& ship);
+
+// A ship centred at p meets no rock: seven probes round its body and the line between
+// its feet.
+bool clearSpot(const core::Terrain& terrain, core::Vec2 p);
+
+}  // namespace game
