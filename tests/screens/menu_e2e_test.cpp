@@ -161,6 +161,19 @@ bool savePng(const Shot& s, const std::string& path) {
 bool menuShows(const Shot& s) {
   return orangeCount(s) > 4000;
 }
+
+// The living backdrop has lifted its cover: the right half, beside the menu, is no longer
+// black (ground, base and sky of level 1).
+bool backdropShows(const Shot& s) {
+  double sum = 0;
+  for (int y = 0; y < s.h; ++y) {
+    for (int x = s.w / 2; x < s.w; ++x) {
+      const uint32_t p = s.at(x, y);
+      sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    }
+  }
+  return menuShows(s) && sum / (3.0 * s.h * (s.w - s.w / 2)) > 25;
+}
 // The level choice's stand-in: no menu, and a title as wide as "Choose level", not as the
 // flight's "Level 1" that a Return without the Down would open.
 bool levelChoiceShows(const Shot& s) {
@@ -198,6 +211,7 @@ TEST(MenuProgram, MenuLevelChoiceBackAndCtrlQ) {
 
   Shot shot;
   ASSERT_TRUE(waitScreen(x, run, menuShows, &shot)) << "orange " << orangeCount(shot);
+  ASSERT_TRUE(waitScreen(x, run, backdropShows, &shot));
   EXPECT_TRUE(savePng(shot, "menu_e2e.png"));
 
   x.tap(XK_Down);
