@@ -121,6 +121,30 @@ TEST_F(EnemySprites, BarrelGrooveCounts) {
   EXPECT_EQ(grooves(read(gfx::tankBarrelTexture(ppu)), gfx::kTankBarrelBox, ppu, 1.45), 5);
 }
 
+// Wear strokes and sheens stay on the machine: points of the box beside the
+// body hold no paint at all, so the box never shows against a dark cave.
+TEST_F(EnemySprites, NoWearInTheAirAroundTheBody) {
+  struct Empty {
+    SpriteFn get;
+    gfx::WorldBox box;
+    double x, y;
+  };
+  const Empty points[] = {
+      {gfx::tankBodyTexture, gfx::kTankBodyBox, -1.7, 1.45},
+      {gfx::droneTexture, gfx::kDroneBox, -1.4, 0.8},
+      {gfx::cannonBarrelTexture, gfx::kCannonBarrelBox, 1.0, 0.3},
+      {gfx::tankBarrelTexture, gfx::kTankBarrelBox, 0.5, 0.17},
+      {gfx::trooperBodyTexture, gfx::kTrooperBodyBox, 0.8, 2.1},
+      {gfx::launcherTexture, gfx::kLauncherBox, -1.0, 1.6},
+      {gfx::flakTexture, gfx::kFlakBox, -0.82, -0.45},
+  };
+  const double ppu = 100;
+  for (const Empty& e : points) {
+    const Picture p = read(e.get(ppu));
+    EXPECT_EQ(atWorld(p, e.box, ppu, e.x, e.y).a, 0) << e.x << "," << e.y;
+  }
+}
+
 // A sprite depends on the ppu alone: dropped and repainted, or repainted after
 // another size, it comes back pixel for pixel.
 TEST_F(EnemySprites, RepaintsAreIdentical) {

@@ -69,6 +69,10 @@ TEST_F(Pickups, LootKindsAndKeys) {
   const Picture can = read(gfx::lootTexture(0, 100));
   const Rgba body = atWorld(can, gfx::kLootBox, 100, 0.0, -0.2);
   EXPECT_GT(body.r, body.g + 60) << body;
+  // Its wear strokes stay on the can: the token's box around it is clear.
+  EXPECT_EQ(atWorld(can, gfx::kLootBox, 100, 0.45, -0.45).a, 0);
+  const Picture crate = read(gfx::crateTexture(1, 100));
+  EXPECT_EQ(atWorld(crate, gfx::kCrateBox, 100, 0.48, 0.45).a, 0);
 }
 
 TEST_F(Pickups, DocumentedSizes) {

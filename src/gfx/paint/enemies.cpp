@@ -89,6 +89,22 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_restore(cr);
 }
 
+// Surface wear and sheen belong on the body, not in the air around it: laid
+// over what is already painted, they never show the sprite's box as a faint
+// rectangle of scratches against a dark cave.
+void bodyNoise(cairo_t* cr, const WorldBox& box, double cell, uint32_t seed, double alpha,
+               uint32_t a, uint32_t b, double length, double spread) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+  brushNoise(cr, box, cell, seed, alpha, a, b, length, spread);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+void bodySheen(cairo_t* cr, double x, double y, double r, double alpha) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+  lampGlow(cr, x, y, r, 0xFFFFFF, alpha);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
 // The tube shared by the cannon and the tank: length L, radius r, band colour c.
 void paintBarrel(cairo_t* cr, const WorldBox& box, double L, double r, uint32_t c) {
   cairo_new_path(cr);
@@ -120,7 +136,7 @@ void paintBarrel(cairo_t* cr, const WorldBox& box, double L, double r, uint32_t 
   setRgb(cr, 0x050506);
   cairo_fill(cr);
 
-  brushNoise(cr, box, 0.1, 813, 0.07, 0xFFFFFF, 0x000000, 0.14, 0.3);
+  bodyNoise(cr, box, 0.1, 813, 0.07, 0xFFFFFF, 0x000000, 0.14, 0.3);
 }
 
 void paintCannonBarrel(cairo_t* cr, void* data) {
@@ -182,7 +198,7 @@ void paintCannonBase(cairo_t* cr, void* data) {
   fillDisc(cr, 0.38, 0.62, 0.07, 0x2A0604);
   fillDisc(cr, 0.38, 0.62, 0.045, 0xFF5A40);
   fillDisc(cr, 0.36, 0.64, 0.015, 0xFFFFFF, 0.8);
-  lampGlow(cr, -0.3, 0.78, 0.22, 0xFFFFFF, 0.25);
+  bodySheen(cr, -0.3, 0.78, 0.22, 0.25);
 }
 
 void paintTankBody(cairo_t* cr, void* data) {
@@ -249,8 +265,8 @@ void paintTankBody(cairo_t* cr, void* data) {
 
   lampGlow(cr, 0.45, 1.22, 0.14, 0xFF3020, 0.9);
   fillDisc(cr, 0.45, 1.22, 0.04, 0xFF5A40);
-  brushNoise(cr, a.box, 0.14, 821, 0.1, 0xFFF4D8, 0x0A0A06, 0.2, 0.6);
-  lampGlow(cr, -0.9, 1.2, 0.5, 0xFFFFFF, 0.12);
+  bodyNoise(cr, a.box, 0.14, 821, 0.1, 0xFFF4D8, 0x0A0A06, 0.2, 0.6);
+  bodySheen(cr, -0.9, 1.2, 0.5, 0.12);
 }
 
 void paintDrone(cairo_t* cr, void* data) {
@@ -303,8 +319,8 @@ void paintDrone(cairo_t* cr, void* data) {
   fillDisc(cr, 0, 0.46, 0.1, 0x200402);
   fillDisc(cr, 0, 0.46, 0.06, 0xFF6A50);
   fillDisc(cr, -0.025, 0.485, 0.02, 0xFFFFFF, 0.9);
-  brushNoise(cr, a.box, 0.12, 831, 0.08, 0xFFFFFF, 0x000000, 0.16, 0.4);
-  lampGlow(cr, -0.6, 0.25, 0.4, 0xFFFFFF, 0.15);
+  bodyNoise(cr, a.box, 0.12, 831, 0.08, 0xFFFFFF, 0x000000, 0.16, 0.4);
+  bodySheen(cr, -0.6, 0.25, 0.4, 0.15);
 }
 
 void paintTrooperBody(cairo_t* cr, void* data) {
@@ -379,7 +395,7 @@ void paintTrooperBody(cairo_t* cr, void* data) {
   cairo_fill(cr);
   cairo_restore(cr);
 
-  brushNoise(cr, a.box, 0.08, 851, 0.08, 0xFFFFFF, 0x000000, 0.1, 0.6);
+  bodyNoise(cr, a.box, 0.08, 851, 0.08, 0xFFFFFF, 0x000000, 0.1, 0.6);
 }
 
 void paintLauncher(cairo_t* cr, void* data) {
@@ -420,7 +436,7 @@ void paintLauncher(cairo_t* cr, void* data) {
   cairo_restore(cr);
 
   lampGlow(cr, 0.3, 0.66, 0.08, 0xFF3020, 0.9);
-  brushNoise(cr, a.box, 0.12, 861, 0.09, 0xFFF4D8, 0x0A0A06, 0.16, 0.6);
+  bodyNoise(cr, a.box, 0.12, 861, 0.09, 0xFFF4D8, 0x0A0A06, 0.16, 0.6);
 }
 
 void paintFlak(cairo_t* cr, void* data) {
@@ -452,8 +468,7 @@ void paintFlak(cairo_t* cr, void* data) {
   fillWith(cr, g, true);
   strokeIn(cr, 0x0A0A0E, 0.9, 0.05);
 
-  brushNoise(cr, WorldBox{-0.85, -0.55, 0.85, 0.62}, 0.12, 507, 0.08, 0xFFFFFF, 0x000000, 0.16,
-             0.6);
+  bodyNoise(cr, WorldBox{-0.85, -0.55, 0.85, 0.62}, 0.12, 507, 0.08, 0xFFFFFF, 0x000000, 0.16, 0.6);
   rivet(cr, -0.45, 0.3, 0.05);
   rivet(cr, 0.4, 0.3, 0.05);
   lampGlow(cr, 0.05, 0.05, 0.2, 0xFF3A24, 0.9);

@@ -78,6 +78,16 @@ void polygon(cairo_t* cr, std::initializer_list<double> xy) {
   cairo_close_path(cr);
 }
 
+// Surface wear and sheen belong on the body, not in the air around it: laid
+// over what is already painted, they never show the sprite's box as a faint
+// rectangle of scratches against a dark cave.
+void bodyNoise(cairo_t* cr, const WorldBox& box, double cell, uint32_t seed, double alpha,
+               uint32_t a, uint32_t b, double length, double spread) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+  brushNoise(cr, box, cell, seed, alpha, a, b, length, spread);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
 // The dark foot on which crystals and ore stand.
 void baseEllipse(cairo_t* cr) {
   cairo_new_path(cr);
@@ -350,7 +360,7 @@ void paintCanister(cairo_t* cr, void* data) {
   fillRounded(cr, -0.065, 0.13, 0.13, 0.06, 0.02, 0x2A2F3A);
   cairo_restore(cr);
 
-  brushNoise(cr, a.box, 0.08, 977, 0.12, 0xFFFFFF, 0x000000, 0.1, 0.6);
+  bodyNoise(cr, a.box, 0.08, 977, 0.12, 0xFFFFFF, 0x000000, 0.1, 0.6);
   lampGlow(cr, -0.14, 0.12, 0.22, 0xFFFFFF, 0.35);
 }
 
@@ -422,7 +432,7 @@ void paintCrate(cairo_t* cr, void* data) {
       rivet(cr, x + 0.07, y + 0.07, 0.025);
     }
   }
-  brushNoise(cr, a.box, 0.1, uint32_t(kind) + 841u, 0.1, 0xFFFFFF, 0x000000, 0.12, 0.6);
+  bodyNoise(cr, a.box, 0.1, uint32_t(kind) + 841u, 0.1, 0xFFFFFF, 0x000000, 0.12, 0.6);
   lampGlow(cr, -0.25, 0.75, 0.25, 0xFFFFFF, 0.2);
 }
 
