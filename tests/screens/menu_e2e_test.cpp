@@ -278,3 +278,31 @@ TEST(MenuProgram, MenuLevelChoiceBackAndCtrlQ) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuProgram, QuitButtonEndsWithTheUsualShutdown) {
+  OwnServer server(1280, 720);
+  if (server.display().empty()) GTEST_SKIP() << "no Xvfb to start";
+  X x;
+  if (!x.load(server.display())) GTEST_SKIP() << "no X display or XTEST library";
+  GameHome home;
+  GameRun run(home, {"--size", "1280x720"},
+              {{"SDL_RENDER_DRIVER", "software"}, {"DISPLAY", server.display()}});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waitOut("[video] ")) << run.err();
+  x.pointerTo(1240, 360);
+  Shot shot;
+  ASSERT_TRUE(waitScreen(x, run, menuShows, &shot)) << "orange " << orangeCount(shot);
+  // Up from Play wraps to Quit, the last button.
+  x.tap(XK_Up);
+  x.tap(XK_Return);
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.exitCode(), 0) << run.err();
+  game::Settings settings;
+  game::Progress progress;
+  EXPECT_TRUE(qdtest::readSettingsFile(home.settingsFile(), &settings));
+  EXPECT_TRUE(qdtest::readProgressFile(home.progressFile(), &progress));
+}
+
+}  // namespace
