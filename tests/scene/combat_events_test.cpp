@@ -166,10 +166,15 @@ TEST_F(CombatEffects, BlastScalesWithItsFactor) {
     // The six wreck shards in turn, and smoke that waits a moment.
     int shard = 0;
     for (const Particle& p : items()) {
-      if (p.kind == Particle::Debris) EXPECT_EQ(p.variant, shard++ % 6);
-      if (p.kind == Particle::Smoke) EXPECT_GE(p.born, 5.1);
-      if (p.kind != Particle::SoftGlow && p.kind != Particle::Smoke)
+      if (p.kind == Particle::Debris) {
+        EXPECT_EQ(p.variant, shard++ % 6);
+      }
+      if (p.kind == Particle::Smoke) {
+        EXPECT_GE(p.born, 5.1);
+      }
+      if (p.kind != Particle::SoftGlow && p.kind != Particle::Smoke) {
         EXPECT_EQ(p.pos, (core::Vec2{2, 2}));
+      }
     }
   }
 }

@@ -207,10 +207,11 @@ TEST_F(CombatGlow, SatelliteLightsAndStrobeByTime) {
       EXPECT_LT(red.r, 130) << c.t;
       EXPECT_LT(green.g, 130) << c.t;
     }
-    if (c.strobe)
+    if (c.strobe) {
       EXPECT_GT(strobe.b, 200) << c.t;
-    else
+    } else {
       EXPECT_LT(strobe.b, 100) << c.t;
+    }
   }
 }
 
