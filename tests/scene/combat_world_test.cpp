@@ -1,3 +1,5 @@
+#include <numbers>
+
 #include "combat_fixture.h"
 #include "gfx/paint/boxes.h"
 
@@ -137,6 +139,43 @@ TEST_F(CombatWorld, ClawHangsBelowTheMountAndTheCrateBelowTheClaw) {
   const qdtest::Rgba crate = at({0, 4 - 0.62 - 2.55 - 1.25 + 0.45});
   EXPECT_GT(crate.r + crate.g + crate.b, 60);
   EXPECT_LT(at({0, -2}).r + at({0, -2}).g + at({0, -2}).b, 10);  // nothing below the crate
+}
+
+// Whether anything was drawn in the world rectangle (x0, y0)..(x1, y1).
+bool drawnIn(const CombatDraw& d, double x0, double y0, double x1, double y1) {
+  for (double y = y0; y <= y1; y += 0.05)
+    for (double x = x0; x <= x1; x += 0.05) {
+      const qdtest::Rgba c = d.at({x, y});
+      if (c.r + c.g + c.b > 15) return true;
+    }
+  return false;
+}
+
+TEST_F(CombatWorld, SoldierStandsStillToAimAndFacesItsAim) {
+  combat.enemies = {enemy(EnemyType::Soldier, {0, 0})};
+  game::Enemy& s = combat.enemies[0];
+  s.id = 0;
+  scene.time = std::numbers::pi / 14;  // legs swung fully apart
+  scene.drawCombatWorld();
+  EXPECT_TRUE(drawnIn(*this, 0.3, 0.15, 0.4, 0.25));
+  EXPECT_TRUE(drawnIn(*this, -0.4, 0.15, -0.3, 0.25));
+  EXPECT_FALSE(drawnIn(*this, -0.05, 0.15, 0.05, 0.25));
+  EXPECT_TRUE(drawnIn(*this, 0.55, 1, 0.95, 2)) << "facing right";
+  EXPECT_FALSE(drawnIn(*this, -0.95, 1, -0.55, 2));
+
+  canvas.clear(0, 0, 0);
+  s.charge = 0.3;
+  s.aim = {-0.2, 0.98};
+  scene.drawCombatWorld();
+  EXPECT_FALSE(drawnIn(*this, 0.3, 0.15, 0.4, 0.25));
+  EXPECT_TRUE(drawnIn(*this, -0.05, 0.15, 0.05, 0.25));  // both legs straight down
+  EXPECT_FALSE(drawnIn(*this, 0.55, 1, 0.95, 2));
+  EXPECT_TRUE(drawnIn(*this, -0.95, 1, -0.55, 2)) << "facing left";
+
+  canvas.clear(0, 0, 0);
+  s.aim = {0, 1};  // straight up still counts as facing right
+  scene.drawCombatWorld();
+  EXPECT_TRUE(drawnIn(*this, 0.55, 1, 0.95, 2));
 }
 
 }  // namespace
