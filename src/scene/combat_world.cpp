@@ -1,5 +1,6 @@
 // Enemies, crates, the mining satellite, loot tokens and the ship's arm and weapon
 // housings in the world; every sprite is asked at the base scale, so zooming never repaints.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
