@@ -1,11 +1,176 @@
-// Enemies, crates, loot and the ship's arm in the world; empty until built.
+// Enemies, crates, the mining satellite, loot tokens and the ship's arm and weapon
+// housings in the world; every sprite is asked at the base scale, so zooming never repaints.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game/combat.h"
+#include "gfx/paint/arm.h"
+#include "gfx/paint/crew.h"
+#include "gfx/paint/enemies.h"
+#include "gfx/paint/pickups.h"
+#include "gfx/paint/weapons.h"
 #include "scene/scene.h"
+#include "scene/view.h"
 
 namespace gfx {
 
-void Scene::drawCombatWorld() const {}
-void Scene::drawLoot() const {}
-void Scene::drawArm(core::Vec2 /*shipPos*/) const {}
-void Scene::drawArmHousing(core::Vec2 /*shipPos*/) const {}
+namespace {
+
+constexpr double kDeg = 180 / std::numbers::pi;
+
+double degOf(core::Vec2 v) {
+  return std::atan2(v.y, v.x) * kDeg;
+}
+
+// v turned counter-clockwise by deg.
+core::Vec2 turned(core::Vec2 v, double deg) {
+  const double a = deg / kDeg;
+  const double c = std::cos(a);
+  const double s = std::sin(a);
+  return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+}  // namespace
+
+void placeSprite(const Camera& c, SDL_Texture* tex, const WorldBox& b, core::Vec2 p, double deg) {
+  const View v{c};
+  const double s = c.scale;
+  // The renderer turns clockwise, world angles count the other way.
+  gpuBlitPivot(tex, v.sx(p.x) + b.x0 * s, v.sy(p.y) - b.y1 * s, b.width() * s, b.height() * s,
+               -b.x0 * s, b.y1 * s, -deg, false, 1);
+}
+
+bool inView(const Camera& c, core::Vec2 p, double m) {
+  const double s = std::max(c.scale, 1e-6);
+  const double hw = c.viewW / (2 * s) + m;
+  const double hh = c.viewH / (2 * s) + m;
+  return c.center.x - hw < p.x && p.x < c.center.x + hw && c.center.y - hh < p.y &&
+         p.y < c.center.y + hh;
+}
+
+void Scene::drawCombatWorld() const {
+  if (combat == nullptr) return;
+  const View v{camera};
+  const double s = camera.scale;
+  const double base = camera.baseScale;
+  using T = game::EnemyType;
+
+  for (const game::Enemy& e : combat->enemies) {
+    if (!e.alive || !inView(camera, e.pos, 6)) continue;
+    switch (e.type) {
+      case T::Cannon: {
+        const double mount = e.barrelAngle - 90;
+        placeSprite(camera, cannonBaseTexture(base), kCannonBaseBox, e.pos, mount);
+        placeSprite(camera, cannonBarrelTexture(base), kCannonBarrelBox,
+                    e.pos + turned(kCannonPivot, mount), degOf(e.aim));
+        break;
+      }
+      case T::Tank:
+        placeSprite(camera, tankBodyTexture(base), kTankBodyBox, e.pos, 0);
+        placeSprite(camera, tankBarrelTexture(base), kTankBarrelBox, e.pos + kTankPivot,
+                    degOf(e.aim));
+        break;
+      case T::Drone: {
+        // The rocking is given on screen already, so it skips the sign change.
+        const WorldBox& b = kDroneBox;
+        gpuBlitPivot(droneTexture(base), v.sx(e.pos.x) + b.x0 * s, v.sy(e.pos.y) - b.y1 * s,
+                     b.width() * s, b.height() * s, -b.x0 * s, b.y1 * s,
+                     6 * std::sin(2.1 * time + e.id), false, 1);
+        break;
+      }
+      case T::Soldier: {
+        // A soldier stands still while it aims.
+        const double swing = e.charge > 0 ? 0 : 26 * std::sin(7 * time + e.id);
+        const core::Vec2 hip = e.pos + kAstroHip;
+        const WorldBox& L = kAstroLegBox;
+        const core::Vec2 mid{(L.x0 + L.x1) / 2, (L.y0 + L.y1) / 2};
+        SDL_Texture* leg = astroLegTexture(base);
+        for (double a : {swing, -swing}) {
+          const core::Vec2 c = hip + turned(mid, a);
+          gpuBlitTintedRotated(leg, v.sx(c.x), v.sy(c.y), L.width() * s, L.height() * s, -a,
+                               0x8a2a22, 1);
+        }
+        const WorldBox& B = kTrooperBodyBox;
+        const bool flip = e.aim.x < 0;
+        const double dx = (B.x0 + B.x1) / 2;
+        gpuBlitMirrored(trooperBodyTexture(base), v.sx(e.pos.x + (flip ? -dx : dx)),
+                        v.sy(e.pos.y + (B.y0 + B.y1) / 2), B.width() * s, B.height() * s, 0, flip,
+                        1);
+        break;
+      }
+      case T::Launcher:
+        placeSprite(camera, launcherTexture(base), kLauncherBox, e.pos, 0);
+        break;
+      case T::Flak:
+        placeSprite(camera, flakTexture(base), kFlakBox, e.pos, degOf(e.aim));
+        break;
+    }
+  }
+
+  for (const game::Crate& c : combat->crates) {
+    if (c.opened || !inView(camera, c.pos, 3)) continue;
+    placeSprite(camera, crateTexture(c.kind, base), kCrateBox, c.pos, 0);
+  }
+
+  if (combat->minerOut) {
+    const core::Vec2 m = combat->minerPos;
+    placeSprite(camera, minerTexture(base), kMinerBox, {m.x, m.y + 0.12 * std::sin(2.3 * time)}, 0);
+  }
+}
+
+void Scene::drawLoot() const {
+  if (combat == nullptr) return;
+  const View v{camera};
+  const double ppu = 1.7 * camera.baseScale;
+  for (const game::LootItem& l : combat->loot) {
+    if (l.taken || !inView(camera, l.pos, 3)) continue;
+    const double phase = 2.2 * time + 1.7 * l.id;
+    const core::Vec2 c{l.pos.x, l.pos.y + 0.18 * std::sin(phase)};
+    const double pulse = 1.7 * (1 + 0.05 * std::sin(2 * phase));
+    const double d = kLootBox.width() * pulse * camera.scale;
+    gpuBlitPivot(lootTexture(l.kind, ppu), v.sx(c.x) - d / 2, v.sy(c.y) - d / 2, d, d, d / 2, d / 2,
+                 9 * std::sin(1.3 * time + l.id), false, 0.95);
+  }
+}
+
+void Scene::drawArm(core::Vec2 shipPos) const {
+  if (combat == nullptr || gear == nullptr || gear->arm <= 0 || combat->armLength <= 0.02) return;
+  const View v{camera};
+  const double s = camera.scale;
+  const double base = camera.baseScale;
+  const core::Vec2 mount{shipPos.x, shipPos.y - 0.62};
+  // The first 0.45 m of travel only lowers the claw out of its housing.
+  const double rod = combat->armLength - 0.45;
+  if (rod > 0.01)
+    gpuBlit(armRodTexture(base), v.sx(shipPos.x - 0.08), v.sy(mount.y), 0.16 * s, rod * s, 1);
+  const core::Vec2 claw = rod > 0 ? mount - core::Vec2{0, rod} : mount;
+  const bool holding = combat->grabbedCrate >= 0;
+  if (holding)
+    placeSprite(camera, crateTexture(combat->grabbedKind, base), kCrateBox,
+                claw - core::Vec2{0, 1.25}, 0);
+  placeSprite(camera, clawTexture(holding, base), kClawBox, claw, 0);
+}
+
+void Scene::drawArmHousing(core::Vec2 shipPos) const {
+  if (gear == nullptr) return;
+  const double base = camera.baseScale;
+  if (gear->arm > 0)
+    placeSprite(camera, armHousingTexture(base), kArmHousingBox, shipPos + core::Vec2{0, -0.62}, 0);
+  if (gear->gun > 0 && combat != nullptr) {
+    const core::Vec2 g = shipPos + core::Vec2{-1.05, -0.48};
+    placeSprite(camera, gunBarrelsTexture(base), kGunBarrelsBox, g, degOf(combat->gunAim));
+    placeSprite(camera, gunHousingTexture(base), kGunHousingBox, g, 0);
+  }
+  if (gear->missile > 0)
+    placeSprite(camera, missilePodTexture(base), kMissilePodBox, shipPos + core::Vec2{1.05, -0.42},
+                0);
+  if (gear->laser > 0 && combat != nullptr) {
+    const double a = combat->laserAngle;
+    placeSprite(camera, laserBarrelTexture(base), kLaserBarrelBox, shipPos + core::Vec2{0.78, 1.42},
+                std::atan2(std::sin(a), std::cos(a)) * kDeg);
+    placeSprite(camera, laserBaseTexture(base), kLaserBaseBox, shipPos + core::Vec2{0.78, 1.36}, 0);
+  }
+}
 
 }  // namespace gfx

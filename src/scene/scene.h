@@ -19,7 +19,17 @@ struct CombatEvents;
 class Combat;
 }  // namespace game
 
+struct SDL_Texture;
+
 namespace gfx {
+
+struct WorldBox;
+
+// A sprite painted in box b around its anchor, drawn with the anchor on world point p and
+// turned by the world angle deg (counter-clockwise) about it.
+void placeSprite(const Camera& c, SDL_Texture* tex, const WorldBox& b, core::Vec2 p, double deg);
+// Strictly inside the eased view (no shake, no snapping) widened by margin m on every side.
+bool inView(const Camera& c, core::Vec2 p, double m);
 
 // Stateless per-item randomness (stars, glints, vents, world-effect sources), so
 // that only the emitters and the update advance a scene's generator.

@@ -4,18 +4,22 @@
 //   qd-sceneshot [options] OUT.png
 //     --level N        built-in level 1..100, or 0 for the test field (default 1)
 //     --at WHERE       pad (resting on the base pad, default), astronaut (hovering
-//                      over the first stranded astronaut) or X,Y (hovering there)
+//                      over the first stranded astronaut), outpost (hovering before
+//                      the outpost's gate) or X,Y (hovering there)
 //     --size WxH       view size in logical pixels (default 1280x720)
 //     --scale S        device pixels per logical pixel (default 1)
 //     --effects L      effects level 0..2 (default 2)
 //     --upgrades LIST  eight upgrade levels, comma separated (default all 0)
 //     --thrust         main engine and both side jets firing for the last half second
 //     --explode        the ship blown up a quarter second before the shot
+//     --combat S       S seconds of fighting before the shot, every weapon fitted and
+//                      the laser held; the ship is kept in place with a full shield
 //     --gl             draw with the GL renderer (default: software renderer)
 
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "core/flight.h"
+#include "game/combat.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
 #include "game/rescue.h"
@@ -49,6 +54,7 @@ struct Options {
   bool thrust = false;
   bool explode = false;
   bool gl = false;
+  double combat = -1;  // seconds of fighting; below 0 no combat at all
   std::string out;
 };
 
@@ -56,7 +62,7 @@ int usage() {
   std::fprintf(stderr,
                "Aufruf: qd-sceneshot [--level N] [--at pad|astronaut|X,Y] [--size WxH] "
                "[--scale S] [--effects 0..2] [--upgrades a,b,c,d,e,f,g,h] [--thrust] "
-               "[--explode] [--gl] OUT.png\n");
+               "[--explode] [--combat S] [--gl] OUT.png\n");
   return 2;
 }
 
@@ -85,6 +91,9 @@ bool parse(int argc, char** argv, Options* o) {
       o->thrust = true;
     } else if (a == "--explode") {
       o->explode = true;
+    } else if (a == "--combat" && more) {
+      o->combat = std::atof(argv[++i]);
+      if (!(o->combat >= 0 && o->combat <= 60)) return false;
     } else if (a == "--gl") {
       o->gl = true;
     } else if (!a.empty() && a[0] != '-' && o->out.empty()) {
@@ -102,6 +111,13 @@ bool placeShip(const game::Site& site, const core::ShipSpec& spec, const std::st
   if (at == "pad") {
     *ship =
         core::restingOnGround(spec, 0.5 * (site.padX0 + site.padX1), site.padY, spec.fuelCapacity);
+    return true;
+  }
+  if (at == "outpost") {
+    if (!site.hasOutpost) return false;
+    const double side = site.outpost.x >= 0 ? 1 : -1;
+    *ship = core::inFlight(spec, {site.outpost.x + 6 * side, site.outpost.y + 9}, {},
+                           spec.fuelCapacity);
     return true;
   }
   if (at == "astronaut") {
@@ -187,6 +203,33 @@ int main(int argc, char** argv) {
     scene.setEffectLevel(o.effects);
     scene.reset(ship, o.w, o.h);
 
+    game::Combat combat;
+    game::Gear gear;
+    game::CombatEvents events;
+    if (o.combat >= 0) {
+      combat.init(site, {}, {}, {}, {});
+      gear.laser = 3;
+      gear.arm = 1;
+      gear.gun = 1;
+      gear.missile = 1;
+      gear.miner = 1;
+      scene.combat = &combat;
+      scene.gear = &gear;
+    }
+    // One frame of fighting in four sub-steps, seen by the scene once.
+    const core::ShipState held = ship;
+    auto fight = [&](double dt) {
+      if (o.combat < 0) return;
+      const gfx::Camera& c = scene.camera;
+      const double s = std::max(c.scale, 1e-6);
+      gear.view = {c.center.x - c.viewW / (2 * s), c.center.y - c.viewH / (2 * s),
+                   c.center.x + c.viewW / (2 * s), c.center.y + c.viewH / (2 * s)};
+      events.clear();
+      for (int k = 0; k < 4; ++k) combat.step(site, spec, ship, gear, true, true, dt / 4, &events);
+      ship = held;
+      scene.onCombat(events, ship.pos);
+    };
+
     const core::StepEvents quiet;
     auto frame = [&](double dt, const core::StepEvents& ev) {
       gfx::gpuBeginFrame();
@@ -210,8 +253,9 @@ int main(int argc, char** argv) {
 
     // Half a second of flight: the cover fades and the effects get going.
     scene.frameDt = 1.0 / 60;
-    const int frames = 30;
+    const int frames = 30 + static_cast<int>(60 * std::max(o.combat, 0.0));
     for (int i = 0; i < frames; ++i) {
+      fight(1.0 / 60);
       core::StepEvents ev;
       if (o.thrust) ship.thrusterOn = {true, true, true, false};
       if (o.explode && i == frames - 15) {
