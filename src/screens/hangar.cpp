@@ -53,6 +53,15 @@ void drawCoin(cairo_t* cr, double cx, double cy, double c) {
   gfx::strokeCircle(cr, cx, cy, 0.62 * c, std::max(0.14 * c, 1.0), 0x6A4206, 0.7);
 }
 
+// The blank nearest the middle of text, npos when there is none.
+size_t splitPoint(const std::string& text) {
+  const size_t mid = text.size() / 2;
+  const size_t before = text.rfind(' ', mid), after = text.find(' ', mid);
+  if (before == std::string::npos) return after;
+  if (after == std::string::npos) return before;
+  return mid - before <= after - mid ? before : after;
+}
+
 }  // namespace
 
 double shieldMissing(const game::Progress& progress, double* maxShield) {
@@ -80,9 +89,25 @@ gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   const double s = ctx.scale;
   ui::panel(ctx.cr, c, 14 * s, 1);
   text(ctx, c.x + 16 * s, c.y + 12 * s, T(key), 17, true, 0xFFFFFF);
-  const std::string desc = std::string(key) + "_desc";
-  text(ctx, c.x + 16 * s, c.y + 40 * s, T(desc.c_str()), 13, false, 0xB9C3D6, 0,
-       c.w - 250 * s);
+  const std::string key_desc = std::string(key) + "_desc";
+  const std::string desc = T(key_desc.c_str());
+  const double maxW = c.w - 250 * s;
+  gfx::TextStyle style;
+  style.size = std::round(13 * s);
+  style.color = 0xB9C3D6;
+  style.maxWidth = maxW;
+  double w = 0, h = 0;
+  gfx::measureText(ctx.cr, desc, style, &w, &h);
+  const size_t cut = w > maxW + 1 ? splitPoint(desc) : std::string::npos;
+  if (cut == std::string::npos) {
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, style);
+  } else {
+    // Too long for one line even at the smallest fit (long texts on narrow windows): two
+    // slightly smaller lines between the name and the pips rather than text under the button.
+    style.size = std::round(12 * s);
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 34 * s, desc.substr(0, cut), style);
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 48 * s, desc.substr(cut + 1), style);
+  }
   return {c.x + c.w - 220 * s, c.y + c.h / 2 - 22 * s, 204 * s, 44 * s};
 }
 
@@ -141,8 +166,8 @@ void Hangar::drawStatus(app::Ctx& ctx, const gfx::Rect& L, double missing, doubl
   const double f = maxShield > 0 ? 1 - missing / maxShield : 1;
   const bool low = f < 0.3;
   text(ctx, xL, y, T("hangar.shield"), 15, false, 0xC8D2E2);
-  text(ctx, xR, y, std::to_string(std::lround(100 * f)) + " %", 15, true,
-       low ? 0xFF8A6A : 0xFFFFFF, 2);
+  text(ctx, xR, y, std::to_string(std::lround(100 * f)) + " %", 15, true, low ? 0xFF8A6A : 0xFFFFFF,
+       2);
   y += 26 * s;
   gfx::fillRoundedRect(ctx.cr, {xL, y, xR - xL, 14 * s}, 7 * s, 0x000000, 0.45);
   if (f > 0) {

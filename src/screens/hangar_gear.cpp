@@ -26,9 +26,8 @@ bool available(const game::Progress& p, game::Equip e, const char** note) {
 }
 
 int consumablePrice(const game::Progress& p, game::Consumable c) {
-  return p.consumables[static_cast<int>(c)] >= game::kConsumableMaxCount
-             ? 0
-             : game::consumableCost(c);
+  return p.consumables[static_cast<int>(c)] >= game::kConsumableMaxCount ? 0
+                                                                         : game::consumableCost(c);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "app/frame_rules.h"
 #include "game/equipment.h"
 #include "game/upgrades.h"
 #include "platform/i18n.h"
@@ -95,7 +97,7 @@ TEST(HangarRepair, PriceAndSpendFollowTheMissingPoints) {
       {0.5, 10, "Shield intact", false, 0.5, 10},
       {0.51, 10, "Repair · 1 XP", true, 0, 9},
       {30, 0, "Repair · 30 XP", false, 30, 0},
-      {30, 12, "Repair · 30 XP", true, 18, 0},    // all XP go, the rest of the damage stays
+      {30, 12, "Repair · 30 XP", true, 18, 0},     // all XP go, the rest of the damage stays
       {30.4, 100, "Repair · 31 XP", true, 0, 69},  // a fraction costs a whole XP
       {7.5, 7, "Repair · 8 XP", true, 0.5, 0},
   };
@@ -179,8 +181,8 @@ TEST(HangarWaysOut, FollowTheLevelArgument) {
     bool menu;
     int next;
   } cases[] = {
-      {0, 7, true, false, 7},       {0, 0, true, false, 1},  {37, 5, false, true, 38},
-      {100, 5, false, true, 100},   {-1, 4, false, false, 4},
+      {0, 7, true, false, 7},     {0, 0, true, false, 1},   {37, 5, false, true, 38},
+      {100, 5, false, true, 100}, {-1, 4, false, false, 4},
   };
   for (const auto& c : cases) {
     const std::string hangar = "Hangar(" + std::to_string(c.level) + ")";
@@ -262,8 +264,8 @@ TEST(HangarGear, EquipmentOffers) {
   } cases[] = {
       {"arm at stage 0", [](game::Progress&) {}, Equip::Arm, "On board from level 3",
        ui::Style::Ghost, false},
-      {"arm at stage 1", [](game::Progress& p) { p.equipment[2] = 1, p.credits = 90; },
-       Equip::Arm, "Buy · 90 credits", ui::Style::Normal, true},
+      {"arm at stage 1", [](game::Progress& p) { p.equipment[2] = 1, p.credits = 90; }, Equip::Arm,
+       "Buy · 90 credits", ui::Style::Normal, true},
       {"autopilot without laser", [](game::Progress& p) { p.credits = 5000; }, Equip::LaserAuto,
        "Buy the laser first", ui::Style::Normal, false},
       {"arm autopilot without arm", [](game::Progress& p) { p.credits = 5000; }, Equip::ArmAuto,
@@ -350,6 +352,52 @@ TEST(HangarGear, ConsumableSellsTheNinthThenStops) {
   p.consumables[2] = 12;
   EXPECT_EQ(screens::countText(p.consumables[2]), "9 / 9");
   EXPECT_FALSE(screens::consumableOffer(p, Consumable::Jammer).enabled);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of both tabs to look at, written only when QD_SCREEN_SHOTS names a folder.
+TEST(HangarPictures, Shots) {
+  const char* dir = std::getenv("QD_SCREEN_SHOTS");
+  if (dir == nullptr) GTEST_SKIP() << "QD_SCREEN_SHOTS not set";
+  for (const char* lang : {"en", "de"}) {
+    for (const auto& size : {std::pair{1280, 720}, std::pair{820, 460}}) {
+      ScreenHarness h(size.first, size.second, app::uiScale(size.first, size.second));
+      i18n::setLanguage(lang);
+      game::Progress& p = fresh();
+      p.unlocked = 38;
+      p.xp = 1234;
+      p.xpTotal = 5678;
+      p.credits = p.creditsTotal = 456;
+      p.shieldMissing = 74;
+      p.upgrades = {2, 1, 0, 3, 1, 0, 2, 0};
+      p.equipment = {1, 0, 0, 0, 2, 0, 0, 0, 4};
+      p.consumables = {8, 9, 0, 3};
+      screens::lastResult() = {37, 65.4, 123.6, 1, 4, 220, 75};
+      for (int tab = 0; tab < 2; ++tab) {
+        auto hangar = open(37);
+        hangar->tab = tab;
+        h.frame([&](app::Ctx& c) { hangar->update(c); });
+        h.frame([&](app::Ctx& c) { hangar->update(c); });
+        h.savePng(std::string(dir) + "/hangar-" + (tab ? "gear-" : "ship-") + lang + "-" +
+                  std::to_string(size.first) + ".png");
+        if (tab == 1) {
+          hangar->gearScroll.offset = 1e6;  // the consumables at the bottom
+          h.frame([&](app::Ctx& c) { hangar->update(c); });
+          h.frame([&](app::Ctx& c) { hangar->update(c); });
+          h.savePng(std::string(dir) + "/hangar-gear-end-" + lang + "-" +
+                    std::to_string(size.first) + ".png");
+        }
+      }
+      auto menu = open(0);
+      h.frame([&](app::Ctx& c) { menu->update(c); });
+      h.savePng(std::string(dir) + "/hangar-menu-" + lang + "-" + std::to_string(size.first) +
+                ".png");
+    }
+  }
+  i18n::setLanguage("en");
 }
 
 }  // namespace

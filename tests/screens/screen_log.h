@@ -18,8 +18,8 @@ inline std::vector<std::string>& screenLog() {
 }
 
 inline std::string screenName(nav::Id id, int arg) {
-  static const char* names[] = {"Menu",  "Settings", "About",  "Licenses", "Levels",
-                                "Hangar", "Gallery", "Flight", "Ending"};
+  static const char* names[] = {"Menu",   "Settings", "About",  "Licenses", "Levels",
+                                "Hangar", "Gallery",  "Flight", "Ending"};
   const int i = static_cast<int>(id);
   return std::string(i >= 0 && i <= 8 ? names[i] : "?") + "(" + std::to_string(arg) + ")";
 }
