@@ -95,10 +95,10 @@ gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   gfx::TextStyle style;
   style.size = std::round(13 * s);
   style.color = 0xB9C3D6;
+  double natural = 0;
+  gfx::measureText(ctx.cr, desc, style, &natural, nullptr);
   style.maxWidth = maxW;
-  double w = 0, h = 0;
-  gfx::measureText(ctx.cr, desc, style, &w, &h);
-  const size_t cut = w > maxW + 1 ? splitPoint(desc) : std::string::npos;
+  const size_t cut = natural * style.minScale > maxW ? splitPoint(desc) : std::string::npos;
   if (cut == std::string::npos) {
     gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, style);
   } else {
