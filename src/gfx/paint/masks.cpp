@@ -1,0 +1,280 @@
+// Effect mask painters: gradients in logical pixels, y down, on a clear surface.
+#include "gfx/paint/masks.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "gfx/paint/framework.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+using paint::addStop;
+
+// The vignette needs both sides; every other mask derives its height from W.
+struct VignetteArgs {
+  double w;
+  double h;
+};
+
+double widthOf(void* data) {
+  return *static_cast<const double*>(data);
+}
+
+// Sets a pattern as the source and drops the caller's reference.
+void useSource(cairo_t* cr, cairo_pattern_t* p) {
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+// A white radial gradient around (x, y) from radius 0 to r with stops given as
+// offset, alpha pairs.
+cairo_pattern_t* whiteRadial(double x, double y, double r, std::initializer_list<double> stops) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
+  for (auto it = stops.begin(); it != stops.end(); it += 2) addStop(g, it[0], kWhite, it[1]);
+  return g;
+}
+
+void paintGlow(cairo_t* cr, void* data) {
+  const double w = widthOf(data);
+  useSource(cr, whiteRadial(w / 2, w / 2, w / 2, {0, 1, 0.12, 0.8, 0.35, 0.32, 0.65, 0.08, 1, 0}));
+  cairo_paint(cr);
+}
+
+void paintFlame(cairo_t* cr, void* data) {
+  const double w = widthOf(data);
+  const double h = 3 * w;
+  for (int i = 0; i < 3; ++i) {
+    const double a = 0.35 + 0.3 * i;
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, 0.06 * h);
+    cairo_scale(cr, (0.5 - 0.12 * i) * w, (0.95 - 0.25 * i) * h);
+    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0.05, 0, 0, 0.05, 1);
+    addStop(g, 0, kWhite, a);
+    addStop(g, 0.35, kWhite, 0.6 * a);
+    addStop(g, 1, kWhite, 0);
+    useSource(cr, g);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+}
+
+void paintSmoke(cairo_t* cr, void* data) {
+  const double w = widthOf(data);
+  uint32_t state = 8;
+  for (int i = 0; i < 9; ++i) {
+    const double x = w / 2 + (paint::unitDraw(state) - 0.5) * 0.4 * w;
+    const double y = w / 2 + (paint::unitDraw(state) - 0.5) * 0.4 * w;
+    const double r = (0.18 + 0.16 * paint::unitDraw(state)) * w;
+    useSource(cr, whiteRadial(x, y, r, {0, 0.3, 0.6, 0.14, 1, 0}));
+    cairo_new_path(cr);
+    cairo_arc(cr, x, y, r, 0, 2 * kPi);
+    cairo_fill(cr);
+  }
+}
+
+void paintSpark(cairo_t* cr, void* data) {
+  const double w = widthOf(data);
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, 2 * w);
+  cairo_scale(cr, w / 2, 2 * w);
+  useSource(cr, whiteRadial(0, 0, 1, {0, 1, 0.3, 0.5, 1, 0}));
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void paintRing(cairo_t* cr, void* data) {
+  const double w = widthOf(data);
+  useSource(cr, whiteRadial(w / 2, w / 2, w / 2, {0, 0, 0.7, 0.05, 0.88, 0.8, 1, 0}));
+  cairo_paint(cr);
+}
+
+void paintCone(cairo_t* cr, void* data) {
+  const double w = widthOf(data);
+  for (int i = 0; i < 6; ++i) {
+    const double h = (0.18 + 0.06 * i) * w;
+    cairo_new_path(cr);
+    cairo_move_to(cr, w / 2, 0);
+    cairo_line_to(cr, w / 2 + h, w);
+    cairo_line_to(cr, w / 2 - h, w);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, w);
+    addStop(g, 0, kWhite, 0.16);
+    addStop(g, 1, kWhite, 0);
+    useSource(cr, g);
+    cairo_fill(cr);
+  }
+}
+
+void paintConfetti(cairo_t* cr, void* data) {
+  const double w = widthOf(data);
+  const double h = 1.6 * w;
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0.08 * w, 0.05 * h, 0.84 * w, 0.9 * h);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
+  addStop(g, 0, kWhite, 0.8);
+  addStop(g, 0.42, kWhite, 1);
+  addStop(g, 0.5, kWhite, 0.72);
+  addStop(g, 1, kWhite, 0.86);
+  useSource(cr, g);
+  cairo_fill(cr);
+}
+
+void paintGrain(cairo_t* cr, void* data) {
+  const double w = widthOf(data);
+  useSource(cr, whiteRadial(w / 2, w / 2, w / 2, {0, 1, 0.55, 0.85, 1, 0}));
+  cairo_paint(cr);
+}
+
+void paintSparkleMask(cairo_t* cr, void* data) {
+  const double w = widthOf(data);
+  for (int k = 0; k < 2; ++k) {
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, w / 2);
+    cairo_rotate(cr, k * kPi / 2);
+    cairo_pattern_t* g = cairo_pattern_create_linear(-w / 2, 0, w / 2, 0);
+    addStop(g, 0, kWhite, 0);
+    addStop(g, 0.42, kWhite, 0.35);
+    addStop(g, 0.5, kWhite, 1);
+    addStop(g, 0.58, kWhite, 0.35);
+    addStop(g, 1, kWhite, 0);
+    useSource(cr, g);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -w / 2, 0);
+    cairo_line_to(cr, 0, -0.03 * w);
+    cairo_line_to(cr, w / 2, 0);
+    cairo_line_to(cr, 0, 0.03 * w);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+  useSource(cr, whiteRadial(w / 2, w / 2, 0.18 * w, {0, 1, 1, 0}));
+  cairo_paint(cr);
+}
+
+void paintHexShieldMask(cairo_t* cr, void* data) {
+  const double w = widthOf(data);
+  const double c = w / 2;
+  const double rim = 0.48 * w;
+  const double s = 0.07 * w;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_arc(cr, c, c, rim, 0, 2 * kPi);
+  cairo_clip(cr);
+  cairo_set_line_width(cr, 0.006 * w);
+  for (int i = -10; i <= 10; ++i) {
+    for (int j = -10; j <= 10; ++j) {
+      const double x = c + j * 1.732 * s + ((i & 1) != 0 ? 0.866 * s : 0);
+      const double y = c + 1.5 * s * i;
+      const double d = std::hypot(x - c, y - c) / rim;
+      if (d > 1.05) continue;
+      cairo_new_path(cr);
+      for (int k = 0; k < 6; ++k) {
+        const double a = (30 + 60 * k) * kPi / 180;
+        const double px = x + s * std::cos(a);
+        const double py = y + s * std::sin(a);
+        if (k == 0) {
+          cairo_move_to(cr, px, py);
+        } else {
+          cairo_line_to(cr, px, py);
+        }
+      }
+      cairo_close_path(cr);
+      paint::setRgb(cr, kWhite, 0.55 * d * d + 0.12);
+      cairo_stroke(cr);
+    }
+  }
+  cairo_restore(cr);
+  cairo_pattern_t* g = cairo_pattern_create_radial(c, c, 0.75 * rim, c, c, rim);
+  addStop(g, 0, kWhite, 0);
+  addStop(g, 0.85, kWhite, 0.45);
+  addStop(g, 1, kWhite, 0);
+  useSource(cr, g);
+  cairo_new_path(cr);
+  cairo_arc(cr, c, c, rim, 0, 2 * kPi);
+  cairo_fill(cr);
+}
+
+void paintVignette(cairo_t* cr, void* data) {
+  const auto* args = static_cast<const VignetteArgs*>(data);
+  cairo_save(cr);
+  cairo_translate(cr, args->w / 2, args->h / 2);
+  cairo_scale(cr, args->w / 2, args->h / 2);
+  cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0.55, 0, 0, 1.45);
+  addStop(g, 0, 0x000000, 0);
+  addStop(g, 1, 0x000000, 0.65);
+  useSource(cr, g);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+// A square or W-derived mask: the record is just the logical width.
+SDL_Texture* mask(const std::string& key, double w, double h, Painter painter) {
+  double width = w;
+  return paint::fixedSize(key, w, h, painter, &width);
+}
+
+}  // namespace
+
+SDL_Texture* glowTexture() {
+  static const std::string kKey = "glow";
+  return mask(kKey, 128, 128, paintGlow);
+}
+
+SDL_Texture* flameTexture() {
+  static const std::string kKey = "flame";
+  return mask(kKey, 64, 192, paintFlame);
+}
+
+SDL_Texture* smokeTexture() {
+  static const std::string kKey = "smoke";
+  return mask(kKey, 128, 128, paintSmoke);
+}
+
+SDL_Texture* sparkTexture() {
+  static const std::string kKey = "spark";
+  return mask(kKey, 16, 64, paintSpark);
+}
+
+SDL_Texture* ringTexture() {
+  static const std::string kKey = "ring";
+  return mask(kKey, 256, 256, paintRing);
+}
+
+SDL_Texture* coneTexture() {
+  static const std::string kKey = "cone";
+  return mask(kKey, 256, 256, paintCone);
+}
+
+SDL_Texture* confettiTexture() {
+  static const std::string kKey = "confetti";
+  return mask(kKey, 20, 32, paintConfetti);
+}
+
+SDL_Texture* grainTexture() {
+  static const std::string kKey = "grain";
+  return mask(kKey, 12, 12, paintGrain);
+}
+
+SDL_Texture* sparkleTexture() {
+  static const std::string kKey = "sparkle";
+  return mask(kKey, 64, 64, paintSparkleMask);
+}
+
+SDL_Texture* hexShieldTexture() {
+  static const std::string kKey = "hexShield";
+  return mask(kKey, 256, 256, paintHexShieldMask);
+}
+
+SDL_Texture* vignetteTexture(double w, double h) {
+  static const std::string kKey = "vignette";
+  VignetteArgs args{w, h};
+  return paint::fixedSize(kKey, w, h, paintVignette, &args);
+}
+
+}  // namespace gfx

@@ -1,0 +1,26 @@
+// The soft effect shapes the scene stretches, tints and adds for lights, flames,
+// particles and glows. All but the vignette are white with the shape in alpha.
+#pragma once
+
+#include <SDL.h>
+
+namespace gfx {
+
+// Each is painted once per device scale and then served from the cache; null
+// without a renderer. Sizes are logical pixels.
+SDL_Texture* glowTexture();       // 128 x 128 soft round glow
+SDL_Texture* flameTexture();      // 64 x 192 three nested flame ellipses, bright at the top
+SDL_Texture* smokeTexture();      // 128 x 128 cluster of soft puffs
+SDL_Texture* sparkTexture();      // 16 x 64 elongated streak
+SDL_Texture* ringTexture();       // 256 x 256 bright ring at 88 % of the radius
+SDL_Texture* coneTexture();       // 256 x 256 light cone, apex at the top edge
+SDL_Texture* confettiTexture();   // 20 x 32 glossy strip
+SDL_Texture* grainTexture();      // 12 x 12 small dot
+SDL_Texture* sparkleTexture();    // 64 x 64 four-pointed star
+SDL_Texture* hexShieldTexture();  // 256 x 256 hexagon grid with a bright rim
+
+// A black darkening toward the corners of a w x h view. The key does not carry
+// the size, so another size repaints it in place.
+SDL_Texture* vignetteTexture(double w, double h);
+
+}  // namespace gfx

@@ -1,0 +1,265 @@
+// Pickups: crate kinds held to 0..4, loot kinds and their keys, documented
+// sizes, debris shards and chips (negative indices included), and the art
+// functions that leave the caller's context alone and stay in their boxes.
+#include "gfx/paint/pickups.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gfx/paint/boxes.h"
+#include "gfx/sprite_probe.h"
+
+namespace {
+
+using qdtest::atWorld;
+using qdtest::Picture;
+using qdtest::Rgba;
+
+using Pickups = qdtest::SpriteTest;
+
+TEST_F(Pickups, CrateKindsAreHeldToTheFive) {
+  SDL_Texture* four = gfx::crateTexture(4, 20);
+  ASSERT_NE(four, nullptr);
+  EXPECT_TRUE(gfx::gpuHas("crate4", 20, 19));  // 0.94 x 20 = 18.8, rounded up
+  EXPECT_EQ(gfx::crateTexture(7, 20), four);
+  SDL_Texture* zero = gfx::crateTexture(-3, 20);
+  EXPECT_TRUE(gfx::gpuHas("crate0", 20, 19));
+  EXPECT_EQ(gfx::crateTexture(0, 20), zero);
+  EXPECT_FALSE(gfx::gpuHas("crate7", 20, 19));
+  EXPECT_FALSE(gfx::gpuHas("crate-3", 20, 19));
+}
+
+// Each kind shows its label colour on the band and differs in its symbol.
+TEST_F(Pickups, CrateLabelsAndSymbols) {
+  const double ppu = 100;
+  const gfx::WorldBox box = gfx::kCrateBox;
+  const uint32_t labels[5] = {0xF0B52E, 0x4A9AFF, 0xFF8A2A, 0xB06AFF, 0xE8443A};
+  std::vector<Picture> pics;
+  for (int k = 0; k < 5; ++k) {
+    pics.push_back(read(gfx::crateTexture(k, ppu)));
+    const Rgba band = atWorld(pics.back(), box, ppu, 0.3, 0.4);
+    const Rgba want{int(labels[k] >> 16), int((labels[k] >> 8) & 0xFF), int(labels[k] & 0xFF), 255};
+    EXPECT_TRUE(qdtest::near(band, want, 40)) << k << " " << band;
+  }
+  for (int a = 0; a < 5; ++a)
+    for (int b = a + 1; b < 5; ++b) EXPECT_NE(pics[a], pics[b]) << a << " " << b;
+  // The magnet's legs: dark at (±0.07, 0.4), the label between them.
+  EXPECT_LT(atWorld(pics[4], box, ppu, 0.07, 0.4).r, 120);
+  EXPECT_GT(atWorld(pics[4], box, ppu, 0, 0.4).r, 180);
+}
+
+TEST_F(Pickups, LootKindsAndKeys) {
+  SDL_Texture* fuel = gfx::lootTexture(0, 20);
+  ASSERT_NE(fuel, nullptr);
+  EXPECT_TRUE(gfx::gpuHas("lootFuel", 22, 22));
+  EXPECT_EQ(gfx::lootTexture(5, 20), fuel);
+  EXPECT_EQ(gfx::lootTexture(-1, 20), fuel);
+  ASSERT_NE(gfx::lootTexture(1, 20), nullptr);
+  EXPECT_TRUE(gfx::gpuHas("lootShield", 22, 22));
+  ASSERT_NE(gfx::lootTexture(2, 20), nullptr);
+  EXPECT_TRUE(gfx::gpuHas("lootShip", 22, 22));
+  EXPECT_NE(gfx::lootTexture(1, 20), fuel);
+  // The canister is red-orange in its middle.
+  const Picture can = read(gfx::lootTexture(0, 100));
+  const Rgba body = atWorld(can, gfx::kLootBox, 100, 0.0, -0.2);
+  EXPECT_GT(body.r, body.g + 60) << body;
+  // Its wear strokes stay on the can: the token's box around it is clear.
+  EXPECT_EQ(atWorld(can, gfx::kLootBox, 100, 0.45, -0.45).a, 0);
+  const Picture crate = read(gfx::crateTexture(1, 100));
+  EXPECT_EQ(atWorld(crate, gfx::kCrateBox, 100, 0.48, 0.45).a, 0);
+}
+
+TEST_F(Pickups, DocumentedSizes) {
+  ASSERT_NE(gfx::crystalTexture(20), nullptr);
+  EXPECT_TRUE(gfx::gpuHas("crystal", 30, 34));
+  ASSERT_NE(gfx::goldOreTexture(20), nullptr);
+  EXPECT_TRUE(gfx::gpuHas("goldOre", 30, 34));
+  gfx::gpuSetScale(1.25);
+  ASSERT_NE(gfx::crystalTexture(20), nullptr);
+  EXPECT_TRUE(gfx::gpuHas("crystal", 38, 43));
+  gfx::gpuSetScale(2);
+  ASSERT_NE(gfx::coinTexture(), nullptr);
+  EXPECT_TRUE(gfx::gpuHas("coin", 64, 64));
+  ASSERT_NE(gfx::debrisTexture(3), nullptr);
+  EXPECT_TRUE(gfx::gpuHas("debris3", 96, 96));
+  gfx::gpuSetScale(1);
+  ASSERT_NE(gfx::coinTexture(), nullptr);
+  EXPECT_TRUE(gfx::gpuHas("coin", 32, 32));
+}
+
+// The outline the debris of index i is documented to have, in pixels of a
+// texture of side e: (i mod 3) + 5 corners from xorshift32 seeded i x 7919 + 13.
+std::vector<std::pair<double, double>> debrisCorners(int i, double e) {
+  const int n = ((i % 3) + 3) % 3 + 5;
+  uint32_t s = uint32_t(i) * 7919u + 13u;
+  auto draw = [&s] {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return double(s & 0xFFFFFF) / 16777216.0;
+  };
+  std::vector<std::pair<double, double>> pts;
+  for (int k = 0; k < n; ++k) {
+    const double u = draw(), v = draw();
+    const double a = (u - 0.5) * 0.6 + k * 2 * 3.14159265358979 / n, r = (v * 0.25 + 0.22) * e;
+    pts.emplace_back(e / 2 + r * std::cos(a), e / 2 + 0.7 * r * std::sin(a));
+  }
+  return pts;
+}
+
+// The solidly painted area matches the documented outline (its area plus the
+// outer half of its rim stroke), and every corner is painted.
+void expectOutline(const Picture& p, int i) {
+  const double e = p.w;
+  const auto pts = debrisCorners(i, e);
+  double area = 0, perimeter = 0;
+  for (size_t k = 0; k < pts.size(); ++k) {
+    const auto& [x0, y0] = pts[k];
+    const auto& [x1, y1] = pts[(k + 1) % pts.size()];
+    area += x0 * y1 - x1 * y0;
+    perimeter += std::hypot(x1 - x0, y1 - y0);
+  }
+  const double want = std::fabs(area) / 2 + perimeter * 0.025 * e;
+  double got = 0;
+  for (const uint32_t v : p.px) got += (v >> 24) >= 128;  // the scorch glow alone stays below
+  EXPECT_NEAR(got / want, 1.0, 0.03) << "debris " << i;
+  for (const auto& [x, y] : pts) {
+    const double dx = e / 2 - x, dy = e / 2 - y, d = std::hypot(dx, dy);
+    EXPECT_GE(p.at(int(x + 4 * dx / d), int(y + 4 * dy / d)).a, 200) << "debris " << i;
+  }
+}
+
+TEST_F(Pickups, DebrisShardsAndChips) {
+  gfx::gpuSetScale(4);  // 192 x 192: corners are plain to see
+  const Picture chip = read(gfx::debrisTexture(7));
+  const Picture shard = read(gfx::debrisTexture(3));
+  expectOutline(chip, 7);   // 6 corners
+  expectOutline(shard, 3);  // 5 corners
+  // Colours near the lit top-left of the outline: the chip's grey, the shard's gold.
+  auto brightest = [](const Picture& p) {
+    Rgba best{};
+    for (const uint32_t v : p.px) {
+      const Rgba c = qdtest::unpackArgb(v);
+      if (c.a == 255 && c.r + c.g + c.b > best.r + best.g + best.b) best = c;
+    }
+    return best;
+  };
+  const Rgba chipTop = brightest(chip), shardTop = brightest(shard);
+  EXPECT_NEAR(chipTop.r - chipTop.b, 0xA5 - 0x90, 12) << chipTop;
+  EXPECT_GT(shardTop.r - shardTop.b, 120) << shardTop;
+  // The same index always gives the same outline.
+  gfx::gpuDrop("debris7");
+  EXPECT_EQ(read(gfx::debrisTexture(7)), chip);
+  // A negative index is a rock chip like any other: painted, no shard colour.
+  const Picture neg = read(gfx::debrisTexture(-3));
+  ASSERT_EQ(neg.w, 192);
+  EXPECT_TRUE(gfx::gpuHas("debris-3", 192, 192));
+  const Rgba negTop = brightest(neg);
+  EXPECT_LT(std::abs(negTop.r - negTop.b), 40) << negTop;
+  expectOutline(neg, -3);
+  EXPECT_NE(neg, read(gfx::debrisTexture(3)));
+}
+
+struct Canvas {
+  Canvas(int w, int h)
+      : s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(s)) {}
+  ~Canvas() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+  }
+  int alpha(int x, int y) {
+    cairo_surface_flush(s);
+    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return int(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
+  }
+  cairo_surface_t* s;
+  cairo_t* cr;
+};
+
+struct Art {
+  const char* name;
+  void (*paint)(cairo_t*, double);
+  double s;
+  int x0, y0, x1, y1;  // what it may cover, relative to the origin
+};
+
+// Crystal and gold ore at s = 40 stay in (-30, -62)..(30, 6); the coin of side
+// 40 in (0, 0)..(40, 40).
+const Art kArts[] = {
+    {"crystal", gfx::paintCrystalArt, 40, -30, -62, 30, 6},
+    {"goldOre", gfx::paintGoldOreArt, 40, -30, -62, 30, 6},
+    {"coin", gfx::paintCoinArt, 40, 0, 0, 40, 40},
+};
+
+TEST(PickupArt, PaintsOnlyInsideItsBox) {
+  for (const Art& a : kArts) {
+    Canvas c(160, 160);
+    cairo_translate(c.cr, 80, 80);
+    a.paint(c.cr, a.s);
+    int inside = 0;
+    for (int y = 0; y < 160; ++y) {
+      for (int x = 0; x < 160; ++x) {
+        const int wx = x - 80, wy = y - 80;
+        const bool in = wx >= a.x0 && wx < a.x1 && wy >= a.y0 && wy < a.y1;
+        if (in) {
+          inside += c.alpha(x, y) > 0;
+        } else {
+          ASSERT_EQ(c.alpha(x, y), 0) << a.name << " " << wx << "," << wy;
+        }
+      }
+    }
+    EXPECT_GT(inside, 400) << a.name;
+  }
+}
+
+TEST(PickupArt, LeavesTheContextAsItWas) {
+  for (const Art& a : kArts) {
+    Canvas c(160, 160);
+    cairo_translate(c.cr, 80, 80);
+    cairo_rectangle(c.cr, -70, -70, 140, 140);
+    cairo_clip(c.cr);
+    cairo_pattern_t* source = cairo_pattern_create_rgb(0.1, 0.2, 0.3);
+    cairo_set_source(c.cr, source);
+    cairo_matrix_t before, after;
+    cairo_get_matrix(c.cr, &before);
+    double b[4], f[4];
+    cairo_clip_extents(c.cr, &b[0], &b[1], &b[2], &b[3]);
+    a.paint(c.cr, a.s);
+    cairo_get_matrix(c.cr, &after);
+    cairo_clip_extents(c.cr, &f[0], &f[1], &f[2], &f[3]);
+    EXPECT_EQ(
+        std::vector<double>({before.xx, before.yy, before.xy, before.yx, before.x0, before.y0}),
+        std::vector<double>({after.xx, after.yy, after.xy, after.yx, after.x0, after.y0}))
+        << a.name;
+    EXPECT_EQ(std::vector<double>(b, b + 4), std::vector<double>(f, f + 4)) << a.name;
+    EXPECT_EQ(cairo_get_source(c.cr), source) << a.name;
+    cairo_pattern_destroy(source);
+  }
+}
+
+TEST_F(Pickups, RepaintsAreIdentical) {
+  struct Case {
+    std::string key;
+    SDL_Texture* (*get)();
+  };
+  const Case cases[] = {
+      {"crystal", [] { return gfx::crystalTexture(40); }},
+      {"goldOre", [] { return gfx::goldOreTexture(40); }},
+      {"crate2", [] { return gfx::crateTexture(2, 40); }},
+      {"lootFuel", [] { return gfx::lootTexture(0, 40); }},
+      {"coin", [] { return gfx::coinTexture(); }},
+  };
+  for (const Case& c : cases) {
+    const Picture first = read(c.get());
+    gfx::gpuDrop(c.key);
+    EXPECT_EQ(read(c.get()), first) << c.key;
+  }
+}
+
+}  // namespace
