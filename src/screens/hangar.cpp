@@ -211,6 +211,8 @@ void Hangar::drawShip(app::Ctx& ctx, const gfx::Rect& R) {
 void Hangar::update(app::Ctx& ctx) {
   const double s = ctx.scale, W = ctx.width, H = ctx.height;
   game::Progress& p = *store::progress();
+  drawBackdrop(ctx);
+  if (ctx.cr == nullptr) return;
   ui::dim(ctx, 0.7);
   double maxShield = 0;
   const double missing = shieldMissing(p, &maxShield);

@@ -13,6 +13,7 @@
 #include "game/level_cache.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
+#include "screens/backdrop.h"
 #include "screens/factory.h"
 
 namespace screens {
@@ -46,6 +47,8 @@ std::string gravityText(double gravity) {
 void Levels::update(app::Ctx& ctx) {
   const double s = ctx.scale, W = ctx.width, H = ctx.height;
   const game::Progress& p = *store::progress();
+  drawBackdrop(ctx);
+  if (ctx.cr == nullptr) return;
   ui::dim(ctx, 0.66);
   ui::begin(ctx, focus);
   if (ui::backButton(ctx, focus)) nav::pop();
