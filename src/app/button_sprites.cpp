@@ -33,6 +33,14 @@ Cache& cache() {
   return c;
 }
 
+// Sprites are copied pixel for pixel: only for an even scale without rotation onto a surface
+// whose device units are its pixels.
+bool plainTransform(cairo_t* cr, const cairo_matrix_t& m) {
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
+  return m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0 && sx == 1 && sy == 1;
+}
+
 bool sameKey(const ButtonLookKey& a, const ButtonLookKey& b) {
   return a.w == b.w && a.h == b.h && a.scale == b.scale && a.style == b.style &&
          a.state == b.state && a.label == b.label && a.subtitle == b.subtitle;
@@ -71,7 +79,7 @@ cairo_t* buttonSpriteBegin(cairo_t* cr, const ButtonLookKey& key, const gfx::Rec
   Cache& c = cache();
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  if (!c.on || m.xy != 0 || m.yx != 0 || m.xx != m.yy || m.xx <= 0) return cr;
+  if (!c.on || !plainTransform(cr, m)) return cr;
   const double dx = m.xx * (r.x - margin) + m.x0;
   const double dy = m.yy * (r.y - margin) + m.y0;
   const double x0 = std::floor(dx), y0 = std::floor(dy);
