@@ -221,6 +221,27 @@ TEST(HangarWaysOut, FollowTheLevelArgument) {
   nav::reset();
 }
 
+// After level 1 with nothing to spend, Up twice from the first button wraps past the main
+// menu onto the next level.
+TEST(HangarWaysOut, UpUpConfirmFliesTheNextLevel) {
+  ScreenHarness h;
+  fresh();
+  qdtest::startLoggedStack();
+  nav::root(nav::Id::Menu, 0);
+  h.navFrame();
+  nav::push(nav::Id::Hangar, 1);
+  h.navFrame();
+  h.navFrame();
+  for (app::UiKey k : {app::UiKey::Up, app::UiKey::Up, app::UiKey::Confirm}) {
+    h.key(k);
+    h.navFrame();
+  }
+  h.navFrame();
+  const auto& log = qdtest::screenLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "make Flight(2)"), log.end());
+  nav::reset();
+}
+
 TEST(HangarStart, TabSwitchAndArmGift) {
   ScreenHarness h;
   fresh();
