@@ -1,12 +1,271 @@
-// Stand-in for the hangar until its screen is built.
+// The hangar's frame: status panel with the last result, balances and shield repair, the two
+// tabs, the ship upgrades, and the ways on to the next level or back to the menu.
+#include "screens/hangar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/nav.h"
+#include "core/flight.h"
+#include "game/difficulty.h"
+#include "game/level_cache.h"
+#include "game/ship.h"
+#include "platform/audio.h"
 #include "platform/i18n.h"
+#include "platform/store.h"
+#include "screens/backdrop.h"
 #include "screens/factory.h"
-#include "screens/placeholder.h"
 
 namespace screens {
 
-std::unique_ptr<app::Screen> makeHangar(int) {
-  return std::make_unique<Placeholder>(i18n::T("hangar.title"));
+namespace {
+
+using i18n::T;
+
+void text(app::Ctx& ctx, double x, double y, const std::string& str, double size, bool bold,
+          uint32_t color, int align = 0, double maxWidth = 0) {
+  gfx::TextStyle style;
+  style.size = std::round(size * ctx.scale);
+  style.bold = bold;
+  style.color = color;
+  style.align = align;
+  style.maxWidth = maxWidth;
+  style.minScale = 0.6;
+  gfx::drawText(ctx.cr, x, y, str, style);
+}
+
+// A gold coin with a darker ring, centred at (cx, cy).
+void drawCoin(cairo_t* cr, double cx, double cy, double c) {
+  cairo_pattern_t* grad =
+      cairo_pattern_create_radial(cx - 0.35 * c, cy - 0.35 * c, 0.1 * c, cx, cy, c);
+  cairo_pattern_add_color_stop_rgb(grad, 0, 1, 0.95, 0.65);
+  cairo_pattern_add_color_stop_rgb(grad, 0.6, 0.95, 0.7, 0.18);
+  cairo_pattern_add_color_stop_rgb(grad, 1, 0.55, 0.35, 0.05);
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, c, 0, 2 * M_PI);
+  cairo_set_source(cr, grad);
+  cairo_fill(cr);
+  cairo_pattern_destroy(grad);
+  gfx::strokeCircle(cr, cx, cy, 0.62 * c, std::max(0.14 * c, 1.0), 0x6A4206, 0.7);
+}
+
+// The blank nearest the middle of text, npos when there is none.
+size_t splitPoint(const std::string& text) {
+  const size_t mid = text.size() / 2;
+  const size_t before = text.rfind(' ', mid), after = text.find(' ', mid);
+  if (before == std::string::npos) return after;
+  if (after == std::string::npos) return before;
+  return mid - before <= after - mid ? before : after;
+}
+
+}  // namespace
+
+double shieldMissing(const game::Progress& progress, double* maxShield) {
+  const core::ShipSpec spec = game::applyDifficulty(
+      game::applyUpgrades(game::baseShip(), progress.upgrades), progress.difficulty);
+  *maxShield = spec.maxShield;
+  return std::min(spec.maxShield, progress.shieldMissing);
+}
+
+Offer repairOffer(const game::Progress& progress, double missing) {
+  if (missing > 0.5) {
+    return {ui::fmt("hangar.repair", game::repairCost(missing)), ui::Style::Normal,
+            progress.xp > 0};
+  }
+  return {T("hangar.repaired"), ui::Style::Normal, false};
+}
+
+Offer upgradeOffer(const game::Progress& progress, game::Upgrade u) {
+  const int cost = game::nextCost(u, progress.upgrades[static_cast<int>(u)]);
+  if (cost == 0) return {T("hangar.max"), ui::Style::Ghost, false};
+  return {ui::fmt("hangar.buy", cost), ui::Style::Normal, progress.xp >= cost};
+}
+
+gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
+  const double s = ctx.scale;
+  ui::panel(ctx.cr, c, 14 * s, 1);
+  text(ctx, c.x + 16 * s, c.y + 12 * s, T(key), 17, true, 0xFFFFFF);
+  const std::string key_desc = std::string(key) + "_desc";
+  const std::string desc = T(key_desc.c_str());
+  const double maxW = c.w - 250 * s;
+  gfx::TextStyle style;
+  style.size = std::round(13 * s);
+  style.color = 0xB9C3D6;
+  double natural = 0;
+  gfx::measureText(ctx.cr, desc, style, &natural, nullptr);
+  style.maxWidth = maxW;
+  const size_t cut = natural * style.minScale > maxW ? splitPoint(desc) : std::string::npos;
+  if (cut == std::string::npos) {
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, style);
+  } else {
+    // Too long for one line even at the smallest fit (long texts on narrow windows): two
+    // slightly smaller lines between the name and the pips rather than text under the button.
+    style.size = std::round(12 * s);
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 34 * s, desc.substr(0, cut), style);
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 48 * s, desc.substr(cut + 1), style);
+  }
+  return {c.x + c.w - 220 * s, c.y + c.h / 2 - 22 * s, 204 * s, 44 * s};
+}
+
+void drawPips(app::Ctx& ctx, const gfx::Rect& c, int count, int filled, uint32_t color) {
+  const double s = ctx.scale;
+  for (int j = 0; j < count; ++j) {
+    const double x = c.x + 22 * s + 20 * s * j, y = c.y + c.h - 14 * s;
+    if (j < filled) {
+      gfx::fillCircle(ctx.cr, x, y, 6 * s, color, 1);
+    } else {
+      gfx::strokeCircle(ctx.cr, x, y, 6 * s, 1.5 * s, 0x9AA6BD, 0.6);
+    }
+  }
+}
+
+void Hangar::drawStatus(app::Ctx& ctx, const gfx::Rect& L, double missing, double maxShield) {
+  const double s = ctx.scale;
+  game::Progress& p = *store::progress();
+  ui::panel(ctx.cr, L, 16 * s, 1);
+  const double xL = L.x + 18 * s, xR = L.x + L.w - 18 * s;
+  double y = L.y + 16 * s;
+
+  if (level >= 1) {
+    const LastResult& r = lastResult();
+    text(ctx, xL, y, ui::fmt("hangar.level_done", level), 20, true, 0x5CF08E);
+    y += 36 * s;
+    auto row = [&](const char* key, const std::string& value) {
+      text(ctx, xL, y, T(key), 15, false, 0xC8D2E2);
+      text(ctx, xR, y, value, 15, true, 0xFFFFFF, 2);
+      y += 26 * s;
+    };
+    row("hangar.time", ui::clock(r.time));
+    row("hangar.rescued", std::to_string(r.rescued));
+    row("hangar.fuel", std::to_string(std::lround(r.fuelUsed)) + " kg");
+    row("hangar.lost", std::to_string(r.shipsLost));
+    row("hangar.xp_earned", "+" + std::to_string(r.rescueXp) + " XP");
+    if (r.bonusXp > 0) row("hangar.bonus", "+" + std::to_string(r.bonusXp) + " XP");
+    y += 8 * s;
+    gfx::drawLine(ctx.cr, xL, y, xR, y, 1, 0xAAB6CC, 0.25);
+    y += 14 * s;
+  }
+
+  text(ctx, xL, y, ui::fmt("hangar.rank", game::shipRank(p.xpTotal)), 15, true, 0xFFB070);
+  y += 28 * s;
+  text(ctx, xL, y, T("hangar.balance"), 13, false, 0x9AA6BD);
+  y += 18 * s;
+  text(ctx, xL, y, std::to_string(p.xp) + " XP", 32, true, 0xFFD24A);
+  y += 44 * s;
+
+  const double c = 11 * s;
+  drawCoin(ctx.cr, xL + c, y + 13 * s, c);
+  text(ctx, xL + 30 * s, y, std::to_string(p.credits), 22, true, 0xFFD24A);
+  text(ctx, xR, y + 5 * s, T("hangar.credits"), 13, false, 0x9AA6BD, 2);
+  y += 42 * s;
+
+  const double f = maxShield > 0 ? 1 - missing / maxShield : 1;
+  const bool low = f < 0.3;
+  text(ctx, xL, y, T("hangar.shield"), 15, false, 0xC8D2E2);
+  text(ctx, xR, y, std::to_string(std::lround(100 * f)) + " %", 15, true, low ? 0xFF8A6A : 0xFFFFFF,
+       2);
+  y += 26 * s;
+  gfx::fillRoundedRect(ctx.cr, {xL, y, xR - xL, 14 * s}, 7 * s, 0x000000, 0.45);
+  if (f > 0) {
+    gfx::fillRoundedRect(ctx.cr, {xL, y, std::max((xR - xL) * f, 14 * s), 14 * s}, 7 * s,
+                         low ? 0xD9442A : 0x4A9AFF, 1);
+  }
+  y += 26 * s;
+
+  const Offer repair = repairOffer(p, missing);
+  if (ui::button(ctx, focus, {xL, y, xR - xL, 44 * s}, repair.label, repair.style, {},
+                 repair.enabled)) {
+    // Too few XP repair as many points as there are XP; the price is the rounded-up spend.
+    const double spent = std::min(static_cast<double>(p.xp), missing);
+    p.shieldMissing = std::max(0.0, p.shieldMissing - spent);
+    p.xp -= static_cast<std::int64_t>(std::ceil(spent));
+    store::saveProgress();
+    audio::hatch();
+  }
+}
+
+void Hangar::drawShip(app::Ctx& ctx, const gfx::Rect& R) {
+  const double s = ctx.scale;
+  game::Progress& p = *store::progress();
+  ui::scrollBegin(ctx, shipScroll, R);
+  for (int i = 0; i < game::kUpgradeCount; ++i) {
+    const auto u = static_cast<game::Upgrade>(i);
+    const gfx::Rect C{R.x, R.y + 92 * s * i, R.w - 10 * s, 82 * s};
+    const gfx::Rect b = drawCard(ctx, C, game::upgradeKey(u));
+    drawPips(ctx, C, game::maxLevel(u), p.upgrades[i], 0xFF8A2A);
+    const Offer offer = upgradeOffer(p, u);
+    if (ui::button(ctx, focus, b, offer.label, offer.style, {}, offer.enabled)) {
+      p.xp -= game::nextCost(u, p.upgrades[i]);
+      p.upgrades[i] += 1;
+      store::saveProgress();
+      audio::pickup();
+    }
+  }
+  ui::scrollEnd(ctx, shipScroll, R, 8 * 92 * s);
+}
+
+void Hangar::update(app::Ctx& ctx) {
+  const double s = ctx.scale, W = ctx.width, H = ctx.height;
+  game::Progress& p = *store::progress();
+  drawBackdrop(ctx);
+  if (ctx.cr == nullptr) return;
+  ui::dim(ctx, 0.7);
+  double maxShield = 0;
+  const double missing = shieldMissing(p, &maxShield);
+
+  ui::begin(ctx, focus);
+  if (level == 0 && ui::backButton(ctx, focus)) nav::pop();
+  ui::screenTitle(ctx, T("hangar.title"));
+
+  const gfx::Rect L{24 * s, 70 * s, std::min(0.36 * W, 400 * s), H - 154 * s};
+  drawStatus(ctx, L, missing, maxShield);
+
+  const double x0 = L.x + L.w + 24 * s;
+  if (ui::button(ctx, focus, {x0, 70 * s, 200 * s, 40 * s}, T("hangar.tab_ship"),
+                 tab == 0 ? ui::Style::Primary : ui::Style::Normal)) {
+    tab = 0;
+  }
+  if (ui::button(ctx, focus, {x0 + 210 * s, 70 * s, 200 * s, 40 * s}, T("hangar.tab_gear"),
+                 tab == 1 ? ui::Style::Primary : ui::Style::Normal)) {
+    tab = 1;
+  }
+  const gfx::Rect R{x0, 122 * s, W - x0 - 24 * s, H - 206 * s};
+  if (tab == 1) {
+    drawGear(ctx, R);
+  } else {
+    drawShip(ctx, R);
+  }
+
+  const int n = game::levelCount();
+  const int next = level > 0 ? std::min(level + 1, n) : std::clamp(p.current, 1, std::max(n, 1));
+  if (ui::button(ctx, focus, {W - 324 * s, H - 70 * s, 300 * s, 52 * s}, T("hangar.next"),
+                 ui::Style::Primary, ui::fmt("level.title", next))) {
+    nav::replace(nav::Id::Flight, next);
+  }
+  if (level > 0 && ui::button(ctx, focus, {W - 560 * s, H - 70 * s, 220 * s, 52 * s},
+                              T("hangar.menu"), ui::Style::Normal)) {
+    nav::root(nav::Id::Menu, 0);
+  }
+  ui::end(focus);
+}
+
+std::unique_ptr<app::Screen> makeHangar(int level) {
+  auto hangar = std::make_unique<Hangar>(level);
+  const char* tab = std::getenv("TQDELVEWICK_TAB");
+  if (tab != nullptr && std::strcmp(tab, "gear") == 0) hangar->tab = 1;
+  // From level 3 on every pilot has the first stage of the arm, also one who reaches the
+  // hangar before flying such a level.
+  game::Progress& p = *store::progress();
+  int& arm = p.equipment[static_cast<int>(game::Equip::Arm)];
+  if (p.unlocked > 2 && arm == 0) {
+    arm = 1;
+    store::saveProgress();
+  }
+  return hangar;
 }
 
 }  // namespace screens

@@ -155,40 +155,6 @@ int orangeCount(const Shot& s) {
   return n;
 }
 
-// Width of the bright title written across the middle of the screen, 0 for none.
-int brightSpan(const Shot& s) {
-  int lo = s.w, hi = -1;
-  for (int y = s.h / 2 - 40; y < s.h / 2 + 40; ++y) {
-    for (int x = 0; x < s.w; ++x) {
-      const uint32_t p = s.at(x, y);
-      if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) {
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
-      }
-    }
-  }
-  return hi < lo ? 0 : hi - lo + 1;
-}
-
-// The laid-out width of a stand-in screen's title (40 px bold at 1280 x 720).
-int titleWidth(const char* key) {
-  static const bool fonts = [] {
-    setenv("TQDELVEWICK_ASSET_DIR", QD_BIN_DIR, 1);
-    return gfx::registerBundledFonts();
-  }();
-  (void)fonts;
-  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-  cairo_t* cr = cairo_create(surf);
-  gfx::TextStyle st;
-  st.size = 40;
-  st.bold = true;
-  double w = 0, h = 0;
-  gfx::measureText(cr, i18n::T(key), st, &w, &h);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surf);
-  return static_cast<int>(w);
-}
-
 bool savePng(const Shot& s, const std::string& path) {
   cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.w, s.h);
   unsigned char* data = cairo_image_surface_get_data(surf);
@@ -219,13 +185,29 @@ bool backdropShows(const Shot& s) {
   }
   return menuShows(s) && sum / (3.0 * s.h * (s.w - s.w / 2)) > 25;
 }
-// The level choice's stand-in: no menu, and a title as wide as "Choose level", not as the
-// flight's "Level 1" that a Return without the Down would open.
+// Share of orange pixels in the rectangle (x, y, w, h) of the shot.
+double orangeShare(const Shot& s, double x, double y, double w, double h) {
+  int n = 0, all = 0;
+  for (int py = static_cast<int>(y); py < static_cast<int>(y + h) && py < s.h; ++py) {
+    for (int px = static_cast<int>(x); px < static_cast<int>(x + w) && px < s.w; ++px) {
+      const uint32_t p = s.at(px, py);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += r > 200 && g > 80 && g < 170 && b < 90;
+      ++all;
+    }
+  }
+  return all > 0 ? static_cast<double>(n) / all : 0;
+}
+// The level choice: level 1, the current level of a fresh start, is the orange button at the
+// top left of the list, and the menu's orange Play button is gone (the flight that a Return
+// without the Down would open shows neither).
 bool levelChoiceShows(const Shot& s) {
-  static const int want = titleWidth("levels.title");
-  static const int flight = titleWidth("level.title");
-  const int span = brightSpan(s);
-  return orangeCount(s) < 300 && std::abs(span - want) < std::abs(span - flight);
+  const double k = std::clamp(std::min(s.h / 720.0, s.w / 1280.0), 0.7, 2.0);
+  const double column = std::min(900 * k, s.w - 60 * k), x0 = (s.w - column) / 2;
+  const double button = (column - 72 * k) / 10;
+  const bool levelOne = orangeShare(s, x0, 106 * k, button, 58 * k) > 0.4;
+  const bool play = orangeShare(s, 145 * k, 200 * k, 290 * k, 52 * k) > 0.2;
+  return levelOne && !play;
 }
 
 // Polls the screen until want holds, up to the time-out; the last picture is kept in *last.
@@ -262,9 +244,7 @@ TEST(MenuProgram, MenuLevelChoiceBackAndCtrlQ) {
 
   x.tap(XK_Down);
   x.tap(XK_Return);
-  ASSERT_TRUE(waitScreen(x, run, levelChoiceShows, &shot))
-      << "orange " << orangeCount(shot) << " title " << brightSpan(shot) << " want "
-      << titleWidth("levels.title");
+  ASSERT_TRUE(waitScreen(x, run, levelChoiceShows, &shot)) << "orange " << orangeCount(shot);
 
   x.tap(XK_Escape);
   ASSERT_TRUE(waitScreen(x, run, menuShows, &shot)) << "orange " << orangeCount(shot);
