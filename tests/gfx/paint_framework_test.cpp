@@ -147,6 +147,11 @@ void recordingPainter(cairo_t*, void* data) {
   ++g_seen.calls;
 }
 
+// Fixed-size getters hand their painter a record that begins with the width,
+// not PaintArgs, so this one reads only that.
+double g_seenWidth = 0;
+void widthPainter(cairo_t*, void* data) { g_seenWidth = *static_cast<double*>(data); }
+
 PixelSize textureSize(SDL_Texture* t) {
   PixelSize p{0, 0};
   SDL_QueryTexture(t, nullptr, nullptr, &p.w, &p.h);
@@ -206,10 +211,11 @@ TEST_F(GetterForms, MirroredFormPicksKeyBoxAndSign) {
 TEST_F(GetterForms, FixedSizeAndNoRenderer) {
   double width = 256;
   gfx::gpuSetScale(1.5);
-  SDL_Texture* t = fixedSize("beamish", 256, 32, recordingPainter, &width);
+  SDL_Texture* t = fixedSize("beamish", 256, 32, widthPainter, &width);
   EXPECT_EQ(textureSize(t), (PixelSize{384, 48}));
+  EXPECT_DOUBLE_EQ(g_seenWidth, 256);
   gfx::gpuShutdown();
-  EXPECT_EQ(fixedSize("beamish", 256, 32, recordingPainter, &width), nullptr);
+  EXPECT_EQ(fixedSize("beamish", 256, 32, widthPainter, &width), nullptr);
   EXPECT_EQ(motif("crystal", gfx::kCrystalBox, 20, recordingPainter), nullptr);
 }
 
