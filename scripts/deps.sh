@@ -9,7 +9,7 @@ packages=(
   libstb-dev libvorbis-dev vorbis-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
-  xvfb xauth libgl1-mesa-dri x11-apps imagemagick xfonts-base
+  xvfb xauth libgl1-mesa-dri libxtst6 x11-apps imagemagick xfonts-base
 )
 
 missing=()
