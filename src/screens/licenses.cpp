@@ -106,7 +106,14 @@ void Licenses::update(app::Ctx& ctx) {
   // The licence column is kept clear of the name, which shrinks to fit beside it.
   const double licenseW = 0.34 * cw;
   const double nameW = cw - 32 * s - licenseW - 12 * s;
+  // Only the rows in view are drawn; the list is far taller than the window.
+  const double visibleTop = view.y + scroll_.offset;
+  const double visibleBottom = visibleTop + view.h;
   for (const Component& c : kComponents) {
+    if (y + 52 * s < visibleTop || y > visibleBottom) {
+      y += 60 * s;
+      continue;
+    }
     ui::panel(cr, {x0, y, cw, 52 * s}, 10 * s, 1);
     gfx::drawText(cr, x0 + 16 * s, y + 7 * s, c.name, style(px(16, s), true, 0xFFFFFF, 0, nameW));
     gfx::drawText(cr, x0 + 16 * s, y + 30 * s, c.home, style(px(12, s), false, 0x9AA6BD, 0, nameW));
