@@ -21,6 +21,7 @@
 #include "platform/store.h"
 #include "screens/backdrop_standin.h"
 #include "screens/factory.h"
+#include "screens/gallery.h"
 
 namespace screens {
 
@@ -180,14 +181,7 @@ void Gallery::update(app::Ctx& ctx) {
   const int currentPage = std::clamp((pr.current - 1) / 10, 0, L);
   if (page_ < 0) page_ = g_lastPage < 0 ? currentPage : std::min(g_lastPage, L);
 
-  // A real record stands in place of a made-up one of the same level.
   const auto& fakes = fakeSolves();
-  auto recordOf = [&](int level) -> const game::LevelRecord* {
-    const auto it = pr.records.find(level);
-    if (it != pr.records.end() && it->second.done) return &it->second;
-    const auto f = fakes.find(level);
-    return f != fakes.end() ? &f->second : nullptr;
-  };
   bool any = !fakes.empty();
   for (const auto& [level, r] : pr.records) {
     if (r.done && level >= 1 && level <= n) any = true;
@@ -226,7 +220,7 @@ void Gallery::update(app::Ctx& ctx) {
 
   shown_.clear();
   for (int level = 10 * page_ + 1; level <= std::min(10 * page_ + 10, n); ++level) {
-    if (const game::LevelRecord* r = recordOf(level)) shown_.emplace_back(level, r);
+    if (const game::LevelRecord* r = galleryRecord(pr, level)) shown_.emplace_back(level, r);
   }
 
   const gfx::Rect view{30 * s, 130 * s, W - 60 * s, H - 130 * s - 14 * s};
@@ -255,6 +249,16 @@ void Gallery::update(app::Ctx& ctx) {
 }
 
 }  // namespace
+
+// A real record stands in place of a made-up one of the same level.
+const game::LevelRecord* galleryRecord(const game::Progress& progress, int level) {
+  if (level < 1 || level > game::levelCount()) return nullptr;
+  const auto it = progress.records.find(level);
+  if (it != progress.records.end() && it->second.done) return &it->second;
+  const auto& fakes = fakeSolves();
+  const auto f = fakes.find(level);
+  return f != fakes.end() ? &f->second : nullptr;
+}
 
 std::unique_ptr<app::Screen> makeGallery() {
   return std::make_unique<Gallery>();
