@@ -11,7 +11,7 @@
 #include "platform/i18n.h"
 #include "platform/product.h"
 #include "screens/about_links.h"
-#include "screens/backdrop_standin.h"
+#include "screens/backdrop.h"
 #include "screens/factory.h"
 
 #ifndef QD_SUPPORT_EMAIL
@@ -94,7 +94,7 @@ void About::update(app::Ctx& ctx) {
   const double tw = std::min(620 * s, ctx.width - 60 * s);
   cairo_t* cr = ctx.cr;
 
-  drawBackdropStandIn(ctx);
+  drawBackdrop(ctx);
   ui::dim(ctx, 0.66);
   ui::begin(ctx, focus_);
   if (ui::backButton(ctx, focus_)) nav::pop();

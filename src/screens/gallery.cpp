@@ -19,7 +19,7 @@
 #include "gfx/draw.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
-#include "screens/backdrop_standin.h"
+#include "screens/backdrop.h"
 #include "screens/factory.h"
 #include "screens/gallery.h"
 
@@ -170,7 +170,7 @@ void Gallery::update(app::Ctx& ctx) {
   const game::Progress& pr = *store::progress();
   const int n = game::levelCount();
 
-  drawBackdropStandIn(ctx);
+  drawBackdrop(ctx);
   ui::dim(ctx, 0.7);
   ui::begin(ctx, focus_);
   if (ui::backButton(ctx, focus_)) nav::pop();

@@ -9,7 +9,7 @@
 #include "gfx/draw.h"
 #include "platform/i18n.h"
 #include "screens/about_links.h"
-#include "screens/backdrop_standin.h"
+#include "screens/backdrop.h"
 #include "screens/factory.h"
 #include "screens/licenses.h"
 
@@ -86,7 +86,7 @@ class Licenses : public app::Screen {
 void Licenses::update(app::Ctx& ctx) {
   const double s = ctx.scale;
   cairo_t* cr = ctx.cr;
-  drawBackdropStandIn(ctx);
+  drawBackdrop(ctx);
   ui::dim(ctx, 0.72);
   ui::begin(ctx, focus_);
   if (ui::backButton(ctx, focus_)) nav::pop();

@@ -18,7 +18,7 @@
 #include "platform/audio.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
-#include "screens/backdrop_standin.h"
+#include "screens/backdrop.h"
 #include "screens/factory.h"
 
 namespace screens {
@@ -357,7 +357,7 @@ bool Settings::drawList(app::Ctx& ctx) {
 }
 
 void Settings::update(app::Ctx& ctx) {
-  drawBackdropStandIn(ctx);
+  drawBackdrop(ctx);
   ui::dim(ctx, 0.55);
 
   // While the list is open the page beneath it sees no buttons, wheel or keys.
