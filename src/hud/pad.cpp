@@ -193,6 +193,14 @@ SpriteCache& sprites() {
   return cache;
 }
 
+// Sprites are copied pixel for pixel: only for an even scale without rotation onto a surface
+// whose device units are its pixels.
+bool plainTransform(cairo_t* cr, const cairo_matrix_t& m) {
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
+  return m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0 && sx == 1 && sy == 1;
+}
+
 bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
   return a.xx == b.xx && a.yy == b.yy && a.xy == b.xy && a.yx == b.yx && a.x0 == b.x0 &&
          a.y0 == b.y0;
@@ -208,7 +216,7 @@ template <class Paint>
 void throughSprite(cairo_t* cr, int slot, int variant, const Rect& box, Paint&& paint) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  if (m.xy != 0 || m.yx != 0 || m.xx != m.yy || m.xx <= 0) {
+  if (!plainTransform(cr, m)) {
     paint(cr);
     return;
   }
