@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,8 +75,9 @@ gfx::TextStyle textStyle(double size, bool bold, uint32_t color, int align, doub
   return t;
 }
 
-void drawMap(cairo_t* cr, const game::Site& site, const game::LevelRecord& r, const gfx::Rect& m,
-             double s) {
+// The map of one card, painted with its top-left corner at the origin.
+void paintMap(cairo_t* cr, const game::Site& site, const game::LevelRecord& r, const gfx::Rect& m,
+              double s) {
   const double left = site.boundsLeft + 40;
   const double right = site.boundsRight - 40;
   const double bottom = site.floorY - 6;
@@ -83,14 +85,14 @@ void drawMap(cairo_t* cr, const game::Site& site, const game::LevelRecord& r, co
   const double ww = std::max(right - left, 1.0);
   const double wh = std::max(top - bottom, 1.0);
   const double k = std::min(m.w / ww, m.h / wh);
-  const double ox = m.x + (m.w - ww * k) / 2;
-  const double oy = m.y + (m.h - wh * k) / 2;
+  const double ox = (m.w - ww * k) / 2;
+  const double oy = (m.h - wh * k) / 2;
   auto X = [&](double wx) { return ox + (wx - left) * k; };
   auto Y = [&](double wy) { return oy + (top - wy) * k; };
 
   cairo_save(cr);
   cairo_new_path(cr);
-  gfx::roundedRectPath(cr, m, 8 * s);
+  gfx::roundedRectPath(cr, {0, 0, m.w, m.h}, 8 * s);
   cairo_clip(cr);
   gfx::setColor(cr, 0x0C1120, 1);
   cairo_paint(cr);
@@ -128,12 +130,60 @@ void drawMap(cairo_t* cr, const game::Site& site, const game::LevelRecord& r, co
   cairo_restore(cr);
 }
 
-void drawCard(app::Ctx& ctx, int level, const game::LevelRecord& r, const gfx::Rect& c) {
+// One card's map, painted once at the overlay's device resolution and copied each frame: the
+// rock outlines hold thousands of points.
+struct MapCache {
+  int level = 0;
+  const game::LevelRecord* record = nullptr;
+  size_t pathSize = 0;
+  double time = 0;
+  double w = 0, h = 0, deviceScale = 0;
+  cairo_surface_t* surface = nullptr;
+};
+
+void drawCachedMap(cairo_t* cr, MapCache& c, const game::Site& site, const game::LevelRecord& r,
+                   const gfx::Rect& m, double s) {
+  double f = 1, unused = 0;
+  cairo_user_to_device_distance(cr, &f, &unused);
+  f = std::max(std::fabs(f), 0.01);
+  if (c.surface == nullptr || c.record != &r || c.pathSize != r.path.size() || c.time != r.time ||
+      c.w != m.w || c.h != m.h || c.deviceScale != f) {
+    if (c.surface != nullptr) cairo_surface_destroy(c.surface);
+    const int pw = std::max(1, static_cast<int>(std::ceil(m.w * f)));
+    const int ph = std::max(1, static_cast<int>(std::ceil(m.h * f)));
+    c.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_t* mc = cairo_create(c.surface);
+    cairo_scale(mc, f, f);
+    paintMap(mc, site, r, m, s);
+    cairo_destroy(mc);
+    cairo_surface_flush(c.surface);
+    c.record = &r;
+    c.pathSize = r.path.size();
+    c.time = r.time;
+    c.w = m.w;
+    c.h = m.h;
+    c.deviceScale = f;
+  }
+  cairo_save(cr);
+  cairo_translate(cr, m.x, m.y);
+  cairo_scale(cr, 1 / f, 1 / f);
+  cairo_set_source_surface(cr, c.surface, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void drawCard(app::Ctx& ctx, int level, const game::LevelRecord& r, const gfx::Rect& c,
+              MapCache& cache) {
   const double s = ctx.scale;
   cairo_t* cr = ctx.cr;
   const game::Site& site = game::level(level);
   ui::panel(cr, c, 14 * s, 1);
-  drawMap(cr, site, r, {c.x + 10 * s, c.y + 34 * s, c.w - 20 * s, c.h - 80 * s}, s);
+  if (cache.level != level && cache.surface != nullptr) {
+    cairo_surface_destroy(cache.surface);
+    cache.surface = nullptr;
+  }
+  cache.level = level;
+  drawCachedMap(cr, cache, site, r, {c.x + 10 * s, c.y + 34 * s, c.w - 20 * s, c.h - 80 * s}, s);
   gfx::drawText(cr, c.x + 12 * s, c.y + 9 * s, ui::fmt("level.title", level),
                 textStyle(px(15, s), true, 0xFFFFFF, 0, 0.5 * c.w));
   const std::string world = std::string("world.") + site.body.name;
@@ -149,6 +199,12 @@ void drawCard(app::Ctx& ctx, int level, const game::LevelRecord& r, const gfx::R
 
 class Gallery : public app::Screen {
  public:
+  // Image surfaces are plain memory: releasing them needs no renderer, even after main.
+  ~Gallery() override {
+    for (MapCache& c : maps_) {
+      if (c.surface != nullptr) cairo_surface_destroy(c.surface);
+    }
+  }
   void update(app::Ctx& ctx) override;
 
  private:
@@ -156,6 +212,7 @@ class Gallery : public app::Screen {
   ui::Scroll scroll_;
   int page_ = -1;
   std::vector<std::pair<int, const game::LevelRecord*>> shown_;  // the page's cards, reused
+  std::array<MapCache, 10> maps_{};                              // by place on the page
 };
 
 bool hasKey(const app::Ctx& ctx, app::UiKey k) {
@@ -241,7 +298,7 @@ void Gallery::update(app::Ctx& ctx) {
     const int col = static_cast<int>(k) % cols;
     const int row = static_cast<int>(k) / cols;
     drawCard(ctx, shown_[k].first, *shown_[k].second,
-             {30 * s + col * (w + g), 130 * s + row * (h + g), w, h});
+             {30 * s + col * (w + g), 130 * s + row * (h + g), w, h}, maps_[k % maps_.size()]);
   }
   const int usedRows = (static_cast<int>(shown_.size()) + cols - 1) / cols;
   ui::scrollEnd(ctx, scroll_, view, usedRows * (h + g) - g);

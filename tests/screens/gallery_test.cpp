@@ -48,7 +48,7 @@ game::LevelRecord realRecord(double time, int xp) {
   return r;
 }
 
-TEST(Gallery, MadeUpSolvesGiveLevelsOneToThree) {
+TEST(MissionGallery, MadeUpSolvesGiveLevelsOneToThree) {
   ASSERT_TRUE(kSolves);
   game::Progress p;
   const struct {
