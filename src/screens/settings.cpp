@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -130,10 +131,16 @@ void drawIcon(cairo_t* cr, Icon icon, double x, double y, double k, uint32_t col
   cairo_restore(cr);
 }
 
-// One section card; returns the content rectangle inside it.
-gfx::Rect card(app::Ctx& ctx, const gfx::Rect& r, Icon icon, const std::string& title) {
-  const double s = ctx.scale;
-  cairo_t* cr = ctx.cr;
+// The still part of a card (panel, accent bar, icon), painted once at the overlay's device
+// resolution and copied each frame.
+struct CardLook {
+  cairo_surface_t* surface = nullptr;
+  double w = 0, h = 0, scale = 0, deviceScale = 0;
+};
+
+constexpr double kCardPad = 2;  // logical pixels around the card for the outline's edge
+
+void paintCardLook(cairo_t* cr, const gfx::Rect& r, Icon icon, double s) {
   ui::panel(cr, r, 18 * s, 1);
   cairo_new_path(cr);
   gfx::roundedRectPath(cr, {r.x, r.y + 18 * s, 3 * s, r.h - 36 * s}, 1.5 * s);
@@ -141,6 +148,39 @@ gfx::Rect card(app::Ctx& ctx, const gfx::Rect& r, Icon icon, const std::string& 
   cairo_fill(cr);
   gfx::fillCircle(cr, r.x + 34 * s, r.y + 28 * s, 17 * s, kAccent, 0.16);
   drawIcon(cr, icon, r.x + 34 * s, r.y + 28 * s, 10 * s, kAccent);
+}
+
+// One section card; returns the content rectangle inside it.
+gfx::Rect card(app::Ctx& ctx, const gfx::Rect& r, Icon icon, const std::string& title,
+               CardLook& look) {
+  const double s = ctx.scale;
+  cairo_t* cr = ctx.cr;
+  double f = 1, unused = 0;
+  cairo_user_to_device_distance(cr, &f, &unused);
+  f = std::max(std::fabs(f), 0.01);
+  if (look.surface == nullptr || look.w != r.w || look.h != r.h || look.scale != s ||
+      look.deviceScale != f) {
+    if (look.surface != nullptr) cairo_surface_destroy(look.surface);
+    const int pw = std::max(1, static_cast<int>(std::ceil((r.w + 2 * kCardPad) * f)));
+    const int ph = std::max(1, static_cast<int>(std::ceil((r.h + 2 * kCardPad) * f)));
+    look.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_t* lc = cairo_create(look.surface);
+    cairo_scale(lc, f, f);
+    paintCardLook(lc, {kCardPad, kCardPad, r.w, r.h}, icon, s);
+    cairo_destroy(lc);
+    cairo_surface_flush(look.surface);
+    look.w = r.w;
+    look.h = r.h;
+    look.scale = s;
+    look.deviceScale = f;
+  }
+  cairo_save(cr);
+  cairo_translate(cr, r.x - kCardPad, r.y - kCardPad);
+  cairo_scale(cr, 1 / f, 1 / f);
+  cairo_set_source_surface(cr, look.surface, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+
   const gfx::TextStyle t = textStyle(px(18, s), true, 0xFFFFFF, 0);
   double h = 0;
   gfx::measureText(cr, title, t, nullptr, &h);
@@ -160,6 +200,12 @@ void applySound(const game::Settings& st, bool master, bool music) {
 class Settings : public app::Screen {
  public:
   Settings(bool overFlight, bool listOpen) : overFlight_(overFlight), listOpen_(listOpen) {}
+  // Image surfaces are plain memory: releasing them needs no renderer, even after main.
+  ~Settings() override {
+    for (CardLook& l : looks_) {
+      if (l.surface != nullptr) cairo_surface_destroy(l.surface);
+    }
+  }
   void update(app::Ctx& ctx) override;
 
  private:
@@ -175,6 +221,7 @@ class Settings : public app::Screen {
   // A flight is paused under this screen: its difficulty cannot change mid-flight.
   bool overFlight_ = false;
   bool listOpen_ = false;
+  std::array<CardLook, 5> looks_{};  // sound, display, controls, difficulty, language
 };
 
 // Index in the language list (0 the system entry) and the text the dropdown shows.
@@ -242,7 +289,7 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
 
   // Sound.
   const gfx::Rect soundCard{X0, y0, C, 3 * R + 64 * s};
-  gfx::Rect c = card(ctx, soundCard, Icon::Sound, T("settings.sound"));
+  gfx::Rect c = card(ctx, soundCard, Icon::Sound, T("settings.sound"), looks_[0]);
   if (ui::toggle(ctx, focus_, rowAt(c, 0), T("settings.sound"), &st.soundOn)) {
     applySound(st, true, true);
     changed = true;
@@ -260,7 +307,7 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
 
   // Display.
   const gfx::Rect displayCard{X0, soundCard.y + soundCard.h + G, C, 2 * R + 64 * s};
-  c = card(ctx, displayCard, Icon::Display, T("settings.display"));
+  c = card(ctx, displayCard, Icon::Display, T("settings.display"), looks_[1]);
   changed |= ui::toggle(ctx, focus_, rowAt(c, 0), T("settings.fullscreen"), &st.fullscreen);
   separator(ctx, c, c.y + R);
   {
@@ -277,7 +324,7 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
   // Controls.
   const gfx::Rect controlsCard{twoColumns ? X0 + C + G : X0, twoColumns ? y0 : leftBottom, C,
                                R + 64 * s};
-  c = card(ctx, controlsCard, Icon::Controls, T("settings.controls"));
+  c = card(ctx, controlsCard, Icon::Controls, T("settings.controls"), looks_[2]);
   {
     const std::vector<std::string> sides = {T("settings.pad_left"), T("settings.pad_right")};
     int side = st.padLeft ? 0 : 1;
@@ -290,7 +337,7 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
   // Difficulty: its change is a progress change, written at once.
   const gfx::Rect difficultyCard{controlsCard.x, controlsCard.y + controlsCard.h + G, C,
                                  2 * R + 64 * s};
-  c = card(ctx, difficultyCard, Icon::Difficulty, T("settings.difficulty"));
+  c = card(ctx, difficultyCard, Icon::Difficulty, T("settings.difficulty"), looks_[3]);
   {
     const double b = (c.w - 24 * s) / 4;
     int chosen = -1;
@@ -316,7 +363,7 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
   // Language.
   const gfx::Rect languageCard{controlsCard.x, difficultyCard.y + difficultyCard.h + G, C,
                                R + 64 * s};
-  c = card(ctx, languageCard, Icon::Language, T("settings.language"));
+  c = card(ctx, languageCard, Icon::Language, T("settings.language"), looks_[4]);
   {
     std::string shown;
     currentLanguage(st.language, &shown);
