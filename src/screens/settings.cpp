@@ -188,6 +188,26 @@ gfx::Rect card(app::Ctx& ctx, const gfx::Rect& r, Icon icon, const std::string& 
   return {r.x + 22 * s, r.y + 54 * s, r.w - 44 * s, r.h - 64 * s};
 }
 
+// The option lists of the page, made again only when the language in use changes.
+struct OptionTexts {
+  std::string language;
+  std::vector<std::string> effects, padSides, languages;
+};
+
+const OptionTexts& texts() {
+  static OptionTexts t;
+  if (t.effects.empty() || t.language != i18n::effectiveLanguage()) {
+    t.language = i18n::effectiveLanguage();
+    t.effects = {T("settings.effects_low"), T("settings.effects_medium"),
+                 T("settings.effects_high")};
+    t.padSides = {T("settings.pad_left"), T("settings.pad_right")};
+    t.languages.clear();
+    t.languages.emplace_back(T("settings.system"));
+    for (const auto& l : i18n::languages()) t.languages.push_back(l.name);
+  }
+  return t;
+}
+
 void separator(app::Ctx& ctx, const gfx::Rect& c, double y) {
   gfx::drawLine(ctx.cr, c.x, y, c.x + c.w, y, 1, 0xAAB6CC, 0.12);
 }
@@ -311,8 +331,7 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
   changed |= ui::toggle(ctx, focus_, rowAt(c, 0), T("settings.fullscreen"), &st.fullscreen);
   separator(ctx, c, c.y + R);
   {
-    const std::vector<std::string> levels = {
-        T("settings.effects_low"), T("settings.effects_medium"), T("settings.effects_high")};
+    const std::vector<std::string>& levels = texts().effects;
     int effects = std::clamp(st.effects, 0, 2);
     if (ui::choice(ctx, focus_, rowAt(c, 1), T("settings.effects"), levels, &effects)) {
       st.effects = effects;
@@ -326,7 +345,7 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
                                R + 64 * s};
   c = card(ctx, controlsCard, Icon::Controls, T("settings.controls"), looks_[2]);
   {
-    const std::vector<std::string> sides = {T("settings.pad_left"), T("settings.pad_right")};
+    const std::vector<std::string>& sides = texts().padSides;
     int side = st.padLeft ? 0 : 1;
     if (ui::choice(ctx, focus_, rowAt(c, 0), T("settings.pad_side"), sides, &side)) {
       st.padLeft = side == 0;
@@ -382,11 +401,8 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
 
 bool Settings::drawList(app::Ctx& ctx) {
   game::Settings& st = *store::settings();
-  std::vector<std::string> items;
   const auto& langs = i18n::languages();
-  items.reserve(langs.size() + 1);
-  items.emplace_back(T("settings.system"));
-  for (const auto& l : langs) items.push_back(l.name);
+  const std::vector<std::string>& items = texts().languages;
   const int current = currentLanguage(st.language, nullptr);
 
   ui::begin(ctx, listFocus_);
