@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "game/records.h"
+#include "platform/audio_state.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
 #include "screen_test_util.h"
@@ -70,6 +71,26 @@ TEST_F(SettingsScreen, SliderDragSetsTheVolumeEachFrameAndWritesOnceAfterRelease
   h.navFrame();
   h.navFrame();
   EXPECT_FALSE(fs::exists(qdtest::settingsFile())) << "written again without a change";
+}
+
+TEST_F(SettingsScreen, SoundOffSilencesBothVolumesAndKeepsTheStoredOnes) {
+  auto& audioState = audio::detail::g;
+  qdtest::startOn(h, nav::Id::Settings);
+  h.navFrame();
+  click(300, 165);  // the sound row
+  EXPECT_FALSE(store::settings()->soundOn);
+  EXPECT_EQ(audioState.masterVolume.load(), 0.0f);
+  EXPECT_EQ(audioState.musicVolume.load(), 0.0f);
+  EXPECT_DOUBLE_EQ(store::settings()->sfxVolume, 0.8);
+  EXPECT_DOUBLE_EQ(store::settings()->musicVolume, 0.25);
+
+  click(kSfxTrackX + 100, kSfxTrackY);
+  EXPECT_NEAR(store::settings()->sfxVolume, 0.5, 1e-9);
+  EXPECT_EQ(audioState.masterVolume.load(), 0.0f) << "a slider woke the sound";
+
+  click(300, 165);
+  EXPECT_NEAR(audioState.masterVolume.load(), 0.5f, 1e-6);
+  EXPECT_NEAR(audioState.musicVolume.load(), 0.25f, 1e-6);
 }
 
 TEST_F(SettingsScreen, BackAlwaysSavesAndLeaves) {
