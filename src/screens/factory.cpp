@@ -6,7 +6,7 @@ namespace screens {
 std::unique_ptr<app::Screen> make(nav::Id id, int arg) {
   switch (id) {
     case nav::Id::Settings:
-      return makeSettings();
+      return makeSettings(arg);
     case nav::Id::About:
       return makeAbout();
     case nav::Id::Licenses:

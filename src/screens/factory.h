@@ -9,7 +9,10 @@
 namespace screens {
 
 std::unique_ptr<app::Screen> makeMenu();
-std::unique_ptr<app::Screen> makeSettings();
+// arg kSettingsOverFlight: opened from the pause menu over a paused flight, whose difficulty
+// cannot change under it.
+inline constexpr int kSettingsOverFlight = 1;
+std::unique_ptr<app::Screen> makeSettings(int arg = 0);
 std::unique_ptr<app::Screen> makeAbout();
 std::unique_ptr<app::Screen> makeLicenses();
 std::unique_ptr<app::Screen> makeLevels();

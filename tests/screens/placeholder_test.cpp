@@ -3,6 +3,7 @@
 
 #include "app/nav.h"
 #include "screens/factory.h"
+#include "support/screen_harness.h"
 
 namespace {
 
@@ -12,10 +13,12 @@ TEST(ScreenFactory, EveryIdMakesAScreen) {
   }
 }
 
-TEST(ScreenFactory, BackLeavesAStandIn) {
+TEST(ScreenFactory, BackLeavesAScreen) {
   nav::reset();
   nav::setFactory(&screens::make);
-  app::Ctx ctx;
+  // Built screens draw, so the context needs an overlay.
+  qdtest::ScreenHarness harness;
+  app::Ctx& ctx = harness.ctx();
   nav::root(nav::Id::Menu, 0);
   nav::update(ctx);
   nav::push(nav::Id::About, 0);
