@@ -11,6 +11,8 @@
 //     --upgrades LIST  eight upgrade levels, comma separated (default all 0)
 //     --thrust         main engine and both side jets firing for the last half second
 //     --explode        the ship blown up a quarter second before the shot
+//     --seconds S      flight time before the shot (default 0.5), so that the
+//                      world's own effects (plumes, rain, sand) can get going
 //     --gl             draw with the GL renderer (default: software renderer)
 
 #include <SDL.h>
@@ -48,6 +50,7 @@ struct Options {
   std::array<int, 8> upgrades{};
   bool thrust = false;
   bool explode = false;
+  double seconds = 0.5;
   bool gl = false;
   std::string out;
 };
@@ -56,7 +59,7 @@ int usage() {
   std::fprintf(stderr,
                "Aufruf: qd-sceneshot [--level N] [--at pad|astronaut|X,Y] [--size WxH] "
                "[--scale S] [--effects 0..2] [--upgrades a,b,c,d,e,f,g,h] [--thrust] "
-               "[--explode] [--gl] OUT.png\n");
+               "[--explode] [--seconds S] [--gl] OUT.png\n");
   return 2;
 }
 
@@ -74,6 +77,9 @@ bool parse(int argc, char** argv, Options* o) {
     } else if (a == "--scale" && more) {
       o->scale = std::atof(argv[++i]);
       if (!(o->scale > 0 && o->scale <= 4)) return false;
+    } else if (a == "--seconds" && more) {
+      o->seconds = std::atof(argv[++i]);
+      if (!(o->seconds >= 0.25 && o->seconds <= 120)) return false;
     } else if (a == "--effects" && more) {
       o->effects = std::atoi(argv[++i]);
     } else if (a == "--upgrades" && more) {
@@ -208,9 +214,9 @@ int main(int argc, char** argv) {
     if (scene.tilesPending > 0)
       std::fprintf(stderr, "[sceneshot] %d Kacheln fehlen noch\n", scene.tilesPending);
 
-    // Half a second of flight: the cover fades and the effects get going.
+    // Some flight: the cover fades and the effects get going.
     scene.frameDt = 1.0 / 60;
-    const int frames = 30;
+    const int frames = static_cast<int>(o.seconds * 60 + 0.5);
     for (int i = 0; i < frames; ++i) {
       core::StepEvents ev;
       if (o.thrust) ship.thrusterOn = {true, true, true, false};
