@@ -233,6 +233,7 @@ void Scene::emitWorldFx(double dt) {
 
 void Scene::findSandSources() {
   sandSearched = true;
+  trickles.reserve(7);  // the most that ever run, so starting one never allocates
   const core::Terrain& rock = site->terrain;
   auto R = [&](core::Vec2 q) { return rock.inside(q); };
   for (const auto& loop : site->outlines) {
