@@ -11,6 +11,7 @@
 //     --upgrades LIST  eight upgrade levels, comma separated (default all 0)
 //     --thrust         main engine and both side jets firing for the last half second
 //     --explode        the ship blown up a quarter second before the shot
+//     --celebrate      the fireworks of a completed level set off as the flight starts
 //     --seconds S      flight time before the shot (default 0.5), so that the
 //                      world's own effects (plumes, rain, sand) can get going
 //     --gl             draw with the GL renderer (default: software renderer)
@@ -51,6 +52,7 @@ struct Options {
   bool thrust = false;
   bool explode = false;
   double seconds = 0.5;
+  bool celebrate = false;
   bool gl = false;
   std::string out;
 };
@@ -59,7 +61,7 @@ int usage() {
   std::fprintf(stderr,
                "Aufruf: qd-sceneshot [--level N] [--at pad|astronaut|X,Y] [--size WxH] "
                "[--scale S] [--effects 0..2] [--upgrades a,b,c,d,e,f,g,h] [--thrust] "
-               "[--explode] [--seconds S] [--gl] OUT.png\n");
+               "[--explode] [--celebrate] [--seconds S] [--gl] OUT.png\n");
   return 2;
 }
 
@@ -77,6 +79,8 @@ bool parse(int argc, char** argv, Options* o) {
     } else if (a == "--scale" && more) {
       o->scale = std::atof(argv[++i]);
       if (!(o->scale > 0 && o->scale <= 4)) return false;
+    } else if (a == "--celebrate") {
+      o->celebrate = true;
     } else if (a == "--seconds" && more) {
       o->seconds = std::atof(argv[++i]);
       if (!(o->seconds >= 0.25 && o->seconds <= 120)) return false;
@@ -217,6 +221,7 @@ int main(int argc, char** argv) {
     // Some flight: the cover fades and the effects get going.
     scene.frameDt = 1.0 / 60;
     const int frames = static_cast<int>(o.seconds * 60 + 0.5);
+    if (o.celebrate) scene.celebrate();
     for (int i = 0; i < frames; ++i) {
       core::StepEvents ev;
       if (o.thrust) ship.thrusterOn = {true, true, true, false};
