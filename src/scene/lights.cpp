@@ -1,10 +1,279 @@
-// The light map over the world and the lights that shine through it; empty until built.
+// The light map multiplied over the world below the shade line, brightened by
+// every light source, and the base's and ship's lights that shine through it.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "core/level.h"
+#include "game/bounty.h"
+#include "game/combat.h"
+#include "game/levels.h"
+#include "game/rescue.h"
+#include "gfx/paint/boxes.h"
+#include "gfx/paint/masks.h"
+#include "gfx/target.h"
 #include "scene/scene.h"
+#include "scene/view.h"
 
 namespace gfx {
 
-void Scene::drawDarkness(const core::ShipState& /*ship*/, core::Vec2 /*shipPos*/,
-                         const game::Rescue& /*rescue*/) const {}
-void Scene::drawLights(const core::ShipState& /*ship*/, core::Vec2 /*shipPos*/) const {}
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+double degrees(double radians) {
+  return radians * 180 / kPi;
+}
+
+// What the light map's painter needs of the scene, filled on the stack each frame.
+struct DarkJob {
+  const game::Combat* combat;
+  core::Vec2 headDir;
+  int searchlight;
+  const Camera* camera;
+  const game::Site* site;
+  const core::ShipState* ship;
+  const core::ShipSpec* spec;
+  const game::Rescue* rescue;
+  core::Vec2 shipPos;
+  double time;
+  double sinceExplosion;
+  core::Vec2 explodePos;
+  double headlightRange;
+};
+
+void drawShadeBand(const DarkJob& j, const View& v) {
+  const Camera& c = *j.camera;
+  const double W = c.viewW;
+  const double H = c.viewH;
+  // Scratch kept between frames: the band is drawn every frame and must not allocate.
+  static std::vector<double> xs, ya, yb;
+  xs.clear();
+  ya.clear();
+  yb.clear();
+  if (j.site->surface.empty()) {
+    // No profile: a flat shade line at height 0.
+    xs = {0, W};
+    ya = {v.sy(-5), v.sy(-5)};
+    yb = {v.sy(-22), v.sy(-22)};
+  } else {
+    const int n = std::max(static_cast<int>(W / 12), 8);
+    for (int k = 0; k <= n; ++k) {
+      const double X = k * W / n;
+      const double h = j.site->shadeAt((X - W / 2) / c.scale + c.snapped.x);
+      xs.push_back(X);
+      ya.push_back(v.sy(h - 5));
+      yb.push_back(v.sy(h - 22));
+    }
+  }
+  gpuShadeBand(xs, ya, yb, H, 0x000000, 0.86);
+}
+
+void drawShipLightsInto(const DarkJob& j, const View& v, SDL_Texture* glow) {
+  const core::Vec2 P = j.shipPos;
+  glowAt(v, glow, P, 28, 0xfff0dc, 0.75);
+  glowAt(v, glow, P, 9, 0xffffff, 1);
+
+  const double c = j.searchlight > 2 ? 1.8 : j.searchlight == 2 ? 1.4 : 1;
+  const double L = c * j.headlightRange;
+  const core::Vec2 d = j.headDir;
+  const double s = j.camera->scale;
+  const double cx = v.sx(P.x + 0.5 * L * d.x);
+  const double cy = v.sy(P.y - 0.6 + 0.5 * L * d.y);
+  const double angle = -(degrees(std::atan2(d.y, d.x)) + 90);
+  SDL_Texture* cone = coneTexture();
+  for (int k = 0; k < 3; ++k)
+    gpuBlitAdditiveRotated(cone, cx, cy, 0.9 * L * s, L * s, angle, 0xfff4e0, 1);
+  if (j.searchlight > 2)
+    gpuBlitAdditiveRotated(cone, cx, cy, 1.6 * L * s, L * s, angle, 0xfff4e0, 0.6);
+
+  // Each flame lights the rock 1.5 units beyond its nozzle, the main one 2 below.
+  const auto& on = j.ship->thrusterOn;
+  if (on[0]) glowAt(v, glow, {P.x, P.y - 3}, 12, 0xffb060, 1);
+  if (on[1]) glowAt(v, glow, {P.x + 3.38, P.y + 0.16}, 7, 0xffb060, 0.8);
+  if (on[2]) glowAt(v, glow, {P.x - 3.38, P.y + 0.16}, 7, 0xffb060, 0.8);
+  if (on[3]) glowAt(v, glow, {P.x, P.y + 3.26}, 7, 0xffb060, 0.8);
+}
+
+void drawCombatLightsInto(const DarkJob& j, const View& v, SDL_Texture* glow) {
+  const game::Combat& k = *j.combat;
+  for (const game::Enemy& e : k.enemies) {
+    if (!e.alive) continue;
+    glowAt(v, glow, e.pos, 11, 0xffd8c0, 0.7);
+    glowAt(v, glow, e.pos, 8 + 14 * e.charge, 0xff4a30, 0.5 + 0.5 * e.charge);
+  }
+  for (const game::Projectile& p : k.projectiles) {
+    if (p.ballistic)
+      glowAt(v, glow, p.pos, 14, 0xffa040, 1);
+    else
+      glowAt(v, glow, p.pos, 12, 0xff5a30, 1);
+  }
+  for (const game::OwnShot& o : k.ownShots) {
+    if (o.missile)
+      glowAt(v, glow, o.pos, 12, 0xffa040, 1);
+    else
+      glowAt(v, glow, o.pos, 5, 0xffe090, 0.6);
+  }
+  if (k.beamTime > 0)
+    for (int i = 0; i <= 4; ++i)
+      glowAt(v, glow, k.beamFrom + (k.beamTo - k.beamFrom) * (0.25 * i), 7, 0x6af0ff, 0.8);
+  if (k.minerOut) glowAt(v, glow, k.minerPos, 6, 0xc8ffe0, 0.8);
+  for (const game::Crate& c : k.crates)
+    if (!c.opened)
+      glowAt(v, glow, {c.pos.x, c.pos.y + 0.6}, 5.5, 0xffd890,
+             0.55 + 0.2 * std::sin(3 * j.time + c.pos.x));
+}
+
+// Paints the light map while it is the render target.
+void drawDarkJob(void* data) {
+  const DarkJob& j = *static_cast<const DarkJob*>(data);
+  SDL_Renderer* r = gpuRenderer();
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+  SDL_RenderClear(r);  // white: fully lit
+
+  const View v{*j.camera};
+  drawShadeBand(j, v);
+
+  // Lights are not culled: what falls outside the target is clipped.
+  SDL_Texture* glow = glowTexture();
+  if (j.ship->phase != core::FlightPhase::Destroyed) drawShipLightsInto(j, v, glow);
+
+  for (const game::Stranded& p : j.rescue->people) {
+    using St = game::StrandedState;
+    if (p.state == St::Aboard || p.state == St::Delivered) continue;
+    glowAt(v, glow, {p.pos.x, p.pos.y + 1.4}, (0.85 + 0.15 * std::sin(23 * j.time + p.home.x)) * 18,
+           0xff6a50, 1);
+  }
+
+  const auto& decos = j.site->decos;
+  for (std::size_t i = 0; i < decos.size(); ++i) {
+    const core::LevelDeco& d = decos[i];
+    if (d.kind == static_cast<int>(core::DecoKind::Crystal)) {
+      if (j.combat != nullptr && i < j.combat->mined.size() && j.combat->mined[i]) continue;
+      const bool gold = game::isGoldOre(j.site->level, static_cast<int>(i));
+      glowAt(v, glow, d.pos, 4.5 * d.size + 2, gold ? 0xffc050 : 0x7ac8ff, 0.5);
+    } else if (d.kind == static_cast<int>(core::DecoKind::Glimmer)) {
+      glowAt(v, glow, d.pos, 6, 0x6affb0, 0.5);
+    }
+  }
+
+  if (j.sinceExplosion >= 0 && j.sinceExplosion < 2)
+    glowAt(v, glow, j.explodePos, 40, 0xffc080, 1 - 0.5 * j.sinceExplosion);
+
+  if (j.combat != nullptr) drawCombatLightsInto(j, v, glow);
+}
+
+}  // namespace
+
+void Scene::drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,
+                         const game::Rescue& rescue) const {
+  const double W = camera.viewW;
+  const double H = camera.viewH;
+  const double s = camera.scale;
+  const View v{camera};
+
+  // The highest shade line in view decides whether the dark reaches the screen:
+  // any column whose band starts above the bottom edge needs the map.
+  double m = 0;
+  if (!site->surface.empty()) {
+    m = site->shadeAt(camera.snapped.x - W / 2 / s);
+    for (int i = 1; i <= 16; ++i)
+      m = std::max(m, site->shadeAt(camera.snapped.x + (i * W / 16 - W / 2) / s));
+  }
+  if (v.sy(m - 5) >= H) return;
+
+  DarkJob job{combat,  headDir, searchlight,        &camera,    site,          &ship, spec, &rescue,
+              shipPos, time,    time - explodeTime, explodePos, headlightRange};
+  const double g = gpuScale();
+  SDL_Texture* tex = gpuRenderTarget("lightmap", static_cast<int>(std::ceil(W * g)),
+                                     static_cast<int>(std::ceil(H * g)), drawDarkJob, &job, true);
+  gpuBlitMultiply(tex, 0, 0, W, H);
+}
+
+void Scene::drawLights(const core::ShipState& ship, core::Vec2 shipPos) const {
+  const View v{camera};
+  const double s = camera.scale;
+  SDL_Texture* glow = glowTexture();
+  SDL_Texture* cone = coneTexture();
+  const core::Vec2 P = shipPos;
+
+  const double k = 0.5 + 0.5 * std::sin(3.2 * time);
+  glowAt(v, glow, kTowerBeacon, 3.2, 0xff2a1a, 0.35 + 0.65 * k * k);
+  glowAt(v, glow, kTowerBeacon, 0.7, 0xffd0c0, 0.8);
+
+  glowAt(v, glow, kHangarLamp, 9, 0xffb860, 0.35);
+  glowAt(v, glow, kHangarLamp, 1.2, 0xfff0d0, 0.9);
+  gpuBlitAdditive(cone, v.sx(kHangarLamp.x) - 4.5 * s, v.sy(kHangarLamp.y), 9 * s, 9 * s, 0xffb860,
+                  0.5);
+
+  // Steady green while the ship stands on the home pad, otherwise a chase to the middle.
+  const bool home =
+      ship.phase == core::FlightPhase::Landed && site->padX0 < P.x && P.x < site->padX1;
+  for (int i = 0; i < 6; ++i) {
+    const core::Vec2 at{kPadLights[i].x, kPadLights[i].y + site->padY};
+    if (home) {
+      glowAt(v, glow, at, 1.8, 0x40ff7a, 0.75);
+      continue;
+    }
+    const int ki = i <= 2 ? i : 5 - i;
+    const double phi = std::fmod(1.6 * time - 0.22 * ki, 1.0);
+    const double strength = phi < 0.18 ? 0.2 + 0.8 * (1 - phi / 0.18) : 0.2;
+    glowAt(v, glow, at, 1.6, 0xfff0c0, strength);
+  }
+
+  if (ship.phase == core::FlightPhase::Destroyed) return;
+
+  static constexpr core::Vec2 kNozzle[4] = {kMainNozzle, kSideNozzleR, kSideNozzleL, kTopNozzle};
+  static constexpr core::Vec2 kScreenDir[4] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
+  static constexpr double kRotation[4] = {0, -90, 90, 180};
+  static constexpr double kSize[4] = {1, 0.42, 0.42, 0.42};
+  SDL_Texture* flame = flameTexture();
+  for (int b = 0; b < 4; ++b) {
+    if (!ship.thrusterOn[b]) continue;
+    const double kb = kSize[b];
+    const core::Vec2 N{v.sx(P.x + kNozzle[b].x), v.sy(P.y + kNozzle[b].y)};
+    const core::Vec2 D = kScreenDir[b];
+    const double len =
+        (0.85 + 0.15 * std::sin(61 * time + 2 * b) + 0.08 * std::sin(137 * time)) * 3.8 * kb;
+    const double wd = 1.35 * kb * (b != 0 ? 1.2 : 1);
+    const struct {
+      double l, w;
+      std::uint32_t colour;
+      double strength;
+    } layers[3] = {{len, wd, 0xff6a18, 0.95},
+                   {0.7 * len, 0.7 * wd, 0xffb04a, 0.9},
+                   {0.38 * len, 0.42 * wd, 0xd8f0ff, 1}};
+    for (const auto& l : layers)
+      gpuBlitAdditiveRotated(flame, N.x + D.x * l.l * s / 2, N.y + D.y * l.l * s / 2, l.w * s,
+                             l.l * s, kRotation[b], l.colour, l.strength);
+    glowAt(v, glow, P + kNozzle[b], 3.2 * kb, 0xff9a40, 0.6);
+  }
+
+  if (ship.thrusterOn[0]) {
+    double g = 0;
+    if (site->terrain.groundBelow({P.x, P.y - 1}, 12, &g, nullptr)) {
+      const double f = 1 - ((P.y - 1) - g) / 12;
+      glowAt(v, glow, {P.x, g + 0.3}, 4 + 8 * f, 0xff8a38, 0.55 * f);
+    }
+  }
+
+  const double d = time - shieldHitTime;
+  if (d >= 0 && d < 0.6) glowAt(v, glow, P, 8, 0x3a7aff, 0.45 * (1 - d / 0.6));
+
+  const double nav = std::fmod(time, 1.3) < 0.1 ? 1 : 0.45;
+  glowAt(v, glow, P + kNavLightL, 0.9, 0xff3020, nav);
+  glowAt(v, glow, P + kNavLightR, 0.9, 0x30ff60, nav);
+
+  if (std::fmod(time + 0.65, 1.3) < 0.07)
+    glowAt(v, glow, P + kAntennaTip, 3, 0xffffff, 1);
+  else
+    glowAt(v, glow, P + kAntennaTip, 0.5, 0xffffff, 0.3);
+
+  const core::Vec2 beam = P + kHeadlight + 5 * headDir;
+  gpuBlitAdditiveRotated(cone, v.sx(beam.x), v.sy(beam.y), 10 * s, 10 * s,
+                         -(degrees(std::atan2(headDir.y, headDir.x)) + 90), 0xfff2d8, 0.22);
+}
 
 }  // namespace gfx

@@ -1,11 +1,162 @@
-// Astronauts, the outpost cage and its lights; drawn by a later layer, empty until then.
+// Astronauts posed by what they are doing, the outpost cage with its sliding
+// gate, and the outpost's lamps and searchlight above the light map.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game/combat.h"
+#include "game/levels.h"
+#include "game/rescue.h"
+#include "gfx/paint/boxes.h"
+#include "gfx/paint/crew.h"
+#include "gfx/paint/masks.h"
+#include "gfx/paint/outpost.h"
 #include "scene/scene.h"
+#include "scene/view.h"
 
 namespace gfx {
 
-void Scene::drawPeople(const game::Rescue& /*rescue*/, core::Vec2 /*shipPos*/) const {}
-void Scene::drawOutpostFront(const core::ShipState& /*ship*/,
-                             const game::Rescue& /*rescue*/) const {}
-void Scene::drawOutpostGlow() const {}
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+double outpostSide(const game::Site& site) {
+  return site.outpost.x >= 0 ? 1 : -1;
+}
+
+// Rear arm, front arm, first leg, second leg in screen degrees before the facing.
+struct Pose {
+  double rearArm, frontArm, leg1, leg2;
+};
+
+}  // namespace
+
+void Scene::drawPeople(const game::Rescue& rescue, core::Vec2 shipPos) const {
+  // The backend's pivot and mirrored blits keep no colour modulation, so the
+  // figure shows the crew painter's white suit; the six suit tints need a tinted
+  // pivot blit first.
+  const View v{camera};
+  const double s = camera.scale;
+  const double base = camera.baseScale;
+  const double halfW = camera.viewW / (2 * s) + 3;
+  SDL_Texture* body = astroBodyTexture(base);
+  SDL_Texture* leg = astroLegTexture(base);
+  SDL_Texture* arm = astroArmTexture(base);
+  SDL_Texture* glow = glowTexture();
+
+  int n = 0;
+  for (const game::Stranded& p : rescue.people) {
+    ++n;
+    using St = game::StrandedState;
+    if (p.state == St::Aboard || p.state == St::Delivered) continue;
+    if (p.state == St::Leaving && p.delay > 0) continue;  // still inside the ship
+    if (std::abs(p.pos.x - camera.center.x) > halfW) continue;
+
+    const double A = 2.4 * p.walked;
+    const double phi = 5.5 * time + 1.7 * n;
+    double f = p.facing < 0 ? -1 : 1;
+    double bob = 0;
+    Pose pose{};
+    if (p.state == St::Leaving) {
+      bob = 0.45 * std::abs(std::sin(A));
+      pose = {-150 - 20 * std::sin(1.5 * phi), -165 + 15 * std::sin(1.5 * phi), -30 * std::sin(A),
+              30 * std::sin(A)};
+    } else if (p.state == St::Walking) {
+      bob = 0.22 * std::abs(std::sin(A));
+      pose = {30 * std::sin(A), -30 * std::sin(A), -38 * std::sin(A), 38 * std::sin(A)};
+    } else {
+      f = p.pos.x > shipPos.x ? -1 : 1;  // waiting people face the ship
+      pose = {-112, -160 + 22 * std::sin(phi), -6, 4};
+    }
+    const bool flip = f < 0;
+    const double z = p.size;
+    const double x = p.pos.x;
+    const double y = p.pos.y + bob;
+
+    auto drawArm = [&](double angle) {
+      gpuBlitPivot(arm, v.sx(x + 0.04 * f * z - 0.1 * z), v.sy(y + 1.47 * z + 0.08 * z),
+                   0.2 * z * s, 0.76 * z * s, 0.1 * z * s, 0.08 * z * s, angle * f, flip, 1);
+    };
+    auto drawLeg = [&](double angle) {
+      gpuBlitPivot(leg, v.sx(x - 0.15 * z), v.sy(y + 0.9 * z + 0.08 * z), 0.3 * z * s, 1.03 * z * s,
+                   0.15 * z * s, 0.08 * z * s, angle * f, flip, 1);
+    };
+    drawArm(pose.rearArm);
+    drawLeg(pose.leg1);
+    drawLeg(pose.leg2);
+    gpuBlitMirrored(body, v.sx(x), v.sy(y + 1.4 * z), 0.92 * z * s, 1.2 * z * s, 0, flip, 1);
+    drawArm(pose.frontArm);
+
+    // The flare in the rear hand, hanging from the shoulder along the arm.
+    const double a = pose.rearArm * f * kPi / 180;
+    const core::Vec2 hand{x + 0.04 * f * z - 0.62 * z * std::sin(a),
+                          y + 1.47 * z - 0.62 * z * std::cos(a)};
+    const double flicker = 0.8 + 0.2 * std::sin(23 * time + n) + 0.1 * std::sin(57 * time);
+    glowAt(v, glow, hand, flicker * 3.2, 0xff3a28, 0.75);
+    glowAt(v, glow, hand, 0.45, 0xffe0d0, 1);
+  }
+}
+
+void Scene::drawOutpostFront(const core::ShipState& ship, const game::Rescue& rescue) const {
+  if (!site->hasOutpost) return;
+  const core::Vec2 O = site->outpost;
+  const double side = outpostSide(*site);
+
+  bool open = (combat == nullptr || combat->guardsLeft() <= 0) &&
+              ship.phase == core::FlightPhase::Landed && std::abs(ship.pos.x - O.x) < 24 &&
+              std::abs(ship.pos.y - O.y) < 6;
+  for (const game::Stranded& p : rescue.people)
+    if (!open && p.state != game::StrandedState::Waiting && game::inOutpostCage(*site, p.home))
+      open = true;
+
+  // Advanced on the scene clock, so a paused flight or a clock that went back
+  // leaves the gate where it is, and a long frame moves it by 0.1 s at most.
+  const double d = std::clamp(time - gateTime, 0.0, 0.1);
+  gateTime = time;
+  gateOpen = std::clamp(open ? gateOpen + d / 1.2 : gateOpen - 0.5 * d, 0.0, 1.0);
+
+  const double g = gateOpen;
+  const double lift = 3.85 * g * g * (3 - 2 * g);
+  const View v{camera};
+  const double base = camera.baseScale;
+  blitBox(v, cageGateTexture(base, side), mirrorBox(kCageGateBox, side), {O.x, O.y + lift});
+  blitBox(v, cageFrontTexture(base, side), mirrorBox(kCageFrontBox, side), O);
+}
+
+void Scene::drawOutpostGlow() const {
+  if (!site->hasOutpost) return;
+  const core::Vec2 O = site->outpost;
+  const double side = outpostSide(*site);
+  const double s = camera.scale;
+  const double halfW = camera.viewW / (2 * s);
+  const double halfH = camera.viewH / (2 * s);
+  const core::Vec2 c = camera.center;
+  if (c.x - halfW > O.x + 40 || c.x + halfW < O.x - 40 || c.y - halfH > O.y + 25 ||
+      c.y + halfH < O.y - 5)
+    return;
+
+  const View v{camera};
+  SDL_Texture* glow = glowTexture();
+  auto at = [&](core::Vec2 p) { return core::Vec2{side * p.x + O.x, p.y + O.y}; };
+  const double pulse = std::pow(std::max(std::sin(3.1 * time), 0.0), 6);
+
+  const core::Vec2 beacon = at(kOutpostBeacon);
+  glowAt(v, glow, beacon, 2.4, 0xff3a24, 0.35 + 0.65 * pulse);
+  glowAt(v, glow, beacon, 9, 0xff2a14, 0.35 * pulse);
+  glowAt(v, glow, at({-28.6, 3.6}), 5, 0xff4a30, 0.45);
+  glowAt(v, glow, at({-16.6, 3.6}), 5, 0xff4a30, 0.45);
+  glowAt(v, glow, at({23.2, 14.7}), 6, 0xff5a40, 0.45);
+  for (const core::Vec2& l : kOutpostPadLights)
+    glowAt(v, glow, at(l), 1.6, 0xff5a40, 0.7 + 0.3 * std::sin(2 * time + l.x));
+
+  // The searchlight sweeps down and away from the building.
+  const core::Vec2 S = at(kOutpostSearch);
+  const double beta = (215 + 24 * std::sin(0.85 * time)) * kPi / 180;
+  const core::Vec2 D{side * std::cos(beta), std::sin(beta)};
+  const double angle = -(std::atan2(D.y, D.x) * 180 / kPi + 90);
+  gpuBlitAdditiveRotated(coneTexture(), v.sx(S.x + 13 * D.x), v.sy(S.y + 13 * D.y), 13 * s, 26 * s,
+                         angle, 0xffe6d0, 0.55);
+  glowAt(v, glow, S, 3.2, 0xfff0e0, 0.9);
+}
 
 }  // namespace gfx

@@ -39,6 +39,11 @@ inline double hashUnit(std::uint32_t x) {
   return (x & 0xffffff) / 16777216.0;
 }
 
+// The x of ground source i of an ambient world with that spacing (hashed from
+// the index, so nothing is stored per source); false where no source may stand:
+// near the home base, the level borders or the outpost.
+bool ambientSource(const game::Site& site, int index, double spacing, double* x);
+
 class Scene {
  public:
   // A place where sand can leave the rock: side 0 a ceiling, -1/+1 a ledge pouring that way.
@@ -53,7 +58,9 @@ class Scene {
     double end = 0;
     double grainAccum = 0;
     double side = 0;
-    double fall = 0;
+    double fall = 0;       // free fall below the source, 40 when no ground within 40
+    double rate = 0;       // grains per second at full strength
+    double dustAccum = 0;  // carry of the dust puffs where the sand lands
   };
 
   Scene(const game::Site& site, const core::ShipSpec& spec);

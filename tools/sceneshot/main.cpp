@@ -14,6 +14,9 @@
 //     --explode        the ship blown up a quarter second before the shot
 //     --combat S       S seconds of fighting before the shot, every weapon fitted and
 //                      the laser held; the ship is kept in place with a full shield
+//     --celebrate      the fireworks of a completed level set off as the flight starts
+//     --seconds S      flight time before the shot (default 0.5), so that the
+//                      world's own effects (plumes, rain, sand) can get going
 //     --gl             draw with the GL renderer (default: software renderer)
 
 #include <SDL.h>
@@ -53,6 +56,8 @@ struct Options {
   std::array<int, 8> upgrades{};
   bool thrust = false;
   bool explode = false;
+  double seconds = 0.5;
+  bool celebrate = false;
   bool gl = false;
   double combat = -1;  // seconds of fighting; below 0 no combat at all
   std::string out;
@@ -62,7 +67,7 @@ int usage() {
   std::fprintf(stderr,
                "Aufruf: qd-sceneshot [--level N] [--at pad|astronaut|X,Y] [--size WxH] "
                "[--scale S] [--effects 0..2] [--upgrades a,b,c,d,e,f,g,h] [--thrust] "
-               "[--explode] [--combat S] [--gl] OUT.png\n");
+               "[--explode] [--combat S] [--celebrate] [--seconds S] [--gl] OUT.png\n");
   return 2;
 }
 
@@ -80,6 +85,11 @@ bool parse(int argc, char** argv, Options* o) {
     } else if (a == "--scale" && more) {
       o->scale = std::atof(argv[++i]);
       if (!(o->scale > 0 && o->scale <= 4)) return false;
+    } else if (a == "--celebrate") {
+      o->celebrate = true;
+    } else if (a == "--seconds" && more) {
+      o->seconds = std::atof(argv[++i]);
+      if (!(o->seconds >= 0.25 && o->seconds <= 120)) return false;
     } else if (a == "--effects" && more) {
       o->effects = std::atoi(argv[++i]);
     } else if (a == "--upgrades" && more) {
@@ -251,9 +261,10 @@ int main(int argc, char** argv) {
     if (scene.tilesPending > 0)
       std::fprintf(stderr, "[sceneshot] %d Kacheln fehlen noch\n", scene.tilesPending);
 
-    // Half a second of flight: the cover fades and the effects get going.
+    // Some flight: the cover fades and the effects get going.
     scene.frameDt = 1.0 / 60;
-    const int frames = 30 + static_cast<int>(60 * std::max(o.combat, 0.0));
+    const int frames = static_cast<int>((o.seconds + std::max(o.combat, 0.0)) * 60 + 0.5);
+    if (o.celebrate) scene.celebrate();
     for (int i = 0; i < frames; ++i) {
       fight(1.0 / 60);
       core::StepEvents ev;

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "game/combat.h"
+#include "gfx/gpu.h"
+#include "gfx/target.h"
+#include "scene_fixture.h"
+#include "support/gfx_harness.h"
+
+namespace gfx {
+namespace {
+
+using testing::flatSite;
+using testing::hovering;
+
+constexpr int kW = 320;
+constexpr int kH = 180;
+
+// A view 4 pixels per unit wide, centred on (0, -10): height 0 at row 50, the
+// dark band from row 70 (5 below the line) to row 138 (22 below), full below.
+template <typename Canvas>
+struct Darkness : ::testing::Test {
+  Canvas canvas{kW, kH};
+  game::Site site = flatSite();
+  std::unique_ptr<Scene> scene;
+  game::Rescue rescue;
+  core::ShipState wreck = hovering({0, 500});
+
+  void SetUp() override {
+    QD_REQUIRE_GL(canvas);
+    gpuInit(canvas.renderer());
+    gpuSetScale(1);
+    scene = std::make_unique<Scene>(site, game::baseShip());
+    wreck.phase = core::FlightPhase::Destroyed;  // gives no light of its own
+    look(-10);
+  }
+  void TearDown() override {
+    scene.reset();
+    gpuShutdown();
+  }
+  void look(double y) {
+    Camera& c = scene->camera;
+    c.viewW = kW;
+    c.viewH = kH;
+    c.scale = c.baseScale = 4;
+    c.center = c.snapped = {0, y};
+  }
+  int sx(double x) const { return static_cast<int>(x * 4 + kW / 2); }
+  int sy(double y) const { return static_cast<int>(kH / 2 - (y - scene->camera.snapped.y) * 4); }
+  void dark(const core::ShipState& ship) {
+    canvas.clear(200, 200, 200);
+    scene->drawDarkness(ship, ship.pos, rescue);
+  }
+  // Light map brightness (brightest channel) at a pixel; the software canvas
+  // reads only the window, so the map itself is probed on GL.
+  int light(int x, int y) {
+    if constexpr (std::is_same_v<Canvas, qdtest::SoftCanvas>) return -1;
+    SDL_Renderer* r = canvas.renderer();
+    SDL_Texture* map = gpuRenderTarget("lightmap", kW, kH, nullptr, nullptr, false);
+    if (map == nullptr) return -1;
+    SDL_SetRenderTarget(r, map);
+    const qdtest::Rgba c = canvas.pixel(x, y);
+    const int v = std::max({c.r, c.g, c.b});
+    SDL_SetRenderTarget(r, nullptr);
+    return v;
+  }
+};
+TYPED_TEST_SUITE(Darkness, qdtest::BothRenderers, qdtest::RendererName);
+
+TYPED_TEST(Darkness, WhiteAboveTheShadeLineDarkBelowAndMultipliedOverTheWorld) {
+  auto& t = *this;
+  const struct {
+    const char* what;
+    double line;  // the shade line's height
+    bool profile;
+  } cases[] = {{"no surface profile: a flat line at 0", 0, false},
+               {"a shade profile 6 up", 6, true}};
+  for (const auto& c : cases) {
+    if (c.profile) {
+      t.site.boundsLeft = -400;
+      t.site.surface.assign(801, -30.0f);
+      t.site.shade.assign(801, static_cast<float>(c.line));
+    }
+    t.dark(t.wreck);
+    const int above = t.sy(c.line - 4);
+    const int mid = (t.sy(c.line - 5) + t.sy(c.line - 22)) / 2;
+    const int below = t.sy(c.line - 24);
+    EXPECT_NEAR(t.canvas.pixel(50, above).g, 200, 2) << c.what;
+    EXPECT_NEAR(t.canvas.pixel(50, below).g, 28, 3) << c.what;
+    if (t.light(0, 0) < 0) continue;
+    EXPECT_EQ(t.light(50, above), 255) << c.what;
+    EXPECT_NEAR(t.light(50, below), 36, 3) << c.what;  // 14 % left
+    EXPECT_NEAR(t.light(50, mid), 145, 12) << c.what;
+  }
+}
+
+TYPED_TEST(Darkness, EachSourceBrightensTheMap) {
+  auto& t = *this;
+  if (t.light(0, 0) < 0) GTEST_SKIP() << "the light map is probed on GL";
+  const core::Vec2 at{-25, -27};  // deep in the dark
+  game::Combat fight;
+  const struct {
+    const char* what;
+    std::function<void()> set;
+  } sources[] = {
+      {"ship", [&] {}},
+      {"person",
+       [&] {
+         game::Stranded p;
+         p.pos = p.home = {at.x, at.y - 1.4};
+         t.rescue.people = {p};
+       }},
+      {"crystal",
+       [&] {
+         t.site.decos = {{0, at, 90, 1}};
+       }},
+      {"glimmer",
+       [&] {
+         t.site.decos = {{1, at, 0, 1}};
+       }},
+      {"explosion",
+       [&] {
+         t.scene->time = 10;
+         t.scene->explodeTime = 9.5;
+         t.scene->explodePos = at;
+       }},
+      {"enemy",
+       [&] {
+         fight.enemies.resize(1);
+         fight.enemies[0].pos = at;
+         t.scene->combat = &fight;
+       }},
+  };
+  for (const auto& s : sources) {
+    t.rescue.people.clear();
+    t.site.decos.clear();
+    t.scene->explodeTime = -100;
+    t.scene->combat = nullptr;
+    core::ShipState ship = t.wreck;
+    if (std::string(s.what) == "ship") ship = hovering(at);
+    s.set();
+    t.dark(ship);
+    EXPECT_GT(t.light(t.sx(at.x), t.sy(at.y)), 100) << s.what;
+    EXPECT_NEAR(t.light(t.sx(30), t.sy(-27)), 36, 3) << s.what;  // far from it still dark
+  }
+}
+
+TYPED_TEST(Darkness, NoMapWhileTheDarkLiesBelowTheView) {
+  auto& t = *this;
+  t.look(60);  // the band's top (-5) lies 5 units below the view
+  gpuBeginFrame();
+  t.dark(t.wreck);
+  EXPECT_EQ(gpuDrawCalls(), 0);
+  EXPECT_EQ(t.canvas.pixel(50, kH - 1).g, 200);
+
+  // With a profile, one sampled column whose band reaches up into the view is enough.
+  t.site.boundsLeft = -400;
+  t.site.surface.assign(801, -100.0f);
+  t.site.shade.assign(801, -100.0f);
+  t.look(0);
+  gpuBeginFrame();
+  t.dark(t.wreck);
+  EXPECT_EQ(gpuDrawCalls(), 0);
+  for (int k = 400 + 30; k < 801; ++k) t.site.shade[k] = 10;
+  gpuBeginFrame();
+  t.dark(t.wreck);
+  EXPECT_GT(gpuDrawCalls(), 0);
+}
+
+struct Lights : ::testing::Test {
+  qdtest::SoftCanvas canvas{kW, kH};
+  game::Site site = flatSite();
+  std::unique_ptr<Scene> scene;
+
+  void SetUp() override {
+    gpuInit(canvas.renderer());
+    gpuSetScale(1);
+    site.padX0 = -9;
+    site.padX1 = 9;
+    scene = std::make_unique<Scene>(site, game::baseShip());
+    Camera& c = scene->camera;
+    c.viewW = kW;
+    c.viewH = kH;
+    c.scale = c.baseScale = 8;
+    c.center = c.snapped = {0, 2};
+  }
+  void TearDown() override {
+    scene.reset();
+    gpuShutdown();
+  }
+  int calls(const core::ShipState& ship) {
+    gpuBeginFrame();
+    scene->drawLights(ship, ship.pos);
+    return gpuDrawCalls();
+  }
+};
+
+TEST_F(Lights, BaseLightsAlwaysShipLightsWhileItFlies) {
+  scene->time = 0.5;  // no strobe, no nav flash
+  core::ShipState wreck = hovering({0, 5});
+  wreck.phase = core::FlightPhase::Destroyed;
+  core::ShipState low = hovering({0, 5});
+  low.thrusterOn[0] = true;
+  core::ShipState high = low;
+  high.pos = {0, 40};
+  core::ShipState side = hovering({0, 5});
+  side.thrusterOn[1] = side.thrusterOn[3] = true;
+  // Tower 2, hangar 3, pad 6; ship: nav 2, antenna 1, beam 1; per flame 3 layers and
+  // a nozzle glow; the main engine lights the ground within 12 units.
+  const struct {
+    const char* what;
+    core::ShipState ship;
+    int calls;
+  } cases[] = {{"wreck", wreck, 11},
+               {"gliding", hovering({0, 5}), 15},
+               {"main engine near the ground", low, 20},
+               {"main engine high up", high, 19},
+               {"side and top jets", side, 23}};
+  for (const auto& c : cases) EXPECT_EQ(calls(c.ship), c.calls) << c.what;
+  scene->shieldHitTime = 0.2;
+  EXPECT_EQ(calls(hovering({0, 5})), 16);
+}
+
+TEST_F(Lights, PadLightsTurnGreenWhenTheShipIsHome) {
+  auto padLight = [&](const core::ShipState& ship) {
+    canvas.clear(0, 0, 0);
+    scene->drawLights(ship, ship.pos);
+    // The outermost left pad light, away from the ship's own lights.
+    return canvas.pixel(static_cast<int>(kW / 2 - 8.6 * 8), static_cast<int>(kH / 2 + 2.3 * 8));
+  };
+  scene->time = 0.5;
+  core::ShipState home = hovering({0, 2});
+  home.phase = core::FlightPhase::Landed;
+  const qdtest::Rgba green = padLight(home);
+  EXPECT_GT(green.g, green.r + 60);
+  core::ShipState beside = home;
+  beside.pos.x = 9.5;
+  const qdtest::Rgba chase = padLight(beside);
+  EXPECT_GT(chase.r, chase.g - 30);
+  EXPECT_GT(chase.r, 20);
+}
+
+}  // namespace
+}  // namespace gfx
