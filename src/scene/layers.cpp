@@ -1,0 +1,288 @@
+// The still world: sky, stars, sky body, ridges, base, rock tiles, pads, crystals
+// and glimmer, and the crystals' twinkle above the light map.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/level.h"
+#include "game/bounty.h"
+#include "game/combat.h"
+#include "game/levels.h"
+#include "gfx/blit.h"
+#include "gfx/gpu.h"
+#include "gfx/paint/base.h"
+#include "gfx/paint/boxes.h"
+#include "gfx/paint/masks.h"
+#include "gfx/paint/outpost.h"
+#include "gfx/paint/pickups.h"
+#include "gfx/paint/ridges.h"
+#include "gfx/paint/sky.h"
+#include "gfx/paint/tiles.h"
+#include "gfx/worldlook.h"
+#include "scene/scene.h"
+#include "scene/view.h"
+
+namespace gfx {
+
+std::uint32_t detailHash(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t x = (a * 0x9e3779b1u) ^ (b + 0x7f4a7c15u + (a << 6) + (a >> 2));
+  x ^= x >> 15;
+  x *= 0x2c1b3c6du;
+  x ^= x >> 12;
+  return x;
+}
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+double rad(double degrees) {
+  return degrees * kPi / 180;
+}
+
+std::uint32_t crystalColour(bool gold, std::size_t i) {
+  if (gold) return 0xffb830;
+  return i % 2 ? 0x8a6aff : 0x5ae0ff;
+}
+
+}  // namespace
+
+void Scene::drawBackdrop() const {
+  const WorldLook& L = *worldLook(site->body.name);
+  const double W = camera.viewW;
+  const double H = camera.viewH;
+  gpuBlit(skyTexture(W, H, L), 0, 0, W, H, 1);
+  drawStars();
+
+  // The body in the sky hardly moves sideways and sinks a little as the camera climbs.
+  const double r = 0.075 * H * L.skyBodySize;
+  const double yOff = camera.snapped.y * camera.scale;
+  gpuBlit(skyBodyTexture(r, L),
+          W * L.skyBodyX - camera.center.x * camera.baseScale * 0.004 - 2.6 * r,
+          H * L.skyBodyY + 0.03 * yOff - 2.6 * r, 5.2 * r, 5.2 * r, 1);
+
+  static constexpr double kHeight[2] = {0.5, 0.4};
+  static constexpr double kParallax[2] = {0.06, 0.16};
+  for (int i = 0; i < 2; ++i) {
+    const double K = kHeight[i] * H;
+    const double baseline = i == 0 ? 0.5 * H + 0.25 * yOff : 0.5 * H + 0.45 * yOff + 0.05 * K;
+    SDL_Texture* tex = ridgeTexture(i, K, L);
+    double x0 = std::fmod(-camera.center.x * camera.baseScale * kParallax[i], 2048.0);
+    if (x0 > 0) x0 -= 2048;
+    for (double x = x0; x < W; x += 2048) gpuBlit(tex, x, baseline - K, 2048, K, 1);
+    if (H > baseline) gpuFillRect(0, baseline - 1, W, H - baseline + 1, L.ridgeBottom[i], 1);
+  }
+}
+
+void Scene::drawStars() const {
+  const WorldLook& L = *worldLook(site->body.name);
+  const double W = camera.viewW;
+  const double H = camera.viewH;
+  const double band = 0.225 * H + 0.25 * camera.snapped.y * camera.scale;
+  if (band <= 0) return;  // deep in a cave
+  double b = L.stars;
+  if (b < 0.1) return;
+  b = std::min(b, 1.0);
+
+  const double q = std::clamp(std::min(H / 720, W / 1280), 0.7, 2.0);
+  const double shift = camera.center.x * camera.baseScale * 0.002;
+  const int N = static_cast<int>(std::clamp(W * H / 7000, 60.0, 260.0));
+  SDL_Texture* glow = glowTexture();
+  SDL_Texture* sparkle = sparkleTexture();
+
+  for (int i = 0; i < N; ++i) {
+    const std::uint32_t h = detailHash(static_cast<std::uint32_t>(i), 1453);
+    auto hk = [h](std::uint32_t k) { return hashUnit(detailHash(h, k)); };
+    const double x = std::fmod(hashUnit(h) * W - shift + 4 * W, W);
+    const double y = hk(1) * band;
+    double a =
+        (0.25 + 0.55 * hk(2)) * (0.65 + 0.35 * std::sin((0.6 + 2.4 * hk(3)) * time + 6.28 * hk(4)));
+    const double z = (1.2 + 1.6 * hk(6)) * q;
+    const std::uint32_t col = hk(7) < 0.2 ? 0xbcd4ff : hk(8) < 0.15 ? 0xffe2b8 : 0xffffff;
+
+    // Now and then a star flares up into a sparkle.
+    const double Q = 9 * hk(5) + 0.45 * time;
+    const double whole = std::floor(Q);
+    const double f = Q - whole;
+    const auto period = static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
+    if (hashUnit(detailHash(h, 7919u * period)) < 0.035 && f < 0.35) {
+      const double k = std::sin(kPi * f / 0.35);
+      if (k > 0) {
+        const double side = (10 + 10 * hk(9)) * q * k;
+        gpuBlitAdditive(sparkle, x - side / 2, y - side / 2, side, side, col, 0.9 * k);
+        a = std::max(a, k);
+      }
+    }
+    gpuBlitAdditive(glow, x - 1.5 * z, y - 1.5 * z, 3 * z, 3 * z, col, a * b);
+  }
+
+  // A shooting star every 9 s.
+  const double n = std::floor(time / 9);
+  const double t = (time - 9 * n) / 0.7;
+  if (t < 1) {
+    const std::uint32_t m =
+        detailHash(static_cast<std::uint32_t>(static_cast<std::int64_t>(n)), 1456);
+    const core::Vec2 start{hashUnit(m) * W, hashUnit(detailHash(m, 1)) * band * 0.6};
+    const double side = hashUnit(detailHash(m, 2)) >= 0.5 ? 1 : -1;
+    const core::Vec2 travel{side * 0.18 * W, 0.35 * 0.18 * W};
+    const core::Vec2 head = start + travel * t;
+    const double fade = std::sin(kPi * t);
+    for (int j = 0; j < 8; ++j) {
+      const core::Vec2 c = head - travel * (0.035 * j);
+      gpuBlitAdditive(glow, c.x - 4, c.y - 4, 8, 8, 0xdfe8ff, (1 - 0.125 * j) * fade);
+    }
+  }
+}
+
+void Scene::drawTerrain() const {
+  const View v{camera};
+  const double base = camera.baseScale;
+  blitBox(v, hangarTexture(base), kHangarBox, {0, 0});
+  blitBox(v, towerTexture(base), kTowerBox, {0, 0});
+  blitBox(v, tanksTexture(base), kTanksBox, {0, 0});
+  const double side = site->outpost.x >= 0 ? 1 : -1;
+  if (site->hasOutpost)
+    blitBox(v, outpostTexture(base, side), mirrorBox(kOutpostBox, side), site->outpost);
+
+  int pending = 0;
+  const double g = gpuScale();
+  const double s = camera.scale;
+  const double T = 512 / (g * base);
+  if (s > 0 && std::isfinite(T) && T > 0) {
+    // Tiles are placed at the snapped (shaken) position: widen the range by that
+    // offset so that no edge row or column stays empty while the view shakes.
+    const double halfW = camera.viewW / (2 * s) + std::fabs(camera.snapped.x - camera.center.x);
+    const double halfH = camera.viewH / (2 * s) + std::fabs(camera.snapped.y - camera.center.y);
+    const int tx0 = static_cast<int>(std::floor((camera.center.x - halfW) / T));
+    const int tx1 = static_cast<int>(std::floor((camera.center.x + halfW) / T));
+    const int ty0 = static_cast<int>(std::floor((camera.center.y - halfH) / T));
+    const int ty1 = static_cast<int>(std::floor((camera.center.y + halfH) / T));
+    auto snap = [g](double px) { return std::round(px * g) / g; };
+    for (int ty = ty0; ty <= ty1; ++ty) {
+      for (int tx = tx0; tx <= tx1; ++tx) {
+        SDL_Texture* tex = terrainTile(*site, tx, ty, base, true);
+        if (tex) {
+          // Edges rounded in device pixels, so neighbours share them exactly.
+          const double left = snap(v.sx(tx * T));
+          const double right = snap(v.sx((tx + 1) * T));
+          const double top = snap(v.sy((ty + 1) * T));
+          const double bottom = snap(v.sy(ty * T));
+          gpuBlit(tex, left, top, right - left, bottom - top, 1);
+        } else if (!terrainTileEmpty(*site, tx, ty, base)) {
+          ++pending;
+        }
+      }
+    }
+    // Paint the ring around the view before the camera gets there.
+    for (int ty = ty0 - 1; ty <= ty1 + 1; ++ty) {
+      for (int tx = tx0 - 1; tx <= tx1 + 1; ++tx) {
+        if (ty >= ty0 && ty <= ty1 && tx >= tx0 && tx <= tx1) continue;
+        terrainTile(*site, tx, ty, base, false);
+      }
+    }
+  }
+  tilesPending = pending;
+
+  blitBox(v, padTexture(base), kPadBox, {0, site->padY});
+  if (site->hasOutpost) blitBox(v, outpostPadTexture(base, side), kPadBox, site->outpost);
+}
+
+namespace {
+
+bool isMined(const game::Combat* combat, std::size_t i) {
+  return combat && i < combat->mined.size() && combat->mined[i];
+}
+
+}  // namespace
+
+void Scene::drawDecos() const {
+  const View v{camera};
+  const double s = camera.scale;
+  const double base = camera.baseScale;
+  const double reachX = camera.viewW / (2 * s) + 4;
+  const double reachY = camera.viewH / (2 * s) + 4;
+  SDL_Texture* glow = glowTexture();
+  const std::vector<core::LevelDeco>& decos = site->decos;
+  for (std::size_t i = 0; i < decos.size(); ++i) {
+    const core::LevelDeco& d = decos[i];
+    if (std::fabs(d.pos.x - camera.center.x) > reachX ||
+        std::fabs(d.pos.y - camera.center.y) > reachY)
+      continue;
+    const double z = d.size;
+    if (d.kind == static_cast<int>(core::DecoKind::Crystal)) {
+      if (isMined(combat, i)) continue;
+      const bool gold = game::isGoldOre(site->level, static_cast<int>(i));
+      SDL_Texture* tex = gold ? goldOreTexture(base) : crystalTexture(base);
+      // Turned about its foot: the angle is the direction it points, 90 upright.
+      gpuBlitPivot(tex, v.sx(d.pos.x) - 0.75 * z * s, v.sy(d.pos.y) - 1.55 * z * s, 1.5 * z * s,
+                   1.7 * z * s, 0.75 * z * s, 1.55 * z * s, 90 - d.angle, false, 1);
+      const double pulse = std::sin(1.7 * time + 2.3 * static_cast<double>(i));
+      const core::Vec2 at =
+          d.pos + 0.7 * z * core::Vec2{std::cos(rad(d.angle)), std::sin(rad(d.angle))};
+      glowAt(v, glow, at, 2.2 * z, crystalColour(gold, i), 0.25 + 0.25 * (0.5 * pulse + 0.5));
+    } else if (d.kind == static_cast<int>(core::DecoKind::Glimmer)) {
+      // A private generator, so the cluster is the same every frame.
+      std::uint32_t r = (static_cast<std::uint32_t>(i) * 0x9e3779b1u) | 1u;
+      auto next = [&r] {
+        r ^= r << 13;
+        r ^= r >> 17;
+        r ^= r << 5;
+        return (r & 0xffff) / 65535.0;
+      };
+      for (int j = 0; j < 14; ++j) {
+        const double a = next();
+        const double b = next();
+        const double c = next();
+        const double e = next();
+        const double tw = std::sin((2 * c + 1) * time + j);
+        glowAt(v, glow, {d.pos.x + (a - 0.5) * 2.2 * z, d.pos.y - 0.9 * b * z}, 0.25 + 0.25 * e,
+               0x7affc8, 0.45 + 0.55 * (0.5 * tw + 0.5));
+      }
+    }
+  }
+}
+
+void Scene::drawGlints() const {
+  static constexpr core::Vec2 tips[3] = {{1.2, -0.08}, {0.75, 0.32}, {0.6, -0.4}};
+  const View v{camera};
+  const double s = camera.scale;
+  const double reachX = camera.viewW / (2 * s) + 3;
+  const double reachY = camera.viewH / (2 * s) + 3;
+  SDL_Texture* glow = glowTexture();
+  SDL_Texture* sparkle = sparkleTexture();
+  const std::vector<core::LevelDeco>& decos = site->decos;
+  for (std::size_t i = 0; i < decos.size(); ++i) {
+    const core::LevelDeco& d = decos[i];
+    if (d.kind != static_cast<int>(core::DecoKind::Crystal)) continue;
+    if (std::fabs(d.pos.x - camera.center.x) > reachX ||
+        std::fabs(d.pos.y - camera.center.y) > reachY)
+      continue;
+    if (isMined(combat, i)) continue;
+    const bool gold = game::isGoldOre(site->level, static_cast<int>(i));
+    const double c = std::cos(rad(d.angle));
+    const double sn = std::sin(rad(d.angle));
+    const double z = d.size;
+    const auto ui = static_cast<std::uint32_t>(i);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+      const core::Vec2 P{d.pos.x + c * tips[k].x * z - sn * tips[k].y * z,
+                         d.pos.y + sn * tips[k].x * z + c * tips[k].y * z};
+      const std::uint32_t e = detailHash(ui, k);
+      const double I = (0.5 + 0.9 * hashUnit(e)) * time + 10 * hashUnit(detailHash(e, 1));
+      const double whole = std::floor(I);
+      const double f = I - whole;
+      const auto period = static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
+      if (hashUnit(detailHash(e, period * 0x9e3779b1u)) > 0.33 || f >= 0.3) continue;
+      const double flash = std::sin(kPi * f / 0.3);
+      if (flash <= 0) continue;
+      const double size = (0.9 + 0.8 * hashUnit(detailHash(e, 2))) * z * flash;
+      const std::uint32_t col = gold ? 0xfff0b0 : (ui + k) % 2 ? 0xd8c8ff : 0xc8f4ff;
+      glowAt(v, sparkle, P, size, col, flash);
+      glowAt(v, glow, P, 0.6 * size, col, 0.6 * flash);
+    }
+    glowAt(v, glow, {d.pos.x + 0.7 * z * c, d.pos.y + 0.7 * z * sn}, 1.6 * z,
+           crystalColour(gold, i),
+           0.18 + 0.14 * (0.5 * std::sin(1.7 * static_cast<double>(i) + 1.3 * time) + 0.5));
+  }
+}
+
+}  // namespace gfx

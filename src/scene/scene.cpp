@@ -1,0 +1,169 @@
+// The scene record: construction, reset, the order of work in a frame and the
+// order of the world's layers.
+#include "scene/scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/levels.h"
+#include "gfx/blit.h"
+#include "gfx/gpu.h"
+#include "gfx/paint/masks.h"
+#include "gfx/workers.h"
+
+namespace gfx {
+
+namespace {
+
+// The scene that ran update last; terrain tiles in the cache belong to it.
+const Scene* g_activeScene = nullptr;
+
+core::Vec2 unitOr(core::Vec2 v) {
+  return v / std::max(core::length(v), 1e-6);
+}
+
+}  // namespace
+
+Scene::Scene(const game::Site& site_, const core::ShipSpec& spec_) : site(&site_), spec(&spec_) {
+  particles.items.reserve(4000);
+  dripNext.assign(site_.decos.size(), 0.0);
+}
+
+Scene::~Scene() {
+  if (g_activeScene == this) g_activeScene = nullptr;
+}
+
+void Scene::setEffectLevel(int level) {
+  static constexpr std::size_t caps[3] = {700, 1800, 4000};
+  // Callers clamp too, but a stray value must never read past the table.
+  effectLevel = std::clamp(level, 0, 2);
+  particles.cap = caps[effectLevel];
+}
+
+double Scene::rand01() {
+  std::uint32_t x = rng;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  rng = x;
+  return (x & 0xffffff) / 16777216.0;
+}
+
+void Scene::reset(const core::ShipState& ship, double viewW, double viewH) {
+  introFading = false;
+  tilesPending = 1;
+  introAlpha = 1;
+  introClock = 0;
+  particles.items.clear();
+  camera.viewW = viewW;
+  camera.viewH = viewH;
+  camera.shakeTime = 0;
+  camera.follow(ship.pos, ship.vel, 0, true, -1);
+  wasDestroyed = ship.phase == core::FlightPhase::Destroyed;
+}
+
+void Scene::update(double dt, const core::ShipState& ship, core::Vec2 pos,
+                   const core::StepEvents& events, double viewW, double viewH) {
+  // One scene's tiles live in the cache at a time, painted for one view and scale.
+  if (g_activeScene != this) {
+    g_activeScene = this;
+    lastViewW = 0;
+  }
+  if (viewW != lastViewW || viewH != lastViewH || gpuScale() != lastGpuScale) {
+    gpuDropPrefix("terrain:");
+    lastViewW = viewW;
+    lastViewH = viewH;
+    lastGpuScale = gpuScale();
+  }
+
+  // The cover runs on real time, so it lifts even while a paused flight passes dt 0.
+  introClock += frameDt;
+  if (!introFading) {
+    if (tilesPending == 0 || introClock >= 3)
+      introFading = true;
+    else
+      introAlpha = 1;
+  }
+  if (introFading) introAlpha = std::max(0.0, introAlpha - frameDt / 0.35);
+
+  camera.viewW = viewW;
+  camera.viewH = viewH;
+  time += dt;
+
+  const bool destroyed = ship.phase == core::FlightPhase::Destroyed;
+  const double feet = spec->feet[0].y;
+  double ground = 0;
+  double altitude = -1;
+  if (site->terrain.groundBelow({pos.x, pos.y + feet + 0.6}, 30, &ground, nullptr))
+    altitude = pos.y + feet - ground;
+
+  core::Vec2 headGoal{0, -1};
+  const double speed = core::length(ship.vel);
+  if (searchlight > 0 && speed > 1 && ship.phase == core::FlightPhase::Flying)
+    headGoal = unitOr(ship.vel / speed + core::Vec2{0, -0.35});
+  headDir += (headGoal - headDir) * (1 - std::exp(-3 * dt));
+  headDir = unitOr(headDir);
+
+  camera.zoom = gpuScale();
+  if (fixedFocus)
+    camera.follow(focus, {}, dt, false, -1);
+  else
+    camera.follow(pos, destroyed ? core::Vec2{} : ship.vel, dt, false, altitude);
+
+  if (dt > 0) {
+    if (!destroyed) {
+      emitExhaust(ship, pos, dt);
+      emitWear(ship, pos, dt);
+    }
+    if (events.touchdowns > 0 && !events.destroyed)
+      emitTouchdownDust(pos, events.maxTouchdownSpeed);
+    if (events.hits > 0 && !events.destroyed) emitHit(events.hitPos, pos, events.damage);
+    emitDrips(dt);
+    emitRubble(dt);
+    emitWorldFx(dt);
+  }
+
+  if (destroyed && !wasDestroyed) {
+    explodePos = pos;
+    explode(ship, pos);
+  }
+  wasDestroyed = destroyed;
+
+  particles.update(time, dt, site->body.gravity, &site->terrain);
+}
+
+void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue& rescue) const {
+  const bool destroyed = ship.phase == core::FlightPhase::Destroyed;
+  const double W = camera.viewW;
+  const double H = camera.viewH;
+
+  drawBackdrop();
+  drawTerrain();
+  drawDecos();
+  drawCombatWorld();
+  drawPeople(rescue, pos);
+  drawOutpostFront(ship, rescue);
+  particles.drawNormal(camera, time);
+  if (!destroyed) {
+    drawArm(pos);
+    drawShip(ship, pos, rescue);
+    drawArmHousing(pos);
+  }
+  // The darkness covers what is drawn so far; lights, glows and sparks shine through it.
+  drawDarkness(ship, pos, rescue);
+  drawLoot();
+  drawLights(ship, pos);
+  drawOutpostGlow();
+  drawWorldGlow();
+  drawGlints();
+  if (!destroyed) drawShipGlow(ship, pos);
+  drawCombatGlow();
+  particles.drawAdditive(camera, time);
+
+  gpuBlit(vignetteTexture(W, H), 0, 0, W, H, 1);
+  if (introAlpha > 0) gpuFillRect(0, 0, W, H, 0x000000, introAlpha);
+  const double d = time - explodeTime;
+  if (d >= 0 && d < 0.25) gpuFillRect(0, 0, W, H, 0xfff1d8, (1 - 4 * d) * 0.55);
+}
+
+}  // namespace gfx

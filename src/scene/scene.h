@@ -1,0 +1,154 @@
+// The world view of one site with one ship: camera, particles, effect timers and
+// the fixed order in which the world's layers are drawn.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/flight.h"
+#include "core/vec2.h"
+#include "scene/camera.h"
+#include "scene/particles.h"
+
+namespace game {
+struct Site;
+struct Rescue;
+struct Gear;
+struct CombatEvents;
+class Combat;
+}  // namespace game
+
+namespace gfx {
+
+// Stateless per-item randomness (stars, glints, vents, world-effect sources), so
+// that only the emitters and the update advance a scene's generator.
+std::uint32_t detailHash(std::uint32_t a, std::uint32_t b);
+// A hash read as a number in [0, 1).
+inline double hashUnit(std::uint32_t x) {
+  return (x & 0xffffff) / 16777216.0;
+}
+
+class Scene {
+ public:
+  // A place where sand can leave the rock: side 0 a ceiling, -1/+1 a ledge pouring that way.
+  struct SandSource {
+    core::Vec2 pos;
+    double side = 0;
+  };
+  // A running sand trickle.
+  struct Trickle {
+    core::Vec2 pos;
+    double start = 0;
+    double end = 0;
+    double grainAccum = 0;
+    double side = 0;
+    double fall = 0;
+  };
+
+  Scene(const game::Site& site, const core::ShipSpec& spec);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // 0 low, 1 medium, 2 high; out-of-range values are clamped.
+  void setEffectLevel(int level);
+  // First frame of a flight and after every restart or respawn.
+  void reset(const core::ShipState& ship, double viewW, double viewH);
+  // One frame: dt is simulated time (0 while paused), pos the followed point.
+  void update(double dt, const core::ShipState& ship, core::Vec2 pos,
+              const core::StepEvents& events, double viewW, double viewH);
+  void draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue& rescue) const;
+
+  // Combat events and rewards, called by the owners.
+  void onCombat(const game::CombatEvents& events, core::Vec2 shipPos);
+  void emitBlast(core::Vec2 pos, double s);
+  void celebrate();
+  void emitCoins(core::Vec2 pos, int count, double side);
+  void emitCrystalShards(core::Vec2 pos);
+  void emitPickup(core::Vec2 pos, int kind);
+  void emitConfetti(core::Vec2 pos, int n);
+
+  // Flight effects.
+  void emitExhaust(const core::ShipState& ship, core::Vec2 shipPos, double dt);
+  void emitTouchdownDust(core::Vec2 shipPos, double speed);
+  void emitHit(core::Vec2 hitPos, core::Vec2 shipPos, double damage);
+  void emitWear(const core::ShipState& ship, core::Vec2 shipPos, double dt);
+  void emitDrips(double dt);
+  void explode(const core::ShipState& ship, core::Vec2 pos);
+
+  // Ambient world effects.
+  void emitWorldFx(double dt);
+  void findSandSources();
+  void emitRubble(double dt);
+
+  // Layers, back to front as draw() calls them.
+  void drawBackdrop() const;
+  void drawStars() const;
+  void drawTerrain() const;
+  void drawDecos() const;
+  void drawCombatWorld() const;
+  void drawPeople(const game::Rescue& rescue, core::Vec2 shipPos) const;
+  void drawOutpostFront(const core::ShipState& ship, const game::Rescue& rescue) const;
+  void drawArm(core::Vec2 shipPos) const;
+  void drawShip(const core::ShipState& ship, core::Vec2 pos, const game::Rescue& rescue) const;
+  void drawShipParts(const core::ShipState& ship, core::Vec2 pos, bool front) const;
+  void drawArmHousing(core::Vec2 shipPos) const;
+  void drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,
+                    const game::Rescue& rescue) const;
+  void drawLoot() const;
+  void drawLights(const core::ShipState& ship, core::Vec2 shipPos) const;
+  void drawOutpostGlow() const;
+  void drawWorldGlow() const;
+  void drawGlints() const;
+  void drawShipGlow(const core::ShipState& ship, core::Vec2 pos) const;
+  void drawCombatGlow() const;
+
+  // A uniform draw in [0, 1) from the scene's generator, and one in [a, b).
+  double rand01();
+  double rand(double a, double b) { return a + (b - a) * rand01(); }
+
+  mutable double gateOpen = 0;  // outpost cage gate 0..1, advanced while drawing
+  mutable double gateTime = 0;  // scene time of the last gate advance
+  double fxAccum = 0;           // drifting-rain carry
+  std::array<int, 8> upgrades{};
+  int searchlight = 0;
+  std::vector<Trickle> trickles;
+  std::vector<SandSource> sandSources;
+  bool sandSearched = false;
+  double rubbleTimer = 0;
+  int effectLevel = 2;
+  core::Vec2 headDir{0, -1};
+  core::Vec2 hitPoint;
+  const game::Combat* combat = nullptr;
+  core::Vec2 combatShipPos;
+  const game::Gear* gear = nullptr;
+  const game::Site* site = nullptr;
+  const core::ShipSpec* spec = nullptr;
+  Camera camera;
+  Particles particles;
+  std::uint32_t rng = 0x9e3779b9u;
+  double time = 0;
+  double sparkAccum[4] = {};
+  double smokeAccum[4] = {};
+  double dustAccum = 0;
+  double explodeTime = -100;
+  double shieldHitTime = -100;
+  double wearAccum = 0;
+  core::Vec2 explodePos;
+  std::vector<double> dripNext;
+  bool wasDestroyed = false;
+  double lastViewW = 0;
+  double lastViewH = 0;
+  double lastGpuScale = 0;
+  double headlightRange = 22;
+  mutable int tilesPending = 1;  // counted by the terrain layer while drawing
+  double introAlpha = 1;
+  double introClock = 0;
+  double frameDt = 1.0 / 60;
+  bool introFading = false;
+  bool fixedFocus = false;
+  core::Vec2 focus;
+};
+
+}  // namespace gfx

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/combat.h"
+#include "gfx/gpu.h"
+#include "gfx/workers.h"
+#include "scene_fixture.h"
+#include "support/gfx_harness.h"
+
+namespace gfx {
+namespace {
+
+using testing::flatSite;
+using testing::hovering;
+
+struct Layers : ::testing::Test {
+  qdtest::SoftCanvas canvas{320, 180};
+  game::Site site = flatSite();
+  std::unique_ptr<Scene> scene;
+
+  void SetUp() override {
+    gpuInit(canvas.renderer());
+    gpuSetScale(1);
+    scene = std::make_unique<Scene>(site, game::baseShip());
+  }
+  void TearDown() override {
+    scene.reset();
+    gpuShutdown();
+  }
+  void view(double w, double h, core::Vec2 at) {
+    scene->camera.viewW = w;
+    scene->camera.viewH = h;
+    scene->camera.follow(at, {}, 0, true, -1);
+  }
+  template <typename F>
+  int calls(F&& draw) {
+    gpuBeginFrame();
+    draw();
+    return gpuDrawCalls();
+  }
+  // Paints every queued tile and uploads it.
+  void paintAll() {
+    for (int i = 0; i < 2000 && gpuAsyncQueued() > 0; ++i) {
+      gpuPumpAsync(64);
+      SDL_Delay(2);
+    }
+  }
+};
+
+TEST_F(Layers, StarCountFollowsTheViewArea) {
+  const struct {
+    double w, h;
+    int stars;
+  } cases[] = {{1280, 720, 131}, {800, 480, 60}, {2560, 1440, 260}};
+  scene->time = 5;  // between shooting stars
+  for (const auto& c : cases) {
+    view(c.w, c.h, {0, 30});
+    const int n = calls([&] { scene->drawStars(); });
+    EXPECT_GE(n, c.stars) << c.w;
+    EXPECT_LE(n, c.stars + 8) << c.w;  // a few may flare with a sparkle
+  }
+  view(1280, 720, {0, -400});  // deep below: the star band is gone
+  EXPECT_EQ(calls([&] { scene->drawStars(); }), 0);
+}
+
+TEST_F(Layers, PendingTilesAreTheVisibleOnesWithRockNotYetPainted) {
+  view(320, 180, {0, 0});
+  scene->drawTerrain();
+  const int first = scene->tilesPending;
+  EXPECT_GT(first, 0);
+  paintAll();
+  scene->drawTerrain();
+  EXPECT_EQ(scene->tilesPending, 0);
+
+  view(320, 180, {0, 3000});  // open sky: nothing to wait for
+  scene->drawTerrain();
+  EXPECT_EQ(scene->tilesPending, 0);
+}
+
+TEST_F(Layers, TilesShareEdgesAtFractionalScale) {
+  // Deep inside the rock every pixel of the view is covered by some tile.
+  qdtest::SoftCanvas big{480, 270};
+  gpuInit(big.renderer());
+  gpuSetScale(1.5);
+  scene->camera.zoom = 1.5;
+  view(320, 180, {3.37, -20.41});
+  scene->drawTerrain();
+  paintAll();
+  big.clear(255, 0, 255);
+  scene->drawTerrain();
+  ASSERT_EQ(scene->tilesPending, 0);
+  int holes = 0;
+  for (int y = 0; y < 270; ++y)
+    for (int x = 0; x < 480; ++x) holes += qdtest::near(big.pixel(x, y), {255, 0, 255, 255}, 8);
+  EXPECT_EQ(holes, 0);
+  gpuShutdown();  // before the canvas goes
+}
+
+TEST_F(Layers, ShakenViewStillGetsItsEdgeTiles) {
+  // Tiles are 512 px: 73.96 units at this scale. The unshaken right edge lies just inside
+  // tile column 0; the shake pushes the drawn view 0.9 units into column 1.
+  view(320, 180, {0, -20});
+  const double T = 512 / scene->camera.baseScale;
+  const double halfW = 160 / scene->camera.scale;
+  scene->camera.center = {T - halfW - 0.05, -20};
+  scene->camera.shake = {0.9, 0};
+  scene->camera.snapped = scene->camera.center + scene->camera.shake;
+  scene->drawTerrain();
+  paintAll();
+  canvas.clear(255, 0, 255);
+  scene->drawTerrain();
+  ASSERT_EQ(scene->tilesPending, 0);
+  for (int y = 0; y < 180; y += 10)
+    for (int x = 300; x < 320; ++x)
+      EXPECT_FALSE(qdtest::near(canvas.pixel(x, y), {255, 0, 255, 255}, 8)) << x << "," << y;
+}
+
+TEST_F(Layers, MinedCrystalIsNotDrawn) {
+  site.decos = {{static_cast<int>(core::DecoKind::Crystal), {2, 1}, 90, 1},
+                {static_cast<int>(core::DecoKind::Crystal), {-3, 1}, 60, 1.2}};
+  scene = std::make_unique<Scene>(site, game::baseShip());
+  view(320, 180, {0, 2});
+  EXPECT_EQ(calls([&] { scene->drawDecos(); }), 4);  // sprite and glow each
+  EXPECT_GE(calls([&] { scene->drawGlints(); }), 2);
+
+  game::Combat combat;
+  combat.mined = {1};  // the second crystal lies beyond the flags: not mined
+  scene->combat = &combat;
+  EXPECT_EQ(calls([&] { scene->drawDecos(); }), 2);
+  combat.mined = {1, 1};
+  EXPECT_EQ(calls([&] { scene->drawDecos(); }), 0);
+  for (int i = 0; i < 50; ++i) {
+    scene->time = i * 0.37;
+    EXPECT_EQ(calls([&] { scene->drawGlints(); }), 0);
+  }
+}
+
+TEST_F(Layers, GlimmerClusterIsTheSameEveryFrame) {
+  site.decos = {{static_cast<int>(core::DecoKind::Glimmer), {0, 1}, 0, 1},
+                {static_cast<int>(core::DecoKind::Drip), {1, 3}, 0, 1}};
+  scene = std::make_unique<Scene>(site, game::baseShip());
+  view(320, 180, {0, 2});
+  const std::uint32_t rng = scene->rng;
+  EXPECT_EQ(calls([&] { scene->drawDecos(); }), 14);  // drips draw nothing
+  EXPECT_EQ(scene->rng, rng);
+}
+
+TEST(DetailHash, KnownValuesAndRange) {
+  // x = (a * 0x9e3779b1) ^ (b + 0x7f4a7c15 + (a << 6) + (a >> 2)), then two mixing rounds.
+  auto reference = [](std::uint32_t a, std::uint32_t b) {
+    std::uint64_t x = (std::uint64_t(a) * 0x9e3779b1u) & 0xffffffffu;
+    x ^= (std::uint64_t(b) + 0x7f4a7c15u + ((std::uint64_t(a) << 6) & 0xffffffffu) + (a >> 2)) &
+         0xffffffffu;
+    x ^= x >> 15;
+    x = (x * 0x2c1b3c6du) & 0xffffffffu;
+    x ^= x >> 12;
+    return std::uint32_t(x);
+  };
+  for (std::uint32_t a : {0u, 1u, 7u, 1453u, 0xffffffffu})
+    for (std::uint32_t b : {0u, 1u, 9u, 1456u}) EXPECT_EQ(detailHash(a, b), reference(a, b));
+  EXPECT_LT(hashUnit(0xffffffffu), 1.0);
+}
+
+}  // namespace
+}  // namespace gfx

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "gfx/gpu.h"
+#include "scene_fixture.h"
+#include "support/gfx_harness.h"
+
+namespace gfx {
+namespace {
+
+using testing::flatSite;
+using testing::hovering;
+
+void paintNothing(cairo_t*, void*) {}
+
+// A scene on the software renderer.
+struct SceneDraw : ::testing::Test {
+  qdtest::SoftCanvas canvas{320, 180};
+  game::Site site = flatSite();
+  Scene scene{site, game::baseShip()};
+  core::ShipState ship = hovering({0, 20});
+  game::Rescue rescue;
+  core::StepEvents none;
+
+  void SetUp() override {
+    gpuInit(canvas.renderer());
+    gpuSetScale(1);
+    scene.reset(ship, 320, 180);
+  }
+  void TearDown() override { gpuShutdown(); }
+
+  void plantTile() { gpuTexture("terrain:0:0", 4, 4, paintNothing, nullptr); }
+  bool tilePlanted() const { return gpuHas("terrain:0:0", 4, 4); }
+};
+
+TEST_F(SceneDraw, TerrainTilesDropOnResizeScaleOrSceneSwitch) {
+  scene.update(0, ship, ship.pos, none, 320, 180);
+  plantTile();
+  scene.update(0, ship, ship.pos, none, 320, 180);
+  EXPECT_TRUE(tilePlanted());  // same view, same scene: kept
+
+  scene.update(0, ship, ship.pos, none, 321, 180);
+  EXPECT_FALSE(tilePlanted());
+  plantTile();
+  scene.update(0, ship, ship.pos, none, 321, 180);
+  EXPECT_TRUE(tilePlanted());
+
+  gpuSetScale(1.5);
+  scene.update(0, ship, ship.pos, none, 321, 180);
+  EXPECT_FALSE(tilePlanted());
+  plantTile();
+
+  {
+    Scene other{site, game::baseShip()};
+    other.update(0, ship, ship.pos, none, 321, 180);  // another scene becomes active
+    EXPECT_FALSE(tilePlanted());
+    plantTile();
+  }
+  scene.update(0, ship, ship.pos, none, 321, 180);  // and back again
+  EXPECT_FALSE(tilePlanted());
+}
+
+TEST_F(SceneDraw, CoverAndExplosionFlash) {
+  canvas.clear(0, 0, 0);
+  scene.draw(ship, ship.pos, rescue);
+  EXPECT_TRUE(qdtest::near(canvas.pixel(160, 90), {0, 0, 0, 255}));  // the cover hides all
+
+  scene.introAlpha = 0;
+  scene.time = 10;
+  scene.explode(ship, ship.pos);
+  scene.particles.items.clear();
+  canvas.clear(0, 0, 0);
+  scene.draw(ship, ship.pos, rescue);
+  const qdtest::Rgba flash = canvas.pixel(5, 5);  // fff1d8 at 0.55 over black
+  EXPECT_NEAR(flash.r, 140, 3);
+  EXPECT_NEAR(flash.g, 133, 3);
+  EXPECT_NEAR(flash.b, 119, 3);
+
+  scene.time = 10.25;  // gone a quarter second later
+  canvas.clear(0, 0, 0);
+  scene.draw(ship, ship.pos, rescue);
+  const qdtest::Rgba after = canvas.pixel(5, 5);
+  EXPECT_LT(after.r, 100);
+}
+
+}  // namespace
+}  // namespace gfx

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "gfx/gpu.h"
+#include "scene_fixture.h"
+#include "support/gfx_harness.h"
+
+namespace gfx {
+namespace {
+
+using testing::flatSite;
+using testing::hovering;
+
+// Upgrade slots: cabin, engine, jets, tank, shield, gear, light, beacon.
+struct ShipDraw : ::testing::Test {
+  qdtest::SoftCanvas canvas{640, 360};
+  game::Site site = flatSite();
+  core::ShipSpec spec = game::baseShip();
+  std::unique_ptr<Scene> scene;
+  core::ShipState ship = hovering({0, 20});
+  game::Rescue rescue;
+
+  void SetUp() override {
+    gpuInit(canvas.renderer());
+    gpuSetScale(1);
+    scene = std::make_unique<Scene>(site, spec);
+    scene->reset(ship, 640, 360);
+  }
+  void TearDown() override {
+    scene.reset();
+    gpuShutdown();
+  }
+  template <typename F>
+  int calls(F&& draw) {
+    gpuBeginFrame();
+    draw();
+    return gpuDrawCalls();
+  }
+};
+
+TEST_F(ShipDraw, BareShipIsLegsAndHull) {
+  EXPECT_EQ(calls([&] { scene->drawShip(ship, ship.pos, rescue); }), 5);
+  scene->time = 3;
+  EXPECT_EQ(calls([&] { scene->drawShipGlow(ship, ship.pos); }), 0);  // one seat: no windows
+}
+
+TEST_F(ShipDraw, PartsBehindAndInFrontByUpgrade) {
+  const struct {
+    std::array<int, 8> up;
+    int back, front;
+  } cases[] = {
+      {{0, 0, 0, 1, 0, 0, 0, 0}, 2, 0},  // tank: two copies behind
+      {{0, 0, 2, 0, 0, 0, 0, 0}, 2, 0},  // jets: two copies behind
+      {{0, 3, 0, 0, 0, 0, 0, 0}, 1, 0},  // engine bell behind
+      {{0, 0, 0, 0, 2, 0, 0, 0}, 0, 1},  // shield emitters in front
+      {{0, 0, 0, 0, 0, 0, 1, 0}, 0, 2},  // lamps: two copies in front
+      {{0, 0, 0, 0, 0, 0, 0, 1}, 0, 1},  // beacon
+      {{0, 0, 0, 0, 0, 2, 0, 0}, 0, 2},  // a foot pad on each foot
+      {{4, 5, 4, 4, 4, 3, 3, 1}, 5, 6},  // everything; the cabin has no part
+  };
+  for (const auto& c : cases) {
+    scene->upgrades = c.up;
+    EXPECT_EQ(calls([&] { scene->drawShipParts(ship, ship.pos, false); }), c.back);
+    EXPECT_EQ(calls([&] { scene->drawShipParts(ship, ship.pos, true); }), c.front);
+    EXPECT_EQ(calls([&] { scene->drawShip(ship, ship.pos, rescue); }), 5 + c.back + c.front);
+  }
+}
+
+TEST_F(ShipDraw, OpenRampAddsHatchRampAndLight) {
+  rescue.ramp = 0.5;
+  for (int side : {1, -1}) {
+    rescue.rampSide = side;
+    EXPECT_EQ(calls([&] { scene->drawShip(ship, ship.pos, rescue); }), 8);
+  }
+}
+
+TEST_F(ShipDraw, ShipLightsCountByUpgradeAndSeats) {
+  scene->time = 0.5;  // the beacon is between flashes but still lit
+  const struct {
+    std::array<int, 8> up;
+    int seats;
+    int glows;
+  } cases[] = {
+      {{0, 0, 0, 0, 6, 0, 0, 0}, 1, 4},  // emitters stop at four
+      {{0, 0, 0, 0, 0, 0, 0, 0}, 6, 5},  // six seats, five windows
+      {{0, 0, 0, 0, 0, 0, 0, 0}, 9, 5},  // never more than five
+      {{0, 0, 0, 0, 0, 0, 3, 0}, 1, 6},  // three lamp pairs
+      {{0, 0, 0, 0, 0, 0, 0, 1}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    core::ShipSpec s = spec;
+    s.seats = c.seats;
+    scene->spec = &s;
+    scene->upgrades = c.up;
+    EXPECT_EQ(calls([&] { scene->drawShipGlow(ship, ship.pos); }), c.glows);
+  }
+  scene->spec = &spec;
+}
+
+TEST_F(ShipDraw, HitFlashAndHullFlash) {
+  scene->time = 10;
+  const struct {
+    double since;
+    int glows;
+  } cases[] = {{0.05, 4}, {0.17, 4}, {0.19, 3}, {0.69, 3}, {0.71, 0}, {-0.1, 0}};
+  for (const auto& c : cases) {
+    scene->shieldHitTime = 10 - c.since;
+    EXPECT_EQ(calls([&] { scene->drawShipGlow(ship, ship.pos); }), c.glows) << c.since;
+  }
+}
+
+TEST_F(ShipDraw, WeakShieldFlickersOnlyBelowThirtyPercent) {
+  auto flickers = [&](double shield) {
+    core::ShipState s = ship;
+    s.shield = shield * spec.maxShield;
+    int frames = 0;
+    for (int i = 0; i < 600; ++i) {
+      scene->time = i / 60.0;
+      frames += calls([&] { scene->drawShipGlow(s, s.pos); }) > 0;
+    }
+    return frames;
+  };
+  EXPECT_EQ(flickers(0.3), 0);
+  EXPECT_GT(flickers(0.29), 10);
+}
+
+}  // namespace
+}  // namespace gfx

@@ -1,0 +1,233 @@
+// qd-sceneshot: draws the world view of a level the way a flight shows it, after
+// its terrain tiles have been painted, and writes it to a PNG.
+//
+//   qd-sceneshot [options] OUT.png
+//     --level N        built-in level 1..100, or 0 for the test field (default 1)
+//     --at WHERE       pad (resting on the base pad, default), astronaut (hovering
+//                      over the first stranded astronaut) or X,Y (hovering there)
+//     --size WxH       view size in logical pixels (default 1280x720)
+//     --scale S        device pixels per logical pixel (default 1)
+//     --effects L      effects level 0..2 (default 2)
+//     --upgrades LIST  eight upgrade levels, comma separated (default all 0)
+//     --thrust         main engine and both side jets firing for the last half second
+//     --explode        the ship blown up a quarter second before the shot
+//     --gl             draw with the GL renderer (default: software renderer)
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/flight.h"
+#include "game/level_cache.h"
+#include "game/levels.h"
+#include "game/rescue.h"
+#include "game/ship.h"
+#include "game/testfield.h"
+#include "game/upgrades.h"
+#include "gfx/gpu.h"
+#include "gfx/workers.h"
+#include "scene/scene.h"
+
+namespace {
+
+struct Options {
+  int level = 1;
+  std::string at = "pad";
+  int w = 1280;
+  int h = 720;
+  double scale = 1;
+  int effects = 2;
+  std::array<int, 8> upgrades{};
+  bool thrust = false;
+  bool explode = false;
+  bool gl = false;
+  std::string out;
+};
+
+int usage() {
+  std::fprintf(stderr,
+               "Aufruf: qd-sceneshot [--level N] [--at pad|astronaut|X,Y] [--size WxH] "
+               "[--scale S] [--effects 0..2] [--upgrades a,b,c,d,e,f,g,h] [--thrust] "
+               "[--explode] [--gl] OUT.png\n");
+  return 2;
+}
+
+bool parse(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--level" && more) {
+      o->level = std::atoi(argv[++i]);
+    } else if (a == "--at" && more) {
+      o->at = argv[++i];
+    } else if (a == "--size" && more) {
+      if (std::sscanf(argv[++i], "%dx%d", &o->w, &o->h) != 2 || o->w <= 0 || o->h <= 0)
+        return false;
+    } else if (a == "--scale" && more) {
+      o->scale = std::atof(argv[++i]);
+      if (!(o->scale > 0 && o->scale <= 4)) return false;
+    } else if (a == "--effects" && more) {
+      o->effects = std::atoi(argv[++i]);
+    } else if (a == "--upgrades" && more) {
+      auto& u = o->upgrades;
+      if (std::sscanf(argv[++i], "%d,%d,%d,%d,%d,%d,%d,%d", &u[0], &u[1], &u[2], &u[3], &u[4],
+                      &u[5], &u[6], &u[7]) != 8)
+        return false;
+    } else if (a == "--thrust") {
+      o->thrust = true;
+    } else if (a == "--explode") {
+      o->explode = true;
+    } else if (a == "--gl") {
+      o->gl = true;
+    } else if (!a.empty() && a[0] != '-' && o->out.empty()) {
+      o->out = a;
+    } else {
+      return false;
+    }
+  }
+  return !o->out.empty();
+}
+
+// The ship where the options put it; false for an unknown place.
+bool placeShip(const game::Site& site, const core::ShipSpec& spec, const std::string& at,
+               core::ShipState* ship) {
+  if (at == "pad") {
+    *ship =
+        core::restingOnGround(spec, 0.5 * (site.padX0 + site.padX1), site.padY, spec.fuelCapacity);
+    return true;
+  }
+  if (at == "astronaut") {
+    if (site.stranded.empty()) return false;
+    const core::Vec2 p = site.stranded.front();
+    *ship = core::inFlight(spec, {p.x, p.y + 7}, {}, spec.fuelCapacity);
+    return true;
+  }
+  double x = 0, y = 0;
+  if (std::sscanf(at.c_str(), "%lf,%lf", &x, &y) != 2) return false;
+  *ship = core::inFlight(spec, {x, y}, {}, spec.fuelCapacity);
+  return true;
+}
+
+bool writePng(SDL_Renderer* r, int w, int h, const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+  if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0) {
+    std::fprintf(stderr, "[sceneshot] Pixel nicht lesbar: %s\n", SDL_GetError());
+    return false;
+  }
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(px.data()), CAIRO_FORMAT_RGB24, w, h, w * 4);
+  const cairo_status_t st = cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+  if (st != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "[sceneshot] %s nicht geschrieben: %s\n", path.c_str(),
+                 cairo_status_to_string(st));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, &o)) return usage();
+  const int pw = static_cast<int>(o.w * o.scale + 0.5);
+  const int ph = static_cast<int>(o.h * o.scale + 0.5);
+
+  SDL_Surface* surface = nullptr;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  if (o.gl) {
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "[video] SDL startet nicht: %s\n", SDL_GetError());
+      return 1;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    window = SDL_CreateWindow("qd-sceneshot", 0, 0, pw, ph, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  } else {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+  }
+  if (!renderer) {
+    std::fprintf(stderr, "[video] kein Renderer: %s\n", SDL_GetError());
+    return 1;
+  }
+
+  gfx::gpuInit(renderer);
+  gfx::gpuSetScale(o.scale);
+
+  const game::Site& site = o.level <= 0 ? game::testField() : game::level(o.level);
+  const core::ShipSpec spec = game::applyUpgrades(game::baseShip(), o.upgrades);
+  core::ShipState ship;
+  if (!placeShip(site, spec, o.at, &ship)) {
+    std::fprintf(stderr, "[sceneshot] unbekannter Ort: %s\n", o.at.c_str());
+    return usage();
+  }
+  game::Rescue rescue;
+  rescue.reset(site);
+
+  int status = 0;
+  {
+    gfx::Scene scene(site, spec);
+    scene.upgrades = o.upgrades;
+    scene.headlightRange = game::headlightRange(o.upgrades);
+    scene.setEffectLevel(o.effects);
+    scene.reset(ship, o.w, o.h);
+
+    const core::StepEvents quiet;
+    auto frame = [&](double dt, const core::StepEvents& ev) {
+      gfx::gpuBeginFrame();
+      gfx::gpuPumpAsync(6);
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+      scene.update(dt, ship, ship.pos, ev, o.w, o.h);
+      scene.draw(ship, ship.pos, rescue);
+    };
+
+    // Hold the clock while the tiles in view and the ring around it are painted.
+    scene.frameDt = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+      frame(0, quiet);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while ((scene.tilesPending > 0 || gfx::gpuAsyncQueued() > 0) &&
+             std::chrono::steady_clock::now() < until);
+    if (scene.tilesPending > 0)
+      std::fprintf(stderr, "[sceneshot] %d Kacheln fehlen noch\n", scene.tilesPending);
+
+    // Half a second of flight: the cover fades and the effects get going.
+    scene.frameDt = 1.0 / 60;
+    const int frames = 30;
+    for (int i = 0; i < frames; ++i) {
+      core::StepEvents ev;
+      if (o.thrust) ship.thrusterOn = {true, true, true, false};
+      if (o.explode && i == frames - 15) {
+        ship.phase = core::FlightPhase::Destroyed;
+        ev.destroyed = true;
+      }
+      frame(1.0 / 60, ev);
+    }
+    SDL_RenderFlush(renderer);
+    if (!writePng(renderer, pw, ph, o.out)) status = 1;
+  }
+
+  gfx::gpuShutdown();
+  SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  if (surface) SDL_FreeSurface(surface);
+  if (o.gl) SDL_Quit();
+  return status;
+}
