@@ -3,7 +3,8 @@
 // hover with the main engine burning, and a frame shortly after the explosion, when
 // its fireballs, smoke, shards and sparks are all under way.
 // Counters: ms per frame of main-thread CPU time and of wall time (median, p99, the
-// wall time includes waiting for the GL driver's threads) and draw calls per frame.
+// wall time includes waiting for the GL driver's threads), the mean CPU ms of update,
+// draw and the renderer's flush, and draw calls per frame.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -119,6 +120,7 @@ void sceneFrame(benchmark::State& state, bool gl, bool exploded) {
 
   std::vector<double> cpu;
   std::vector<double> wall;
+  double updateMs = 0, drawMs = 0, flushMs = 0;
   int calls = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -130,14 +132,26 @@ void sceneFrame(benchmark::State& state, bool gl, bool exploded) {
     gfx::gpuBeginFrame();
     const double c0 = threadMs();
     const auto t0 = std::chrono::steady_clock::now();
-    frame(1.0 / 60);
+    scene.update(1.0 / 60, ship, ship.pos, quiet, kW, kH);
+    const double c1 = threadMs();
+    scene.draw(ship, ship.pos, rescue);
+    const double c2 = threadMs();
+    SDL_RenderFlush(stage.renderer);
     const auto t1 = std::chrono::steady_clock::now();
-    cpu.push_back(threadMs() - c0);
+    const double c3 = threadMs();
+    cpu.push_back(c3 - c0);
+    updateMs += c1 - c0;
+    drawMs += c2 - c1;
+    flushMs += c3 - c2;
     calls = gfx::gpuDrawCalls();
     wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
   state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
   state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
+  const double n = static_cast<double>(cpu.size());
+  state.counters["update_ms"] = updateMs / n;
+  state.counters["draw_ms"] = drawMs / n;
+  state.counters["flush_ms"] = flushMs / n;
   state.counters["wall_median_ms"] = percentile(wall, 0.5);
   state.counters["wall_p99_ms"] = percentile(wall, 0.99);
   state.counters["draw_calls"] = calls;

@@ -498,6 +498,40 @@ TEST(BrushNoise, LayerKeepsToTheClipAndTheDeviceScale) {
   EXPECT_GT(inside, 300);
 }
 
+void noisePainter(cairo_t* cr, void* data) {
+  const auto& args = *static_cast<PaintArgs*>(data);
+  prologue(cr, args);
+  brushNoise(cr, args.box, 0.5, 9, 0.8, 0xFFFFFF, 0x303030, 1, 1);
+}
+
+TEST(BrushNoise, ArtFormGroupShowsTheSameStrokes) {
+  // Inside the art form's group, with its offset origin, the strokes land
+  // where a direct paint of the same box puts them.
+  const WorldBox box{-2, -1, 2, 1};
+  Surface direct(140, 80), art(140, 80);
+  cairo_translate(direct.cr, 30, 20);
+  PaintArgs args{box, 20};
+  cairo_translate(direct.cr, box.x0 * 20, -box.y1 * 20);
+  noisePainter(direct.cr, &args);
+  cairo_translate(art.cr, 30, 20);
+  artForm(art.cr, box, 20, noisePainter);
+  // The box covers pixels x -10..70, y 0..40; outside it the art form clips.
+  int worst = 0, painted = 0, outside = 0;
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 140; ++x) {
+      if (x < 70 && y < 40) {
+        worst = std::max(worst, channelDiff(direct.at(x, y), art.at(x, y)));
+        painted += art.alpha(x, y) > 0;
+      } else {
+        outside += art.at(x, y) != 0;
+      }
+    }
+  }
+  EXPECT_LE(worst, 2);
+  EXPECT_GT(painted, 500);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST(BrushNoise, RasterSkipsBlocksMarkedEmpty) {
   std::vector<uint32_t> px(64 * 64, 0);
   const uint8_t blocks[8 * 8] = {};  // nothing may show

@@ -81,6 +81,31 @@ TEST_F(Sky, NightSkiesHaveStarsAndTitanHasNone) {
   }
 }
 
+// Median blue of the 9 x 9 pixels around (x, y), so that single stars drop out.
+int medianBlue(const Picture& p, int x, int y) {
+  std::vector<int> v;
+  for (int dy = -4; dy <= 4; ++dy)
+    for (int dx = -4; dx <= 4; ++dx) v.push_back(p.at(x + dx, y + dy).b);
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+TEST_F(Sky, MilkyWayCrossesTheNightSkyOnly) {
+  // The band runs through (0.5 w, 0.35 h); the same row far to the left is
+  // outside it. Eris has the strongest band, titan none.
+  for (double scale : {1.0, 1.5}) {
+    gfx::gpuSetScale(scale);
+    const Picture eris = sky(*gfx::worldLook("eris"));
+    const int row = int(0.35 * 180 * scale);
+    EXPECT_GT(medianBlue(eris, int(160 * scale), row), medianBlue(eris, int(12 * scale), row) + 4)
+        << scale;
+    const Picture titan = sky(*gfx::worldLook("titan"));
+    EXPECT_NEAR(medianBlue(titan, int(160 * scale), row), medianBlue(titan, int(12 * scale), row),
+                12)
+        << scale;
+  }
+}
+
 TEST_F(Sky, RepaintsAreIdentical) {
   for (const char* key : {"moon", "titan", "eris"}) {
     const gfx::WorldLook& look = *gfx::worldLook(key);

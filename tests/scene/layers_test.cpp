@@ -5,6 +5,7 @@
 #include "game/combat.h"
 #include "gfx/gpu.h"
 #include "gfx/workers.h"
+#include "gfx/worldlook.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
 
@@ -62,6 +63,24 @@ TEST_F(Layers, StarCountFollowsTheViewArea) {
   }
   view(1280, 720, {0, -400});  // deep below: the star band is gone
   EXPECT_EQ(calls([&] { scene->drawStars(); }), 0);
+}
+
+TEST_F(Layers, RidgesCoverTheWholeWidthOnEitherSideOfTheBase) {
+  // Just above its foot the front ridge shows its bottom colour (not the back ridge's)
+  // at both view edges, whichever way the camera has moved from the base.
+  const WorldLook& look = *worldLook(site.body.name);
+  const qdtest::Rgba foot{int(look.ridgeBottom[1] >> 16), int((look.ridgeBottom[1] >> 8) & 0xff),
+                          int(look.ridgeBottom[1] & 0xff), 255};
+  for (double x : {-10.0, 10.0, -1234.5, 987.6}) {
+    view(320, 180, {x, 0});
+    const double baseline =
+        0.5 * 180 + 0.45 * scene->camera.snapped.y * scene->camera.scale + 0.05 * 0.4 * 180;
+    canvas.clear(255, 0, 255);
+    scene->drawBackdrop();
+    const int y = static_cast<int>(baseline) - 2;
+    EXPECT_TRUE(qdtest::near(canvas.pixel(0, y), foot, 4)) << x << " " << canvas.pixel(0, y);
+    EXPECT_TRUE(qdtest::near(canvas.pixel(319, y), foot, 4)) << x << " " << canvas.pixel(319, y);
+  }
 }
 
 TEST_F(Layers, PendingTilesAreTheVisibleOnesWithRockNotYetPainted) {

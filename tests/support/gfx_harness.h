@@ -115,10 +115,18 @@ class GlCanvas {
   GlCanvas(const GlCanvas&) = delete;
   GlCanvas& operator=(const GlCanvas&) = delete;
 
-  bool ok() const { return renderer_ != nullptr; }
-  const std::string& why() const { return why_; }
-  const std::string& name() const { return name_; }
-  SDL_Renderer* renderer() const { return renderer_; }
+  bool ok() const {
+    return renderer_ != nullptr;
+  }
+  const std::string& why() const {
+    return why_;
+  }
+  const std::string& name() const {
+    return name_;
+  }
+  SDL_Renderer* renderer() const {
+    return renderer_;
+  }
 
   void clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

@@ -145,6 +145,13 @@ int main(int argc, char** argv) {
   const int pw = static_cast<int>(o.w * o.scale + 0.5);
   const int ph = static_cast<int>(o.h * o.scale + 0.5);
 
+  const game::Site& site = o.level <= 0 ? game::testField() : game::level(o.level);
+  const core::ShipSpec spec = game::applyUpgrades(game::baseShip(), o.upgrades);
+  core::ShipState ship;
+  if (!placeShip(site, spec, o.at, &ship)) {
+    std::fprintf(stderr, "[sceneshot] unbekannter Ort: %s\n", o.at.c_str());
+    return usage();
+  }
   SDL_Surface* surface = nullptr;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -169,13 +176,6 @@ int main(int argc, char** argv) {
   gfx::gpuInit(renderer);
   gfx::gpuSetScale(o.scale);
 
-  const game::Site& site = o.level <= 0 ? game::testField() : game::level(o.level);
-  const core::ShipSpec spec = game::applyUpgrades(game::baseShip(), o.upgrades);
-  core::ShipState ship;
-  if (!placeShip(site, spec, o.at, &ship)) {
-    std::fprintf(stderr, "[sceneshot] unbekannter Ort: %s\n", o.at.c_str());
-    return usage();
-  }
   game::Rescue rescue;
   rescue.reset(site);
 

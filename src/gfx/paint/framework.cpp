@@ -267,8 +267,8 @@ void rasterStroke(const RasterTarget& t, const BrushStroke& k, Scratch& sc) {
 
   double minX = px[0], maxX = px[0], minY = py[0], maxY = py[0];
   for (int i = 1; i < 4; ++i) {
-    minX = std::fmin(minX, px[i]), maxX = std::fmax(maxX, px[i]);
-    minY = std::fmin(minY, py[i]), maxY = std::fmax(maxY, py[i]);
+    minX = std::min(minX, px[i]), maxX = std::max(maxX, px[i]);
+    minY = std::min(minY, py[i]), maxY = std::max(maxY, py[i]);
   }
   const int bx0 = std::max(0, int(std::floor(minX - hw - 1)));
   const int by0 = std::max(0, int(std::floor(minY - hw - 1)));
@@ -307,10 +307,10 @@ void rasterStroke(const RasterTarget& t, const BrushStroke& k, Scratch& sc) {
     const double byp =
         v * v * v * py[0] + 3 * v * v * u * py[1] + 3 * v * u * u * py[2] + u * u * u * py[3];
     const double ex = bxp - ax, ey = byp - ay, ll = ex * ex + ey * ey;
-    const int sx0 = std::max(bx0, int(std::floor(std::fmin(ax, bxp) - hw - 1)));
-    const int sx1 = std::min(bx1, int(std::floor(std::fmax(ax, bxp) + hw + 1)));
-    const int sy0 = std::max(by0, int(std::floor(std::fmin(ay, byp) - hw - 1)));
-    const int sy1 = std::min(by1, int(std::floor(std::fmax(ay, byp) + hw + 1)));
+    const int sx0 = std::max(bx0, int(std::floor(std::min(ax, bxp) - hw - 1)));
+    const int sx1 = std::min(bx1, int(std::floor(std::max(ax, bxp) + hw + 1)));
+    const int sy0 = std::max(by0, int(std::floor(std::min(ay, byp) - hw - 1)));
+    const int sy1 = std::min(by1, int(std::floor(std::max(ay, byp) + hw + 1)));
     const double reach = hw + 0.5, reach2 = reach * reach;  // beyond it a pixel gets nothing
     const double inv = ll > 0 ? 1 / ll : 0;
     const double len = std::sqrt(ll);
@@ -323,12 +323,12 @@ void rasterStroke(const RasterTarget& t, const BrushStroke& k, Scratch& sc) {
       for (const double oy : {cy, cy - ey}) {
         if (oy * oy < reach2) {
           const double half = std::sqrt(reach2 - oy * oy), ox = oy == cy ? ax : bxp;
-          lo = std::fmin(lo, ox - half), hi = std::fmax(hi, ox + half);
+          lo = std::min(lo, ox - half), hi = std::max(hi, ox + half);
         }
       }
       if (std::fabs(uy) > 1e-9) {
         const double b0 = ax + (cy * ux - reach) / uy, b1 = ax + (cy * ux + reach) / uy;
-        lo = std::fmin(lo, std::fmin(b0, b1)), hi = std::fmax(hi, std::fmax(b0, b1));
+        lo = std::min(lo, std::min(b0, b1)), hi = std::max(hi, std::max(b0, b1));
       }
       const int x0 = std::max(sx0, int(std::floor(lo - 0.5))), x1 = std::min(sx1, int(hi));
       if (x0 > x1) continue;
@@ -361,7 +361,7 @@ void rasterStroke(const RasterTarget& t, const BrushStroke& k, Scratch& sc) {
       const float c = crow[x];
       if (!(c > 0)) continue;
       crow[x] = 0;
-      const float s = float(a) * std::fmin(c, 1.0f), keep = 1 - s;
+      const float s = float(a) * std::min(c, 1.0f), keep = 1 - s;
       const uint32_t p = prow[x];
       const float da = float(p >> 24), dr = float((p >> 16) & 0xFF), dg = float((p >> 8) & 0xFF),
                   db = float(p & 0xFF);

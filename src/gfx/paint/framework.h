@@ -149,8 +149,11 @@ void forEachBrushStroke(const WorldBox& box, double cell, uint32_t seed, double 
   }
 }
 
-// Seeded brush strokes over the box on a grid of cell-sized cells (above),
-// stroked with cairo in the current user space. Leaves round line caps set.
+// Seeded brush strokes over the box on a grid of cell-sized cells (above), in
+// the current user space and through the current clip, composed with OVER.
+// Where the user space is an axis-aligned uniform scale the strokes are drawn
+// on one pixel layer (brushNoiseRaster) and painted at once; otherwise cairo
+// strokes them one by one. Leaves round line caps set.
 void brushNoise(cairo_t* cr, const WorldBox& box, double cell, uint32_t seed, double alpha,
                 uint32_t a, uint32_t b, double length, double spread);
 

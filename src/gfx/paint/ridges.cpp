@@ -55,8 +55,12 @@ void paintRidge(cairo_t* cr, void* data) {
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(g);
 
-  cairo_save(cr);
-  cairo_clip(cr);
+  // The light, the streaks and the fade go onto a group drawn through the
+  // silhouette once: clipping each of them to the thousand-point outline
+  // would cost many times the drawing.
+  cairo_path_t* silhouette = cairo_copy_path(cr);
+  cairo_new_path(cr);
+  cairo_push_group(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
 
   for (int k = 0; 3.0 * k < w; ++k) {
@@ -101,7 +105,10 @@ void paintRidge(cairo_t* cr, void* data) {
   cairo_set_source(cr, g);
   cairo_paint(cr);
   cairo_pattern_destroy(g);
-  cairo_restore(cr);
+  cairo_pop_group_to_source(cr);
+  cairo_append_path(cr, silhouette);
+  cairo_fill(cr);
+  cairo_path_destroy(silhouette);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // (or the hazy day sky of the one thick atmosphere), and seven kinds of body.
 #include "gfx/paint/sky.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,88 @@ void fillEllipse(cairo_t* cr, double x, double y, double rx, double ry, uint32_t
   cairo_fill(cr);
 }
 
+// The milky way: six soft ellipses along a band tilted by 0.42 rad, each a
+// radial fall-off from its centre (cairo's version).
+void milkyWay(cairo_t* cr, double w, double h, double galaxy) {
+  cairo_save(cr);
+  cairo_translate(cr, 0.5 * w, 0.35 * h);
+  cairo_rotate(cr, -0.42);
+  for (int i = 0; i < 6; ++i) {
+    cairo_save(cr);
+    cairo_scale(cr, 0.9 * w, (0.06 + 0.03 * i) * h);
+    const double cx = 0.1 * i - 0.25;
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, 0, 0, cx, 0, 1);
+    addStop(g, 0, 0x6B6AA8, 0.07 * galaxy);
+    addStop(g, 1, 0x6B6AA8, 0);
+    cairo_set_source(cr, g);
+    circle(cr, 0, 0, 1);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+  }
+  cairo_restore(cr);
+}
+
+// The same six ellipses computed per pixel straight into the sky's image
+// surface: pixman's radial gradients under a stretched matrix cost most of
+// the sky's paint time. False when the target is not an image surface.
+bool milkyWayPixels(cairo_t* cr, double w, double h, double galaxy) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+    return false;
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
+  double dsx = 1, dsy = 1;
+  cairo_surface_get_device_scale(target, &dsx, &dsy);
+  cairo_surface_flush(target);
+  auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+  const int pw = cairo_image_surface_get_width(target), ph = cairo_image_surface_get_height(target);
+  const int stride = cairo_image_surface_get_stride(target) / 4;
+  const double a0 = std::clamp(0.07 * galaxy, 0.0, 1.0);
+  if (data == nullptr || !(a0 > 0)) return true;
+  const double c = std::cos(0.42), sn = std::sin(0.42);
+  const double ux = 1 / (0.9 * w);
+  double vy[6], cx[6];
+  for (int i = 0; i < 6; ++i) {
+    vy[i] = 1 / ((0.06 + 0.03 * i) * h);
+    cx[i] = 0.1 * i - 0.25;
+  }
+  const float cr8 = 0x6B, cg8 = 0x6A, cb8 = 0xA8;
+  for (int py = 0; py < ph; ++py) {
+    const double dy = (py + 0.5) / dsy - 0.35 * h;
+    uint32_t* row = data + size_t(py) * stride;
+    for (int px = 0; px < pw; ++px) {
+      const double dx = (px + 0.5) / dsx - 0.5 * w;
+      // Undo the band's turn: back into its own frame.
+      const double u = (c * dx - sn * dy) * ux, v = sn * dx + c * dy;
+      if (std::fabs(v) * vy[5] >= 1) continue;  // outside the widest ellipse
+      float keep = 1, add = 0;                  // this pixel's six layers as one OVER step
+      for (int i = 0; i < 6; ++i) {
+        const double du = u - cx[i], dv = v * vy[i];
+        const double r2 = du * du + dv * dv;
+        if (r2 >= 1) continue;
+        const float a = float(a0 * (1 - std::sqrt(r2)));
+        add = a + add * (1 - a);
+        keep *= 1 - a;
+      }
+      if (add <= 0) continue;
+      const uint32_t p = row[px];
+      const float da = float(p >> 24), dr = float((p >> 16) & 0xFF), dg = float((p >> 8) & 0xFF),
+                  db = float(p & 0xFF);
+      const uint32_t na = std::min(255u, uint32_t(255 * add + da * keep + 0.5f));
+      const uint32_t nr = std::min(255u, uint32_t(cr8 * add + dr * keep + 0.5f));
+      const uint32_t ng = std::min(255u, uint32_t(cg8 * add + dg * keep + 0.5f));
+      const uint32_t nb = std::min(255u, uint32_t(cb8 * add + db * keep + 0.5f));
+      row[px] = (na << 24) | (nr << 16) | (ng << 8) | nb;
+    }
+  }
+  cairo_surface_mark_dirty(target);
+  return true;
+}
+
 void paintSky(cairo_t* cr, void* data) {
   const auto& rec = *static_cast<const SkyRecord*>(data);
   const WorldLook& L = lookOf(rec.look);
@@ -73,22 +156,10 @@ void paintSky(cairo_t* cr, void* data) {
   cairo_pattern_destroy(g);
 
   if (L.galaxy > 0 || L.stars > 0.05) {
+    if (!milkyWayPixels(cr, w, h, L.galaxy)) milkyWay(cr, w, h, L.galaxy);
     cairo_save(cr);
     cairo_translate(cr, 0.5 * w, 0.35 * h);
     cairo_rotate(cr, -0.42);
-    for (int i = 0; i < 6; ++i) {
-      cairo_save(cr);
-      cairo_scale(cr, 0.9 * w, (0.06 + 0.03 * i) * h);
-      const double cx = 0.1 * i - 0.25;
-      g = cairo_pattern_create_radial(cx, 0, 0, cx, 0, 1);
-      addStop(g, 0, 0x6B6AA8, 0.07 * L.galaxy);
-      addStop(g, 1, 0x6B6AA8, 0);
-      cairo_set_source(cr, g);
-      circle(cr, 0, 0, 1);
-      cairo_fill(cr);
-      cairo_pattern_destroy(g);
-      cairo_restore(cr);
-    }
     uint32_t s = 2024;
     for (int i = 0; i < 900; ++i) {
       const double u1 = unitDraw(s), u2 = unitDraw(s), u3 = unitDraw(s);
