@@ -23,26 +23,35 @@ TextStyle labelStyle(double u) {
   return s;
 }
 
-}  // namespace
-
-std::string levelTagText(const HudInfo& info) {
-  if (info.level < 1 || info.site == nullptr) return {};
+// Writes the tag's text into text (emptied first); nothing for the test field.
+void buildLevelTag(const HudInfo& info, std::string& text) {
+  text.clear();
+  if (info.level < 1 || info.site == nullptr) return;
   // The title is a translated printf pattern; snprintf keeps a long translation inside the
   // buffer instead of running past it.
   char title[64];
   std::snprintf(title, sizeof title, i18n::T("level.title"), info.level);
-  std::string text = title;
+  text += title;
   text += kSeparator;
   text += i18n::T(("world." + std::string(info.site->body.name)).c_str());
   if (info.difficultyKey != nullptr) {
     text += kSeparator;
     text += i18n::T(info.difficultyKey);
   }
+}
+
+}  // namespace
+
+std::string levelTagText(const HudInfo& info) {
+  std::string text;
+  buildLevelTag(info, text);
   return text;
 }
 
 Rect drawLevelTag(app::Ctx& ctx, const HudInfo& info) {
-  const std::string text = levelTagText(info);
+  // One buffer for the run keeps the long tag text from allocating every frame (main thread).
+  static std::string text;
+  buildLevelTag(info, text);
   if (text.empty()) return {};
   cairo_t* cr = ctx.cr;
   const double u = ctx.scale;
