@@ -64,6 +64,11 @@ void drawSmallGain(cairo_t* cr, const HudInfo::Pop& p, core::Vec2 s0, double u) 
   cairo_translate(cr, -sx, -pivotY);
 
   const double ix = sx - 14 * u - 6 * u * n, iy = top + 0.62 * size, half = 11 * u;
+  // The group is as large as the clip: keep it to the icon's square, not the whole overlay.
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, ix - 2 * half, iy - 2 * half, 4 * half, 4 * half);
+  cairo_clip(cr);
   cairo_push_group(cr);
   switch (p.kind) {
     case 1:
@@ -81,6 +86,7 @@ void drawSmallGain(cairo_t* cr, const HudInfo::Pop& p, core::Vec2 s0, double u) 
   }
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, fade);
+  cairo_restore(cr);
 
   drawText(cr, sx + 8 * u, top, text, style);
   cairo_restore(cr);
