@@ -1,33 +1,22 @@
 // The HUD frame: draws every HUD piece in its fixed order and hands the guidance marker the
-// rectangles it keeps clear of. Pieces that are not built yet are empty steps whose rectangles
-// have width 0, so the order and the hand-over stand as they will.
+// rectangles it keeps clear of.
 #include "hud/hud.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "hud/column.h"
+#include "hud/guidance_marker.h"
+#include "hud/level_tag.h"
+#include "hud/minimap.h"
 #include "hud/pad.h"
 #include "hud/status_panel.h"
+#include "hud/weapon_dials.h"
+#include "hud/world_marks.h"
 
 namespace gfx {
 
 namespace {
-
-// --- Pieces still to come: each draws nothing and covers nothing yet. ---
-void drawLandingGuides(app::Ctx&, const HudInfo&) {}
-void drawMap(app::Ctx&, const Rect&, const HudInfo&) {}
-Rect drawColumn(app::Ctx& ctx, const HudInfo&) {
-  return {ctx.width - 18 * ctx.scale, 18 * ctx.scale, 0, 0};
-}
-void drawPops(app::Ctx&, const HudInfo&) {}
-Rect drawLevelTag(app::Ctx& ctx, const HudInfo&) {
-  return {ctx.width / 2, 18 * ctx.scale, 0, 0};
-}
-void drawTarget(app::Ctx&, const HudInfo&, const Rect&, const Rect&, const Rect&, const Rect&) {}
-void drawRadarArrows(app::Ctx&, const HudInfo&) {}
-void drawDials(app::Ctx&, const HudInfo&) {}
-void drawBadge(app::Ctx&, const HudInfo&) {}
-// --- end of the pieces still to come ---
 
 PadState padState(const HudInfo& info) {
   PadState s;
@@ -61,10 +50,10 @@ void drawHud(app::Ctx& ctx, const HudInfo& info) {
   }
   const Rect mapRect{ctx.width - m - 340 * u, m, 340 * u, 124 * u};
   if (info.site != nullptr && info.rescue != nullptr) drawMap(ctx, mapRect, info);
-  const Rect column = drawColumn(ctx, info);
-  if (info.camera != nullptr && !info.pops.empty()) drawPops(ctx, info);
+  const ColumnResult column = drawColumn(ctx, info);
+  if (info.camera != nullptr && !info.pops.empty()) drawPops(ctx, info, column.xpCentre);
   const Rect tag = drawLevelTag(ctx, info);
-  drawTarget(ctx, info, mapRect, column, status, tag);
+  drawTarget(ctx, info, mapRect, column.rect, status, tag);
   if (info.combat != nullptr && info.camera != nullptr && info.radar > 2)
     drawRadarArrows(ctx, info);
   drawPad(ctx, padState(info));

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ctx.h"
+#include "core/vec2.h"
 #include "gfx/draw.h"
+#include "scene/camera.h"
 
 namespace gfx {
 
@@ -23,6 +26,28 @@ void iconFuel(cairo_t* cr, double x, double y, double s, uint32_t colour);
 void iconShield(cairo_t* cr, double x, double y, double s, uint32_t colour);
 // An astronaut bust centred on (cx, cy) in a box of size s; outlined when not filled.
 void iconPerson(cairo_t* cr, double cx, double cy, double s, uint32_t colour, bool filled);
+
+// A lander silhouette centred on (cx, cy) in a box of size s.
+void iconShip(cairo_t* cr, double cx, double cy, double s, uint32_t colour, double alpha);
+// A gold coin of radius r.
+void iconCoin(cairo_t* cr, double cx, double cy, double r);
+
+// A world point on the overlay through the camera's snapped centre (y up becomes y down).
+inline core::Vec2 worldToScreen(const Camera& cam, core::Vec2 w) {
+  return {(w.x - cam.snapped.x) * cam.scale + cam.viewW / 2,
+          cam.viewH / 2 - (w.y - cam.snapped.y) * cam.scale};
+}
+
+// The right-hand column is drawn at half size hanging from (W - m, m); these map its design
+// units to the screen.
+inline core::Vec2 columnToScreen(const app::Ctx& ctx, double x, double y) {
+  const double ax = ctx.width - 18 * ctx.scale, ay = 18 * ctx.scale;
+  return {ax + 0.5 * (x - ax), ay + 0.5 * (y - ay)};
+}
+inline Rect columnToScreen(const app::Ctx& ctx, const Rect& r) {
+  const core::Vec2 p = columnToScreen(ctx, r.x, r.y);
+  return {p.x, p.y, 0.5 * r.w, 0.5 * r.h};
+}
 
 // The desktop's decimal separator for the HUD speeds: from language when set and not empty,
 // else from lang; ',' for the languages that write a decimal comma, else '.'.
