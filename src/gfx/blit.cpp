@@ -165,6 +165,21 @@ void gpuBlitPivot(SDL_Texture* tex, double x, double y, double w, double h, doub
   copyEx(tex, deviceRect(x, y, w, h), angle, &pivot, flip);
 }
 
+void gpuBlitTintedMirrored(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
+                           bool flip, uint32_t rgb, double alpha) {
+  if (!ready(tex)) return;
+  modulateTint(tex, alphaByte(alpha), rgb, alpha);
+  copyEx(tex, centred(cx, cy, w, h), angle, nullptr, flip);
+}
+
+void gpuBlitTintedPivot(SDL_Texture* tex, double x, double y, double w, double h, double px_,
+                        double py_, double angle, bool flip, uint32_t rgb, double alpha) {
+  if (!ready(tex)) return;
+  modulateTint(tex, alphaByte(alpha), rgb, alpha);
+  const SDL_Point pivot{px(px_), px(py_)};
+  copyEx(tex, deviceRect(x, y, w, h), angle, &pivot, flip);
+}
+
 void gpuFillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
   rect(x, y, w, h, rgb, alpha, true);
 }

@@ -35,6 +35,12 @@ void gpuBlitMirrored(SDL_Texture* tex, double cx, double cy, double w, double h,
 // that corner, mirrored horizontally when flip.
 void gpuBlitPivot(SDL_Texture* tex, double x, double y, double w, double h, double px, double py,
                   double angle, bool flip, double alpha);
+// The mirrored and pivoted forms tinted like gpuBlitTinted, for sprites whose
+// colour varies per owner (the astronauts' suits).
+void gpuBlitTintedMirrored(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
+                           bool flip, uint32_t rgb, double alpha);
+void gpuBlitTintedPivot(SDL_Texture* tex, double x, double y, double w, double h, double px,
+                        double py, double angle, bool flip, uint32_t rgb, double alpha);
 
 // Untextured rectangles with ordinary blending; nothing for w or h <= 0.
 void gpuFillRect(double x, double y, double w, double h, uint32_t rgb, double alpha);

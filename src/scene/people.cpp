@@ -32,9 +32,8 @@ struct Pose {
 }  // namespace
 
 void Scene::drawPeople(const game::Rescue& rescue, core::Vec2 shipPos) const {
-  // The backend's pivot and mirrored blits keep no colour modulation, so the
-  // figure shows the crew painter's white suit; the six suit tints need a tinted
-  // pivot blit first.
+  // The crew sprites are painted white; each figure wears its suit by tint.
+  static constexpr uint32_t suits[6] = {0xffffff, 0xc8dcff, 0xffe6b8, 0xc8f0d8, 0xffd0dc, 0xd8d8e0};
   const View v{camera};
   const double s = camera.scale;
   const double base = camera.baseScale;
@@ -69,22 +68,25 @@ void Scene::drawPeople(const game::Rescue& rescue, core::Vec2 shipPos) const {
       pose = {-112, -160 + 22 * std::sin(phi), -6, 4};
     }
     const bool flip = f < 0;
+    const uint32_t suit = suits[((p.suit % 6) + 6) % 6];
     const double z = p.size;
     const double x = p.pos.x;
     const double y = p.pos.y + bob;
 
     auto drawArm = [&](double angle) {
-      gpuBlitPivot(arm, v.sx(x + 0.04 * f * z - 0.1 * z), v.sy(y + 1.47 * z + 0.08 * z),
-                   0.2 * z * s, 0.76 * z * s, 0.1 * z * s, 0.08 * z * s, angle * f, flip, 1);
+      gpuBlitTintedPivot(arm, v.sx(x + 0.04 * f * z - 0.1 * z), v.sy(y + 1.47 * z + 0.08 * z),
+                         0.2 * z * s, 0.76 * z * s, 0.1 * z * s, 0.08 * z * s, angle * f, flip,
+                         suit, 1);
     };
     auto drawLeg = [&](double angle) {
-      gpuBlitPivot(leg, v.sx(x - 0.15 * z), v.sy(y + 0.9 * z + 0.08 * z), 0.3 * z * s, 1.03 * z * s,
-                   0.15 * z * s, 0.08 * z * s, angle * f, flip, 1);
+      gpuBlitTintedPivot(leg, v.sx(x - 0.15 * z), v.sy(y + 0.9 * z + 0.08 * z), 0.3 * z * s,
+                         1.03 * z * s, 0.15 * z * s, 0.08 * z * s, angle * f, flip, suit, 1);
     };
     drawArm(pose.rearArm);
     drawLeg(pose.leg1);
     drawLeg(pose.leg2);
-    gpuBlitMirrored(body, v.sx(x), v.sy(y + 1.4 * z), 0.92 * z * s, 1.2 * z * s, 0, flip, 1);
+    gpuBlitTintedMirrored(body, v.sx(x), v.sy(y + 1.4 * z), 0.92 * z * s, 1.2 * z * s, 0, flip, suit,
+                          1);
     drawArm(pose.frontArm);
 
     // The flare in the rear hand, hanging from the shoulder along the arm.

@@ -126,6 +126,12 @@ TYPED_TEST(Blit, ModulationOfEachKind) {
       {"pivot",
        [](SDL_Texture* t) { gfx::gpuBlitPivot(t, 0, 0, 4, 4, 0, 0, 0, false, 0.0); },
        {0, 0, 0, 0}},
+      {"tinted mirrored",
+       [](SDL_Texture* t) { gfx::gpuBlitTintedMirrored(t, 9, 9, 4, 4, 0, true, 0xC8DCFF, 1); },
+       {255, 0xC8, 0xDC, 0xFF}},
+      {"tinted pivot",
+       [](SDL_Texture* t) { gfx::gpuBlitTintedPivot(t, 0, 0, 4, 4, 2, 0, 30, true, 0xFF8000, 0.5); },
+       {128, 128, 64, 0}},
   };
   for (const auto& c : cases) {
     SDL_SetTextureAlphaMod(this->white, 7);

@@ -200,3 +200,22 @@ TEST_F(PeopleDraw, OutpostGlowNearTheViewAndMirroredForTheLeft) {
 
 }  // namespace
 }  // namespace gfx
+
+TEST_F(PeopleDraw, EachFigureWearsItsSuitColour) {
+  // Suit 3 is a pale green: its body shows more green than red, suit 0 stays white.
+  const auto bodyAt = [&](int suit) {
+    canvas.clear(0, 0, 0);
+    game::Stranded p = person({0, 0}, St::Waiting);
+    p.suit = suit;
+    rescue.people = {p};
+    scene->drawPeople(rescue, {0, 5});
+    return canvas.pixel(int(sx(0)), int(sy(1.4)));
+  };
+  const auto white = bodyAt(0);
+  const auto green = bodyAt(3);
+  EXPECT_GT(int(green.g) - int(green.r), 15);
+  EXPECT_LT(std::abs(int(white.g) - int(white.r)), 8);
+  const auto again = bodyAt(9);  // 9 mod 6 is suit 3 again
+  EXPECT_EQ(again.g, green.g);
+  EXPECT_EQ(again.r, green.r);
+}

@@ -23,23 +23,38 @@
 #include <functional>
 #include <string>
 
+#include <cstring>
+
 #include "app/ctx.h"
 #include "app/nav.h"
 #include "gfx/draw.h"
 
 namespace qdtest {
 
+// The name of the folder below, in plain storage that is never destroyed: the
+// clean-up at exit runs after the destructors of statics made before it was
+// registered, so it must not read a std::string (a freed buffer there once
+// named a system folder, which the clean-up then removed).
+inline char* harnessDirName() {
+  static char name[4096] = {};
+  return name;
+}
+
 // One data folder per test program: the folder paths are fixed on first use for the run.
 inline const std::string& harnessDataDir() {
   static const std::string dir = [] {
     std::string templ = (std::filesystem::temp_directory_path() / "qd-screen-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) return std::string();
+    if (templ.size() >= 4096 || ::mkdtemp(templ.data()) == nullptr) return std::string();
     setenv("XDG_DATA_HOME", templ.c_str(), 1);
     setenv("XDG_CACHE_HOME", templ.c_str(), 1);
     setenv("HOME", templ.c_str(), 1);
+    std::memcpy(harnessDirName(), templ.c_str(), templ.size() + 1);
     std::atexit([] {
+      const char* name = harnessDirName();
+      // Only ever the folder mkdtemp made for this run.
+      if (std::strstr(name, "/qd-screen-") == nullptr) return;
       std::error_code ec;
-      std::filesystem::remove_all(harnessDataDir(), ec);
+      std::filesystem::remove_all(name, ec);
     });
     return templ;
   }();
