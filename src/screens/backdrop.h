@@ -1,10 +1,20 @@
-// What every menu-type screen shares: the test switches read at start-up and the result of the
-// last completed flight.
+// What every menu-type screen shares: the living level-1 picture behind it, the test switches
+// read at start-up and the result of the last completed flight.
 #pragma once
 
 #include <string>
 
+#include "app/ctx.h"
+
 namespace screens {
+
+// The living picture behind every menu-type screen, drawn first each frame through the
+// renderer (nothing on the overlay): level 1 with the player's ship resting at x = 0 and the
+// camera drifting slowly from side to side above it. Built on the first call and shared by all
+// those screens for the rest of the run; its clock advances only on frames that draw it.
+void drawBackdrop(app::Ctx& ctx);
+// Seconds the backdrop has run so far; 0 before its first frame.
+double backdropClock();
 
 // Filled once before the first screen exists; read by the flight screen.
 struct TestSwitches {

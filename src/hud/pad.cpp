@@ -1,0 +1,271 @@
+// The on-screen control pad: layout, pointer hit test, round buttons, arrows and key caps.
+#include "hud/pad.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gfx {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Stop {
+  double r, g, b, a;
+};
+
+void verticalGradient(cairo_t* cr, double y0, double y1, const Stop& top, const Stop& bottom) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, top.a);
+  cairo_pattern_add_color_stop_rgba(g, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+Stop channels(uint32_t rgb, double alpha) {
+  return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
+}
+
+Rect grown(const Rect& r, double by) {
+  return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
+bool nearCentre(const Rect& r, double px, double py, double reach) {
+  const double dx = px - (r.x + 0.5 * r.w);
+  const double dy = py - (r.y + 0.5 * r.h);
+  return dx * dx + dy * dy <= reach * reach;
+}
+
+void drawSquare(const app::Ctx& ctx, const Rect& r, int dir, bool lit, bool invite) {
+  cairo_t* cr = ctx.cr;
+  const double w = r.w;
+  const double c = 0.26 * w;
+  if (invite) {
+    const double p = 0.55 * (0.5 + 0.5 * std::sin(4 * ctx.time));
+    for (int j = 4; j >= 1; --j) {
+      const double e = 0.07 * w * j;
+      fillRoundedRect(cr, grown(r, e), c + e, 0xFFD27A, 0.18 * p);
+    }
+  }
+  if (lit) {
+    for (int j = 4; j >= 1; --j) {
+      const double e = 0.055 * w * j;
+      fillRoundedRect(cr, grown(r, e), c + e, 0xFF8A2A, 0.162);
+    }
+  }
+  roundedRectPath(cr, r, c);
+  if (lit) {
+    verticalGradient(cr, r.y, r.y + r.h, {1, 0.72, 0.36, 0.95}, {0.85, 0.3, 0.06, 0.95});
+  } else {
+    verticalGradient(cr, r.y, r.y + r.h, {0.2, 0.23, 0.3, 0.62}, {0.06, 0.07, 0.1, 0.72});
+  }
+  strokeRoundedRect(cr, r, c, std::max(0.03 * w, 1.0), lit ? 0xFFE2B8 : 0x9AA6BD,
+                    lit ? 0.95 : 0.45);
+
+  const double inset = 0.06 * w;
+  roundedRectPath(cr, {r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset}, 0.8 * c);
+  verticalGradient(cr, r.y, r.y + 0.5 * r.h, {1, 1, 1, lit ? 0.35 : 0.14}, {1, 1, 1, 0});
+
+  const double cx = r.x + 0.5 * r.w;
+  const double cy = r.y + 0.5 * r.h;
+  arrowPath(cr, cx + 0.025 * w, cy + 0.035 * w, 0.27 * w, dir);
+  setColor(cr, 0x000000, 0.45);
+  cairo_fill(cr);
+  arrowPath(cr, cx, cy, 0.27 * w, dir);
+  if (lit) {
+    setColor(cr, 0xFFFAF0, 1);
+  } else {
+    setColor(cr, 0xE6EBF5, 0.85);
+  }
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+PadLayout padLayout(const app::Ctx& ctx) {
+  const double u = ctx.scale;
+  const double b = 72 * u, g = 10 * u, d = 80 * u;
+  const double cx = ctx.padLeft ? 162 * u : ctx.width - 162 * u;
+  const double cy = ctx.height - 158 * u;
+  PadLayout p;
+  p.dirs[0] = {cx - b / 2, cy - b / 2 - g - b, b, b};
+  p.dirs[1] = {cx - b / 2 - g - b, cy - b / 2, b, b};
+  p.dirs[2] = {cx + b / 2 + g, cy - b / 2, b, b};
+  p.dirs[3] = {cx - b / 2, cy + b / 2 + g, b, b};
+  const double y = ctx.height - 40 * u - d;
+  if (ctx.padLeft) {
+    p.grab = {ctx.width - 44 * u - d, y, d, d};
+    p.fire = {p.grab.x - 22 * u - d, y, d, d};
+  } else {
+    p.grab = {44 * u, y, d, d};
+    p.fire = {44 * u + d + 22 * u, y, d, d};
+  }
+  return p;
+}
+
+uint32_t hudPointerActions(const app::Ctx& ctx, bool laser, bool arm) {
+  if (!ctx.mouseDown) return 0;
+  const PadLayout p = padLayout(ctx);
+  const double u = ctx.scale;
+  const double slack = 6 * u;
+  const double reach = 40 * u + slack;
+  const double px = ctx.mouseX, py = ctx.mouseY;
+  if (laser && nearCentre(p.fire, px, py, reach)) return 16;
+  if (arm && nearCentre(p.grab, px, py, reach)) return 32;
+  for (int i = 0; i < 4; ++i) {
+    const Rect& r = p.dirs[i];
+    if (r.x - slack <= px && px < r.x + r.w + slack && r.y - slack <= py &&
+        py < r.y + r.h + slack) {
+      return 1u << i;
+    }
+  }
+  return 0;
+}
+
+void arrowPath(cairo_t* cr, double cx, double cy, double size, int dir) {
+  static constexpr double kAngle[4] = {-kPi / 2, kPi, 0, kPi / 2};
+  const double a = kAngle[std::clamp(dir, 0, 3)];
+  const double fx = std::cos(a), fy = std::sin(a);
+  const double nx = -std::sin(a), ny = std::cos(a);
+  cairo_move_to(cr, cx + size * fx, cy + size * fy);
+  cairo_line_to(cr, cx - 0.62 * size * fx - 0.82 * size * nx,
+                cy - 0.62 * size * fy - 0.82 * size * ny);
+  cairo_line_to(cr, cx - 0.25 * size * fx, cy - 0.25 * size * fy);
+  cairo_line_to(cr, cx - 0.62 * size * fx + 0.82 * size * nx,
+                cy - 0.62 * size * fy + 0.82 * size * ny);
+  cairo_close_path(cr);
+}
+
+void drawRoundButton(cairo_t* cr, const Rect& r, bool lit, bool ready, double ring, bool pulse,
+                     double time, uint32_t colour, int icon) {
+  const double R = r.w / 2;
+  const double cx = r.x + R, cy = r.y + r.h / 2;
+  if (pulse) {
+    const double q = 0.1 * (0.5 + 0.5 * std::sin(5 * time));
+    for (double f : {1.36, 1.24, 1.12}) fillCircle(cr, cx, cy, R * f, colour, q);
+  }
+  cairo_new_path(cr);
+  if (lit) {
+    for (double f : {1.3, 1.2, 1.1}) fillCircle(cr, cx, cy, R * f, colour, 0.18);
+    cairo_arc(cr, cx, cy, R, 0, 2 * kPi);
+    verticalGradient(cr, r.y, r.y + r.h, channels(colour, 0.95), {0.08, 0.1, 0.14, 0.95});
+  } else {
+    cairo_arc(cr, cx, cy, R, 0, 2 * kPi);
+    verticalGradient(cr, r.y, r.y + r.h, {0.2, 0.23, 0.3, 0.62}, {0.06, 0.07, 0.1, 0.72});
+  }
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, 0.9 * R, 1.1 * kPi, 1.9 * kPi);
+  setColor(cr, 0xFFFFFF, lit ? 0.4 : 0.18);
+  cairo_set_line_width(cr, std::max(0.06 * R, 1.0));
+  cairo_stroke(cr);
+
+  if (ring >= 0) {
+    strokeCircle(cr, cx, cy, 0.96 * R, 0.1 * R, 0x000000, 0.45);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, 0.96 * R, -kPi / 2, -kPi / 2 + std::min(ring, 1.0) * 2 * kPi);
+    setColor(cr, ready ? colour : 0xFF6A4A, 0.95);
+    cairo_set_line_width(cr, 0.1 * R);
+    cairo_stroke(cr);
+  } else {
+    strokeCircle(cr, cx, cy, R, std::max(0.05 * R, 1.0), lit ? 0xFFE2B8 : 0x9AA6BD,
+                 lit ? 0.95 : 0.45);
+  }
+
+  const double k = R / 2;
+  const uint32_t ink = !ready ? 0x7A8496 : lit ? 0xFFFFFF : 0xE6EBF5;
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  setColor(cr, ink, 1);
+  cairo_new_path(cr);
+  if (icon == 0) {
+    cairo_set_line_width(cr, std::max(0.14 * k, 1.5));
+    cairo_arc(cr, cx, cy, 0.62 * k, 0, 2 * kPi);
+    cairo_stroke(cr);
+    for (int i = 0; i < 4; ++i) {
+      const double a = i * kPi / 2;
+      cairo_move_to(cr, cx + 0.3 * k * std::cos(a), cy + 0.3 * k * std::sin(a));
+      cairo_line_to(cr, cx + k * std::cos(a), cy + k * std::sin(a));
+    }
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, 0.1 * k, 0, 2 * kPi);
+    cairo_fill(cr);
+  } else {
+    cairo_set_line_width(cr, std::max(0.16 * k, 1.5));
+    cairo_move_to(cr, cx, cy - k);
+    cairo_line_to(cr, cx, cy - 0.2 * k);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy - 0.15 * k, 0.18 * k, 0, 2 * kPi);
+    cairo_fill(cr);
+    for (double sg : {-1.0, 1.0}) {
+      cairo_move_to(cr, cx + 0.12 * sg * k, cy - 0.05 * k);
+      cairo_curve_to(cr, cx + 0.7 * sg * k, cy + 0.1 * k, cx + 0.7 * sg * k, cy + 0.7 * k,
+                     cx + 0.2 * sg * k, cy + 0.9 * k);
+    }
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+void drawKeycap(cairo_t* cr, double cx, double cy, double h, const std::string& text,
+                double alpha) {
+  TextStyle label;
+  label.family = kUiFamily;
+  label.size = std::round(0.58 * h);
+  label.bold = true;
+  label.color = 0xE8ECF4;
+  label.alpha = alpha;
+  label.align = 1;
+  label.minScale = 0.6;
+  double w = 2.4 * h;
+  if (!text.empty()) {
+    double tw = 0;
+    measureText(cr, text, label, &tw, nullptr);
+    w = std::max(h, 0.62 * h + tw);
+  }
+  const Rect cap{cx - w / 2, cy - h / 2, w, h};
+  const double radius = 0.22 * h;
+  fillRoundedRect(cr, {cap.x, cap.y + 0.1 * h, cap.w, cap.h}, radius, 0x000000, 0.45 * alpha);
+  roundedRectPath(cr, cap, radius);
+  verticalGradient(cr, cap.y, cap.y + cap.h, {0.3, 0.33, 0.4, 0.95 * alpha},
+                   {0.1, 0.11, 0.15, 0.95 * alpha});
+  strokeRoundedRect(cr, cap, radius, std::max(0.06 * h, 1.0), 0xC8D0E0, 0.55 * alpha);
+  if (!text.empty()) {
+    drawText(cr, cx, cy - 0.62 * label.size, text, label);
+    return;
+  }
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx - 0.26 * w, cy - 0.12 * h);
+  cairo_line_to(cr, cx - 0.26 * w, cy + 0.14 * h);
+  cairo_line_to(cr, cx + 0.26 * w, cy + 0.14 * h);
+  cairo_line_to(cr, cx + 0.26 * w, cy - 0.12 * h);
+  setColor(cr, 0xE8ECF4, alpha);
+  cairo_set_line_width(cr, std::max(0.09 * h, 1.0));
+  cairo_stroke(cr);
+}
+
+void drawPad(const app::Ctx& ctx, const PadState& state) {
+  if (ctx.cr == nullptr) return;
+  const PadLayout p = padLayout(ctx);
+  for (int i = 0; i < 4; ++i) {
+    drawSquare(ctx, p.dirs[i], i, (state.actions >> i) & 1u, i == 0 && state.landedIdle);
+  }
+  if (state.hasLaser) {
+    drawRoundButton(ctx.cr, p.fire, (state.actions & 16u) != 0, state.laserReady, state.laserCharge,
+                    false, ctx.time, 0x3AE0FF, 0);
+  }
+  if (state.hasArm) {
+    drawRoundButton(ctx.cr, p.grab, (state.actions & 32u) != 0, true, -1, state.crateInReach,
+                    ctx.time, 0xF0B52E, 1);
+  }
+  const double u = ctx.scale;
+  const double capH = 20 * u;
+  auto capOn = [&](const Rect& r, const char* text) {
+    drawKeycap(ctx.cr, r.x + 0.5 * r.w, r.y + r.h - 2 * u, capH, text, 0.9);
+  };
+  for (int i = 0; i < 4; ++i) capOn(p.dirs[i], kPadKey[i]);
+  if (state.hasLaser) capOn(p.fire, "");
+  if (state.hasArm) capOn(p.grab, "E");
+}
+
+}  // namespace gfx

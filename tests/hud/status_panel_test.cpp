@@ -1,0 +1,165 @@
+// The HUD frame and its status panel: touchdown hardness, the zone colours, the altitude and
+// percentage numbers, the half-size bars as drawn, and a whole HUD frame without a world.
+#include "hud/status_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "game/ship.h"
+#include "hud/hud.h"
+#include "hud/hud_common.h"
+#include "support/screen_harness.h"
+
+namespace {
+
+using qdtest::ScreenHarness;
+
+core::ShipSpec specWith(double maxSide, double maxDown) {
+  core::ShipSpec s = game::baseShip();
+  s.limits.maxSide = maxSide;
+  s.limits.maxDown = maxDown;
+  return s;
+}
+
+TEST(LandingStatus, LargerOfTheTwoShares) {
+  const core::ShipSpec spec = specWith(2, 3.5);
+  core::ShipState ship;
+  struct Case {
+    double vx, vy, want;
+  };
+  const Case cases[] = {
+      {1, -2, 2 / 3.5},  // the sink share wins: 0.571
+      {-2, 0, 1},        // exactly at the sideways limit
+      {0, -3.5, 1},      // exactly at the sink limit
+      {0.5, 4, 0.25},    // climbing adds nothing
+      {0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ship.vel = {c.vx, c.vy};
+    EXPECT_NEAR(gfx::landingStatus(ship, spec), c.want, 1e-12) << c.vx << "," << c.vy;
+  }
+  ship.vel = {1, -2};
+  EXPECT_NEAR(gfx::landingStatus(ship, spec), 0.571, 5e-4);
+}
+
+TEST(ZoneColor, GreenAmberRedAroundTheLimit) {
+  EXPECT_EQ(gfx::zoneColor(0.6 * 3.5, 3.5), 0x5cf08eu);
+  EXPECT_EQ(gfx::zoneColor(0.61 * 3.5, 3.5), 0xffd24au);
+  EXPECT_EQ(gfx::zoneColor(3.5, 3.5), 0xffd24au);
+  EXPECT_EQ(gfx::zoneColor(3.5001, 3.5), 0xff6a4au);
+}
+
+TEST(StatusNumbers, AltitudeAndPercentages) {
+  EXPECT_EQ(gfx::altitudeText(true, 7.9), "7");
+  EXPECT_EQ(gfx::altitudeText(true, -0.3), "0");
+  EXPECT_EQ(gfx::altitudeText(true, 0), "0");
+  EXPECT_EQ(gfx::altitudeText(false, 12), "\u2014");
+  struct Case {
+    double value, maximum;
+    int want;
+  };
+  const Case cases[] = {{19.6, 100, 20}, {20, 100, 20},
+                        {3, 100, 3},     {150, 100, 100},
+                        {-5, 100, 0},    {40, 0, 0},
+                        {40, -1, 0},     {std::numeric_limits<double>::quiet_NaN(), 100, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(gfx::levelPercent(c.value, c.maximum), c.want) << c.value << "/" << c.maximum;
+  }
+}
+
+// A ship hovering at 10 m over ground with the given fuel and shield shares.
+struct Flight {
+  core::ShipSpec spec = specWith(2, 3.5);
+  core::ShipState ship;
+  gfx::HudInfo info;
+  Flight(double fuel, double shield) {
+    ship.fuel = fuel * spec.fuelCapacity;
+    ship.shield = shield * spec.maxShield;
+    info.ship = &ship;
+    info.spec = &spec;
+    info.hasGround = true;
+    info.altitude = 10;
+  }
+};
+
+int red(uint32_t p) {
+  return (p >> 16) & 0xFF;
+}
+int blue(uint32_t p) {
+  return p & 0xFF;
+}
+
+// On screen (s = 1) the panel is half size about (18, 18): bar row k has its centre at
+// y = 18 + (30 + 38k) / 2 and the bars start at x = 18 + 29 = 47, 75 pixels long.
+constexpr int kBarX = 47;
+int barY(int row) {
+  return 18 + (30 + 38 * row) / 2;
+}
+
+TEST(StatusPanel, FuelBarKeepsItsMinimumWidthAndTurnsRedWhenLow) {
+  ScreenHarness h;
+  Flight f(0.03, 1);
+  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info); });
+  // 3 % would be 2.25 pixels; the bar is 7 pixels (14u at half size) of the red gradient.
+  const uint32_t inside = h.pixel(kBarX + 5, barY(3));
+  const uint32_t beyond = h.pixel(kBarX + 12, barY(3));
+  EXPECT_GT(red(inside), 150) << std::hex << inside;
+  EXPECT_LT(red(beyond), 60) << std::hex << beyond;
+
+  Flight full(1, 1);
+  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, full.info); });
+  const uint32_t gold = h.pixel(kBarX + 70, barY(3));
+  EXPECT_GT(red(gold), 180) << std::hex << gold;
+  EXPECT_GT(red(gold), blue(gold) + 80) << std::hex << gold;
+  const uint32_t shield = h.pixel(kBarX + 70, barY(4));
+  EXPECT_GT(blue(shield), red(shield) + 60) << std::hex << shield;
+}
+
+TEST(StatusPanel, ShieldHitShakesAndHaloesOnlyWhileRecent) {
+  ScreenHarness h;
+  Flight f(1, 1);
+  // A point just above the bar, inside the halo's reach but outside bar and track.
+  const int x = kBarX + 40, y = barY(4) - 6;
+  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info); });
+  const uint32_t calm = h.pixel(x, y);
+  f.info.shieldHitAgo = 0.1;
+  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info); });
+  const uint32_t hit = h.pixel(x, y);
+  EXPECT_GT(red(hit), red(calm) + 30) << std::hex << calm << " " << hit;
+  f.info.shieldHitAgo = 0.45;
+  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info); });
+  EXPECT_EQ(h.pixel(x, y), calm);
+}
+
+TEST(DrawHud, WithoutCameraSiteOrRescueDrawsPanelAndPad) {
+  ScreenHarness h;
+  Flight f(0.1, 0.2);  // low fuel and shield: the blinking branches run too
+  f.ship.vel = {-1.5, -4};
+  f.info.hasLaser = true;
+  f.info.actions = 1 | 16;
+  f.info.pops.push_back({{0, 0}, 5, false, 0.2, 0});
+  for (int i = 0; i < 3; ++i) {
+    h.frame([&](app::Ctx& c) { gfx::drawHud(c, f.info); });
+  }
+  EXPECT_NE(h.pixel(30, 30) >> 24, 0u) << "status panel";
+  const gfx::Rect status = gfx::statusRect(h.ctx());
+  EXPECT_DOUBLE_EQ(status.w, 165);
+  EXPECT_DOUBLE_EQ(status.h, 108);
+  // Nothing beyond the panel's on-screen rectangle in the top-left corner.
+  EXPECT_EQ(h.pixel(18 + 168, 40) >> 24, 0u);
+  // The pad is drawn every frame: its up square on the right at (1082, 444, 72, 72).
+  EXPECT_NE(h.pixel(1082 + 36, 444 + 10) >> 24, 0u);
+  h.savePng("hud_frame.png");
+
+  // A destroyed ship with a speed that is not a number still draws.
+  f.ship.phase = core::FlightPhase::Destroyed;
+  f.ship.vel = {std::numeric_limits<double>::quiet_NaN(), 1e9};
+  h.frame([&](app::Ctx& c) { gfx::drawHud(c, f.info); });
+  // No overlay: nothing to do and no failure.
+  app::Ctx bare;
+  gfx::drawHud(bare, f.info);
+}
+
+}  // namespace
