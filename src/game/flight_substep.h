@@ -38,7 +38,9 @@ struct FrameEvents {
   bool crystalHit = false;   // the hull struck a crystal hard enough to count
   core::Vec2 crystalHitPos;  // where it struck last
   int tanksUsed = 0;         // reserve tanks tapped: the owner saves and shows "co.tank_used"
-  core::Vec2 prev;           // ship position before the last sub-step (draw interpolation)
+  // Ship position before the last sub-step, for the draw interpolation; the owner sets
+  // it to the ship's position at the start of a frame, as a frame may run no sub-step.
+  core::Vec2 prev;
 
   // Makes room in the combat lists, so a frame never allocates.
   void reserve(std::size_t n) { combat.reserve(n); }
@@ -60,7 +62,8 @@ inline constexpr SubStepRules kUnarmedRules{false, true};
 const char* rulesName(const SubStepRules& rules);
 
 // One sub-step of core::kSubStep: thrust, walls, crystals, rescue, combat, the reserve
-// tank and the safe landing, in that order. input holds the action bits (1 up, 2 left,
+// tank and the safe landing, in that order; the passengers of a wreck are sent home
+// whatever wrecked it. input holds the action bits (1 up, 2 left,
 // 4 right, 8 down, 16 fire, 32 grab). A reserve tank is taken from progress (may be
 // null: no tanks) in memory only; saving is the caller's. Allocates nothing once the
 // frame record has its room.

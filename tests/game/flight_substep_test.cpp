@@ -54,7 +54,9 @@ TEST_F(SubStep, OpenRampKeepsTheShipDownUntilItIsClosed) {
   for (int i = 0; i < 240 && sim.ship.pos.y < y0 + 0.05; ++i) {
     const double ramp = sim.rescue.ramp;
     run(1, 1);
-    if (sim.ship.thrusterOn[0]) EXPECT_EQ(ramp, 0.0) << "sub-step " << i;
+    if (sim.ship.thrusterOn[0]) {
+      EXPECT_EQ(ramp, 0.0) << "sub-step " << i;
+    }
   }
   EXPECT_GT(sim.ship.pos.y, y0 + 0.05);
   EXPECT_EQ(sim.rescue.ramp, 0.0);
