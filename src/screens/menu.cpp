@@ -29,7 +29,9 @@ void shadeBand(app::Ctx& ctx) {
   cairo_pattern_add_color_stop_rgba(g, 0.7, 0.02, 0.03, 0.06, 0.55);
   cairo_pattern_add_color_stop_rgba(g, 1, 0.02, 0.03, 0.06, 0);
   cairo_set_source(cr, g);
-  cairo_paint(cr);
+  // Beyond 670 s the band is fully transparent, so only its own width is filled.
+  cairo_rectangle(cr, 0, 0, std::min(670 * ctx.scale, ctx.width), ctx.height);
+  cairo_fill(cr);
   cairo_pattern_destroy(g);
 }
 
