@@ -176,6 +176,25 @@ TEST_F(FlightTest, TestFieldGivesNothingSavesNothingAndNeverLeaves) {
   EXPECT_FALSE(std::filesystem::exists(savesFile()));
 }
 
+TEST_F(FlightTest, SpawnSwitchOnlyPlacesTheFirstStartAndARestartKeepsTheRun) {
+  screens::testSwitches().spawn = "at:12.5,30";
+  screens::Flight f(1);
+  EXPECT_EQ(f.ship.phase, core::FlightPhase::Flying);
+  EXPECT_EQ(f.ship.pos, (core::Vec2{12.5, 30}));
+  untilRunning(f);
+  frames(f, 30);
+  const double clock = f.clock;
+  const double fuel = f.sim.fuelUsed;
+  f.ships.shipsLost = 2;
+  f.restartLevel();
+  EXPECT_EQ(f.ship.phase, core::FlightPhase::Landed) << "a restart starts on the pad";
+  EXPECT_EQ(f.ship.pos.x, 0);
+  EXPECT_EQ(f.clock, clock);
+  EXPECT_EQ(f.sim.fuelUsed, fuel);
+  EXPECT_EQ(f.ships.shipsLost, 2);
+  EXPECT_EQ(f.ships.shipsLeft, 3);
+}
+
 TEST_F(FlightTest, GiftsByLevel) {
   const struct {
     int level;
