@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/button_sprites.h"
 #include "app/scroll.h"
 #include "app/widgets.h"
 #include "gfx/draw.h"
@@ -149,9 +150,13 @@ void settingsText(cairo_t* cr) {
   gfx::drawText(cr, 374, 465, "Deutsch", t);
 }
 
-// Arg 1: with the full-screen dim and the large panel behind the widgets; 0: the widgets alone.
+// First argument 1: with the full-screen dim and the large panel behind the widgets, 0: the
+// widgets alone; second: buttons copied from sprites (1) or painted stroke by stroke (0). The
+// text share is that of the frame's texts laid out and drawn on their own, so it is the share
+// of the frame without sprites; with sprites, buttons lay out no text in a steady frame.
 void BM_SettingsFrame(benchmark::State& state) {
   Overlay o;
+  ui::detail::setButtonSprites(state.range(1) != 0);
   ui::Focus focus;
   bool a = true, b = false;
   double v = 0.62;
@@ -161,10 +166,17 @@ void BM_SettingsFrame(benchmark::State& state) {
       state, o, [&] { settingsFrame(o.ctx, focus, &a, &b, &v, &c, backing); },
       [&] { settingsText(o.cr); });
 }
-BENCHMARK(BM_SettingsFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsFrame)
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMicrosecond);
 
+// Argument: buttons from sprites (1) or painted (0).
 void BM_ModalListFrame(benchmark::State& state) {
   Overlay o;
+  ui::detail::setButtonSprites(state.range(0) != 0);
   ui::Focus focus;
   ui::Scroll scroll;
   std::vector<std::string> items;
@@ -193,7 +205,7 @@ void BM_ModalListFrame(benchmark::State& state) {
         cairo_restore(o.cr);
       });
 }
-BENCHMARK(BM_ModalListFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModalListFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_PadFrame(benchmark::State& state) {
   Overlay o;
@@ -203,19 +215,9 @@ void BM_PadFrame(benchmark::State& state) {
   pad.laserReady = true;
   pad.laserCharge = 0.6;
   pad.hasArm = true;
+  // The caps' text lives in the pad's sprites, so a steady frame lays out none.
   run(
-      state, o, [&] { gfx::drawPad(o.ctx, pad); },
-      [&] {
-        const gfx::PadLayout p = gfx::padLayout(o.ctx);
-        gfx::TextStyle t;
-        t.bold = true;
-        t.size = 12;
-        t.align = 1;
-        for (int i = 0; i < 4; ++i) {
-          gfx::drawText(o.cr, p.dirs[i].x + 36, p.dirs[i].y + 62, gfx::kPadKey[i], t);
-        }
-        gfx::drawText(o.cr, p.grab.x + 40, p.grab.y + 70, "E", t);
-      });
+      state, o, [&] { gfx::drawPad(o.ctx, pad); }, [] {});
 }
 BENCHMARK(BM_PadFrame)->Unit(benchmark::kMicrosecond);
 

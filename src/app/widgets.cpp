@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/button_sprites.h"
 #include "app/scroll.h"
 #include "platform/i18n.h"
 
@@ -98,6 +99,7 @@ void fillVertical(cairo_t* cr, const gfx::Rect& r, double radius, const Rgba& to
   cairo_pattern_t* g = cairo_pattern_create_linear(0, r.y, 0, r.y + r.h);
   cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, top.a);
   cairo_pattern_add_color_stop_rgba(g, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+  cairo_new_path(cr);
   gfx::roundedRectPath(cr, r, radius);
   cairo_set_source(cr, g);
   cairo_fill(cr);
@@ -176,26 +178,40 @@ bool button(app::Ctx& ctx, Focus& focus, const gfx::Rect& r, const std::string& 
     hovered = pointerIn(ctx, r);
     pressed = hovered && ctx.mouseDown;
   }
-  cairo_t* cr = ctx.cr;
-  const double radius = std::min(14 * s, 0.32 * r.h);
-  const Look look = buttonLook(style, enabled, hovered, pressed);
-  fillVertical(cr, r, radius, look.top, look.bottom);
-  gfx::strokeRoundedRect(cr, r, radius, 1.2 * s, look.outline, look.outlineAlpha);
-  gfx::fillRoundedRect(cr, {r.x + 3 * s, r.y + 2 * s, r.w - 6 * s, 0.45 * r.h}, 0.8 * radius,
-                       0xFFFFFF, style == Style::Primary ? 0.18 : 0.06);
-  if (focused) focusRing(cr, grown(r, 3 * s), radius + 3 * s, s);
-
   const bool primary = style == Style::Primary;
-  const uint32_t color = !enabled ? kDisabledLabel : primary ? 0x2A1406 : kLabel;
-  const gfx::TextStyle t = textStyle(px(primary ? 20 : 16, s), true, color, r.w - 20 * s);
-  const double cx = r.x + 0.5 * r.w;
-  if (subtitle.empty()) {
-    gfx::drawTextCentered(cr, cx, r.y + 0.5 * r.h, label, t);
-  } else {
-    gfx::drawTextCentered(cr, cx, r.y + 0.5 * r.h - 0.16 * r.h, label, t);
-    const gfx::TextStyle sub =
-        textStyle(px(12, s), false, primary ? 0x4A2410 : 0xB9C3D6, r.w - 20 * s);
-    gfx::drawTextCentered(cr, cx, r.y + 0.75 * r.h, subtitle, sub);
+  auto paint = [&](cairo_t* cr) {
+    const double radius = std::min(14 * s, 0.32 * r.h);
+    const Look look = buttonLook(style, enabled, hovered, pressed);
+    fillVertical(cr, r, radius, look.top, look.bottom);
+    gfx::strokeRoundedRect(cr, r, radius, 1.2 * s, look.outline, look.outlineAlpha);
+    gfx::fillRoundedRect(cr, {r.x + 3 * s, r.y + 2 * s, r.w - 6 * s, 0.45 * r.h}, 0.8 * radius,
+                         0xFFFFFF, primary ? 0.18 : 0.06);
+    if (focused) focusRing(cr, grown(r, 3 * s), radius + 3 * s, s);
+
+    const uint32_t color = !enabled ? kDisabledLabel : primary ? 0x2A1406 : kLabel;
+    const gfx::TextStyle t = textStyle(px(primary ? 20 : 16, s), true, color, r.w - 20 * s);
+    const double cx = r.x + 0.5 * r.w;
+    if (subtitle.empty()) {
+      gfx::drawTextCentered(cr, cx, r.y + 0.5 * r.h, label, t);
+    } else {
+      gfx::drawTextCentered(cr, cx, r.y + 0.5 * r.h - 0.16 * r.h, label, t);
+      const gfx::TextStyle sub =
+          textStyle(px(12, s), false, primary ? 0x4A2410 : 0xB9C3D6, r.w - 20 * s);
+      gfx::drawTextCentered(cr, cx, r.y + 0.75 * r.h, subtitle, sub);
+    }
+  };
+  // Buttons look the same frame after frame, so their paint is kept and copied.
+  static detail::ButtonLookKey key;
+  key.w = r.w;
+  key.h = r.h;
+  key.scale = s;
+  key.style = static_cast<int>(style);
+  key.state = (!enabled ? 0 : pressed ? 3 : hovered ? 2 : 1) + (focused ? 8 : 0);
+  key.label = label;
+  key.subtitle = subtitle;
+  if (cairo_t* target = detail::buttonSpriteBegin(ctx.cr, key, r, 6 * s)) {
+    paint(target);
+    detail::buttonSpriteEnd(ctx.cr, target);
   }
 
   if (!enabled) return false;
@@ -274,6 +290,7 @@ bool slider(app::Ctx& ctx, Focus& focus, const gfx::Rect& row, const std::string
   cairo_pattern_t* g = cairo_pattern_create_linear(track.x, 0, track.x + track.w, 0);
   cairo_pattern_add_color_stop_rgb(g, 0, 0.86, 0.33, 0.06);
   cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.70, 0.36);
+  cairo_new_path(cr);
   gfx::roundedRectPath(cr, {track.x, track.y, std::max(200 * s * v, 8 * s), 8 * s}, 4 * s);
   cairo_set_source(cr, g);
   cairo_fill(cr);
@@ -349,6 +366,7 @@ bool dropdown(app::Ctx& ctx, Focus& focus, const gfx::Rect& row, const std::stri
 
   const double cx = field.x + field.w - 20 * s;
   const double cy = field.y + 0.5 * field.h;
+  cairo_new_path(cr);
   cairo_move_to(cr, cx - 6 * s, cy - 3 * s);
   cairo_line_to(cr, cx + 6 * s, cy - 3 * s);
   cairo_line_to(cr, cx, cy + 4 * s);
@@ -379,7 +397,7 @@ void screenTitle(app::Ctx& ctx, const std::string& text) {
 void lockIcon(cairo_t* cr, double x, double y, double size) {
   const double k = size;
   gfx::setColor(cr, 0x9AA6BD, 0.8);
-  cairo_new_sub_path(cr);
+  cairo_new_path(cr);
   cairo_arc(cr, x, y - 0.1 * k, 0.22 * k, kPi, 2 * kPi);
   cairo_set_line_width(cr, 0.12 * k);
   cairo_stroke(cr);

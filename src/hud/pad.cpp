@@ -37,17 +37,23 @@ bool nearCentre(const Rect& r, double px, double py, double reach) {
   return dx * dx + dy * dy <= reach * reach;
 }
 
-void drawSquare(const app::Ctx& ctx, const Rect& r, int dir, bool lit, bool invite) {
-  cairo_t* cr = ctx.cr;
+// The take-off invitation around the up square, pulsing with the time.
+void drawInvite(const app::Ctx& ctx, const Rect& r) {
   const double w = r.w;
   const double c = 0.26 * w;
-  if (invite) {
-    const double p = 0.55 * (0.5 + 0.5 * std::sin(4 * ctx.time));
-    for (int j = 4; j >= 1; --j) {
-      const double e = 0.07 * w * j;
-      fillRoundedRect(cr, grown(r, e), c + e, 0xFFD27A, 0.18 * p);
-    }
+  const double p = 0.55 * (0.5 + 0.5 * std::sin(4 * ctx.time));
+  cairo_new_path(ctx.cr);
+  for (int j = 4; j >= 1; --j) {
+    const double e = 0.07 * w * j;
+    fillRoundedRect(ctx.cr, grown(r, e), c + e, 0xFFD27A, 0.18 * p);
   }
+}
+
+// One direction square with its glow when lit; no key cap.
+void drawSquare(cairo_t* cr, const Rect& r, int dir, bool lit) {
+  const double w = r.w;
+  const double c = 0.26 * w;
+  cairo_new_path(cr);
   if (lit) {
     for (int j = 4; j >= 1; --j) {
       const double e = 0.055 * w * j;
@@ -79,6 +85,177 @@ void drawSquare(const app::Ctx& ctx, const Rect& r, int dir, bool lit, bool invi
     setColor(cr, 0xE6EBF5, 0.85);
   }
   cairo_fill(cr);
+}
+
+void drawHalo(cairo_t* cr, const Rect& r, double time, uint32_t colour) {
+  const double R = r.w / 2;
+  const double q = 0.1 * (0.5 + 0.5 * std::sin(5 * time));
+  cairo_new_path(cr);
+  for (double f : {1.36, 1.24, 1.12}) fillCircle(cr, r.x + R, r.y + r.h / 2, R * f, colour, q);
+}
+
+// Everything of a round button that does not move: glow, disc, gloss, the ring's track or the
+// rim, and the icon.
+void drawRoundBody(cairo_t* cr, const Rect& r, bool lit, bool ready, bool ringShown,
+                   uint32_t colour, int icon) {
+  const double R = r.w / 2;
+  const double cx = r.x + R, cy = r.y + r.h / 2;
+  cairo_new_path(cr);
+  if (lit) {
+    for (double f : {1.3, 1.2, 1.1}) fillCircle(cr, cx, cy, R * f, colour, 0.18);
+    cairo_arc(cr, cx, cy, R, 0, 2 * kPi);
+    verticalGradient(cr, r.y, r.y + r.h, channels(colour, 0.95), {0.08, 0.1, 0.14, 0.95});
+  } else {
+    cairo_arc(cr, cx, cy, R, 0, 2 * kPi);
+    verticalGradient(cr, r.y, r.y + r.h, {0.2, 0.23, 0.3, 0.62}, {0.06, 0.07, 0.1, 0.72});
+  }
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, 0.9 * R, 1.1 * kPi, 1.9 * kPi);
+  setColor(cr, 0xFFFFFF, lit ? 0.4 : 0.18);
+  cairo_set_line_width(cr, std::max(0.06 * R, 1.0));
+  cairo_stroke(cr);
+
+  if (ringShown) {
+    strokeCircle(cr, cx, cy, 0.96 * R, 0.1 * R, 0x000000, 0.45);
+  } else {
+    strokeCircle(cr, cx, cy, R, std::max(0.05 * R, 1.0), lit ? 0xFFE2B8 : 0x9AA6BD,
+                 lit ? 0.95 : 0.45);
+  }
+
+  const double k = R / 2;
+  const uint32_t ink = !ready ? 0x7A8496 : lit ? 0xFFFFFF : 0xE6EBF5;
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  setColor(cr, ink, 1);
+  cairo_new_path(cr);
+  if (icon == 0) {
+    cairo_set_line_width(cr, std::max(0.14 * k, 1.5));
+    cairo_arc(cr, cx, cy, 0.62 * k, 0, 2 * kPi);
+    cairo_stroke(cr);
+    for (int i = 0; i < 4; ++i) {
+      const double a = i * kPi / 2;
+      cairo_move_to(cr, cx + 0.3 * k * std::cos(a), cy + 0.3 * k * std::sin(a));
+      cairo_line_to(cr, cx + k * std::cos(a), cy + k * std::sin(a));
+    }
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, 0.1 * k, 0, 2 * kPi);
+    cairo_fill(cr);
+  } else {
+    cairo_set_line_width(cr, std::max(0.16 * k, 1.5));
+    cairo_move_to(cr, cx, cy - k);
+    cairo_line_to(cr, cx, cy - 0.2 * k);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy - 0.15 * k, 0.18 * k, 0, 2 * kPi);
+    cairo_fill(cr);
+    for (double sg : {-1.0, 1.0}) {
+      cairo_move_to(cr, cx + 0.12 * sg * k, cy - 0.05 * k);
+      cairo_curve_to(cr, cx + 0.7 * sg * k, cy + 0.1 * k, cx + 0.7 * sg * k, cy + 0.7 * k,
+                     cx + 0.2 * sg * k, cy + 0.9 * k);
+    }
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+// The charge arc, from the top clockwise; it lies outside the icon, so it may follow it.
+void drawRingArc(cairo_t* cr, const Rect& r, double ring, bool ready, uint32_t colour) {
+  const double R = r.w / 2;
+  cairo_new_path(cr);
+  cairo_arc(cr, r.x + R, r.y + r.h / 2, 0.96 * R, -kPi / 2,
+            -kPi / 2 + std::min(ring, 1.0) * 2 * kPi);
+  setColor(cr, ready ? colour : 0xFF6A4A, 0.95);
+  cairo_set_line_width(cr, 0.1 * R);
+  cairo_stroke(cr);
+}
+
+// The pad's still parts are painted once into device-pixel sprites and copied each frame; they
+// are repainted when their look or the layout changes. Slots: 0..3 squares with their caps, 4 and
+// 5 the fire and grab bodies, 6 and 7 their caps.
+struct Sprite {
+  cairo_surface_t* surface = nullptr;
+  int variant = -1;
+  Rect box;
+  cairo_matrix_t matrix{};
+  int x = 0, y = 0;  // device pixel of the surface's top-left corner
+};
+
+struct SpriteCache {
+  Sprite slots[8];
+  ~SpriteCache() {
+    for (Sprite& s : slots) {
+      if (s.surface != nullptr) cairo_surface_destroy(s.surface);
+    }
+  }
+};
+
+SpriteCache& sprites() {
+  static SpriteCache cache;
+  return cache;
+}
+
+// Sprites are copied pixel for pixel: only for an even scale without rotation onto a surface
+// whose device units are its pixels.
+bool plainTransform(cairo_t* cr, const cairo_matrix_t& m) {
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
+  return m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0 && sx == 1 && sy == 1;
+}
+
+bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+  return a.xx == b.xx && a.yy == b.yy && a.xy == b.xy && a.yx == b.yx && a.x0 == b.x0 &&
+         a.y0 == b.y0;
+}
+
+bool sameRect(const Rect& a, const Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// Draws paint(cr) for what lies inside box (user units) through the sprite of slot. Under a
+// rotating or uneven transform it draws directly.
+template <class Paint>
+void throughSprite(cairo_t* cr, int slot, int variant, const Rect& box, Paint&& paint) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (!plainTransform(cr, m)) {
+    paint(cr);
+    return;
+  }
+  Sprite& s = sprites().slots[slot];
+  if (s.surface == nullptr || s.variant != variant || !sameRect(s.box, box) ||
+      !sameMatrix(s.matrix, m)) {
+    if (s.surface != nullptr) cairo_surface_destroy(s.surface);
+    s.surface = nullptr;
+    const int x0 = static_cast<int>(std::floor(m.xx * box.x + m.x0));
+    const int y0 = static_cast<int>(std::floor(m.yy * box.y + m.y0));
+    const int x1 = static_cast<int>(std::ceil(m.xx * (box.x + box.w) + m.x0));
+    const int y1 = static_cast<int>(std::ceil(m.yy * (box.y + box.h) + m.y0));
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(x1 - x0, 1), std::max(y1 - y0, 1));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      paint(cr);
+      return;
+    }
+    cairo_t* own = cairo_create(surface);
+    cairo_translate(own, -x0, -y0);
+    cairo_transform(own, &m);
+    paint(own);
+    cairo_destroy(own);
+    cairo_surface_flush(surface);
+    s.surface = surface;
+    s.variant = variant;
+    s.box = box;
+    s.matrix = m;
+    s.x = x0;
+    s.y = y0;
+  }
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, s.surface, s.x, s.y);
+  cairo_rectangle(cr, s.x, s.y, cairo_image_surface_get_width(s.surface),
+                  cairo_image_surface_get_height(s.surface));
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 }  // namespace
@@ -139,72 +316,9 @@ void arrowPath(cairo_t* cr, double cx, double cy, double size, int dir) {
 
 void drawRoundButton(cairo_t* cr, const Rect& r, bool lit, bool ready, double ring, bool pulse,
                      double time, uint32_t colour, int icon) {
-  const double R = r.w / 2;
-  const double cx = r.x + R, cy = r.y + r.h / 2;
-  if (pulse) {
-    const double q = 0.1 * (0.5 + 0.5 * std::sin(5 * time));
-    for (double f : {1.36, 1.24, 1.12}) fillCircle(cr, cx, cy, R * f, colour, q);
-  }
-  cairo_new_path(cr);
-  if (lit) {
-    for (double f : {1.3, 1.2, 1.1}) fillCircle(cr, cx, cy, R * f, colour, 0.18);
-    cairo_arc(cr, cx, cy, R, 0, 2 * kPi);
-    verticalGradient(cr, r.y, r.y + r.h, channels(colour, 0.95), {0.08, 0.1, 0.14, 0.95});
-  } else {
-    cairo_arc(cr, cx, cy, R, 0, 2 * kPi);
-    verticalGradient(cr, r.y, r.y + r.h, {0.2, 0.23, 0.3, 0.62}, {0.06, 0.07, 0.1, 0.72});
-  }
-  cairo_new_path(cr);
-  cairo_arc(cr, cx, cy, 0.9 * R, 1.1 * kPi, 1.9 * kPi);
-  setColor(cr, 0xFFFFFF, lit ? 0.4 : 0.18);
-  cairo_set_line_width(cr, std::max(0.06 * R, 1.0));
-  cairo_stroke(cr);
-
-  if (ring >= 0) {
-    strokeCircle(cr, cx, cy, 0.96 * R, 0.1 * R, 0x000000, 0.45);
-    cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, 0.96 * R, -kPi / 2, -kPi / 2 + std::min(ring, 1.0) * 2 * kPi);
-    setColor(cr, ready ? colour : 0xFF6A4A, 0.95);
-    cairo_set_line_width(cr, 0.1 * R);
-    cairo_stroke(cr);
-  } else {
-    strokeCircle(cr, cx, cy, R, std::max(0.05 * R, 1.0), lit ? 0xFFE2B8 : 0x9AA6BD,
-                 lit ? 0.95 : 0.45);
-  }
-
-  const double k = R / 2;
-  const uint32_t ink = !ready ? 0x7A8496 : lit ? 0xFFFFFF : 0xE6EBF5;
-  cairo_save(cr);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  setColor(cr, ink, 1);
-  cairo_new_path(cr);
-  if (icon == 0) {
-    cairo_set_line_width(cr, std::max(0.14 * k, 1.5));
-    cairo_arc(cr, cx, cy, 0.62 * k, 0, 2 * kPi);
-    cairo_stroke(cr);
-    for (int i = 0; i < 4; ++i) {
-      const double a = i * kPi / 2;
-      cairo_move_to(cr, cx + 0.3 * k * std::cos(a), cy + 0.3 * k * std::sin(a));
-      cairo_line_to(cr, cx + k * std::cos(a), cy + k * std::sin(a));
-    }
-    cairo_stroke(cr);
-    cairo_arc(cr, cx, cy, 0.1 * k, 0, 2 * kPi);
-    cairo_fill(cr);
-  } else {
-    cairo_set_line_width(cr, std::max(0.16 * k, 1.5));
-    cairo_move_to(cr, cx, cy - k);
-    cairo_line_to(cr, cx, cy - 0.2 * k);
-    cairo_stroke(cr);
-    cairo_arc(cr, cx, cy - 0.15 * k, 0.18 * k, 0, 2 * kPi);
-    cairo_fill(cr);
-    for (double sg : {-1.0, 1.0}) {
-      cairo_move_to(cr, cx + 0.12 * sg * k, cy - 0.05 * k);
-      cairo_curve_to(cr, cx + 0.7 * sg * k, cy + 0.1 * k, cx + 0.7 * sg * k, cy + 0.7 * k,
-                     cx + 0.2 * sg * k, cy + 0.9 * k);
-    }
-    cairo_stroke(cr);
-  }
-  cairo_restore(cr);
+  if (pulse) drawHalo(cr, r, time, colour);
+  drawRoundBody(cr, r, lit, ready, ring >= 0, colour, icon);
+  if (ring >= 0) drawRingArc(cr, r, ring, ready, colour);
 }
 
 void drawKeycap(cairo_t* cr, double cx, double cy, double h, const std::string& text,
@@ -225,6 +339,7 @@ void drawKeycap(cairo_t* cr, double cx, double cy, double h, const std::string& 
   }
   const Rect cap{cx - w / 2, cy - h / 2, w, h};
   const double radius = 0.22 * h;
+  cairo_new_path(cr);
   fillRoundedRect(cr, {cap.x, cap.y + 0.1 * h, cap.w, cap.h}, radius, 0x000000, 0.45 * alpha);
   roundedRectPath(cr, cap, radius);
   verticalGradient(cr, cap.y, cap.y + cap.h, {0.3, 0.33, 0.4, 0.95 * alpha},
@@ -245,27 +360,76 @@ void drawKeycap(cairo_t* cr, double cx, double cy, double h, const std::string& 
 }
 
 void drawPad(const app::Ctx& ctx, const PadState& state) {
-  if (ctx.cr == nullptr) return;
+  cairo_t* cr = ctx.cr;
+  if (cr == nullptr) return;
   const PadLayout p = padLayout(ctx);
+  const double u = ctx.scale;
+  const double capH = 20 * u;
+  auto cap = [&](cairo_t* c, const Rect& r, const char* text) {
+    drawKeycap(c, r.x + 0.5 * r.w, r.y + r.h - 2 * u, capH, text, 0.9);
+  };
+  // Key caps come last, over the round buttons' rings; nothing overlaps a square's cap.
+  if (state.landedIdle) drawInvite(ctx, p.dirs[0]);
   for (int i = 0; i < 4; ++i) {
-    drawSquare(ctx, p.dirs[i], i, (state.actions >> i) & 1u, i == 0 && state.landedIdle);
+    const Rect& r = p.dirs[i];
+    const bool lit = ((state.actions >> i) & 1u) != 0;
+    throughSprite(cr, i, lit, grown(r, 18 * u), [&](cairo_t* c) {
+      drawSquare(c, r, i, lit);
+      cap(c, r, kPadKey[i]);
+    });
+  }
+  auto capBox = [&](const Rect& r) {
+    return Rect{r.x + 0.5 * r.w - 30 * u, r.y + r.h - 16 * u, 60 * u, 28 * u};
+  };
+  if (state.hasLaser) {
+    const bool lit = (state.actions & 16u) != 0;
+    const bool ringShown = state.laserCharge >= 0;
+    throughSprite(cr, 4, lit + 2 * state.laserReady + 4 * ringShown, grown(p.fire, 14 * u),
+                  [&](cairo_t* c) {
+                    drawRoundBody(c, p.fire, lit, state.laserReady, ringShown, 0x3AE0FF, 0);
+                  });
+    if (ringShown) drawRingArc(cr, p.fire, state.laserCharge, state.laserReady, 0x3AE0FF);
+  }
+  if (state.hasArm) {
+    const bool lit = (state.actions & 32u) != 0;
+    if (state.crateInReach) drawHalo(cr, p.grab, ctx.time, 0xF0B52E);
+    throughSprite(cr, 5, lit, grown(p.grab, 14 * u),
+                  [&](cairo_t* c) { drawRoundBody(c, p.grab, lit, true, false, 0xF0B52E, 1); });
   }
   if (state.hasLaser) {
-    drawRoundButton(ctx.cr, p.fire, (state.actions & 16u) != 0, state.laserReady, state.laserCharge,
+    throughSprite(cr, 6, 0, capBox(p.fire), [&](cairo_t* c) { cap(c, p.fire, ""); });
+  }
+  if (state.hasArm) {
+    throughSprite(cr, 7, 0, capBox(p.grab), [&](cairo_t* c) { cap(c, p.grab, "E"); });
+  }
+}
+
+namespace detail {
+
+void drawPadDirect(const app::Ctx& ctx, const PadState& state) {
+  cairo_t* cr = ctx.cr;
+  const PadLayout p = padLayout(ctx);
+  for (int i = 0; i < 4; ++i) {
+    if (i == 0 && state.landedIdle) drawInvite(ctx, p.dirs[0]);
+    drawSquare(cr, p.dirs[i], i, ((state.actions >> i) & 1u) != 0);
+  }
+  if (state.hasLaser) {
+    drawRoundButton(cr, p.fire, (state.actions & 16u) != 0, state.laserReady, state.laserCharge,
                     false, ctx.time, 0x3AE0FF, 0);
   }
   if (state.hasArm) {
-    drawRoundButton(ctx.cr, p.grab, (state.actions & 32u) != 0, true, -1, state.crateInReach,
-                    ctx.time, 0xF0B52E, 1);
+    drawRoundButton(cr, p.grab, (state.actions & 32u) != 0, true, -1, state.crateInReach, ctx.time,
+                    0xF0B52E, 1);
   }
   const double u = ctx.scale;
-  const double capH = 20 * u;
   auto capOn = [&](const Rect& r, const char* text) {
-    drawKeycap(ctx.cr, r.x + 0.5 * r.w, r.y + r.h - 2 * u, capH, text, 0.9);
+    drawKeycap(cr, r.x + 0.5 * r.w, r.y + r.h - 2 * u, 20 * u, text, 0.9);
   };
   for (int i = 0; i < 4; ++i) capOn(p.dirs[i], kPadKey[i]);
   if (state.hasLaser) capOn(p.fire, "");
   if (state.hasArm) capOn(p.grab, "E");
 }
+
+}  // namespace detail
 
 }  // namespace gfx

@@ -50,7 +50,13 @@ void arrowPath(cairo_t* cr, double cx, double cy, double size, int dir);
 // A key cap of height h centred on (cx, cy); an empty text draws a space-bar cap.
 void drawKeycap(cairo_t* cr, double cx, double cy, double h, const std::string& text, double alpha);
 
-// The pad step of the HUD: squares, round buttons and their key caps.
+// The pad step of the HUD: squares, round buttons and their key caps. The still parts are
+// painted once into sprites and copied; main thread only.
 void drawPad(const app::Ctx& ctx, const PadState& state);
+
+namespace detail {
+// The same pad painted stroke by stroke, without sprites (the reference of the pad tests).
+void drawPadDirect(const app::Ctx& ctx, const PadState& state);
+}  // namespace detail
 
 }  // namespace gfx

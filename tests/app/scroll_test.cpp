@@ -220,6 +220,9 @@ TEST(ModalList, AnswersCloseNothingOrTheChosenIndex) {
     });
     EXPECT_EQ(list.result, c.want);
     EXPECT_EQ(taken, c.taken);
+    if (c.want == -1 && !c.click) {
+      ASSERT_TRUE(h.savePng(std::string(QD_BIN_DIR) + "/../modal-list.png"));
+    }
   }
 }
 

@@ -6,9 +6,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/button_sprites.h"
+#include "app/nav.h"
+#include "app/scroll.h"
 #include "platform/i18n.h"
 #include "support/screen_harness.h"
 
@@ -505,6 +509,121 @@ TEST(Gallery, EveryWidgetDrawsIntoThePng) {
   const std::string path = std::string(QD_BIN_DIR) + "/../widgets-gallery.png";
   ASSERT_TRUE(h.savePng(path));
   EXPECT_TRUE(anyPixel(h, {100, 110, 260, 64}, 0xF0A050, 40)) << "primary button";
+}
+
+}  // namespace
+
+namespace {
+
+// Buttons copied from their sprites match buttons painted stroke by stroke: every look, with a
+// focus ring, inside a scrolled and clipped area, at a fractional scale and a device ratio. Only
+// the rounding of anti-aliased edges may differ by a few steps.
+TEST(ButtonSprites, CopiesMatchDirectPainting) {
+  struct Geometry {
+    const char* name;
+    int w, h;
+    double ratio, scale;
+  };
+  const Geometry geometries[] = {{"u 1", 1280, 720, 1, 1},
+                                 {"u 1.3", 1664, 936, 1, 1.3},
+                                 {"ratio 2 at u 0.7", 1280, 720, 2, 0.7}};
+  for (const Geometry& g : geometries) {
+    ScreenHarness direct(g.w, g.h, g.scale), cached(g.w, g.h, g.scale);
+    for (ScreenHarness* h : {&direct, &cached}) {
+      cairo_scale(h->cr(), g.ratio, g.ratio);
+      h->ctx().width = g.w / g.ratio;
+      h->ctx().height = g.h / g.ratio;
+      h->moveTo(130.5 * g.scale, 125 * g.scale);
+    }
+    ui::Focus focus;
+    ui::Scroll scroll;
+    scroll.offset = 37.5;
+    auto screen = [&](app::Ctx& ctx) {
+      const double s = ctx.scale;
+      ui::begin(ctx, focus);
+      ui::button(ctx, focus, {100 * s, 100 * s, 240 * s, 60 * s}, "Starten", ui::Style::Primary,
+                 "Level 3");
+      ui::button(ctx, focus, {360.5 * s, 100 * s, 200 * s, 44 * s}, "Hangar", ui::Style::Normal);
+      ui::button(ctx, focus, {580 * s, 100.25 * s, 150 * s, 40 * s}, "Gesperrt", ui::Style::Ghost,
+                 "", false);
+      ui::backButton(ctx, focus);
+      const gfx::Rect view{100 * s, 200 * s, 500 * s, 200 * s};
+      ui::scrollBegin(ctx, scroll, view);
+      for (int i = 0; i < 8; ++i) {
+        ui::button(ctx, focus, {view.x, view.y + i * 48 * s, 300 * s, 40 * s},
+                   "Zeile " + std::to_string(i), i == 2 ? ui::Style::Primary : ui::Style::Normal);
+      }
+      ui::scrollEnd(ctx, scroll, view, 8 * 48 * s);
+      ui::end(focus);
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(std::string(g.name) + " frame " + std::to_string(frame));
+      if (frame == 2) {
+        for (ScreenHarness* h : {&direct, &cached}) h->press();
+      }
+      ui::detail::setButtonSprites(false);
+      ui::Focus f0 = focus;
+      ui::Scroll s0 = scroll;
+      direct.frame(screen);
+      focus = f0;
+      scroll = s0;
+      ui::detail::setButtonSprites(true);
+      cached.frame(screen);
+      int worst = 0, wx = 0, wy = 0;
+      for (int y = 0; y < g.h; ++y) {
+        for (int x = 0; x < g.w; ++x) {
+          const uint32_t a = direct.rawPixel(x, y), b = cached.rawPixel(x, y);
+          for (int sh : {24, 16, 8, 0}) {
+            const int d = std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
+            if (d > worst) {
+              worst = d;
+              wx = x;
+              wy = y;
+            }
+          }
+        }
+      }
+      EXPECT_LE(worst, 6) << "at (" << wx << ", " << wy << ")";
+      focus.index = (focus.index + 5) % 12;  // another look next frame
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A screen on the stack whose back button pops it, driven through the harness's stack frames.
+class BackOnly : public app::Screen {
+ public:
+  void update(app::Ctx& ctx) override {
+    ui::begin(ctx, focus_);
+    ui::screenTitle(ctx, "Titel");
+    if (ui::backButton(ctx, focus_)) nav::pop();
+    ui::end(focus_);
+  }
+
+ private:
+  ui::Focus focus_;
+};
+
+TEST(ScreenStack, BackButtonClickPopsTheLastScreen) {
+  nav::reset();
+  nav::setFactory(
+      [](nav::Id, int) -> std::unique_ptr<app::Screen> { return std::make_unique<BackOnly>(); });
+  ScreenHarness h;
+  nav::root(nav::Id::Settings, 0);
+  h.navFrame();
+  h.navFrame();
+  EXPECT_FALSE(h.ctx().quit);
+  EXPECT_TRUE(anyPixel(h, {500, 20, 280, 30}, 0xFFFFFF, 8)) << "the title is drawn";
+  h.moveTo(90, 34);
+  h.press();
+  h.navFrame();
+  h.release();
+  h.navFrame();
+  EXPECT_TRUE(h.ctx().quit) << "popping the last screen ends the program";
+  nav::reset();
 }
 
 }  // namespace

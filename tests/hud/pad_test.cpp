@@ -249,3 +249,69 @@ TEST(PadDrawing, LitButtonsFollowTheActions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pad copied from its sprites matches the pad painted stroke by stroke, at whole and
+// fractional scales and under a device pixel ratio, on the first frame and from the cache.
+TEST(PadDrawing, SpritesMatchDirectPainting) {
+  struct Geometry {
+    const char* name;
+    int surfaceW, surfaceH;
+    double ratio;
+    double u;
+    bool left;
+  };
+  const Geometry geometries[] = {
+      {"u 1 right", 1280, 720, 1, 1, false},
+      {"u 1.3 left", 1664, 936, 1, 1.3, true},
+      {"ratio 2 at u 0.7", 1280, 720, 2, 0.7, false},
+  };
+  gfx::PadState quiet;
+  gfx::PadState busy;
+  busy.actions = 1 | 4 | 32;
+  busy.landedIdle = true;
+  busy.hasLaser = true;
+  busy.laserReady = false;
+  busy.laserCharge = 0.3;
+  busy.hasArm = true;
+  busy.crateInReach = true;
+  gfx::PadState armed = busy;
+  armed.actions = 2 | 16;
+  armed.laserReady = true;
+  armed.laserCharge = -1;
+
+  for (const Geometry& g : geometries) {
+    ScreenHarness direct(g.surfaceW, g.surfaceH, g.u), cached(g.surfaceW, g.surfaceH, g.u);
+    for (ScreenHarness* h : {&direct, &cached}) {
+      cairo_scale(h->cr(), g.ratio, g.ratio);
+      h->ctx().width = g.surfaceW / g.ratio;
+      h->ctx().height = g.surfaceH / g.ratio;
+      h->ctx().padLeft = g.left;
+    }
+    int frame = 0;
+    for (const gfx::PadState* state : {&quiet, &busy, &busy, &armed, &quiet}) {
+      SCOPED_TRACE(std::string(g.name) + " frame " + std::to_string(frame++));
+      direct.frame([&](app::Ctx& c) { gfx::detail::drawPadDirect(c, *state); });
+      cached.frame([&](app::Ctx& c) { gfx::drawPad(c, *state); });
+      int worst = 0, wx = 0, wy = 0;
+      for (int y = 0; y < g.surfaceH; y += 1) {
+        for (int x = 0; x < g.surfaceW; x += 1) {
+          // Premultiplied, as the overlay is blended over the scene.
+          const uint32_t a = direct.rawPixel(x, y), b = cached.rawPixel(x, y);
+          for (int sh : {24, 16, 8, 0}) {
+            const int d = std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
+            if (d > worst) {
+              worst = d;
+              wx = x;
+              wy = y;
+            }
+          }
+        }
+      }
+      EXPECT_LE(worst, 3) << "at (" << wx << ", " << wy << ")";
+    }
+  }
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 // The real program under X: it opens on the menu, Down then Return opens the level choice,
-// Esc comes back, and Ctrl+Q ends it with status 0. Keys are typed through the XTEST extension
-// and what the window shows is read back from the screen; both libraries are loaded at run time
-// so the test builds without their development files and skips where they are missing.
+// Esc comes back, and Ctrl+Q ends it with status 0. The test starts an X server of its own, so
+// no other window of a parallel test takes its keys or covers its screen; keys are typed through
+// the XTEST extension and what the window shows is read back from the screen. Both libraries
+// are loaded at run time so the test builds without their development files and skips where
+// they are missing.
 #include <cairo.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -40,7 +42,7 @@ struct X {
   int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
   Display* dpy = nullptr;
 
-  bool load() {
+  bool load(const std::string& display) {
     lib = dlopen("libX11.so.6", RTLD_NOW);
     tst = dlopen("libXtst.so.6", RTLD_NOW);
     if (lib == nullptr || tst == nullptr) return false;
@@ -52,7 +54,7 @@ struct X {
     fakeKey = reinterpret_cast<decltype(fakeKey)>(dlsym(tst, "XTestFakeKeyEvent"));
     fakeMotion = reinterpret_cast<decltype(fakeMotion)>(dlsym(tst, "XTestFakeMotionEvent"));
     if (!open || !close || !keycode || !sync || !getImage || !fakeKey || !fakeMotion) return false;
-    dpy = open(nullptr);
+    dpy = open(display.c_str());
     return dpy != nullptr;
   }
   ~X() {
@@ -73,6 +75,49 @@ struct X {
     fakeMotion(dpy, -1, x, y, 0);
     sync(dpy, False);
   }
+};
+
+// A private X server on a free display number, ended with the test.
+class OwnServer {
+ public:
+  OwnServer(int w, int h) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<std::string> args = {
+        "Xvfb",      "-displayfd", std::to_string(fds[1]),
+        "-screen",   "0",          std::to_string(w) + "x" + std::to_string(h) + "x24",
+        "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    // The server writes its display number once it accepts clients.
+    std::string number;
+    char c;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~OwnServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  OwnServer(const OwnServer&) = delete;
+  OwnServer& operator=(const OwnServer&) = delete;
+  // Empty when the server did not start.
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
 };
 
 // The whole screen as 0xRRGGBB rows.
@@ -195,15 +240,16 @@ bool waitScreen(X& x, GameRun& run, bool (*want)(const Shot&), Shot* last, doubl
 }
 
 TEST(MenuProgram, MenuLevelChoiceBackAndCtrlQ) {
-  if (!qdtest::haveDisplay()) GTEST_SKIP() << "no display for the game window";
+  OwnServer server(1280, 720);
+  if (server.display().empty()) GTEST_SKIP() << "no Xvfb to start";
   X x;
-  if (!x.load()) GTEST_SKIP() << "no X display or XTEST library";
+  if (!x.load(server.display())) GTEST_SKIP() << "no X display or XTEST library";
   const int scr = DefaultScreen(x.dpy);
   const int sw = DisplayWidth(x.dpy, scr), sh = DisplayHeight(x.dpy, scr);
 
   GameHome home;
   GameRun run(home, {"--size", std::to_string(sw) + "x" + std::to_string(sh)},
-              {{"SDL_RENDER_DRIVER", "software"}});
+              {{"SDL_RENDER_DRIVER", "software"}, {"DISPLAY", server.display()}});
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.waitOut("[video] ")) << run.err();
   // Keys go to the window under the pointer when no window manager gives the focus.
@@ -229,6 +275,34 @@ TEST(MenuProgram, MenuLevelChoiceBackAndCtrlQ) {
   ASSERT_TRUE(run.waitExit());
   EXPECT_EQ(run.exitCode(), 0) << run.err();
   EXPECT_TRUE(qdtest::fileExists(home.settingsFile()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuProgram, QuitButtonEndsWithTheUsualShutdown) {
+  OwnServer server(1280, 720);
+  if (server.display().empty()) GTEST_SKIP() << "no Xvfb to start";
+  X x;
+  if (!x.load(server.display())) GTEST_SKIP() << "no X display or XTEST library";
+  GameHome home;
+  GameRun run(home, {"--size", "1280x720"},
+              {{"SDL_RENDER_DRIVER", "software"}, {"DISPLAY", server.display()}});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waitOut("[video] ")) << run.err();
+  x.pointerTo(1240, 360);
+  Shot shot;
+  ASSERT_TRUE(waitScreen(x, run, menuShows, &shot)) << "orange " << orangeCount(shot);
+  // Up from Play wraps to Quit, the last button.
+  x.tap(XK_Up);
+  x.tap(XK_Return);
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.exitCode(), 0) << run.err();
+  game::Settings settings;
+  game::Progress progress;
+  EXPECT_TRUE(qdtest::readSettingsFile(home.settingsFile(), &settings));
+  EXPECT_TRUE(qdtest::readProgressFile(home.progressFile(), &progress));
 }
 
 }  // namespace

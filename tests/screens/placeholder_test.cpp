@@ -25,8 +25,9 @@ TEST(ScreenFactory, BackLeavesAStandIn) {
   ctx.keys = {app::UiKey::Back};
   nav::update(ctx);  // back to the menu
   EXPECT_FALSE(ctx.quit);
-  nav::update(ctx);  // Back on the menu, the last screen: the program ends
-  EXPECT_TRUE(ctx.quit);
+  nav::update(ctx);  // the menu has no way back: Back leaves it on the stack
+  EXPECT_FALSE(ctx.quit);
+  EXPECT_FALSE(nav::empty());
   nav::reset();
 }
 
