@@ -149,8 +149,10 @@ TEST(FlightProgram, UnknownSpawnPrintsTheListAndStartsOnThePad) {
 
 TEST(FlightProgram, CrashDuringAFlightReportsTheFlight) {
   NEED_DISPLAY();
+  OwnDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
   GameHome home;
-  GameRun run(home, {}, {{"TQDELVEWICK_SCREEN", "playing:1"}});
+  GameRun run(home, {}, {{"TQDELVEWICK_SCREEN", "playing:1"}, {"DISPLAY", display.name()}});
   ASSERT_TRUE(run.waitOut("[flug] L1 t=1.")) << run.out() << run.err();
   run.signal(SIGSEGV);
   ASSERT_TRUE(run.waitExit());
