@@ -1,0 +1,275 @@
+// What a flight frame reports: tagged log lines, sound cues, the HUD record and the crash note.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/combat_tables.h"
+#include "game/difficulty.h"
+#include "game/equipment.h"
+#include "platform/audio.h"
+#include "platform/crash.h"
+#include "platform/store.h"
+#include "screens/flight/flight.h"
+
+namespace screens {
+
+namespace {
+
+const char* const kCause[] = {"-",
+                              "hart aufgesetzt",
+                              "Rumpf am Fels",
+                              "Bein am Fels",
+                              "Federweg aus",
+                              "Beschuss",
+                              "Drohne gerammt",
+                              "?",
+                              "?"};
+const char* const kPhase[] = {"fliegt", "gelandet", "zerstoert"};
+
+const char* causeWord(core::CrashCause c) {
+  const int i = static_cast<int>(c);
+  return i >= 0 && i <= 8 ? kCause[i] : "?";
+}
+
+const char* phaseWord(core::FlightPhase p) {
+  const int i = static_cast<int>(p);
+  return i >= 0 && i <= 2 ? kPhase[i] : "?";
+}
+
+// "U", "D", "L", "R", "X", "A" for the bits held, in that order; "-" for none.
+void inputLetters(unsigned bits, char (&out)[8]) {
+  static const struct {
+    unsigned bit;
+    char letter;
+  } kLetters[] = {{1, 'U'}, {8, 'D'}, {2, 'L'}, {4, 'R'}, {16, 'X'}, {32, 'A'}};
+  int n = 0;
+  for (const auto& l : kLetters) {
+    if (bits & l.bit) out[n++] = l.letter;
+  }
+  if (n == 0) out[n++] = '-';
+  out[n] = '\0';
+}
+
+int consumable(const game::Progress& p, game::Consumable c) {
+  return p.consumables[static_cast<int>(c)];
+}
+
+int equip(const game::Progress& p, game::Equip e) {
+  return p.equipment[static_cast<int>(e)];
+}
+
+}  // namespace
+
+void Flight::logf(const char* tag, const char* format, ...) {
+  std::printf("[%s] L%d t=%.1f (%.1f|%.1f) ", tag, level, clock, ship.pos.x, ship.pos.y);
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void Flight::logFlight() {
+  const core::StepEvents& st = events.step;
+  const game::RescueEvents& re = events.rescue;
+  if (paused != loggedPaused) {
+    loggedPaused = paused;
+    logf("pause", "%s", paused ? "an" : "aus");
+  }
+  if (st.touchdowns > 0) {
+    logf("aufsetzen", "mit %.2f m/s, %s", st.maxTouchdownSpeed,
+         st.landed ? "gelandet" : "nicht ruhig");
+  }
+  if (st.hits > 0) {
+    logf("felskontakt", "an (%.1f|%.1f), %s, Schild -%.1f -> %.0f", st.hitPos.x, st.hitPos.y,
+         causeWord(st.cause), st.damage, ship.shield);
+  }
+  if (st.shieldSaves > 0) logf("notschild", "eingesprungen");
+  if (st.destroyed) {
+    logf("absturz", "%s, Passagiere %d, Tank %.0f kg", causeWord(ship.cause), ship.passengers,
+         ship.fuel);
+  }
+  for (const game::CombatEvents::Hit& h : events.combat.hits) {
+    logf("beschuss", "Treffer an (%.1f|%.1f), -%.1f -> Schild %.0f", h.pos.x, h.pos.y, h.damage,
+         ship.shield);
+  }
+  for (const game::CombatEvents::Down& d : events.combat.downs) {
+    logf("gegner", "Art %d (Id %d) zerstoert an (%.1f|%.1f), Abwehr noch %d",
+         static_cast<int>(d.type), d.id, d.pos.x, d.pos.y, combat.guardsLeft());
+  }
+  if (re.boarded > 0) {
+    logf("einsteigen", "%d, an Bord %d/%d", re.boarded, ship.passengers, spec.seats);
+  }
+  if (re.delivered > 0) logf("abgeliefert", "%d, gerettet %d", re.delivered, rescued);
+  if (re.refuelled) logf("tanken", "an der Basis, Tank %.0f kg", ship.fuel);
+  if (re.allDelivered) logf("geschafft", "Zeit %.1f s", clock);
+  if (events.atBorder && !wasAtBoundary) {
+    const double c = site->terrainTop + 45;
+    const char* side = "rechts";
+    if ((c > 60 && ship.pos.y >= c - 0.01) || (c <= 60 && ship.pos.y >= 59.99)) {
+      side = "oben";
+    } else if (ship.pos.x < 0) {
+      side = "links";
+    }
+    logf("grenze", "%s erreicht (Decke %.0f m, Rand %.0f … %.0f)", side, std::max(c, 60.0),
+         site->boundsLeft + 8, site->boundsRight - 8);
+  }
+  wasAtBoundary = events.atBorder;
+}
+
+void Flight::logFlightLine() {
+  if (clock - lastFlightLogAt < 1) return;
+  lastFlightLogAt = clock;
+  char letters[8];
+  inputLetters(input, letters);
+  logf("flug",
+       "v=(%.1f|%.1f) %s Tank %.0f kg Schild %.0f Passagiere %d/%d Eingabe %s Abwehr %d/%d "
+       "Gerettet %d/%d",
+       ship.vel.x, ship.vel.y, phaseWord(ship.phase), ship.fuel, ship.shield, ship.passengers,
+       spec.seats, letters, combat.guardsLeft(), combat.guardsTotal(), rescued,
+       static_cast<int>(site->stranded.size()));
+}
+
+void Flight::playCues(unsigned) {
+  const game::CombatEvents& cb = events.combat;
+  const core::StepEvents& st = events.step;
+  const game::RescueEvents& re = events.rescue;
+  const bool wreck = ship.phase == core::FlightPhase::Destroyed;
+
+  if (!cb.shots.empty()) audio::enemyShot();
+  if (!cb.charging.empty()) audio::enemyCharge();
+  if (!cb.beams.empty()) audio::laser();
+  if (cb.armStarted) audio::arm();
+  if (cb.gunRounds > 0) audio::gun();
+  if (!cb.missileLaunches.empty()) audio::missileLaunch();
+  if (!cb.missileBlasts.empty()) audio::enemyDown();
+  if (!cb.minedCrystals.empty()) audio::pickup();
+  if (!cb.crateLoot.empty()) audio::coin();
+  if (!cb.downs.empty()) audio::enemyDown();
+  if (cb.jammersUsed > 0) audio::jammer();
+  if (!cb.shipDestroyed) {
+    for (const game::CombatEvents::Hit& h : cb.hits) audio::hit(h.damage / spec.maxShield);
+  }
+  if (cb.shipDestroyed && !st.destroyed) audio::explosion();
+
+  unsigned thrusters = 0;
+  if (!paused && !wreck) {
+    for (int i = 0; i < 4; ++i) {
+      if (ship.thrusterOn[i]) thrusters |= 1u << i;
+    }
+  }
+  double ground = 0;
+  double groundLevel = 0;
+  if (site->terrain.groundBelow({ship.pos.x, ship.pos.y - 1}, 16, &ground, nullptr)) {
+    groundLevel = 1 - ((ship.pos.y - 1) - ground) / 16;
+  }
+  audio::setThrusters(thrusters, groundLevel);
+
+  if (st.destroyed) {
+    audio::explosion();
+  } else if (st.touchdowns > 0) {
+    audio::touchdown(st.maxTouchdownSpeed);
+  }
+  if (st.landed && !game::onBasePad(*site, ship)) audio::landed();
+  for (int i = 0; i < re.boarded; ++i) audio::pickup();
+  if (re.rampOpening || re.rampClosing) audio::hatch();
+  if (re.delivered > 0) audio::delivered();
+  if (re.allDelivered) audio::fanfare();
+  audio::setFuelWarning(!paused && ship.phase == core::FlightPhase::Flying &&
+                        ship.fuel < 0.2 * spec.fuelCapacity);
+  if (st.hits > 0 && !st.destroyed) audio::hit(st.damage / spec.maxShield);
+
+  bool alarm = false;
+  const double feet = spec.feet[0].y;
+  if (!paused &&
+      site->terrain.groundBelow({ship.pos.x, ship.pos.y + feet + 0.6}, 15.6, &ground, nullptr)) {
+    alarm = core::isLandingApproach(ship, (ship.pos.y + feet) - ground) &&
+            gfx::landingStatus(ship, spec) >= 1;
+  }
+  audio::setAlarm(alarm);
+}
+
+void Flight::fillHud(app::Ctx&, gfx::HudInfo& info) {
+  const game::Progress& progress = *store::progress();
+  const bool wreck = ship.phase == core::FlightPhase::Destroyed;
+  const double feet = spec.feet[0].y;
+
+  info.ship = &ship;
+  info.spec = &spec;
+  double ground = 0;
+  info.hasGround =
+      site->terrain.groundBelow({ship.pos.x, ship.pos.y + feet + 0.6}, 2000, &ground, nullptr);
+  if (!info.hasGround) ground = 0;
+  info.altitude = (ship.pos.y + feet) - ground;
+  info.shipsLeft = ships.shipsLeft;
+  info.shipsTotal = 3;
+  info.actions = paused || wreck ? 0 : input;
+  info.landedIdle = !inputUsed && ship.phase == core::FlightPhase::Landed;
+  info.shipLostAgo = clock - ships.shipLostAt < 3 ? clock - ships.shipLostAt : -1;
+  const bool onPad = game::onBasePad(*site, ship);
+  if (events.step.landed && onPad) padSettledAt = clock;
+  info.onBasePad = onPad && clock - padSettledAt < 2.5;
+  info.site = site;
+  info.rescue = &rescue;
+  info.camera = &scene->camera;
+  info.shipPos = drawPos;
+  info.completedAgo = completedAt >= 0 ? clock - completedAt : -1;
+  info.level = level;
+  info.difficultyKey = progress.difficulty > 0 ? game::difficultyKey(progress.difficulty) : nullptr;
+  info.hasLaser = gear.laser > 0;
+  info.hasArm = gear.arm > 0;
+  info.laserCharge = combat.laserEnergy / game::laserEnergyMax(std::max(gear.laser, 1));
+  info.laserReady = combat.laserEnergy >= 25;
+  info.crateInReach = false;
+  if (gear.arm > 0 && !wreck) {
+    for (const game::Crate& c : combat.crates) {
+      if (c.opened) continue;
+      const double gap = (ship.pos.y - 0.62) - (c.pos.y + 0.9);
+      if (std::fabs(c.pos.x - ship.pos.x) <= game::armCatch(gear.magnet) && gap > 0 &&
+          gap <= game::armReach(gear.arm, gear.magnet)) {
+        info.crateInReach = true;
+        break;
+      }
+    }
+  }
+  info.hasGun = gear.gun > 0;
+  info.combat = &combat;
+  info.radar = equip(progress, game::Equip::Radar);
+  info.cargo = static_cast<int>(combat.cargo.size());
+  info.hasMiner = gear.miner > 0;
+  info.guardsLeft = combat.guardsLeft();
+  info.guardsTotal = combat.guardsTotal();
+  if (ship.shield < lastShield - 0.01 && !wreck) shieldHitAt = clock;
+  lastShield = ship.shield;
+  info.shieldHitAgo = shieldHitAt >= 0 ? clock - shieldHitAt : -1;
+  info.missileCharge =
+      gear.missile > 0
+          ? std::max(0.0, 1 - combat.missileTimer / game::missileCooldown(gear.missile))
+          : -1;
+  info.credits = progress.credits;
+  info.xpShown = std::lround(xpShown);
+  info.xpFlash = std::clamp(1 - (clock - xpArrivedAt) / 0.45, 0.0, 1.0);
+  info.pops.clear();
+  for (const Gain& g : gains) {
+    info.pops.push_back({g.pos, g.value, g.xp, clock - g.shownAt, g.kind});
+  }
+  info.stock[0] = ship.emergencyShields;
+  info.stock[1] = consumable(progress, game::Consumable::Tank);
+  info.stock[2] = consumable(progress, game::Consumable::Jammer);
+  info.stock[3] = consumable(progress, game::Consumable::Magnet);
+}
+
+void Flight::refreshCrashContext(const app::Ctx& ctx) const {
+  // Shared by every flight of the run, so the first frame of the run refreshes at once.
+  static double lastCtx = -10;
+  if (ctx.time - lastCtx <= 1) return;
+  char text[160];
+  std::snprintf(text, sizeof text, "Level %d: x=%.1f y=%.1f v=(%.2f,%.2f) Phase %d Tank %.0f kg",
+                level, ship.pos.x, ship.pos.y, ship.vel.x, ship.vel.y, static_cast<int>(ship.phase),
+                ship.fuel);
+  platform::setCrashContext(text);
+  lastCtx = ctx.time;
+}
+
+}  // namespace screens

@@ -1,0 +1,119 @@
+// The flight screen: one level flown from start to completion, with its bookkeeping.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/screen.h"
+#include "core/flight.h"
+#include "core/vec2.h"
+#include "game/flight_frame.h"
+#include "game/flight_substep.h"
+#include "game/records.h"
+#include "hud/hud.h"
+#include "scene/scene.h"
+
+namespace screens {
+
+class Flight : public app::Screen {
+ public:
+  // One floating gain text; the HUD draws it as a gfx::HudInfo::Pop.
+  struct Gain {
+    core::Vec2 pos;
+    int value = 0;
+    bool xp = false;  // flies to the XP counter and is counted there when it arrives
+    double shownAt = 0;
+    bool arrived = false;
+    int kind = 0;  // 0 credits or XP, 1 fuel percent, 2 shield percent, 3 spare ship
+  };
+
+  explicit Flight(int level);
+  ~Flight() override;
+  Flight(const Flight&) = delete;
+  Flight& operator=(const Flight&) = delete;
+
+  void update(app::Ctx& ctx) override;
+  // Back from the settings opened in the pause menu: the flight waits paused.
+  void resumed() override;
+
+  // Set-up and placement.
+  void placeShip(const std::string& name);
+  void initCombat();
+  void restartLevel();
+
+  // Completion.
+  void finishLevel();
+
+  // Rewards.
+  void addGain(const Gain& gain);
+  void bookDeliveryXp();
+  void thankAtBase();
+  void rollXpCounter(double dt);
+  int xpPerAstronaut() const;
+
+  // Feedback.
+  // "[tag] L<level> t=<clock> (<x>|<y>) " and the formatted text, flushed.
+  void logf(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void logFlight();
+  void logFlightLine();
+  void playCues(unsigned thrustInput);
+  void fillHud(app::Ctx& ctx, gfx::HudInfo& info);
+  void refreshCrashContext(const app::Ctx& ctx) const;
+
+  // The simulated flight: site, spec, ship, step options, rescue, combat, gear, fuel
+  // used and the last safe landing, as the shared sub-step reads and changes them.
+  game::FlightSim sim;
+  int level = 0;
+  const game::Site* site = nullptr;
+  core::ShipSpec& spec = sim.spec;
+  core::ShipState& ship = sim.ship;
+  game::Rescue& rescue = sim.rescue;
+  game::Combat& combat = sim.combat;
+  game::Gear& gear = sim.gear;
+  std::unique_ptr<gfx::Scene> scene;
+
+  double accumulator = 0;
+  double clock = 0;
+  double completedAt = -1;
+  int endingDifficulty = -1;
+  game::ShipCount ships;  // ships left, lost, wreck and loss times
+  double allLostAt = -100;
+  int rescued = 0;
+  int rescueXp = 0;
+  std::vector<core::Vec2> trail;
+  double lastTrailAt = -10;
+  bool paused = false;
+  bool sceneReady = false;
+  bool inputUsed = false;
+  bool armGifted = false;
+  bool laserGifted = false;
+  double padSettledAt = -100;
+  int lastGuardsLeft = -1;
+  double outpostFreeAt = -1;
+  std::vector<Gain> gains;
+  double xpShown = -1;
+  double xpArrivedAt = -10;
+  int thanksCombo = 0;
+  std::vector<std::uint8_t> thanked;
+  double lastFlightLogAt = -1;
+  bool wasAtBoundary = false;
+  bool loggedPaused = false;
+  std::string toastKey;
+  double toastAt = -1;
+  double lastShield = 1e9;
+  double shieldHitAt = -1;
+  core::Vec2 crystalHitPos;
+  bool crystalHit = false;
+
+  // The frame being run.
+  game::FrameEvents events;  // step, rescue and combat records of all sub-steps
+  unsigned input = 0;        // action bits of this frame
+  core::Vec2 drawPos;        // interpolated ship position
+  gfx::HudInfo hud;          // refilled every frame; kept so its list keeps its room
+  int deliveredBefore = 0;   // `rescued` before this frame's deliveries
+};
+
+}  // namespace screens

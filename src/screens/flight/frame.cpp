@@ -1,0 +1,148 @@
+// One frame of a flight: input, the fixed sub-steps, losses, completion, the world and the HUD.
+#include <cmath>
+
+#include "app/nav.h"
+#include "game/flight_frame.h"
+#include "game/flight_start.h"
+#include "hud/hud.h"
+#include "hud/pad.h"
+#include "platform/audio.h"
+#include "platform/store.h"
+#include "screens/backdrop.h"
+#include "screens/flight/flight.h"
+
+namespace screens {
+
+namespace {
+
+// Clock seconds the completed level stays on screen before the flight leaves.
+constexpr double kLeaveAfter = 6.0;
+// The AUTOWIN switch completes the level once the clock passes this.
+constexpr double kAutoWinAt = 2.0;
+
+}  // namespace
+
+void Flight::update(app::Ctx& ctx) {
+  game::Progress& progress = *store::progress();
+
+  if (!sceneReady) {
+    scene->reset(ship, ctx.width, ctx.height);
+    sceneReady = true;
+  }
+
+  if (ctx.focusLost) paused = true;
+  if (ctx.pause) paused = !paused;
+  if (ctx.restart) restartLevel();
+
+  input = 0;
+  if (!paused) {
+    const unsigned pointer = gfx::hudPointerActions(ctx, gear.laser > 0, gear.arm > 0);
+    input = completedAt >= 0 ? 0u : (pointer | ctx.held);
+    if (input != 0) inputUsed = true;
+  }
+
+  events.clear();
+  events.prev = ship.pos;
+  {
+    const gfx::Camera& cam = scene->camera;
+    const double w = 0.5 * cam.viewW / cam.scale;
+    const double hgt = 0.5 * cam.viewH / cam.scale;
+    gear.view = {cam.center.x - w, cam.center.y - hgt, cam.center.x + w, cam.center.y + hgt};
+  }
+  deliveredBefore = rescued;
+
+  if (!paused && scene->introFading) {
+    const int n = game::takeSubSteps(accumulator, ctx.dt);
+    for (int i = 0; i < n; ++i) {
+      game::flightSubStep(sim, input, game::kPlayerRules, events, &progress);
+    }
+    if (events.tanksUsed > 0) {
+      store::saveProgress();
+      toastKey = "co.tank_used";
+      toastAt = clock;
+    }
+    if (events.crystalHit) {
+      crystalHit = true;
+      crystalHitPos = events.crystalHitPos;
+    }
+    clock += ctx.dt;
+  } else {
+    accumulator = 0;
+  }
+
+  logFlight();
+
+  if (!paused) {
+    logFlightLine();
+    const double f = accumulator / core::kSubStep;
+    drawPos = events.prev + (ship.pos - events.prev) * f;
+    game::extendTrail(trail, lastTrailAt, clock, ship);
+  } else {
+    drawPos = ship.pos;
+  }
+
+  if (testSwitches().autoWin && completedAt < 0 && clock > kAutoWinAt) {
+    game::autoWin(rescue, events.rescue);
+  }
+
+  bookDeliveryXp();
+
+  const int guards = combat.guardsLeft();
+  if (lastGuardsLeft > 0 && guards == 0) {
+    outpostFreeAt = clock;
+    audio::powerup(1);
+  }
+  lastGuardsLeft = guards;
+
+  const bool wrecked = ship.phase == core::FlightPhase::Destroyed;
+  switch (game::countShipLoss(ships, wrecked, clock, completedAt >= 0)) {
+    case game::LossAction::Restart:
+      restartLevel();
+      allLostAt = clock;
+      break;
+    case game::LossAction::Respawn:
+      placeShip("base");
+      ship = game::respawnShip(sim, progress);
+      combat.calmDown();
+      combat.dropCargo();
+      sceneReady = false;
+      break;
+    case game::LossAction::None:
+      break;
+  }
+
+  thankAtBase();
+  rollXpCounter(ctx.dt);
+
+  playCues(input);
+
+  if (events.rescue.allDelivered && completedAt < 0) {
+    completedAt = clock;
+    scene->celebrate();
+    if (level > 0) finishLevel();
+  }
+
+  if (completedAt >= 0 && clock - completedAt > kLeaveAfter && level > 0) {
+    if (endingDifficulty >= 0) {
+      nav::replace(nav::Id::Ending, endingDifficulty);
+    } else {
+      nav::replace(nav::Id::Hangar, level);
+    }
+  }
+
+  scene->onCombat(events.combat, drawPos);
+  if (crystalHit) {
+    scene->emitCrystalShards(crystalHitPos);
+    crystalHit = false;
+  }
+  scene->frameDt = ctx.dt;
+  scene->update(paused ? 0.0 : ctx.dt, ship, drawPos, events.step, ctx.width, ctx.height);
+  scene->draw(ship, drawPos, rescue);
+
+  fillHud(ctx, hud);
+  gfx::drawHud(ctx, hud);
+
+  refreshCrashContext(ctx);
+}
+
+}  // namespace screens

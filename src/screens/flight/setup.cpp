@@ -1,0 +1,111 @@
+// Building a flight, starting a level again and putting the ship at its start.
+#include <algorithm>
+#include <cstdio>
+
+#include "app/widgets.h"
+#include "game/difficulty.h"
+#include "game/equipment.h"
+#include "game/flight_booking.h"
+#include "game/flight_start.h"
+#include "game/level_cache.h"
+#include "game/ship.h"
+#include "game/spawn.h"
+#include "game/testfield.h"
+#include "game/upgrades.h"
+#include "platform/store.h"
+#include "screens/backdrop.h"
+#include "screens/factory.h"
+#include "screens/flight/flight.h"
+
+namespace screens {
+
+namespace {
+
+// Room for every event of a frame, so the sub-steps never allocate.
+constexpr std::size_t kEventRoom = 64;
+
+}  // namespace
+
+std::unique_ptr<app::Screen> makeFlight(int level) {
+  return std::make_unique<Flight>(level);
+}
+
+Flight::Flight(int lvl) : level(lvl) {
+  game::Progress& progress = *store::progress();
+  sim.level = level;
+  sim.spec = game::applyDifficulty(game::applyUpgrades(game::baseShip(), progress.upgrades),
+                                   progress.difficulty, level);
+  sim.stepConfig.infiniteFuel = testSwitches().fuelInf;
+  sim.site = level > 0 ? &game::level(level) : &game::testField();
+  site = sim.site;
+
+  scene = std::make_unique<gfx::Scene>(*site, spec);
+  scene->headlightRange = game::headlightRange(progress.upgrades);
+  for (std::size_t i = 0; i < scene->upgrades.size() && i < progress.upgrades.size(); ++i) {
+    scene->upgrades[i] = progress.upgrades[i];
+  }
+  scene->searchlight = progress.equipment[static_cast<int>(game::Equip::Searchlight)];
+  scene->setEffectLevel(std::clamp(store::settings()->effects, 0, 2));
+
+  rescue.reset(*site);
+
+  const game::Gifts gifts = game::giveGifts(progress, level);
+  armGifted = gifts.arm;
+  laserGifted = gifts.laser;
+  if (gifts.arm || gifts.laser) store::saveProgress();
+
+  events.reserve(kEventRoom);
+  trail.reserve(game::kTrailPoints + 1);
+  gains.reserve(13);
+
+  initCombat();
+  placeShip(testSwitches().spawn);
+  ship.shield = game::startShield(spec, progress);
+
+  if (level > 0) {
+    progress.current = level;
+    store::saveProgress();
+    std::printf("[level] %s\n", ui::fmt("level.title", level).c_str());
+  } else {
+    std::printf("[level] %s\n", "0");
+  }
+  std::fflush(stdout);
+}
+
+// Saves nothing: every change to the progress was saved where it was made.
+Flight::~Flight() = default;
+
+void Flight::resumed() {
+  paused = true;
+}
+
+void Flight::initCombat() {
+  game::Progress& progress = *store::progress();
+  if (game::startCombat(combat, gear, *site, progress, level)) store::saveProgress();
+  scene->gear = &gear;
+  scene->combat = &combat;
+}
+
+void Flight::restartLevel() {
+  ships.shipsLeft = 3;
+  ships.shipLostAt = -100;
+  completedAt = -1;
+  rescue.reset(*site);
+  initCombat();
+  placeShip("base");
+  sceneReady = false;
+  sim.hasSafeLanding = false;
+  paused = false;
+}
+
+void Flight::placeShip(const std::string& name) {
+  accumulator = 0;
+  ships.crashAt = -1;
+  if (!game::spawnShip(name, *site, spec, combat, rescue, ship)) {
+    std::fprintf(stderr, "%s\n", game::kSpawnList);
+  }
+  const int shields = store::progress()->consumables[static_cast<int>(game::Consumable::Shield)];
+  ship.emergencyShields = level >= 1 ? shields : 0;
+}
+
+}  // namespace screens

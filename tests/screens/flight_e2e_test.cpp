@@ -1,0 +1,164 @@
+// Flights in the real program under X: AUTOWIN flies level 1 to the hangar and saves it, the
+// next start opens level 2, the test field logs its flight and books nothing, a bad spawn name
+// prints the list, and a crash during a flight leaves the flight's state in the report.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/game_process.h"
+
+namespace {
+
+using qdtest::GameHome;
+using qdtest::GameRun;
+
+// A display of the test's own: a flight pauses when its window loses the focus, and other
+// programs opening windows on a shared display take it.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
+                                     "0",    "1280x720x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    char buf[16] = {};
+    ssize_t n = pid_ > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;
+    ::close(fds[0]);
+    if (n > 0) name_ = ":" + std::to_string(std::atoi(buf));
+  }
+  ~OwnDisplay() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  OwnDisplay(const OwnDisplay&) = delete;
+  OwnDisplay& operator=(const OwnDisplay&) = delete;
+  // Empty when no server could start.
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+#define NEED_DISPLAY() \
+  if (!qdtest::haveDisplay()) GTEST_SKIP() << "no display for the game window"
+
+bool levelDone(const GameHome& home, int level, game::Progress* out) {
+  if (!qdtest::readProgressFile(home.progressFile(), out)) return false;
+  const auto it = out->records.find(level);
+  return it != out->records.end() && it->second.done;
+}
+
+TEST(FlightProgram, AutowinCompletesLevelOneLeavesAndTheNextStartFliesLevelTwo) {
+  NEED_DISPLAY();
+  OwnDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+  GameHome home;
+  {
+    GameRun run(home, {},
+                {{"TQDELVEWICK_SCREEN", "playing:1"},
+                 {"TQDELVEWICK_AUTOWIN", "1"},
+                 {"DISPLAY", display.name()}});
+    ASSERT_TRUE(run.waitOut("[level] Level 1\n")) << run.out() << run.err();
+    game::Progress p;
+    ASSERT_TRUE(qdtest::waitFor([&] { return levelDone(home, 1, &p); }, 30)) << run.out();
+    EXPECT_EQ(p.current, 2);
+    EXPECT_GE(p.unlocked, 2);
+    EXPECT_GT(p.xp, 0);
+    EXPECT_FALSE(p.records.at(1).path.empty());
+    // The flight leaves 6 s of clock after completing at 2 s, so its once-a-second line
+    // stops a little after t=8; a flight still running would write t=9 soon after t=7.
+    ASSERT_TRUE(run.waitOut("[flug] L1 t=7.", 30)) << run.out();
+    const auto seen = qdtest::Clock::now();
+    qdtest::waitFor(
+        [&] {
+          return run.out().find("[flug] L1 t=9.") != std::string::npos ||
+                 qdtest::Clock::now() - seen > std::chrono::milliseconds(3500);
+        },
+        5);
+    EXPECT_EQ(run.out().find("[flug] L1 t=9."), std::string::npos)
+        << "the hangar replaced the flight" << run.out();
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitExit());
+    EXPECT_EQ(run.exitCode(), 0);
+  }
+  GameRun next(home, {}, {{"TQDELVEWICK_SCREEN", "playing"}}, "next");
+  ASSERT_TRUE(next.waitOut("[level] Level 2\n")) << next.out() << next.err();
+  next.signal(SIGTERM);
+  ASSERT_TRUE(next.waitExit());
+}
+
+TEST(FlightProgram, TestFieldLogsItsFlightAndBooksNothing) {
+  NEED_DISPLAY();
+  OwnDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+  GameHome home;
+  GameRun run(home, {},
+              {{"DISPLAY", display.name()},
+               {"TQDELVEWICK_SCREEN", "flight"},
+               {"TQDELVEWICK_SPAWN", "air"},
+               {"TQDELVEWICK_INPUT", "up"},
+               {"TQDELVEWICK_FUEL", "inf"}});
+  ASSERT_TRUE(run.waitOut("[level] 0\n")) << run.out() << run.err();
+  ASSERT_TRUE(run.waitOut("[flug] L0 t=2.")) << run.out();
+  const std::string out = run.out();
+  EXPECT_NE(out.find("[flug] L0 t=0.0 (0.0|28.0) v=(0.0|0.0) fliegt Tank "), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" Eingabe U "), std::string::npos) << out;
+  ASSERT_TRUE(run.waitOut("[grenze] L0 ", 60)) << run.out();
+  EXPECT_NE(run.out().find(" oben erreicht (Decke "), std::string::npos) << run.out();
+  run.signal(SIGTERM);
+  ASSERT_TRUE(run.waitExit());
+  game::Progress p;
+  ASSERT_TRUE(qdtest::readProgressFile(home.progressFile(), &p));
+  EXPECT_TRUE(p.records.empty());
+  EXPECT_EQ(p.current, 1);
+}
+
+TEST(FlightProgram, UnknownSpawnPrintsTheListAndStartsOnThePad) {
+  NEED_DISPLAY();
+  GameHome home;
+  GameRun run(home, {}, {{"TQDELVEWICK_SCREEN", "playing:1"}, {"TQDELVEWICK_SPAWN", "AT:1,2"}});
+  ASSERT_TRUE(run.waitOut("[flug] L1 ")) << run.out() << run.err();
+  EXPECT_NE(run.err().find("TQDELVEWICK_SPAWN: base air high mesa arch fall rescue cave crate "
+                           "gold enemy deliver outpost at:x,y\n"),
+            std::string::npos)
+      << run.err();
+  EXPECT_NE(run.out().find(" gelandet Tank "), std::string::npos) << run.out();
+  run.signal(SIGTERM);
+  ASSERT_TRUE(run.waitExit());
+}
+
+TEST(FlightProgram, CrashDuringAFlightReportsTheFlight) {
+  NEED_DISPLAY();
+  OwnDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+  GameHome home;
+  GameRun run(home, {}, {{"TQDELVEWICK_SCREEN", "playing:1"}, {"DISPLAY", display.name()}});
+  ASSERT_TRUE(run.waitOut("[flug] L1 t=1.")) << run.out() << run.err();
+  run.signal(SIGSEGV);
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.termSignal(), SIGSEGV);
+  const std::string report = qdtest::readFile(home.crashFile());
+  EXPECT_NE(report.find("Level 1: x="), std::string::npos) << report;
+}
+
+}  // namespace
