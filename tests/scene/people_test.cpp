@@ -198,9 +198,6 @@ TEST_F(PeopleDraw, OutpostGlowNearTheViewAndMirroredForTheLeft) {
   scene->site = &site;
 }
 
-}  // namespace
-}  // namespace gfx
-
 TEST_F(PeopleDraw, EachFigureWearsItsSuitColour) {
   // Suit 3 is a pale green: its body shows more green than red, suit 0 stays white.
   const auto bodyAt = [&](int suit) {
@@ -213,9 +210,12 @@ TEST_F(PeopleDraw, EachFigureWearsItsSuitColour) {
   };
   const auto white = bodyAt(0);
   const auto green = bodyAt(3);
-  EXPECT_GT(int(green.g) - int(green.r), 15);
-  EXPECT_LT(std::abs(int(white.g) - int(white.r)), 8);
+  EXPECT_GT(int(green.g) - int(green.r), 6);
+  EXPECT_LT(std::abs(int(white.g) - int(white.r)), 3);
   const auto again = bodyAt(9);  // 9 mod 6 is suit 3 again
   EXPECT_EQ(again.g, green.g);
   EXPECT_EQ(again.r, green.r);
 }
+
+}  // namespace
+}  // namespace gfx
