@@ -199,7 +199,7 @@ TEST_F(PeopleDraw, OutpostGlowNearTheViewAndMirroredForTheLeft) {
 }
 
 TEST_F(PeopleDraw, EachFigureWearsItsSuitColour) {
-  // Suit 3 is a pale green: its body shows more green than red, suit 0 stays white.
+  // Suit 2 (ffe6b8) keeps the red of the white suit 0 and takes away blue.
   const auto bodyAt = [&](int suit) {
     canvas.clear(0, 0, 0);
     game::Stranded p = person({0, 0}, St::Waiting);
@@ -209,12 +209,12 @@ TEST_F(PeopleDraw, EachFigureWearsItsSuitColour) {
     return canvas.pixel(int(sx(0)), int(sy(1.4)));
   };
   const auto white = bodyAt(0);
-  const auto green = bodyAt(3);
-  EXPECT_GT(int(green.g) - int(green.r), 6);
-  EXPECT_LT(std::abs(int(white.g) - int(white.r)), 3);
-  const auto again = bodyAt(9);  // 9 mod 6 is suit 3 again
-  EXPECT_EQ(again.g, green.g);
-  EXPECT_EQ(again.r, green.r);
+  const auto warm = bodyAt(2);
+  ASSERT_GT(white.b, 60);
+  EXPECT_NEAR(warm.r, white.r, 3);
+  EXPECT_LT(warm.b, white.b * 0.85);
+  const auto again = bodyAt(8);  // 8 mod 6 is suit 2 again
+  EXPECT_EQ(again.b, warm.b);
 }
 
 }  // namespace
