@@ -268,7 +268,9 @@ TEST(HangarStart, TabSwitchAndArmGift) {
     auto hangar = open(37);  // before any frame is drawn
     EXPECT_EQ(p.equipment[arm], c.want) << c.unlocked << " " << c.stage;
     EXPECT_EQ(saved().xp != -12345, c.writes) << c.unlocked << " " << c.stage;
-    if (c.writes) EXPECT_EQ(saved().equipment[arm], 1);
+    if (c.writes) {
+      EXPECT_EQ(saved().equipment[arm], 1);
+    }
   }
 }
 

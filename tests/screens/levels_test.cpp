@@ -186,7 +186,11 @@ TEST(LevelChoice, Shots) {
       game::Progress& p = fresh();
       p.unlocked = 14;
       p.current = 14;
-      for (int m = 1; m < 14; ++m) p.records[m] = {true, 40.0 + 3 * m};
+      for (int m = 1; m < 14; ++m) {
+        p.records[m] = game::LevelRecord{};
+        p.records[m].done = true;
+        p.records[m].time = 40.0 + 3 * m;
+      }
       Levels levels;
       h.frame([&](app::Ctx& c) { levels.update(c); });
       h.frame([&](app::Ctx& c) { levels.update(c); });

@@ -27,15 +27,6 @@ cairo_pattern_t* fadeY(double y0, double y1, uint32_t rgb, double a0, double a1)
   return g;
 }
 
-void fillWith(cairo_t* cr, cairo_pattern_t* g, bool keepPath = false) {
-  cairo_set_source(cr, g);
-  if (keepPath)
-    cairo_fill_preserve(cr);
-  else
-    cairo_fill(cr);
-  cairo_pattern_destroy(g);
-}
-
 void strokeRgb(cairo_t* cr, uint32_t rgb, double alpha, double width) {
   setRgb(cr, rgb, alpha);
   cairo_set_line_width(cr, width);

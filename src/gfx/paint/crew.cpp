@@ -23,10 +23,6 @@ constexpr uint32_t kOrange = 0xE2591A;
 constexpr uint32_t kFitting = 0x3A3F4A;
 constexpr uint32_t kDeepOutline = 0x101216;
 
-const PaintArgs& argsOf(void* data) {
-  return *static_cast<const PaintArgs*>(data);
-}
-
 cairo_pattern_t* suit(double x0, double y0, double x1, double y1) {
   cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
   addStop(g, 0, 0xFDFAF3);
@@ -35,33 +31,10 @@ cairo_pattern_t* suit(double x0, double y0, double x1, double y1) {
   return g;
 }
 
-void fillWith(cairo_t* cr, cairo_pattern_t* g, bool keepPath = false) {
-  cairo_set_source(cr, g);
-  if (keepPath) {
-    cairo_fill_preserve(cr);
-  } else {
-    cairo_fill(cr);
-  }
-  cairo_pattern_destroy(g);
-}
-
-void strokeIn(cairo_t* cr, uint32_t rgb, double alpha, double width) {
-  setRgb(cr, rgb, alpha);
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
-}
-
 void fillRect(cairo_t* cr, double x0, double y0, double x1, double y1, uint32_t rgb,
               double alpha = 1.0) {
   cairo_new_path(cr);
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-  setRgb(cr, rgb, alpha);
-  cairo_fill(cr);
-}
-
-void fillDisc(cairo_t* cr, double x, double y, double r, uint32_t rgb, double alpha = 1.0) {
-  cairo_new_path(cr);
-  cairo_arc(cr, x, y, r, 0, 2 * kPi);
   setRgb(cr, rgb, alpha);
   cairo_fill(cr);
 }

@@ -19,21 +19,6 @@ using namespace paint;
 
 constexpr double kPi = 3.14159265358979323846;
 
-const PaintArgs& argsOf(void* data) {
-  return *static_cast<const PaintArgs*>(data);
-}
-
-// Fills the current path with the pattern and releases it.
-void fillWith(cairo_t* cr, cairo_pattern_t* g, bool keepPath = false) {
-  cairo_set_source(cr, g);
-  if (keepPath) {
-    cairo_fill_preserve(cr);
-  } else {
-    cairo_fill(cr);
-  }
-  cairo_pattern_destroy(g);
-}
-
 cairo_pattern_t* linear3(double x0, double y0, double x1, double y1, uint32_t a, uint32_t b,
                          uint32_t c, double mid = 0.45) {
   cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
@@ -43,22 +28,9 @@ cairo_pattern_t* linear3(double x0, double y0, double x1, double y1, uint32_t a,
   return g;
 }
 
-void strokeIn(cairo_t* cr, uint32_t rgb, double alpha, double width) {
-  setRgb(cr, rgb, alpha);
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
-}
-
 void disc(cairo_t* cr, double x, double y, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, x, y, r, 0, 2 * kPi);
-}
-
-void fillDisc(cairo_t* cr, double x, double y, double r, uint32_t rgb, double alpha = 1.0) {
-  cairo_new_path(cr);
-  disc(cr, x, y, r);
-  setRgb(cr, rgb, alpha);
-  cairo_fill(cr);
 }
 
 void fillRect(cairo_t* cr, double x0, double y0, double x1, double y1, uint32_t rgb,

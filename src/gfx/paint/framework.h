@@ -181,4 +181,35 @@ void brushNoiseRaster(const RasterTarget& target, const WorldBox& box, double ce
 // A painted rivet of radius r at (x, y): a dark disc and a small highlight.
 void rivet(cairo_t* cr, double x, double y, double r);
 
+// The record a sprite getter hands its painter.
+inline const PaintArgs& argsOf(void* data) {
+  return *static_cast<const PaintArgs*>(data);
+}
+
+// Fills the current path with the pattern and releases it.
+inline void fillWith(cairo_t* cr, cairo_pattern_t* g, bool keepPath = false) {
+  cairo_set_source(cr, g);
+  if (keepPath) {
+    cairo_fill_preserve(cr);
+  } else {
+    cairo_fill(cr);
+  }
+  cairo_pattern_destroy(g);
+}
+
+// Strokes the current path in one colour and width.
+inline void strokeIn(cairo_t* cr, uint32_t rgb, double alpha, double width) {
+  setRgb(cr, rgb, alpha);
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
+}
+
+// A filled disc on a fresh path.
+inline void fillDisc(cairo_t* cr, double x, double y, double r, uint32_t rgb, double alpha = 1.0) {
+  cairo_new_path(cr);
+  cairo_arc(cr, x, y, r, 0, 6.283185307179586);
+  setRgb(cr, rgb, alpha);
+  cairo_fill(cr);
+}
+
 }  // namespace gfx::paint

@@ -20,32 +20,12 @@ using namespace paint;
 
 constexpr double kPi = 3.14159265358979323846;
 
-const PaintArgs& argsOf(void* data) {
-  return *static_cast<const PaintArgs*>(data);
-}
-
-void fillWith(cairo_t* cr, cairo_pattern_t* g, bool keepPath = false) {
-  cairo_set_source(cr, g);
-  if (keepPath) {
-    cairo_fill_preserve(cr);
-  } else {
-    cairo_fill(cr);
-  }
-  cairo_pattern_destroy(g);
-}
-
 cairo_pattern_t* linear2(double x0, double y0, double x1, double y1, uint32_t a, uint32_t b,
                          double alphaA = 1.0, double alphaB = 1.0) {
   cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
   addStop(g, 0, a, alphaA);
   addStop(g, 1, b, alphaB);
   return g;
-}
-
-void strokeIn(cairo_t* cr, uint32_t rgb, double alpha, double width) {
-  setRgb(cr, rgb, alpha);
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
 }
 
 void rect(cairo_t* cr, double x0, double y0, double x1, double y1) {
@@ -56,13 +36,6 @@ void fillRect(cairo_t* cr, double x0, double y0, double x1, double y1, uint32_t 
               double alpha = 1.0) {
   cairo_new_path(cr);
   rect(cr, x0, y0, x1, y1);
-  setRgb(cr, rgb, alpha);
-  cairo_fill(cr);
-}
-
-void fillDisc(cairo_t* cr, double x, double y, double r, uint32_t rgb, double alpha = 1.0) {
-  cairo_new_path(cr);
-  cairo_arc(cr, x, y, r, 0, 2 * kPi);
   setRgb(cr, rgb, alpha);
   cairo_fill(cr);
 }

@@ -25,37 +25,10 @@ struct FixedArgs {
   int index = 0;
 };
 
-const PaintArgs& argsOf(void* data) {
-  return *static_cast<const PaintArgs*>(data);
-}
-
-void fillWith(cairo_t* cr, cairo_pattern_t* g, bool keepPath = false) {
-  cairo_set_source(cr, g);
-  if (keepPath) {
-    cairo_fill_preserve(cr);
-  } else {
-    cairo_fill(cr);
-  }
-  cairo_pattern_destroy(g);
-}
-
-void strokeIn(cairo_t* cr, uint32_t rgb, double alpha, double width) {
-  setRgb(cr, rgb, alpha);
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
-}
-
 void fillRounded(cairo_t* cr, double x, double y, double w, double h, double r, uint32_t rgb,
                  double alpha = 1.0) {
   cairo_new_path(cr);
   roundedRect(cr, x, y, w, h, r);
-  setRgb(cr, rgb, alpha);
-  cairo_fill(cr);
-}
-
-void fillDisc(cairo_t* cr, double x, double y, double r, uint32_t rgb, double alpha = 1.0) {
-  cairo_new_path(cr);
-  cairo_arc(cr, x, y, r, 0, 2 * kPi);
   setRgb(cr, rgb, alpha);
   cairo_fill(cr);
 }
