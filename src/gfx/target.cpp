@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -89,7 +90,9 @@ void gpuShadeBand(const std::vector<double>& xs, const std::vector<double>& ya,
   verts.resize(3 * n);
   indices.resize(12 * (n - 1));
   auto vertex = [&](double x, double y, Uint8 alphaByteOf) {
-    return SDL_Vertex{{static_cast<float>(x) * scale, static_cast<float>(y) * scale},
+    // Column edges on whole pixels: the software renderer leaves a gap of
+    // light where two triangles meet between pixels.
+    return SDL_Vertex{{static_cast<float>(std::round(x * scale)), static_cast<float>(y) * scale},
                       {cr, cg, cb, alphaByteOf},
                       {0, 0}};
   };

@@ -126,6 +126,17 @@ TYPED_TEST(Target, ShadeBandFadesFromTheUpperEdgeAndFillsToTheFloor) {
   EXPECT_EQ(this->canvas.pixel(50, 22).r, 0);  // the floor ends it
 }
 
+TYPED_TEST(Target, ShadeBandLeavesNoSeamBetweenItsColumns) {
+  // Columns that meet between pixels once left a one-pixel gap of light on the
+  // software renderer, a bright line through the darkness of a cave.
+  this->canvas.clear(0, 0, 0);
+  gfx::gpuBeginFrame();
+  gfx::gpuShadeBand({0, 7.3, 14.6, 21.9, 29.2, 36.5, 43.8, 51.1, 58.4, 64},
+                    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 30, 0xFF0000,
+                    1);
+  for (int x = 0; x < 64; ++x) EXPECT_GT(this->canvas.pixel(x, 15).r, 245) << "column " << x;
+}
+
 TYPED_TEST(Target, ShadeBandScalesAndRefusesBadInput) {
   this->canvas.clear(0, 0, 0);
   gfx::gpuSetScale(2);

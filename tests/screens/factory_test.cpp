@@ -1,4 +1,4 @@
-// The screens' switch and the stand-in screens: each id makes a screen, and Back leaves it.
+// The screens' switch: each id makes a screen, and Back leaves one.
 #include <gtest/gtest.h>
 
 #include "app/nav.h"
