@@ -87,6 +87,15 @@ TEST_F(FlightMessages, BannerTimingAndStrength) {
          f.toastAt = 7.8;
        },
        1, Banner::Toast, 0.32, 0.5},
+      {"banners wait under the pause menu", 3,
+       [](screens::Flight& f) {
+         f.clock = 5;
+         f.toastKey = "co.tank_used";
+         f.toastAt = 4;
+         f.allLostAt = 4;
+         f.paused = true;
+       },
+       0, Banner::Toast, 0, 0},
       {"toast gone after 2.5 s", 1,
        [](screens::Flight& f) {
          f.clock = 10;

@@ -173,6 +173,7 @@ TEST_F(FlightPause, SettingsThenBackReturnsToTheStillPausedFlight) {
   EXPECT_EQ(f.clock, clock) << "the flight below does not run";
   keys({K::Back});  // the settings pop after this frame and the flight is resumed paused
   ASSERT_TRUE(f.paused);
+  EXPECT_FALSE(f.sceneReady) << "the cover hides the rock until its tiles are painted again";
   for (int i = 0; i < 30; ++i) h.navFrame();
   EXPECT_TRUE(f.paused);
   EXPECT_EQ(f.clock, clock);
@@ -245,17 +246,21 @@ TEST_F(FlightPause, TheOverlayIsDimmedUnderTitleAndButtons) {
   EXPECT_GT(bright, 100);
 }
 
-// The world has its own allocation tests (with a renderer); here the overlay of a paused frame:
-// HUD, banners and the menu.
-TEST_F(FlightPause, APausedOverlayWithBannersAllocatesNothing) {
-  screens::Flight& f = fly(1);
+// The world has its own allocation tests (with a renderer); here the overlay: the HUD, banners
+// with a subtitle, a toast and the pill while flying, then the menu.
+TEST_F(FlightPause, TheOverlayOfBannersAndMenuAllocatesNothing) {
+  screens::Flight f(3);
+  ASSERT_TRUE(f.armGifted);
+  f.clock = 4;
   f.toastKey = "co.shield_used";
-  f.toastAt = f.clock;
-  f.allLostAt = f.clock;
-  pause();
+  f.toastAt = 3;
+  f.allLostAt = 3;
+  h.frame([&](app::Ctx& c) { f.fillHud(c, f.hud); });
   auto overlay = [&](app::Ctx& c) {
+    f.paused = false;
     gfx::drawHud(c, f.hud);
     f.drawMessages(c);
+    f.paused = true;
     f.drawPauseMenu(c);
   };
   for (int i = 0; i < 5; ++i) h.frame(overlay);

@@ -83,11 +83,14 @@ void drawHintPill(app::Ctx& ctx, const std::string& text) {
 }  // namespace
 
 int shownBanners(const Flight& f, ShownBanner (&out)[kBannerKinds]) {
+  // The pause menu's title and buttons stand where the banners do; with the clock stopped the
+  // banners wait and come back as they were when the flight resumes.
+  if (f.paused) return 0;
   const double c = f.clock;
   const bool done = f.completedAt >= 0;
   int n = 0;
   auto add = [&](Banner b, double top, double fade) { out[n++] = {b, top, fade}; };
-  if (f.level > 0 && c < 3.5 && !done && !f.paused) {
+  if (f.level > 0 && c < 3.5 && !done) {
     add(Banner::Intro, 0.22, std::min((3.5 - c) / 0.8, 1.0));
   }
   if (done) add(Banner::Complete, 0.5, 1);
@@ -179,7 +182,7 @@ void Flight::drawMessages(app::Ctx& ctx) {
     bannerText(*this, shown[i].which, title, subtitle);
     drawBanner(ctx, shown[i].top * ctx.height, shown[i].fade, title, subtitle);
   }
-  if (paused) return;
+  if (paused) return;  // the pill too would sit under the menu
   if (const char* key = hintKey(*this)) {
     title = i18n::T(key);
     drawHintPill(ctx, title);

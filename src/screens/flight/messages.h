@@ -17,7 +17,7 @@ struct ShownBanner {
   double fade = 1;  // 0..1, scales the text and its box
 };
 
-// The banners of this frame in drawing order; returns how many were written.
+// The banners of this frame in drawing order (none while paused); returns how many.
 int shownBanners(const Flight& f, ShownBanner (&out)[kBannerKinds]);
 // The banner's title and subtitle in the interface language; subtitle is left empty when the
 // banner has none. Both buffers are overwritten, keeping their room.
