@@ -13,48 +13,42 @@
 #include "platform/paths.h"
 #include "platform/progress_text.h"
 #include "platform/store.h"
+#include "screen_log.h"
+#include "screen_test_util.h"
 #include "screens/backdrop.h"
 #include "screens/factory.h"
 #include "screens/flight/flight.h"
 #include "support/count_allocations.h"
-#include "support/screen_harness.h"
 
 namespace {
 
 using qdtest::ScreenHarness;
 
-struct Made {
-  nav::Id id;
-  int arg;
-};
-std::vector<Made> g_made;
 screens::Flight* g_flight = nullptr;  // the last flight made; owned by the stack
 
-class Blank : public app::Screen {
- public:
-  void update(app::Ctx&) override {}
-};
-
-// Flights and the settings are real; every other screen is recorded and stands in blank.
+// Flights and the settings are real; every other screen is a logged stand-in.
 std::unique_ptr<app::Screen> factory(nav::Id id, int arg) {
   if (id == nav::Id::Flight) {
     auto f = std::make_unique<screens::Flight>(arg);
     g_flight = f.get();
     return f;
   }
-  g_made.push_back({id, arg});
-  if (id == nav::Id::Settings) return screens::makeSettings(arg);
-  return std::make_unique<Blank>();
+  if (id != nav::Id::Settings) return qdtest::loggedFactory(id, arg);
+  qdtest::screenLog().push_back("make " + qdtest::screenName(id, arg));
+  return screens::makeSettings(arg);
 }
 
-std::string savesFile() {
-  return paths::dataDir() + "/saves.dat";
+// The screens made besides flights, as "Menu(0)".
+std::vector<std::string> made() {
+  std::vector<std::string> out;
+  for (const std::string& line : qdtest::screenLog()) {
+    if (line.rfind("make ", 0) == 0) out.push_back(line.substr(5));
+  }
+  return out;
 }
 
-bool orange(uint32_t p) {
-  const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-  return r > 170 && g > 60 && g < 190 && b < 110;
-}
+using qdtest::orange;
+using Names = std::vector<std::string>;
 
 // Button i of the menu at 1280 x 720: 320 x 50 from (480, 272), 62 apart.
 constexpr double kButtonX = 640;
@@ -67,13 +61,13 @@ class FlightPause : public ::testing::Test {
   void SetUp() override {
     nav::reset();
     nav::setFactory(&factory);
-    g_made.clear();
+    qdtest::screenLog().clear();
     g_flight = nullptr;
     *store::progress() = game::Progress{};
     screens::testSwitches() = screens::TestSwitches{};
     i18n::setLanguage("en");
     std::error_code ec;
-    std::filesystem::remove(savesFile(), ec);
+    std::filesystem::remove(qdtest::progressFile(), ec);
   }
   void TearDown() override { nav::reset(); }
 
@@ -99,14 +93,6 @@ class FlightPause : public ::testing::Test {
       h.navFrame();
     }
   }
-  void click(double x, double y) {
-    h.moveTo(x, y);
-    h.press();
-    h.navFrame();
-    h.release();
-    h.navFrame();
-  }
-
   ScreenHarness h;
 };
 
@@ -125,15 +111,14 @@ TEST_F(FlightPause, MainMenuCarriesTheShieldDamageAndLeavesOnlyTheMenu) {
     pause();
     ASSERT_TRUE(f.paused);
     std::error_code ec;
-    std::filesystem::remove(savesFile(), ec);
+    std::filesystem::remove(qdtest::progressFile(), ec);
     keys({K::Down, K::Down, K::Down, K::Confirm});  // the stack applies the root after this frame
-    ASSERT_EQ(g_made.size(), 1u) << c.level;
-    EXPECT_EQ(g_made[0].id, nav::Id::Menu);
-    EXPECT_EQ(g_made[0].arg, 0);
+    EXPECT_EQ(made(), Names{"Menu(0)"}) << c.level;
     EXPECT_EQ(store::progress()->shieldMissing, c.missing) << c.level;
     game::Progress onDisk;
     std::string text;
-    const bool read = store::readSealedFile(savesFile(), &text) == store::FileState::Unsealed &&
+    const bool read = store::readSealedFile(qdtest::progressFile().string(), &text) ==
+                          store::FileState::Unsealed &&
                       store::decodeProgress(text, &onDisk);
     EXPECT_EQ(read, c.saved) << c.level;
     if (read) {
@@ -166,9 +151,8 @@ TEST_F(FlightPause, SettingsThenBackReturnsToTheStillPausedFlight) {
   const core::Vec2 pos = f.ship.pos;
   const int difficulty = store::progress()->difficulty;
   keys({K::Down, K::Down, K::Confirm});
-  ASSERT_EQ(g_made.size(), 1u);
-  EXPECT_EQ(g_made[0].id, nav::Id::Settings);
-  EXPECT_EQ(g_made[0].arg, screens::kSettingsOverFlight) << "the difficulty stays locked";
+  ASSERT_EQ(screens::kSettingsOverFlight, 1);
+  EXPECT_EQ(made(), Names{"Settings(1)"}) << "opened with the difficulty locked";
   for (int i = 0; i < 30; ++i) h.navFrame();
   EXPECT_EQ(f.clock, clock) << "the flight below does not run";
   keys({K::Back});  // the settings pop after this frame and the flight is resumed paused
@@ -218,15 +202,14 @@ TEST_F(FlightPause, FocusStartsOnResumeAndIsKeptBetweenPauses) {
 TEST_F(FlightPause, ThePointerWorksTheButtons) {
   screens::Flight& f = fly(1);
   pause();
-  click(kButtonX, buttonY(0));
+  h.navClick(kButtonX, buttonY(0));
   EXPECT_FALSE(f.paused) << "Resume";
   pause();
-  click(kButtonX, buttonY(3) + 30);  // below the last button: nothing
+  h.navClick(kButtonX, buttonY(3) + 30);  // below the last button: nothing
   EXPECT_TRUE(f.paused);
-  EXPECT_TRUE(g_made.empty());
-  click(kButtonX, buttonY(2));
-  ASSERT_EQ(g_made.size(), 1u);
-  EXPECT_EQ(g_made[0].id, nav::Id::Settings);
+  EXPECT_TRUE(made().empty());
+  h.navClick(kButtonX, buttonY(2));
+  EXPECT_EQ(made(), Names{"Settings(1)"});
 }
 
 TEST_F(FlightPause, TheOverlayIsDimmedUnderTitleAndButtons) {

@@ -34,15 +34,7 @@ void appendWorldName(std::string& out, const game::Site& site) {
 }
 
 gfx::TextStyle messageStyle(double size, bool bold, std::uint32_t color, double alpha) {
-  gfx::TextStyle t;
-  t.family = gfx::kUiFamily;
-  t.size = size;
-  t.bold = bold;
-  t.color = color;
-  t.alpha = alpha;
-  t.align = 1;
-  t.minScale = 0.6;
-  return t;
+  return gfx::TextStyle{gfx::kUiFamily, size, bold, false, color, alpha, 1, 0, 0.6};
 }
 
 void drawBanner(app::Ctx& ctx, double top, double fade, const std::string& title,

@@ -50,13 +50,7 @@ void Flight::drawPauseMenu(app::Ctx& ctx) {
   ui::dim(ctx, 0.55);
   ui::begin(ctx, pauseFocus);
 
-  gfx::TextStyle t;
-  t.family = gfx::kUiFamily;
-  t.size = std::round(32 * u);
-  t.bold = true;
-  t.color = 0xffffff;
-  t.align = 1;
-  t.minScale = 0.6;
+  const gfx::TextStyle t{gfx::kUiFamily, std::round(32 * u), true, false, 0xffffff, 1, 1, 0, 0.6};
   title = i18n::T("pause.title");
   gfx::drawText(ctx.cr, ctx.width / 2, y0 - 70 * u, title, t);
 
