@@ -18,6 +18,7 @@
 #include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
+#include "support/count_allocations.h"
 #include "support/screen_harness.h"
 
 namespace {
@@ -403,6 +404,17 @@ TEST_F(FlightCombat, TestFieldKeepsTheStoredShieldsAndSavesNothing) {
   EXPECT_TRUE(p.crates.empty());
   EXPECT_TRUE(p.down.empty());
   EXPECT_FALSE(std::filesystem::exists(savesFile()));
+}
+
+TEST_F(FlightCombat, AQuietFrameBooksWithoutTouchingTheHeap) {
+  const int lvl = firstLevel([](const game::Site& s) { return !s.cannons.empty(); });
+  ASSERT_GT(lvl, 0);
+  screens::Flight f(lvl);
+  const game::CombatEvents none;
+  f.handleCombat(none);
+  const long before = g_allocations.load();
+  for (int i = 0; i < 100; ++i) f.handleCombat(none);
+  EXPECT_EQ(g_allocations.load() - before, 0);
 }
 
 }  // namespace

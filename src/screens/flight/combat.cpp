@@ -56,6 +56,15 @@ void Flight::handleCombat(const game::CombatEvents& cb) {
   auto gainAt = [&](core::Vec2 pos, double lift, int value, int kind) {
     addGain({pos + core::Vec2{0, lift}, value, false, clock, false, kind});
   };
+  // A cell tops value up by part of full and shows the percentage really added; false when
+  // there is no room for it.
+  auto fillUp = [&](double& value, double full, double part, core::Vec2 at, int kind) {
+    if (value >= full - kNearlyFull) return false;
+    const double old = value;
+    value = std::min(old + part * full, full);
+    gainAt(at, kLootGainLift, static_cast<int>(std::lround((value - old) * 100 / full)), kind);
+    return true;
+  };
   bool changed = false;
 
   if (!combat.cargo.empty() && ship.phase == core::FlightPhase::Landed &&
@@ -127,25 +136,14 @@ void Flight::handleCombat(const game::CombatEvents& cb) {
       }
       audio::powerup(1);
     } else if (l.kind == 0) {
-      const double cap = spec.fuelCapacity;
-      if (ship.fuel < cap - kNearlyFull) {
-        const double old = ship.fuel;
-        ship.fuel = std::min(old + kFuelCell * cap, cap);
-        gainAt(l.pos, kLootGainLift, static_cast<int>(std::lround((ship.fuel - old) * 100 / cap)),
-               1);
-      } else if (real) {
+      // The test field pays nothing for a fuel cell the tank has no room for.
+      if (!fillUp(ship.fuel, spec.fuelCapacity, kFuelCell, l.pos, 1) && real) {
         bookXp(progress, kSpareFuelXp);
         addGain({l.pos + core::Vec2{0, kLootGainLift}, kSpareFuelXp, true, clock, false, 0});
       }
       audio::powerup(0);
     } else {
-      const double max = spec.maxShield;
-      if (ship.shield < max - kNearlyFull) {
-        const double old = ship.shield;
-        ship.shield = std::min(old + kShieldCell * max, max);
-        gainAt(l.pos, kLootGainLift, static_cast<int>(std::lround((ship.shield - old) * 100 / max)),
-               2);
-      } else {
+      if (!fillUp(ship.shield, spec.maxShield, kShieldCell, l.pos, 2)) {
         bookCredits(progress, kSpareShieldCredits);
         gainAt(l.pos, kLootGainLift, kSpareShieldCredits, 0);
       }
