@@ -423,6 +423,30 @@ std::string fmt(const char* key, int n) {
   return std::string(buf, static_cast<size_t>(std::min<int>(len, sizeof buf - 1)));
 }
 
+size_t middleBlank(const std::string& text) {
+  const size_t mid = text.size() / 2;
+  const size_t before = text.rfind(' ', mid), after = text.find(' ', mid);
+  if (before == std::string::npos) return after;
+  if (after == std::string::npos) return before;
+  return mid - before <= after - mid ? before : after;
+}
+
+void noteText(cairo_t* cr, double x, double y, double lineStep, const std::string& text,
+              const gfx::TextStyle& style) {
+  gfx::TextStyle natural = style;
+  natural.maxWidth = 0;
+  double w = 0;
+  gfx::measureText(cr, text, natural, &w, nullptr);
+  const size_t cut =
+      w > style.maxWidth && style.maxWidth > 0 ? middleBlank(text) : std::string::npos;
+  if (cut == std::string::npos) {
+    gfx::drawText(cr, x, y, text, style);
+    return;
+  }
+  gfx::drawText(cr, x, y, text.substr(0, cut), style);
+  gfx::drawText(cr, x, y + lineStep, text.substr(cut + 1), style);
+}
+
 std::string clock(double seconds) {
   long t = 0;
   if (seconds > 0) t = std::lround(seconds);

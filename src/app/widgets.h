@@ -59,6 +59,14 @@ void lockIcon(cairo_t* cr, double x, double y, double size);
 void panel(cairo_t* cr, const gfx::Rect& r, double radius, double alpha);
 // Darkens the whole overlay.
 void dim(app::Ctx& ctx, double alpha);
+// The blank nearest the middle of text, npos when there is none: where a text too long for
+// its line is broken in two.
+size_t middleBlank(const std::string& text);
+// A note at (x, y) within style.maxWidth: one line when it fits at its size, else two lines
+// lineStep apart, broken at the middle blank, each shrunk to fit if it must. A text without a
+// blank stays one line.
+void noteText(cairo_t* cr, double x, double y, double lineStep, const std::string& text,
+              const gfx::TextStyle& style);
 
 // The translated pattern of key filled with n, through a bounded 256-byte buffer (a longer
 // result is cut). Only for keys whose texts hold exactly one int conversion in every language.

@@ -53,15 +53,6 @@ void drawCoin(cairo_t* cr, double cx, double cy, double c) {
   gfx::strokeCircle(cr, cx, cy, 0.62 * c, std::max(0.14 * c, 1.0), 0x6A4206, 0.7);
 }
 
-// The blank nearest the middle of text, npos when there is none.
-size_t splitPoint(const std::string& text) {
-  const size_t mid = text.size() / 2;
-  const size_t before = text.rfind(' ', mid), after = text.find(' ', mid);
-  if (before == std::string::npos) return after;
-  if (after == std::string::npos) return before;
-  return mid - before <= after - mid ? before : after;
-}
-
 }  // namespace
 
 double shieldMissing(const game::Progress& progress, double* maxShield) {
@@ -95,10 +86,12 @@ gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   gfx::TextStyle style;
   style.size = std::round(13 * s);
   style.color = 0xB9C3D6;
-  double natural = 0;
-  gfx::measureText(ctx.cr, desc, style, &natural, nullptr);
   style.maxWidth = maxW;
-  const size_t cut = natural * style.minScale > maxW ? splitPoint(desc) : std::string::npos;
+  // Measured after the fit: a shrunk font's hinted advances can come out a little wider than
+  // the width it was shrunk to, and that little runs under the button.
+  double fitted = 0;
+  gfx::measureText(ctx.cr, desc, style, &fitted, nullptr);
+  const size_t cut = fitted > maxW ? ui::middleBlank(desc) : std::string::npos;
   if (cut == std::string::npos) {
     gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, style);
   } else {
