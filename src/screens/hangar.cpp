@@ -26,6 +26,8 @@ namespace {
 
 using i18n::T;
 
+constexpr double kLeastCardTextScale = 0.8;
+
 void text(app::Ctx& ctx, double x, double y, const std::string& str, double size, bool bold,
           uint32_t color, int align = 0, double maxWidth = 0) {
   gfx::TextStyle style;
@@ -87,19 +89,23 @@ gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   style.size = std::round(13 * s);
   style.color = 0xB9C3D6;
   style.maxWidth = maxW;
-  // Measured after the fit: a shrunk font's hinted advances can come out a little wider than
-  // the width it was shrunk to, and that little runs under the button.
-  double fitted = 0;
+  // One line as long as it keeps four fifths of its size; further shrunk it is too small to
+  // read, and a shrunk font's hinted advances can come out wider than the width it was
+  // shrunk to, running under the button. Measured after the fit for that reason.
+  double natural = 0, fitted = 0;
+  gfx::TextStyle full = style;
+  full.maxWidth = 0;
+  gfx::measureText(ctx.cr, desc, full, &natural, nullptr);
   gfx::measureText(ctx.cr, desc, style, &fitted, nullptr);
-  const size_t cut = fitted > maxW ? ui::middleBlank(desc) : std::string::npos;
+  const bool oneLine = fitted <= maxW && natural * kLeastCardTextScale <= maxW;
+  const size_t cut = oneLine ? std::string::npos : ui::middleBlank(desc);
   if (cut == std::string::npos) {
     gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, style);
   } else {
-    // Too long for one line even at the smallest fit (long texts on narrow windows): two
-    // slightly smaller lines between the name and the pips rather than text under the button.
-    style.size = std::round(12 * s);
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 34 * s, desc.substr(0, cut), style);
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 48 * s, desc.substr(cut + 1), style);
+    // Two slightly smaller lines between the name and the pips, clear of both.
+    style.size = std::round(11.5 * s);
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 33 * s, desc.substr(0, cut), style);
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 46 * s, desc.substr(cut + 1), style);
   }
   return {c.x + c.w - 220 * s, c.y + c.h / 2 - 22 * s, 204 * s, 44 * s};
 }
