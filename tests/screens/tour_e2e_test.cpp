@@ -22,6 +22,7 @@
 
 #include "app/game_process.h"
 #include "app/own_display.h"
+#include "app/x_keys.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ struct Case {
   const char* wantOut = "";
   const char* wantErr = "";
   double seconds = 0.5;  // how long the screen runs before its picture: some fade in
+  // A key typed once the screen is ready (an X keysym name), and the line it makes the run print.
+  const char* key = "";
+  const char* keyOut = "";
 };
 
 // One row per screen and state; a new screen or state gets a row here.
@@ -59,9 +63,9 @@ const std::vector<Case>& tourCases() {
        {{"TQDELVEWICK_SCREEN", "hangar:37"},
         {"TQDELVEWICK_GEAR", "all"},
         {"TQDELVEWICK_TAB", "gear"}}},
-      // The ending's texts and buttons are all in after 4.8 s of its clock.
-      {"ending-0", {{"TQDELVEWICK_SCREEN", "ending:0"}}, "", "", 6},
-      {"ending-3", {{"TQDELVEWICK_SCREEN", "ending:3"}}, "", "", 6},
+      // The ending's texts and buttons are all in after 4.2 s of its clock.
+      {"ending-0", {{"TQDELVEWICK_SCREEN", "ending:0"}}, "", "", 4.6},
+      {"ending-3", {{"TQDELVEWICK_SCREEN", "ending:3"}}, "", "", 4.6},
       {"flight-air",
        {{"TQDELVEWICK_SCREEN", "flight"}, {"TQDELVEWICK_SPAWN", "air"}},
        "[flug] L0 t=1."},
@@ -79,6 +83,13 @@ const std::vector<Case>& tourCases() {
       {"world-71", {{"TQDELVEWICK_SCREEN", "playing:71"}}, "[flug] L71 t=1."},
       {"world-81", {{"TQDELVEWICK_SCREEN", "playing:81"}}, "[flug] L81 t=1."},
       {"world-91", {{"TQDELVEWICK_SCREEN", "playing:91"}}, "[flug] L91 t=1."},
+      {"paused",
+       {{"TQDELVEWICK_SCREEN", "playing:1"}},
+       "[flug] L1 t=1.",
+       "",
+       0.5,
+       "Escape",
+       " an\n"},
       // An unknown screen prints the list and opens the menu.
       {"bogus",
        {{"TQDELVEWICK_SCREEN", "bogus"}},
@@ -250,6 +261,22 @@ Result shoot(const Tour& tour, const OwnServer& server, const Case& c, const std
   }
   if (c.wantErr[0] != '\0' && run.err().find(c.wantErr) == std::string::npos) {
     r.problem = std::string("no \"") + c.wantErr + "\" in: " + run.err();
+  }
+  if (c.key[0] != '\0') {
+    qdtest::XKeys keys;
+    const int before = qdtest::countOf(run.err(), " fps ");
+    if (!keys.open(server.display()) || !keys.tap(c.key)) {
+      r.problem = "no key typed";
+    } else if (!qdtest::waitFor(
+                   [&] {
+                     return (run.out().find(c.keyOut) != std::string::npos &&
+                             qdtest::countOf(run.err(), " fps ") > before) ||
+                            !run.alive();
+                   },
+                   30) ||
+               run.out().find(c.keyOut) == std::string::npos) {
+      r.problem = std::string("no \"") + c.keyOut + "\" after the key in: " + run.out();
+    }
   }
   const std::string cmd =
       "DISPLAY=" + server.display() + " import -window root " + quoted("png:" + r.png);
