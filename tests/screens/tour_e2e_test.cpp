@@ -14,8 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <mutex>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,9 +111,9 @@ std::vector<Case> chosenCases() {
   return chosen;
 }
 
-// The picture of a case that shows a screen already shot, so it may look the same.
-bool repeatsAnother(const std::string& name) {
-  return name == "bogus";
+// A case that opens a screen already shot: its picture is the other one's, not a new one.
+const char* repeatOf(const std::string& name) {
+  return name == "bogus" ? "menu" : nullptr;
 }
 
 // The renderer, the display size and the language of one tour.
@@ -207,20 +206,24 @@ Picture load(const std::string& png) {
 }
 
 // Share of pixels that differ clearly (more than a rounding or dithering step in some channel).
-double differingShare(const Picture& a, const Picture& b) {
+double differingShare(const Picture& a, const Picture& b, double leftShare = 1) {
   if (a.w != b.w || a.h != b.h || a.px.empty()) return 1;
+  const int columns = static_cast<int>(leftShare * a.w);
   size_t n = 0;
-  for (size_t i = 0; i < a.px.size(); ++i) {
-    const uint32_t p = a.px[i], q = b.px[i];
-    for (int shift : {0, 8, 16}) {
-      if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) >
-          24) {
-        ++n;
-        break;
+  for (int y = 0; y < a.h; ++y) {
+    for (int x = 0; x < columns; ++x) {
+      const uint32_t p = a.px[static_cast<size_t>(y) * a.w + x];
+      const uint32_t q = b.px[static_cast<size_t>(y) * a.w + x];
+      for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                     static_cast<int>((q >> shift) & 0xFF)) > 24) {
+          ++n;
+          break;
+        }
       }
     }
   }
-  return static_cast<double>(n) / a.px.size();
+  return static_cast<double>(n) / (static_cast<double>(columns) * a.h);
 }
 
 struct Result {
@@ -337,7 +340,16 @@ void checkTour(const Tour& tour) {
   for (size_t i = 0; i < pictures.size(); ++i) {
     for (size_t j = i + 1; j < pictures.size(); ++j) {
       if (pictures[i].px.empty() || pictures[j].px.empty()) continue;
-      if (repeatsAnother(cases[i].name) || repeatsAnother(cases[j].name)) continue;
+      const char* ri = repeatOf(cases[i].name);
+      const char* rj = repeatOf(cases[j].name);
+      if ((ri != nullptr && cases[j].name == std::string(ri)) ||
+          (rj != nullptr && cases[i].name == std::string(rj))) {
+        // The menu's column of buttons stands still while its backdrop lives.
+        EXPECT_LT(differingShare(pictures[i], pictures[j], 0.35), 0.01)
+            << cases[i].name << " should show what " << cases[j].name << " shows";
+        continue;
+      }
+      if (ri != nullptr || rj != nullptr) continue;
       EXPECT_GT(differingShare(pictures[i], pictures[j]), 0.002)
           << cases[i].name << " and " << cases[j].name << " look the same";
     }
