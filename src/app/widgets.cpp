@@ -431,6 +431,19 @@ size_t middleBlank(const std::string& text) {
   return mid - before <= after - mid ? before : after;
 }
 
+gfx::TextStyle fitWithin(cairo_t* cr, const std::string& text, gfx::TextStyle style) {
+  const double limit = style.maxWidth;
+  if (limit <= 0) return style;
+  // Hinted widths do not follow the size smoothly, so each pass steps a pixel further in.
+  for (int pass = 0; pass < 8; ++pass) {
+    double w = 0;
+    gfx::measureText(cr, text, style, &w, nullptr);
+    if (w <= limit) break;
+    style.maxWidth = style.maxWidth * limit / w - 1;
+  }
+  return style;
+}
+
 void noteText(cairo_t* cr, double x, double y, double lineStep, const std::string& text,
               const gfx::TextStyle& style) {
   gfx::TextStyle natural = style;
@@ -440,11 +453,12 @@ void noteText(cairo_t* cr, double x, double y, double lineStep, const std::strin
   const size_t cut =
       w > style.maxWidth && style.maxWidth > 0 ? middleBlank(text) : std::string::npos;
   if (cut == std::string::npos) {
-    gfx::drawText(cr, x, y, text, style);
+    gfx::drawText(cr, x, y, text, fitWithin(cr, text, style));
     return;
   }
-  gfx::drawText(cr, x, y, text.substr(0, cut), style);
-  gfx::drawText(cr, x, y + lineStep, text.substr(cut + 1), style);
+  const std::string first = text.substr(0, cut), second = text.substr(cut + 1);
+  gfx::drawText(cr, x, y, first, fitWithin(cr, first, style));
+  gfx::drawText(cr, x, y + lineStep, second, fitWithin(cr, second, style));
 }
 
 std::string clock(double seconds) {

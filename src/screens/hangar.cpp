@@ -90,22 +90,23 @@ gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   style.color = 0xB9C3D6;
   style.maxWidth = maxW;
   // One line as long as it keeps four fifths of its size; further shrunk it is too small to
-  // read, and a shrunk font's hinted advances can come out wider than the width it was
-  // shrunk to, running under the button. Measured after the fit for that reason.
+  // read.
   double natural = 0, fitted = 0;
   gfx::TextStyle full = style;
   full.maxWidth = 0;
   gfx::measureText(ctx.cr, desc, full, &natural, nullptr);
-  gfx::measureText(ctx.cr, desc, style, &fitted, nullptr);
+  const gfx::TextStyle line = ui::fitWithin(ctx.cr, desc, style);
+  gfx::measureText(ctx.cr, desc, line, &fitted, nullptr);
   const bool oneLine = fitted <= maxW && natural * kLeastCardTextScale <= maxW;
   const size_t cut = oneLine ? std::string::npos : ui::middleBlank(desc);
   if (cut == std::string::npos) {
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, style);
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, line);
   } else {
     // Two slightly smaller lines between the name and the pips, clear of both.
     style.size = std::round(11.5 * s);
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 33 * s, desc.substr(0, cut), style);
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 46 * s, desc.substr(cut + 1), style);
+    const std::string first = desc.substr(0, cut), second = desc.substr(cut + 1);
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 33 * s, first, ui::fitWithin(ctx.cr, first, style));
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 46 * s, second, ui::fitWithin(ctx.cr, second, style));
   }
   return {c.x + c.w - 220 * s, c.y + c.h / 2 - 22 * s, 204 * s, 44 * s};
 }

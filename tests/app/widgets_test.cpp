@@ -443,6 +443,26 @@ TEST(TextHelpers, MiddleBlankIsTheBlankNearestTheMiddle) {
   for (const auto& [text, want] : cases) EXPECT_EQ(ui::middleBlank(text), want) << text;
 }
 
+// Shrunk to fit, a text lies within its width at any size and width, until the smallest
+// shrink holds it wider.
+TEST(TextHelpers, FitWithinKeepsTheLaidOutTextInsideItsWidth) {
+  ScreenHarness h;
+  const std::string text = "Kusang humahaba at dumadampot kapag mahinahon kang lumulutang";
+  for (double size : {8.0, 11.5, 13.0, 17.0}) {
+    gfx::TextStyle style;
+    style.size = size;
+    gfx::TextStyle natural = style;
+    double full = 0;
+    gfx::measureText(h.cr(), text, natural, &full, nullptr);
+    for (double share : {0.99, 0.95, 0.9, 0.8, 0.7}) {
+      style.maxWidth = std::floor(full * share);
+      double w = 0;
+      gfx::measureText(h.cr(), text, ui::fitWithin(h.cr(), text, style), &w, nullptr);
+      EXPECT_LE(w, style.maxWidth) << size << " " << share;
+    }
+  }
+}
+
 // Ink of the white note in a band of rows, within or beyond its width.
 bool inkIn(const ScreenHarness& h, double x0, double x1, double y0, double y1) {
   return anyPixel(h, {x0, y0, x1 - x0, y1 - y0}, 0xFFFFFF, 40);
