@@ -9,6 +9,7 @@
 #include "game/flight_booking.h"
 #include "game/level_cache.h"
 #include "game/ship.h"
+#include "levelkit/traits.h"
 
 namespace levelkit {
 
@@ -80,6 +81,14 @@ void prepareFlight(game::Progress& progress, int n) {
 core::ShipSpec campaignShip(const game::Progress& progress, int n) {
   return game::applyDifficulty(game::applyUpgrades(game::baseShip(), progress.upgrades),
                                progress.difficulty, n);
+}
+
+game::Progress scheduledCareer(int n, int difficulty, const std::vector<int>& strandedBefore) {
+  game::Progress p;
+  p.difficulty = difficulty;
+  p.upgrades = scheduledUpgrades(n, strandedBefore);
+  game::giveGifts(p, n);
+  return p;
 }
 
 void bookFlight(game::Progress& progress, int n, const FlightResult& flight) {

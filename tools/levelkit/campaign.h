@@ -2,6 +2,8 @@
 // earned by the game's own rules pays for the gear of the next ones.
 #pragma once
 
+#include <vector>
+
 #include "core/flight.h"
 #include "game/records.h"
 #include "game/upgrades.h"
@@ -21,6 +23,12 @@ void prepareFlight(game::Progress& progress, int n);
 
 // The ship flown in level n: the base ship, its upgrades and the difficulty.
 core::ShipSpec campaignShip(const game::Progress& progress, int n);
+
+// A career estimated for level n without flying the ones before it, for tools that check
+// one level alone (the generator): the difficulty, the equipment handed out by level n,
+// the upgrades of the scheduledShip estimate and a whole shield. Fly it with
+// checkLevel(n, text, campaignShip(career, n), &career).
+game::Progress scheduledCareer(int n, int difficulty, const std::vector<int>& strandedBefore);
 
 // Books a completed flight: rescue XP and thanks, kill bounties and crate credits, the
 // completion bonus and the shield damage carried into the next level.

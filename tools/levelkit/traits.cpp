@@ -325,7 +325,7 @@ void checkTraits(int n, const std::string& text, std::vector<std::string>* error
   }
 }
 
-core::ShipSpec scheduledShip(int n, const std::vector<int>& strandedBefore) {
+game::UpgradeLevels scheduledUpgrades(int n, const std::vector<int>& strandedBefore) {
   game::UpgradeLevels lv{};
   if (n > 10) {
     // XP of the earlier levels: every rescue plus the no-loss bonus (fuel and
@@ -336,10 +336,14 @@ core::ShipSpec scheduledShip(int n, const std::vector<int>& strandedBefore) {
       xp += static_cast<long long>(game::xpPerRescue(l)) * strandedBefore[l - 1] +
             game::levelBonus(l, 0, kNoBonus, kNoBonus);
     }
-    long long left = xp;
-    buyUpgrades(lv, left);
+    buyUpgrades(lv, xp);
   }
-  return game::applyDifficulty(game::applyUpgrades(game::baseShip(), lv), 0, n);
+  return lv;
+}
+
+core::ShipSpec scheduledShip(int n, const std::vector<int>& strandedBefore) {
+  return game::applyDifficulty(
+      game::applyUpgrades(game::baseShip(), scheduledUpgrades(n, strandedBefore)), 0, n);
 }
 
 }  // namespace levelkit
