@@ -413,24 +413,43 @@ bool Autopilot::routeTo(const core::ShipState& ship, core::Vec2 hover) {
   return true;
 }
 
-bool Autopilot::planAttack(const game::FlightSim& sim) {
-  const core::ShipState& ship = sim.ship;
-  if (sim.gear.laser <= 0) return fail("kein Laser gegen die Wachen");
-  // The nearest living guard; a guard fought too long without success is given up.
+const game::Enemy* Autopilot::nextFoe(const game::FlightSim& sim) const {
+  // Guards first, the nearest of them; then whoever shot at the ship.
   const game::Enemy* foe = nullptr;
   double bestD = kInf;
-  for (const game::Enemy& e : sim.combat.enemies) {
-    if (!e.guard || !e.alive) continue;
-    const double d = core::distance(game::combat_detail::bodyCenter(e), ship.pos);
-    if (d < bestD) {
-      bestD = d;
-      foe = &e;
+  for (int pass = 0; pass < 2 && !foe; ++pass) {
+    for (const game::Enemy& e : sim.combat.enemies) {
+      if (!e.alive) continue;
+      if (pass == 0 && !e.guard) continue;
+      if (pass == 1 && (std::find(hostile_.begin(), hostile_.end(), e.id) == hostile_.end() ||
+                        std::find(spared_.begin(), spared_.end(), e.id) != spared_.end())) {
+        continue;
+      }
+      const double d = core::distance(game::combat_detail::bodyCenter(e), sim.ship.pos);
+      if (d < bestD) {
+        bestD = d;
+        foe = &e;
+      }
     }
   }
-  if (!foe) return true;
+  return foe;
+}
+
+bool Autopilot::planAttack(const game::FlightSim& sim, const game::Enemy* foe) {
+  const core::ShipState& ship = sim.ship;
+  const bool guard = foe->guard;
+  if (sim.gear.laser <= 0) {
+    if (guard) return fail("kein Laser gegen die Wachen");
+    spared_.push_back(foe->id);
+    return false;
+  }
   foeTries_ = foe->id == foe_ ? foeTries_ + 1 : 0;
   foe_ = foe->id;
   if (foeTries_ > 4) {
+    if (!guard) {
+      spared_.push_back(foe->id);
+      return false;
+    }
     char buf[96];
     std::snprintf(buf, sizeof buf, "Wache %d bei %.0f %.0f nicht zu besiegen", foe->id, foe->pos.x,
                   foe->pos.y);
@@ -466,6 +485,10 @@ bool Autopilot::planAttack(const game::FlightSim& sim) {
     holdTime_ = 0.0;
     return true;
   }
+  if (!guard) {
+    spared_.push_back(foe->id);
+    return false;
+  }
   char buf[96];
   std::snprintf(buf, sizeof buf, "keine Angriffsstellung gegen Wache %d bei %.0f %.0f", foe->id,
                 foe->pos.x, foe->pos.y);
@@ -479,7 +502,12 @@ bool Autopilot::planNext(const game::FlightSim& sim) {
   if (rescue.delivered >= total) return true;
   attacking_ = false;
   // The cage stays locked while guards live: beat them first, with an empty cabin.
-  if (sim.combat.guardsLeft() > 0 && ship.passengers == 0) return planAttack(sim);
+  if (sim.combat.guardsLeft() > 0 && ship.passengers == 0) return planAttack(sim, nextFoe(sim));
+  // Whoever fires from beyond the laser's view is sought out before the next stop.
+  if (const game::Enemy* foe = nextFoe(sim); foe && !foe->guard) {
+    if (planAttack(sim, foe)) return true;
+    if (!error_.empty()) return false;
+  }
   // The nearest astronaut still waiting, while seats are free and fuel allows.
   int best = -1;
   LandingSpot bestSpot;
@@ -646,6 +674,15 @@ unsigned Autopilot::thrust(const game::FlightSim& sim, double dt) {
 bool Autopilot::next(const game::FlightSim& sim, double dt, unsigned* bits) {
   *bits = 0;
   if (!error_.empty()) return false;
+  // An enemy that takes aim at the landed ship while astronauts board will do so again at
+  // the next stop; drones are left alone, they do not keep still for a post.
+  for (const game::Enemy& e : sim.combat.enemies) {
+    if (mode_ == Mode::Wait && e.alive && !e.guard && e.charge > 0.0 &&
+        e.type != game::EnemyType::Drone &&
+        std::find(hostile_.begin(), hostile_.end(), e.id) == hostile_.end()) {
+      hostile_.push_back(e.id);
+    }
+  }
   const unsigned jets = thrust(sim, dt);
   if (!error_.empty()) return false;
   // The laser is held whenever it has something in its sights, guards above all.

@@ -109,7 +109,9 @@ class Autopilot {
 
   bool fail(const std::string& why);
   bool planNext(const game::FlightSim& sim);
-  bool planAttack(const game::FlightSim& sim);
+  const game::Enemy* nextFoe(const game::FlightSim& sim) const;
+  // Plans the way to a post against foe; false when there is none (an error for a guard).
+  bool planAttack(const game::FlightSim& sim, const game::Enemy* foe);
   bool routeTo(const core::ShipState& ship, core::Vec2 hover);
   unsigned cruiseBits(const core::ShipState& ship);
   unsigned thrust(const game::FlightSim& sim, double dt);
@@ -123,8 +125,10 @@ class Autopilot {
   size_t seg_ = 0;
   LandingSpot target_;
   bool targetIsPad_ = false;
-  bool attacking_ = false;  // the route leads to an attack position
-  int foe_ = -1;            // id of the guard being fought
+  bool attacking_ = false;    // the route leads to an attack position
+  int foe_ = -1;              // id of the enemy being fought
+  std::vector<int> hostile_;  // ids of enemies that took aim at the ship
+  std::vector<int> spared_;   // ids of those the pilot could not get at
   int foeTries_ = 0;
   core::Vec2 post_;  // the attack position held
   double holdTime_ = 0.0;
