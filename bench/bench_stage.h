@@ -84,7 +84,7 @@ struct Stage {
     gfx::gpuPumpAsync(6);
     SDL_SetRenderDrawColor(renderer, 2, 3, 9, 255);
     SDL_RenderClear(renderer);
-    clear(cr);
+    app::clearOverlay(overlay);
     draw();
     cairo_surface_flush(overlay.surface);
     app::copyOverlay(overlay, renderer);

@@ -197,6 +197,6 @@ void BM_AutopilotWorld(benchmark::State& state) {
 BENCHMARK(BM_FlightFrameLevel1)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightFrameBusyLevel)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutopilotWorld)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {720, 1080}, {30, 180}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {720, 1080}, {10, 180}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -1,6 +1,8 @@
 // Overlay surface and texture upkeep, and the upload of the tiles that changed.
 #include "app/overlay.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,20 +11,25 @@ namespace app {
 namespace {
 
 // True when any pixel of the tile is not fully transparent (cairo's premultiplied transparent
-// is all zero bytes).
+// is all zero bytes). Runs over every empty tile of every frame, so it reads 16 bytes a step.
 bool tileUsed(const unsigned char* data, int stride, int x0, int y0, int x1, int y1) {
   const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
   for (int y = y0; y < y1; ++y) {
     const unsigned char* row = data + static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4;
-    std::uint64_t any = 0;
+    __m128i any = _mm_setzero_si128();
     size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-      std::uint64_t v;
-      std::memcpy(&v, row + i, 8);
-      any |= v;
+    for (; i + 64 <= bytes; i += 64) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 16));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 32));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 48));
+      any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)));
     }
-    for (; i < bytes; ++i) any |= row[i];
-    if (any != 0) return true;
+    for (; i + 16 <= bytes; i += 16)
+      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) return true;
+    for (; i < bytes; ++i)
+      if (row[i] != 0) return true;
   }
   return false;
 }
@@ -85,6 +92,31 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
   o.runs.clear();
   o.runs.reserve(static_cast<size_t>(o.tilesX) * o.tilesY);
   return true;
+}
+
+void clearOverlay(Overlay& o) {
+  if (o.surface == nullptr) return;
+  cairo_surface_flush(o.surface);
+  unsigned char* data = cairo_image_surface_get_data(o.surface);
+  const int stride = cairo_image_surface_get_stride(o.surface);
+  for (int ty = 0; ty < o.tilesY; ++ty) {
+    const int y0 = ty * kOverlayTileH, y1 = std::min(y0 + kOverlayTileH, o.h);
+    for (int tx = 0; tx < o.tilesX;) {
+      if (o.shown[static_cast<size_t>(ty) * o.tilesX + tx] == 0) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < o.tilesX && o.shown[static_cast<size_t>(ty) * o.tilesX + end] != 0) ++end;
+      const int x0 = tx * kOverlayTileW, x1 = std::min(end * kOverlayTileW, o.w);
+      for (int y = y0; y < y1; ++y) {
+        std::memset(data + static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4, 0,
+                    static_cast<size_t>(x1 - x0) * 4);
+      }
+      tx = end;
+    }
+  }
+  cairo_surface_mark_dirty(o.surface);
 }
 
 void copyOverlay(Overlay& o, SDL_Renderer* renderer) {

@@ -29,6 +29,9 @@ struct Overlay {
 // (Re)makes both for an output size, keeping them while the size stays. False when either
 // cannot be made: nothing is kept then, and the frame is not to be drawn.
 bool ensureOverlay(Overlay& overlay, SDL_Renderer* renderer, int w, int h);
+// Clears the surface to transparent. Only the tiles that held something at the last upload
+// are touched: the rest is transparent already.
+void clearOverlay(Overlay& overlay);
 // Brings the texture up to the surface and copies it over the render target. Only the tiles
 // that hold something now or did on the previous upload are uploaded, and only those that hold
 // something are copied: the flight's HUD leaves most of the window transparent, and uploading
