@@ -139,8 +139,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
     std::string error;
     while (frames < maxFrames && flight.completedAt < 0) {
       unsigned bits = 0;
-      if (flight.scene->introFading && flying &&
-          !pilot.next(flight.ship, flight.rescue, ctx.dt, &bits)) {
+      if (flight.scene->introFading && flying && !pilot.next(flight.sim, ctx.dt, &bits)) {
         error = pilot.error();
         flying = false;
       }
