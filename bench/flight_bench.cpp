@@ -134,6 +134,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
 
     int64_t uploadsCold = 0, uploadsAfter = 0, drawCalls = 0;
     double coldPaintMs = -1, firstFrameCpu = 0;
+    Clock::time_point firstFrameAt = t0;
     int frames = 0;
     bool flying = true;
     std::string error;
@@ -151,14 +152,18 @@ void BM_AutopilotWorld(benchmark::State& state) {
       const double frameCpu = threadMs() - fc;
       const double frameWall = msSince(fw);
       ctx.time += ctx.dt;
-      if (frames == 0) firstFrameCpu = frameCpu;
+      if (frames == 0) {
+        firstFrameCpu = frameCpu;
+        firstFrameAt = fw;
+      }
       ++frames;
       const int64_t up = gfx::detail::st().uploads - up0;
       // The cold start ends when everything the first view asked for is painted and uploaded.
       if (coldPaintMs < 0 && flight.scene->introFading && gfx::gpuAsyncQueued() == 0) {
         coldPaintMs = msSince(t0);
       }
-      if (msSince(t0) < 1000.0) {
+      // The first second of frames, counted from the first one's start, is the cold start.
+      if (std::chrono::duration<double, std::milli>(fw - firstFrameAt).count() < 1000.0) {
         coldCpu.push_back(frameCpu);
         uploadsCold += up;
       } else {
