@@ -1,5 +1,6 @@
-// The stage the frame benchmarks share: a 1280 x 720 renderer (GL or software)
-// with the backend and the overlay started, the bundled fonts, and the timing helpers.
+// The stage the frame benchmarks share: a renderer (GL or software, 1280 x 720 unless asked
+// otherwise) with the backend and the overlay started, the bundled fonts, the game loop's pass
+// and the timing helpers.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include "app/overlay.h"
 #include "gfx/draw.h"
 #include "gfx/gpu.h"
+#include "gfx/workers.h"
 #include "platform/paths.h"
 
 namespace benchstage {
@@ -51,26 +53,42 @@ inline void clear(cairo_t* cr) {
 
 // The renderer and the overlay for a whole benchmark.
 struct Stage {
+  int w = kW;
+  int h = kH;
   SDL_Surface* surface = nullptr;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   app::Overlay overlay;
   cairo_t* cr = nullptr;
 
-  explicit Stage(bool gl) {
+  explicit Stage(bool gl, int width = kW, int height = kH) : w(width), h(height) {
     if (gl) {
       if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 0);
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-      window = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+      window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
       if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     } else {
-      surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+      surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
       if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
     }
     if (!renderer) return;
     gfx::gpuInit(renderer);
-    if (app::ensureOverlay(overlay, renderer, kW, kH)) cr = cairo_create(overlay.surface);
+    if (app::ensureOverlay(overlay, renderer, w, h)) cr = cairo_create(overlay.surface);
+  }
+  // One pass of the game's loop around draw(): the backend's frame start and upload budget,
+  // the cleared renderer and overlay, then the overlay's upload and the present.
+  template <class Draw>
+  void frame(Draw&& draw) {
+    gfx::gpuBeginFrame();
+    gfx::gpuPumpAsync(6);
+    SDL_SetRenderDrawColor(renderer, 2, 3, 9, 255);
+    SDL_RenderClear(renderer);
+    app::clearOverlay(overlay);
+    draw();
+    cairo_surface_flush(overlay.surface);
+    app::copyOverlay(overlay, renderer);
+    SDL_RenderPresent(renderer);
   }
   ~Stage() {
     if (cr) cairo_destroy(cr);

@@ -1,29 +1,35 @@
-// Main-thread cost at 1280 x 720 of one whole flight frame on GL (llvmpipe): input, the
-// sub-steps, the world scene, the HUD, the overlay's upload and the present. Level 1 with the
-// ship hovering over the pad, the same flight paused under its menu, and a busy later level
-// started beside its enemies. Counters: ms
-// of main-thread CPU and of wall time per frame, median and 99th percentile.
+// Main-thread cost of one whole flight frame on GL (llvmpipe), the game loop's pass: the
+// backend's upload budget, input, the sub-steps, the world scene, the HUD, the overlay's upload
+// and the present.
+// - Level 1 with the ship hovering over the pad, the same flight paused under its menu, and a
+//   busy later level started beside its enemies, at 1280 x 720 with the tiles painted.
+// - The level checker's autopilot flying the first level of every world from a cold texture
+//   cache, at 1280 x 720 and 1920 x 1080: the frames of the first second (the cold start, when
+//   the tiles and sprites are painted) are counted apart from the flight after it.
+// Main-thread time is the CPU time of the main thread: llvmpipe rasterises on threads of its
+// own and the present waits for them, and on a shared machine the wall time also counts the
+// moments the thread is not running, so only the CPU time shows what a frame costs here. The
+// wall time is given beside it.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/ctx.h"
-#include "app/overlay.h"
+#include "app/frame_rules.h"
 #include "bench_stage.h"
-#include "gfx/draw.h"
+#include "game/levels.h"
 #include "gfx/gpu.h"
+#include "gfx/gpu_state.h"
 #include "gfx/workers.h"
-#include "platform/paths.h"
+#include "levelkit/autopilot.h"
 #include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
@@ -31,8 +37,23 @@
 namespace {
 
 using namespace benchstage;
+using Clock = std::chrono::steady_clock;
 
-void flightFrame(benchmark::State& state, int level, const char* spawn, bool paused = false) {
+double msSince(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+app::Ctx flightCtx(const Stage& stage) {
+  app::Ctx ctx;
+  ctx.cr = stage.cr;
+  ctx.width = stage.w;
+  ctx.height = stage.h;
+  ctx.scale = app::uiScale(stage.w, stage.h);
+  ctx.dt = 1.0 / 60;
+  return ctx;
+}
+
+void hoverFrame(benchmark::State& state, int level, const char* spawn, bool paused = false) {
   fonts();
   Stage stage(true);
   if (!stage.cr) {
@@ -42,32 +63,18 @@ void flightFrame(benchmark::State& state, int level, const char* spawn, bool pau
   *store::progress() = game::Progress{};
   screens::testSwitches().spawn = spawn;
   screens::testSwitches().fuelInf = true;
-  app::Ctx ctx;
-  ctx.cr = stage.cr;
-  ctx.width = kW;
-  ctx.height = kH;
-  ctx.scale = 1;
-  ctx.dt = 1.0 / 60;
+  app::Ctx ctx = flightCtx(stage);
   screens::Flight flight(level);
-  int n = 0;
   auto frame = [&] {
     // Pulsing the main engine keeps the ship hovering near where it started.
     ctx.held = flight.ship.vel.y < 0 ? 1u : 0u;
-    gfx::gpuBeginFrame();
-    SDL_RenderClear(stage.renderer);
-    clear(stage.cr);
-    flight.update(ctx);
-    cairo_surface_flush(stage.overlay.surface);
-    app::copyOverlay(stage.overlay, stage.renderer);
-    SDL_RenderPresent(stage.renderer);
+    stage.frame([&] { flight.update(ctx); });
     ctx.time += ctx.dt;
-    ++n;
   };
   // Paint the tiles and let the cover lift.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto until = Clock::now() + std::chrono::seconds(60);
   int settled = 0;
-  while (settled < 120 && std::chrono::steady_clock::now() < until) {
-    gfx::gpuPumpAsync(6);
+  while (settled < 120 && Clock::now() < until) {
     frame();
     settled = gfx::gpuAsyncQueued() == 0 && flight.scene->introFading ? settled + 1 : 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -80,11 +87,10 @@ void flightFrame(benchmark::State& state, int level, const char* spawn, bool pau
   std::vector<double> cpu, wall;
   for (auto _ : state) {
     const double c0 = threadMs();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     frame();
-    const auto t1 = std::chrono::steady_clock::now();
+    wall.push_back(msSince(t0));
     cpu.push_back(threadMs() - c0);
-    wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
   state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
   state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
@@ -94,13 +100,108 @@ void flightFrame(benchmark::State& state, int level, const char* spawn, bool pau
 }
 
 void BM_FlightFrameLevel1(benchmark::State& state) {
-  flightFrame(state, 1, "air");
+  hoverFrame(state, 1, "air");
 }
 void BM_FlightFramePaused(benchmark::State& state) {
-  flightFrame(state, 1, "air", true);
+  hoverFrame(state, 1, "air", true);
 }
 void BM_FlightFrameBusyLevel(benchmark::State& state) {
-  flightFrame(state, 64, "enemy");
+  hoverFrame(state, 64, "enemy");
+}
+
+// Args: world index (its first level is flown), output height (16:9), seconds of flight at
+// most.
+void BM_AutopilotWorld(benchmark::State& state) {
+  fonts();
+  const int level = 10 * static_cast<int>(state.range(0)) + 1;
+  const int h = static_cast<int>(state.range(1));
+  const int w = h * 16 / 9;
+  const int maxFrames = 60 * static_cast<int>(state.range(2));
+  for (auto _ : state) {
+    // A fresh backend on a fresh renderer: nothing painted yet, as at the game's start.
+    Stage stage(true, w, h);
+    if (!stage.cr) {
+      state.SkipWithError("kein Renderer");
+      return;
+    }
+    *store::progress() = game::Progress{};
+    screens::testSwitches() = screens::TestSwitches{};
+    screens::testSwitches().fuelInf = true;
+    app::Ctx ctx = flightCtx(stage);
+
+    std::vector<double> cpu, wall, coldCpu;
+    cpu.reserve(maxFrames);
+    wall.reserve(maxFrames);
+    coldCpu.reserve(1000);
+    const auto t0 = Clock::now();
+    const double c0 = threadMs();
+    screens::Flight flight(level);
+    const levelkit::FreeMap map = levelkit::buildFreeMap(*flight.site);
+    levelkit::Autopilot pilot(*flight.site, flight.spec, map);
+    const double setupCpu = threadMs() - c0;
+
+    int64_t uploadsCold = 0, uploadsAfter = 0, drawCalls = 0;
+    double coldPaintMs = -1, firstFrameCpu = 0;
+    Clock::time_point firstFrameAt = t0;
+    int frames = 0;
+    bool flying = true;
+    std::string error;
+    while (frames < maxFrames && flight.completedAt < 0) {
+      unsigned bits = 0;
+      if (flight.scene->introFading && flying && !pilot.next(flight.sim, ctx.dt, &bits)) {
+        error = pilot.error();
+        flying = false;
+      }
+      ctx.held = bits;
+      const int64_t up0 = gfx::detail::st().uploads;
+      const double fc = threadMs();
+      const auto fw = Clock::now();
+      stage.frame([&] { flight.update(ctx); });
+      const double frameCpu = threadMs() - fc;
+      const double frameWall = msSince(fw);
+      ctx.time += ctx.dt;
+      if (frames == 0) {
+        firstFrameCpu = frameCpu;
+        firstFrameAt = fw;
+      }
+      ++frames;
+      const int64_t up = gfx::detail::st().uploads - up0;
+      // The cold start ends when everything the first view asked for is painted and uploaded.
+      if (coldPaintMs < 0 && flight.scene->introFading && gfx::gpuAsyncQueued() == 0) {
+        coldPaintMs = msSince(t0);
+      }
+      // The first second of frames, counted from the first one's start, is the cold start.
+      if (std::chrono::duration<double, std::milli>(fw - firstFrameAt).count() < 1000.0) {
+        coldCpu.push_back(frameCpu);
+        uploadsCold += up;
+      } else {
+        cpu.push_back(frameCpu);
+        wall.push_back(frameWall);
+        uploadsAfter += up;
+        drawCalls += gfx::gpuDrawCalls();
+      }
+      if (!flying && flight.ship.phase != core::FlightPhase::Flying) break;
+    }
+    const double n = std::max<double>(1, static_cast<double>(cpu.size()));
+    state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
+    state.counters["cpu_worst_ms"] = percentile(cpu, 1.0);
+    state.counters["over16"] =
+        static_cast<double>(std::count_if(cpu.begin(), cpu.end(), [](double v) { return v > 16; }));
+    state.counters["wall_median_ms"] = percentile(wall, 0.5);
+    state.counters["wall_p99_ms"] = percentile(wall, 0.99);
+    state.counters["first_s_worst_ms"] = percentile(coldCpu, 1.0);
+    state.counters["first_frame_ms"] = firstFrameCpu;
+    state.counters["setup_ms"] = setupCpu;
+    state.counters["cold_paint_ms"] = coldPaintMs;
+    state.counters["draws"] = static_cast<double>(drawCalls) / n;
+    state.counters["uploads"] = static_cast<double>(uploadsAfter) / n + 1;  // + the overlay
+    state.counters["uploads_1s"] = static_cast<double>(uploadsCold);
+    state.counters["frames"] = frames;
+    state.counters["done"] = flight.completedAt >= 0 ? 1 : 0;
+    state.SetLabel(std::string(flight.site->body.name) + (error.empty() ? "" : " (" + error + ")"));
+    screens::testSwitches() = screens::TestSwitches{};
+  }
 }
 
 }  // namespace
@@ -108,3 +209,7 @@ void BM_FlightFrameBusyLevel(benchmark::State& state) {
 BENCHMARK(BM_FlightFrameLevel1)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightFramePaused)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightFrameBusyLevel)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutopilotWorld)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {720, 1080}, {10, 180}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);

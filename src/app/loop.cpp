@@ -123,11 +123,8 @@ void runFrameLoop(const LoopSetup& setup) {
       SDL_GetWindowSize(window, &ww, &wh);
       const double ratio = pw > 0 && ww > 0 ? static_cast<double>(pw) / ww : 1.0;
 
+      clearOverlay(overlay);
       cairo_t* cr = cairo_create(overlay.surface);
-      cairo_save(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-      cairo_paint(cr);
-      cairo_restore(cr);
       cairo_scale(cr, ratio, ratio);
       ctx.cr = cr;
       ctx.width = ow / ratio;

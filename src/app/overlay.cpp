@@ -1,7 +1,55 @@
-// Overlay surface and texture upkeep.
+// Overlay surface and texture upkeep, and the upload of the tiles that changed.
 #include "app/overlay.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
 namespace app {
+
+namespace {
+
+// True when any pixel of the tile is not fully transparent (cairo's premultiplied transparent
+// is all zero bytes). Runs over every empty tile of every frame, so it reads 16 bytes a step.
+bool tileUsed(const unsigned char* data, int stride, int x0, int y0, int x1, int y1) {
+  const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+  for (int y = y0; y < y1; ++y) {
+    const unsigned char* row = data + static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4;
+    __m128i any = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 16));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 32));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 48));
+      any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)));
+    }
+    for (; i + 16 <= bytes; i += 16)
+      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) return true;
+    for (; i < bytes; ++i)
+      if (row[i] != 0) return true;
+  }
+  return false;
+}
+
+// Adds the tile columns [a, b) of the tile row ty to the runs, joining a run of the row above
+// with the same columns.
+void addRun(std::vector<SDL_Rect>& runs, size_t rowStart, int a, int b, int ty, int w, int h) {
+  const int x = a * kOverlayTileW, y = ty * kOverlayTileH;
+  const int rw = std::min(b * kOverlayTileW, w) - x, rh = std::min(kOverlayTileH, h - y);
+  for (size_t i = 0; i < rowStart; ++i) {
+    SDL_Rect& r = runs[i];
+    if (r.x == x && r.w == rw && r.y + r.h == y) {
+      r.h += rh;
+      return;
+    }
+  }
+  runs.push_back(SDL_Rect{x, y, rw, rh});
+}
+
+}  // namespace
 
 void destroyOverlay(Overlay& o) {
   if (o.surface != nullptr) cairo_surface_destroy(o.surface);
@@ -37,14 +85,93 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
   o.texture = texture;
   o.w = w;
   o.h = h;
+  o.tilesX = (w + kOverlayTileW - 1) / kOverlayTileW;
+  o.tilesY = (h + kOverlayTileH - 1) / kOverlayTileH;
+  // A new texture holds no defined pixels: every tile is uploaded once.
+  o.shown.assign(static_cast<size_t>(o.tilesX) * o.tilesY, 1);
+  o.runs.clear();
+  o.runs.reserve(static_cast<size_t>(o.tilesX) * o.tilesY);
   return true;
 }
 
-void copyOverlay(const Overlay& o, SDL_Renderer* renderer) {
+void clearOverlay(Overlay& o) {
+  if (o.surface == nullptr) return;
+  cairo_surface_flush(o.surface);
+  unsigned char* data = cairo_image_surface_get_data(o.surface);
+  const int stride = cairo_image_surface_get_stride(o.surface);
+  for (int ty = 0; ty < o.tilesY; ++ty) {
+    const int y0 = ty * kOverlayTileH, y1 = std::min(y0 + kOverlayTileH, o.h);
+    for (int tx = 0; tx < o.tilesX;) {
+      if (o.shown[static_cast<size_t>(ty) * o.tilesX + tx] == 0) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < o.tilesX && o.shown[static_cast<size_t>(ty) * o.tilesX + end] != 0) ++end;
+      const int x0 = tx * kOverlayTileW, x1 = std::min(end * kOverlayTileW, o.w);
+      for (int y = y0; y < y1; ++y) {
+        std::memset(data + static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4, 0,
+                    static_cast<size_t>(x1 - x0) * 4);
+      }
+      tx = end;
+    }
+  }
+  cairo_surface_mark_dirty(o.surface);
+}
+
+void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
   if (o.surface == nullptr || o.texture == nullptr) return;
-  SDL_UpdateTexture(o.texture, nullptr, cairo_image_surface_get_data(o.surface),
-                    cairo_image_surface_get_stride(o.surface));
-  SDL_RenderCopy(renderer, o.texture, nullptr, nullptr);
+  const unsigned char* data = cairo_image_surface_get_data(o.surface);
+  const int stride = cairo_image_surface_get_stride(o.surface);
+
+  // Upload: tiles with something in them now or on the texture from before.
+  o.runs.clear();
+  o.uploadedTiles = 0;
+  for (int ty = 0; ty < o.tilesY; ++ty) {
+    const size_t rowStart = o.runs.size();
+    const int y0 = ty * kOverlayTileH, y1 = std::min(y0 + kOverlayTileH, o.h);
+    int runStart = -1;
+    for (int tx = 0; tx <= o.tilesX; ++tx) {
+      bool upload = false;
+      if (tx < o.tilesX) {
+        std::uint8_t& shown = o.shown[static_cast<size_t>(ty) * o.tilesX + tx];
+        const int x0 = tx * kOverlayTileW, x1 = std::min(x0 + kOverlayTileW, o.w);
+        const bool used = tileUsed(data, stride, x0, y0, x1, y1);
+        upload = used || shown != 0;
+        // 2 for the copy below, which leaves 1: the texture holds something there.
+        shown = used ? 2 : 0;
+      }
+      if (upload && runStart < 0) runStart = tx;
+      if (!upload && runStart >= 0) {
+        addRun(o.runs, rowStart, runStart, tx, ty, o.w, o.h);
+        o.uploadedTiles += tx - runStart;
+        runStart = -1;
+      }
+    }
+  }
+  for (const SDL_Rect& r : o.runs) {
+    SDL_UpdateTexture(o.texture, &r, data + static_cast<size_t>(r.y) * stride + r.x * 4, stride);
+  }
+
+  // Copy: only tiles holding something; the rest of the texture is transparent.
+  o.runs.clear();
+  for (int ty = 0; ty < o.tilesY; ++ty) {
+    const size_t rowStart = o.runs.size();
+    int runStart = -1;
+    for (int tx = 0; tx <= o.tilesX; ++tx) {
+      std::uint8_t* shown =
+          tx < o.tilesX ? &o.shown[static_cast<size_t>(ty) * o.tilesX + tx] : nullptr;
+      const bool used = shown != nullptr && *shown == 2;
+      if (used) *shown = 1;
+      if (used && runStart < 0) runStart = tx;
+      if (!used && runStart >= 0) {
+        addRun(o.runs, rowStart, runStart, tx, ty, o.w, o.h);
+        runStart = -1;
+      }
+    }
+  }
+  o.copies = static_cast<int>(o.runs.size());
+  for (const SDL_Rect& r : o.runs) SDL_RenderCopy(renderer, o.texture, &r, &r);
 }
 
 }  // namespace app

@@ -5,19 +5,38 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace app {
+
+// The overlay is cut into tiles of this many device pixels for its upload.
+inline constexpr int kOverlayTileW = 64;
+inline constexpr int kOverlayTileH = 16;
 
 struct Overlay {
   cairo_surface_t* surface = nullptr;
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;  // device pixels they were made for
+  int tilesX = 0, tilesY = 0;
+  // Per tile, row by row: whether the texture holds anything but transparent pixels there.
+  std::vector<std::uint8_t> shown;
+  std::vector<SDL_Rect> runs;  // scratch of copyOverlay, kept so frames allocate nothing
+  int uploadedTiles = 0;       // of the last copyOverlay, for tests and benchmarks
+  int copies = 0;              // draw calls of the last copyOverlay
 };
 
 // (Re)makes both for an output size, keeping them while the size stays. False when either
 // cannot be made: nothing is kept then, and the frame is not to be drawn.
 bool ensureOverlay(Overlay& overlay, SDL_Renderer* renderer, int w, int h);
-// Uploads the whole surface and copies it over the render target.
-void copyOverlay(const Overlay& overlay, SDL_Renderer* renderer);
+// Clears the surface to transparent. Only the tiles that held something at the last upload
+// are touched: the rest is transparent already.
+void clearOverlay(Overlay& overlay);
+// Brings the texture up to the surface and copies it over the render target. Only the tiles
+// that hold something now or did on the previous upload are uploaded, and only those that hold
+// something are copied: the flight's HUD leaves most of the window transparent, and uploading
+// and blending all of it cost more than all the HUD's drawing.
+void copyOverlay(Overlay& overlay, SDL_Renderer* renderer);
 void destroyOverlay(Overlay& overlay);
 
 }  // namespace app

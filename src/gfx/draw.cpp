@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "gfx/text_cache.h"
 #include "platform/paths.h"
@@ -72,7 +73,11 @@ PangoLayout* layoutFor(cairo_t* cr, const std::string& text, const TextStyle& st
     pango_layout_set_font_description(c.layout, c.desc);
     ++c.counts.descriptions;
   }
-  pango_layout_set_text(c.layout, text.c_str(), -1);
+  // Setting the text throws the layout away even when it is the same; a measure followed by the
+  // draw of one text, and the fit rule's trial, would shape it twice.
+  if (std::strcmp(pango_layout_get_text(c.layout), text.c_str()) != 0) {
+    pango_layout_set_text(c.layout, text.c_str(), -1);
+  }
   return c.layout;
 }
 

@@ -58,6 +58,7 @@ SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h) {
   if (tex == nullptr) return nullptr;
   SDL_UpdateTexture(tex, nullptr, cairo_image_surface_get_data(s),
                     cairo_image_surface_get_stride(s));
+  ++st().uploads;
   applyBlend(tex);
   return tex;
 }

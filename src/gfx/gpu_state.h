@@ -23,6 +23,8 @@ struct State {
   double scale = 1.0;
   int drawCalls = 0;
   int64_t frame = 0;
+  // Textures made from painted surfaces since the start; benchmarks read it per frame.
+  int64_t uploads = 0;
   std::map<std::string, Entry> textures;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   // Largest texture the renderer makes; 0 means no limit.

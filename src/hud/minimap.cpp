@@ -1,12 +1,15 @@
-// The HUD minimap. It keeps no state: every mark is placed afresh from the site, the rescue,
-// the camera and the fight, and the pulses run on the frame time.
+// The HUD minimap. Its still background (panel, rock, pads) is painted once per flight and
+// size; every mark on it is placed afresh from the site, the rescue, the camera and the fight,
+// and the pulses run on the frame time.
 #include "hud/minimap.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "game/combat.h"
 #include "game/levels.h"
 #include "game/rescue.h"
+#include "gfx/cached_layer.h"
 #include "hud/hud_common.h"
 #include "hud/pad.h"
 
@@ -37,11 +40,20 @@ MapTransform mapTransform(const Rect& r, const game::Site& site, double u) {
   return t;
 }
 
-void drawMap(app::Ctx& ctx, const Rect& r, const HudInfo& info) {
-  cairo_t* cr = ctx.cr;
-  const game::Site& site = *info.site;
-  const double u = ctx.scale, time = ctx.time;
-  const double q = 0.5 + 0.5 * std::sin(3 * time);
+namespace {
+
+struct MapBase {
+  const Rect* r;
+  const game::Site* site;
+  double u;
+};
+
+// What stays the same for a whole flight: the panel, the sky, the rock, both pads and the tower.
+void paintMapBase(cairo_t* cr, const void* data) {
+  const MapBase& b = *static_cast<const MapBase*>(data);
+  const Rect& r = *b.r;
+  const game::Site& site = *b.site;
+  const double u = b.u;
   const MapTransform t = mapTransform(r, site, u);
   const Rect& in = t.inner;
 
@@ -76,7 +88,6 @@ void drawMap(app::Ctx& ctx, const Rect& r, const HudInfo& info) {
   drawLine(cr, t.x(site.padX0), t.y(site.padY) - 1, t.x(site.padX1), t.y(site.padY) - 1, 3.5 * u,
            0x40ff7a, 0.95);
   drawLine(cr, t.x(17.2), t.y(0), t.x(17.2), t.y(22), 1.5 * u, 0x9fb0c8, 0.9);
-  fillCircle(cr, t.x(17.2), t.y(22), 2.2 * u, 0xff3020, 0.5 + 0.5 * q);
 
   if (site.hasOutpost) {
     const double ox = site.outpost.x, oy = site.outpost.y;
@@ -93,6 +104,52 @@ void drawMap(app::Ctx& ctx, const Rect& r, const HudInfo& info) {
     cairo_set_line_width(cr, u);
     cairo_stroke(cr);
   }
+
+  cairo_restore(cr);
+}
+
+// The rock of a big level is thousands of path points: stroking them every frame cost more
+// than the rest of the HUD together.
+CachedLayer& mapBaseLayer() {
+  static CachedLayer layer;
+  return layer;
+}
+
+uint64_t mapBaseKey(const Rect& r, const game::Site& site, double u) {
+  // A site never changes once built; the values painted are hashed as well, so that a site
+  // rebuilt at the same address is not mistaken for the old one.
+  uint64_t h = hashMix(kHashStart, static_cast<double>(reinterpret_cast<uintptr_t>(&site)));
+  for (double v : {r.x, r.y, r.w, r.h, u, site.boundsLeft, site.boundsRight, site.floorY,
+                   site.skyTop, site.padX0, site.padX1, site.padY, site.hasOutpost ? 1.0 : 0.0,
+                   site.outpost.x, site.outpost.y, static_cast<double>(site.outlines.size())})
+    h = hashMix(h, v);
+  for (const auto& outline : site.outlines) {
+    h = hashMix(h, static_cast<double>(outline.size()));
+    if (!outline.empty()) h = hashMix(hashMix(h, outline[0].x), outline[0].y);
+  }
+  return h;
+}
+
+}  // namespace
+
+void drawMap(app::Ctx& ctx, const Rect& r, const HudInfo& info) {
+  cairo_t* cr = ctx.cr;
+  const game::Site& site = *info.site;
+  const double u = ctx.scale, time = ctx.time;
+  const double q = 0.5 + 0.5 * std::sin(3 * time);
+  const MapTransform t = mapTransform(r, site, u);
+  const Rect& in = t.inner;
+
+  // The panel's rim stroke reaches half a line beyond the rectangle.
+  const Rect area{r.x - 2, r.y - 2, r.w + 4, r.h + 4};
+  const MapBase base{&r, &site, u};
+  drawCached(cr, mapBaseLayer(), mapBaseKey(r, site, u), area, paintMapBase, &base);
+
+  cairo_save(cr);
+  cairo_new_path(cr);
+  roundedRectPath(cr, in, 8 * u);
+  cairo_clip(cr);
+  fillCircle(cr, t.x(17.2), t.y(22), 2.2 * u, 0xff3020, 0.5 + 0.5 * q);
 
   if (info.camera != nullptr) {
     const Camera& cam = *info.camera;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#include "gfx/cached_layer.h"
 
 namespace gfx {
 
@@ -171,21 +174,10 @@ void drawRingArc(cairo_t* cr, const Rect& r, double ring, bool ready, uint32_t c
 // The pad's still parts are painted once into device-pixel sprites and copied each frame; they
 // are repainted when their look or the layout changes. Slots: 0..3 squares with their caps, 4 and
 // 5 the fire and grab bodies, 6 and 7 their caps.
-struct Sprite {
-  cairo_surface_t* surface = nullptr;
-  int variant = -1;
-  Rect box;
-  cairo_matrix_t matrix{};
-  int x = 0, y = 0;  // device pixel of the surface's top-left corner
-};
-
 struct SpriteCache {
-  Sprite slots[8];
-  ~SpriteCache() {
-    for (Sprite& s : slots) {
-      if (s.surface != nullptr) cairo_surface_destroy(s.surface);
-    }
-  }
+  // Every look of every piece is kept: a pilot pulsing the thrusters switches the lit look of a
+  // key many times a second, and painting it afresh each time cost more than the rest of the pad.
+  CachedLayer slots[8][8];
 };
 
 SpriteCache& sprites() {
@@ -193,69 +185,14 @@ SpriteCache& sprites() {
   return cache;
 }
 
-// Sprites are copied pixel for pixel: only for an even scale without rotation onto a surface
-// whose device units are its pixels.
-bool plainTransform(cairo_t* cr, const cairo_matrix_t& m) {
-  double sx = 1, sy = 1;
-  cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
-  return m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0 && sx == 1 && sy == 1;
-}
-
-bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
-  return a.xx == b.xx && a.yy == b.yy && a.xy == b.xy && a.yx == b.yx && a.x0 == b.x0 &&
-         a.y0 == b.y0;
-}
-
-bool sameRect(const Rect& a, const Rect& b) {
-  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
-// Draws paint(cr) for what lies inside box (user units) through the sprite of slot. Under a
-// rotating or uneven transform it draws directly.
+// Draws paint(cr) for what lies inside box (user units) through the sprite of slot and variant
+// (0 to 7). Under a rotating or uneven transform it draws directly.
 template <class Paint>
 void throughSprite(cairo_t* cr, int slot, int variant, const Rect& box, Paint&& paint) {
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  if (!plainTransform(cr, m)) {
-    paint(cr);
-    return;
-  }
-  Sprite& s = sprites().slots[slot];
-  if (s.surface == nullptr || s.variant != variant || !sameRect(s.box, box) ||
-      !sameMatrix(s.matrix, m)) {
-    if (s.surface != nullptr) cairo_surface_destroy(s.surface);
-    s.surface = nullptr;
-    const int x0 = static_cast<int>(std::floor(m.xx * box.x + m.x0));
-    const int y0 = static_cast<int>(std::floor(m.yy * box.y + m.y0));
-    const int x1 = static_cast<int>(std::ceil(m.xx * (box.x + box.w) + m.x0));
-    const int y1 = static_cast<int>(std::ceil(m.yy * (box.y + box.h) + m.y0));
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(x1 - x0, 1), std::max(y1 - y0, 1));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(surface);
-      paint(cr);
-      return;
-    }
-    cairo_t* own = cairo_create(surface);
-    cairo_translate(own, -x0, -y0);
-    cairo_transform(own, &m);
-    paint(own);
-    cairo_destroy(own);
-    cairo_surface_flush(surface);
-    s.surface = surface;
-    s.variant = variant;
-    s.box = box;
-    s.matrix = m;
-    s.x = x0;
-    s.y = y0;
-  }
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, s.surface, s.x, s.y);
-  cairo_rectangle(cr, s.x, s.y, cairo_image_surface_get_width(s.surface),
-                  cairo_image_surface_get_height(s.surface));
-  cairo_fill(cr);
-  cairo_restore(cr);
+  using P = std::remove_reference_t<Paint>;
+  drawCached(
+      cr, sprites().slots[slot][variant & 7], static_cast<uint64_t>(variant), box,
+      [](cairo_t* c, const void* data) { (*static_cast<P*>(const_cast<void*>(data)))(c); }, &paint);
 }
 
 }  // namespace

@@ -147,15 +147,19 @@ void drawDarkJob(void* data) {
            0xff6a50, 1);
   }
 
+  // A level holds hundreds of crystals and glimmers; only those reaching into the view cost a
+  // draw call.
   const auto& decos = j.site->decos;
   for (std::size_t i = 0; i < decos.size(); ++i) {
     const core::LevelDeco& d = decos[i];
     if (d.kind == static_cast<int>(core::DecoKind::Crystal)) {
       if (j.combat != nullptr && i < j.combat->mined.size() && j.combat->mined[i]) continue;
+      const double size = 4.5 * d.size + 2;
+      if (!glowInView(v, d.pos, size)) continue;
       const bool gold = game::isGoldOre(j.site->level, static_cast<int>(i));
-      glowAt(v, glow, d.pos, 4.5 * d.size + 2, gold ? 0xffc050 : 0x7ac8ff, 0.5);
+      glowAt(v, glow, d.pos, size, gold ? 0xffc050 : 0x7ac8ff, 0.5);
     } else if (d.kind == static_cast<int>(core::DecoKind::Glimmer)) {
-      glowAt(v, glow, d.pos, 6, 0x6affb0, 0.5);
+      if (glowInView(v, d.pos, 6)) glowAt(v, glow, d.pos, 6, 0x6affb0, 0.5);
     }
   }
 

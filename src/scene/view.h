@@ -31,4 +31,11 @@ inline void glowAt(const View& v, SDL_Texture* mask, core::Vec2 p, double d, std
   gpuBlitAdditive(mask, v.sx(p.x) - px / 2, v.sy(p.y) - px / 2, px, px, colour, strength);
 }
 
+// Whether a glow of d world units centred on p reaches into the view at all.
+inline bool glowInView(const View& v, core::Vec2 p, double d) {
+  const double px = d * v.c.scale;
+  const double x = v.sx(p.x) - px / 2, y = v.sy(p.y) - px / 2;
+  return x + px >= -1 && y + px >= -1 && x <= v.c.viewW + 1 && y <= v.c.viewH + 1;
+}
+
 }  // namespace gfx

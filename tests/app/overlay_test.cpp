@@ -98,4 +98,40 @@ TEST(Overlay, SoftwareRendererFallsBackToOrdinaryBlending) {
   EXPECT_TRUE(qdtest::near({clear.r, clear.g, clear.b, 255}, Rgba{0, 0, 200, 255}, 2)) << clear;
 }
 
+// A white square drawn into a cleared overlay, as the frame loop clears and draws it.
+void frameWithSquare(app::Overlay& o, qdtest::SoftCanvas& canvas, double x, double y) {
+  app::clearOverlay(o);
+  cairo_t* cr = cairo_create(o.surface);
+  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  cairo_rectangle(cr, x, y, 10, 10);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(o.surface);
+  canvas.clear(0, 0, 200);
+  app::copyOverlay(o, canvas.renderer());
+}
+
+TEST(Overlay, OnlyTilesInUseAreUploadedAndWhatMovedAwayIsGone) {
+  qdtest::SoftCanvas canvas(300, 100);
+  app::Overlay o;
+  ASSERT_TRUE(app::ensureOverlay(o, canvas.renderer(), 300, 100));
+  const int tiles = o.tilesX * o.tilesY;
+  frameWithSquare(o, canvas, 5, 5);
+  EXPECT_EQ(o.uploadedTiles, tiles) << "a new texture is uploaded whole";
+  EXPECT_EQ(canvas.pixel(8, 8).b, 255);
+
+  frameWithSquare(o, canvas, 200, 66);
+  EXPECT_EQ(o.uploadedTiles, 2) << "the tile the square left and the one it came to";
+  EXPECT_EQ(o.copies, 1);
+  EXPECT_EQ(canvas.pixel(8, 8).r, 0) << "the old place shows the world again";
+  EXPECT_EQ(canvas.pixel(205, 70).r, 255);
+  // The surface was cleared where the square stood, though only its tiles were touched.
+  const unsigned char* data = cairo_image_surface_get_data(o.surface);
+  EXPECT_EQ(data[8 * cairo_image_surface_get_stride(o.surface) + 8 * 4 + 3], 0);
+
+  frameWithSquare(o, canvas, 200, 66);
+  EXPECT_EQ(o.uploadedTiles, 1) << "a still square is uploaded again, nothing else";
+  app::destroyOverlay(o);
+}
+
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "gfx/gpu.h"
 #include "gfx/paint_probe.h"
 
@@ -176,6 +179,35 @@ TEST_F(Masks, VignetteIsBlackClearInTheMiddleDarkAtTheCorners) {
   EXPECT_FALSE(gfx::gpuHas("vignette", 320, 180)) << "repainted in place under the same key";
   EXPECT_NEAR(resized.at(399, 299).a, 158, 4);
   EXPECT_EQ(resized.at(200, 150).a, 0);
+}
+
+TEST_F(Masks, VignetteMatchesCairosEllipticalGradient) {
+  // The same gradient as cairo paints it, at a scale that leaves the half-axes uneven.
+  const int w = 300, h = 170;
+  cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(ref);
+  cairo_translate(cr, w / 2.0, h / 2.0);
+  cairo_scale(cr, w / 2.0, h / 2.0);
+  cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0.55, 0, 0, 1.45);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.65);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+  cairo_destroy(cr);
+  cairo_surface_flush(ref);
+  const Picture p = qdtest::readBack(canvas, gfx::vignetteTexture(w, h));
+  ASSERT_EQ(p.w, w);
+  int worst = 0;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(ref) +
+                                                        y * cairo_image_surface_get_stride(ref));
+    for (int x = 0; x < w; ++x) {
+      worst = std::max(worst, std::abs(static_cast<int>(row[x] >> 24) - p.at(x, y).a));
+    }
+  }
+  cairo_surface_destroy(ref);
+  EXPECT_LE(worst, 2);
 }
 
 TEST(MasksWithoutRenderer, AreNull) {

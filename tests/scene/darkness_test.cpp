@@ -171,6 +171,26 @@ TYPED_TEST(Darkness, NoMapWhileTheDarkLiesBelowTheView) {
   EXPECT_GT(gpuDrawCalls(), 0);
 }
 
+TYPED_TEST(Darkness, CrystalsAndGlimmersOffTheViewCostNoDrawCall) {
+  auto& t = *this;
+  t.look(-27);  // the view spans x -40..40 and y -49.5..-4.5
+  const auto callsWith = [&](std::vector<core::LevelDeco> decos) {
+    t.site.decos = std::move(decos);
+    gpuBeginFrame();
+    t.dark(t.wreck);
+    return gpuDrawCalls();
+  };
+  const int none = callsWith({});
+  // A crystal of size 1 glows 6.5 units wide, a glimmer 6: both still reach in from 3 units
+  // beyond the edge, and not from 5.
+  EXPECT_EQ(callsWith({{0, {42.9, -27}, 90, 1}, {1, {-42.9, -27}, 0, 1}}), none + 2);
+  EXPECT_EQ(callsWith({{0, {45, -27}, 90, 1},
+                       {1, {0, -1}, 0, 1},
+                       {0, {-300, -27}, 90, 1},
+                       {1, {0, -60}, 0, 1}}),
+            none);
+}
+
 struct Lights : ::testing::Test {
   qdtest::SoftCanvas canvas{kW, kH};
   game::Site site = flatSite();

@@ -1,6 +1,7 @@
 // Effect mask painters: gradients in logical pixels, y down, on a clear surface.
 #include "gfx/paint/masks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -200,17 +201,48 @@ void paintHexShieldMask(cairo_t* cr, void* data) {
   cairo_fill(cr);
 }
 
+// Black, clear inside 0.55 of the half-axes and 0.65 opaque from 1.45 out, linear in between:
+// an elliptical radial gradient, which pixman samples so slowly that the full-window mask was
+// the slowest paint of the start. Written straight into the pixels, at their centres as pixman
+// samples them; under any other transform it is painted through cairo.
 void paintVignette(cairo_t* cr, void* data) {
   const auto* args = static_cast<const VignetteArgs*>(data);
-  cairo_save(cr);
-  cairo_translate(cr, args->w / 2, args->h / 2);
-  cairo_scale(cr, args->w / 2, args->h / 2);
-  cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0.55, 0, 0, 1.45);
-  addStop(g, 0, 0x000000, 0);
-  addStop(g, 1, 0x000000, 0.65);
-  useSource(cr, g);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  double dsx = 1, dsy = 1;
+  cairo_surface_get_device_scale(target, &dsx, &dsy);
+  const bool plain = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+                     cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 && m.xx == 1 &&
+                     m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == 0 && m.y0 == 0;
+  if (!plain) {
+    cairo_save(cr);
+    cairo_translate(cr, args->w / 2, args->h / 2);
+    cairo_scale(cr, args->w / 2, args->h / 2);
+    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0.55, 0, 0, 1.45);
+    addStop(g, 0, 0x000000, 0);
+    addStop(g, 1, 0x000000, 0.65);
+    useSource(cr, g);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return;
+  }
+  cairo_surface_flush(target);
+  unsigned char* pixels = cairo_image_surface_get_data(target);
+  const int pw = cairo_image_surface_get_width(target);
+  const int ph = cairo_image_surface_get_height(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const double kx = 2 / (args->w * dsx), ky = 2 / (args->h * dsy);
+  for (int y = 0; y < ph; ++y) {
+    const double v = (y + 0.5) * ky - 1;
+    uint32_t* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < pw; ++x) {
+      const double u = (x + 0.5) * kx - 1;
+      const double t = std::clamp((std::sqrt(u * u + v * v) - 0.55) / 0.9, 0.0, 1.0);
+      row[x] = static_cast<uint32_t>(0.65 * 255 * t + 0.5) << 24;
+    }
+  }
+  cairo_surface_mark_dirty(target);
 }
 
 // A square or W-derived mask: the record is just the logical width.
