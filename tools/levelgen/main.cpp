@@ -19,6 +19,7 @@
 
 #include "levelgen/generator.h"
 #include "levelgen/overlap.h"
+#include "levelkit/campaign.h"
 #include "levelkit/check.h"
 #include "levelkit/options.h"
 #include "levelkit/traits.h"
@@ -37,13 +38,21 @@ struct Made {
   levelgen::Stats stats;
 };
 
-Made makeLevel(int n, int k, const core::ShipSpec& spec) {
+Made makeLevel(int n, int k, const core::ShipSpec& spec, const std::vector<int>& stranded) {
   Made m;
   m.seed = 1000u * n + k;
   if (!levelgen::generate(n, m.seed, spec, &m.text, &m.why, &m.stats)) return m;
   m.check = levelkit::checkLevel(n, m.text, spec);
   if (!m.check.ok) {
     m.why = m.check.errors.empty() ? "?" : m.check.errors.front();
+    return m;
+  }
+  // Hard must be flyable too: a smaller tank and shield, the same caves.
+  const game::Progress hard = levelkit::scheduledCareer(n, 1, stranded);
+  const levelkit::LevelCheck h =
+      levelkit::checkLevel(n, m.text, levelkit::campaignShip(hard, n), &hard);
+  if (!h.ok) {
+    m.why = "hard: " + (h.errors.empty() ? std::string("?") : h.errors.front());
     return m;
   }
   core::LevelData d;
@@ -54,10 +63,10 @@ Made makeLevel(int n, int k, const core::ShipSpec& spec) {
 }
 
 // The first seed from offset k on that makes a level the autopilot completes.
-Made firstGood(int n, int k, const core::ShipSpec& spec) {
+Made firstGood(int n, int k, const core::ShipSpec& spec, const std::vector<int>& stranded) {
   Made m;
   for (; k <= levelkit::kLastSeedOffset; ++k) {
-    m = makeLevel(n, k, spec);
+    m = makeLevel(n, k, spec, stranded);
     if (m.ok) return m;
     std::fprintf(stderr, "[levelgen] Level %d Seed %u verworfen: %s\n", n, m.seed, m.why.c_str());
   }
@@ -98,7 +107,8 @@ int main(int argc, char** argv) {
   // Every level on its own first, in parallel; then in level order each is
   // held against the caves of those before it.
   std::vector<Made> made(levelkit::kLevels);
-  levelkit::forEachLevel(options, [&](int n) { made[n - 1] = firstGood(n, 0, ships[n - 1]); });
+  levelkit::forEachLevel(options,
+                         [&](int n) { made[n - 1] = firstGood(n, 0, ships[n - 1], stranded); });
 
   std::vector<levelgen::CaveAir> earlier;
   std::vector<int> earlierLevel;
@@ -141,7 +151,7 @@ int main(int argc, char** argv) {
       std::vector<std::thread> pool;
       for (int j = 0; j < options.jobs; ++j) {
         if (k + j > levelkit::kLastSeedOffset) break;
-        pool.emplace_back([&, j] { batch[j] = makeLevel(n, k + j, ships[n - 1]); });
+        pool.emplace_back([&, j] { batch[j] = makeLevel(n, k + j, ships[n - 1], stranded); });
       }
       for (auto& t : pool) t.join();
       for (auto& b : batch) {
@@ -195,6 +205,7 @@ int main(int argc, char** argv) {
         "Gang %4.1f m  Tiefe %6.1f m  Deckung %3.0f%%\n",
         n, m.seed, c.stranded, c.flight.time, c.flight.fuelUsed, c.worstDamage, c.shield,
         m.text.size() / 1024.0, m.stats.narrowest, m.stats.deepest, 100.0 * share);
+    std::fflush(stdout);
   }
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("größte Deckung %.0f%% (Level %d mit %d), %.0f s\n", 100.0 * largest, largestA,
