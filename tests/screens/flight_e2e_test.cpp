@@ -1,6 +1,7 @@
 // Flights in the real program under X: AUTOWIN flies level 1 to the hangar and saves it, the
 // next start opens level 2, the test field logs its flight and books nothing, a bad spawn name
-// prints the list, and a crash during a flight leaves the flight's state in the report.
+// prints the list, the laser held at an enemy kills it and the kill is saved, and a crash
+// during a flight leaves the flight's state in the report.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/game_process.h"
 
@@ -143,6 +147,38 @@ TEST(FlightProgram, UnknownSpawnPrintsTheListAndStartsOnThePad) {
             std::string::npos)
       << run.err();
   EXPECT_NE(run.out().find(" gelandet Tank "), std::string::npos) << run.out();
+  run.signal(SIGTERM);
+  ASSERT_TRUE(run.waitExit());
+}
+
+TEST(FlightProgram, LaserHeldAtAnEnemyKillsItAndTheKillIsSaved) {
+  NEED_DISPLAY();
+  OwnDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+  GameHome home;
+  // Level 13 has outpost guards and hands out the laser.
+  GameRun run(home, {},
+              {{"DISPLAY", display.name()},
+               {"TQDELVEWICK_SCREEN", "playing:13"},
+               {"TQDELVEWICK_SPAWN", "enemy"},
+               {"TQDELVEWICK_INPUT", "laser"}});
+  ASSERT_TRUE(run.waitOut("[level] Level 13\n")) << run.out() << run.err();
+  ASSERT_TRUE(run.waitOut("[flug] L13 t=0.0 ")) << run.out();
+  EXPECT_EQ(run.out().find(" Abwehr 0/"), std::string::npos) << "a level with guards" << run.out();
+  const std::string kill = "[abschuss] Level 13 Gegner ";
+  ASSERT_TRUE(run.waitOut(kill, 60)) << run.out();
+  const std::string out = run.out();
+  const std::size_t at = out.find(kill) + kill.size();
+  const int id = std::atoi(out.c_str() + at);
+  EXPECT_NE(out.find(" — Credits ", at), std::string::npos) << out;
+  game::Progress p;
+  const auto remembered = [&] {
+    if (!qdtest::readProgressFile(home.progressFile(), &p) || !p.down.count(13)) return false;
+    const std::vector<int>& d = p.down.at(13);
+    return std::find(d.begin(), d.end(), id) != d.end();
+  };
+  EXPECT_TRUE(qdtest::waitFor(remembered, 10)) << "enemy " << id << " saved as destroyed";
+  EXPECT_GT(p.credits, 0);
   run.signal(SIGTERM);
   ASSERT_TRUE(run.waitExit());
 }

@@ -54,6 +54,9 @@ class Flight : public app::Screen {
   void rollXpCounter(double dt);
   int xpPerAstronaut() const;
 
+  // Combat and pickups: what the frame's fight and pickups pay into the progress.
+  void handleCombat(const game::CombatEvents& events);
+
   // Feedback.
   // "[tag] L<level> t=<clock> (<x>|<y>) " and the formatted text, flushed.
   void logf(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -86,6 +86,7 @@ void Flight::update(app::Ctx& ctx) {
   }
 
   bookDeliveryXp();
+  handleCombat(events.combat);
 
   const int guards = combat.guardsLeft();
   if (lastGuardsLeft > 0 && guards == 0) {
