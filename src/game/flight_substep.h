@@ -54,10 +54,8 @@ struct SubStepRules {
   bool cageOpen = false;  // the outpost cage lets its prisoners out while guards live
 };
 
-// What the player flies.
+// What the player flies, and the level proof's autopilot with them.
 inline constexpr SubStepRules kPlayerRules{true, false};
-// What the level checker's autopilot flies until it can fight: no combat, cage open.
-inline constexpr SubStepRules kUnarmedRules{false, true};
 // A short name of the rules for tool reports, such as "Kampf aus, Käfig offen".
 const char* rulesName(const SubStepRules& rules);
 

@@ -135,11 +135,14 @@ TEST_F(SubStep, CrystalStrikeJoinsTheFrameRecord) {
   EXPECT_NEAR(events.crystalHitPos.x, 50, 2.0);
 }
 
+// What qd-flysim runs with --no-combat --cage-open.
+constexpr game::SubStepRules kUnarmed{false, true};
+
 TEST_F(SubStep, UnarmedRulesStopTheFightAndOpenTheCage) {
   site.drones.push_back({{60, 8}, {0, 0}, 2});
   start(landedAt(50, sim.spec.fuelCapacity));
   sim.ship.invulnerableTime = 1e9;
-  run(600, 0, game::kUnarmedRules);
+  run(600, 0, kUnarmed);
   EXPECT_TRUE(events.combat.shots.empty());
   EXPECT_TRUE(sim.combat.projectiles.empty());
   run(600, 0, game::kPlayerRules);
@@ -150,7 +153,7 @@ TEST_F(SubStep, GuardedCageKeepsItsPrisonerUnlessOpen) {
   site.hasOutpost = true;
   site.outpost = {100, 0};
   site.stranded = {{115, 0}};
-  for (const game::SubStepRules rules : {game::SubStepRules{false, false}, game::kUnarmedRules}) {
+  for (const game::SubStepRules rules : {game::SubStepRules{false, false}, kUnarmed}) {
     start(landedAt(108, sim.spec.fuelCapacity));
     sim.ship.phase = core::FlightPhase::Landed;
     ASSERT_GT(sim.combat.guardsLeft(), 0);

@@ -28,8 +28,7 @@ TEST_P(FlightAutopilot, CompletesTheLevelThroughTheScreen) {
     int n = 0;
     for (; n < maxFrames && f.completedAt < 0; ++n) {
       unsigned bits = 0;
-      ASSERT_TRUE(pilot.next(f.ship, f.rescue, 1.0 / 60, &bits))
-          << "level " << level << ": " << pilot.error();
+      ASSERT_TRUE(pilot.next(f.sim, 1.0 / 60, &bits)) << "level " << level << ": " << pilot.error();
       h.ctx().held = bits;
       h.frame(run);
     }

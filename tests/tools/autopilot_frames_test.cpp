@@ -34,11 +34,11 @@ TEST_P(AutopilotFrames, CompletesTheLevelAtSixtyFrames) {
   bool complete = false;
   while (!complete && clock < 900) {
     unsigned input = 0;
-    ASSERT_TRUE(pilot.next(sim.ship, sim.rescue, dt, &input)) << pilot.error();
+    ASSERT_TRUE(pilot.next(sim, dt, &input)) << pilot.error();
     events.clear();
     const int steps = game::takeSubSteps(accumulator, dt);
     for (int i = 0; i < steps; ++i) {
-      game::flightSubStep(sim, input, levelkit::kAutopilotRules, events, nullptr);
+      game::flightSubStep(sim, input, game::kPlayerRules, events, nullptr);
     }
     clock += dt;
     ASSERT_NE(sim.ship.phase, core::FlightPhase::Destroyed) << "at " << clock << " s";

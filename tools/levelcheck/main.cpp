@@ -1,23 +1,28 @@
-// qd-levelcheck: proves the built-in level texts. For every level it checks
-// the text's traits, every astronaut's stand and landing spot, flies the level
-// with the autopilot (the game's own sub-step, without combat and with the
-// outpost cage open, as its first line says) and weighs the enemies against the ship's shield.
+// qd-levelcheck: proves the built-in level texts. One career per difficulty flies levels
+// 1..100 in order with the game's own sub-step under the player's rules (the fight runs,
+// the outpost cage stays locked until the guards are beaten), the gear bought from what
+// the flights earned and one shield per level carried on. Normal and hard must pass every
+// level; pro and hardcore are counted.
 //
-//   qd-levelcheck DIR [--levels A-B] [--jobs N]
+//   qd-levelcheck DIR [--levels A-B] [--jobs N] [--difficulties K] [--plot FILE]
 //
-// One line per level; exit status 1 when a level fails (the first failing
-// level is named last), 2 on a usage error or an unreadable file.
+// One line per level and proven difficulty, every error of every failed level, and the
+// pass counts; --plot writes the measured difficulty curve as a PNG. Exit status 1 when
+// a level fails at normal or hard, 2 on a usage error or an unreadable file.
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/level.h"
-#include "levelkit/check.h"
+#include "game/difficulty.h"
+#include "levelcheck/plot.h"
 #include "levelkit/options.h"
+#include "levelkit/proof.h"
 #include "levelkit/traits.h"
 
 namespace {
@@ -34,17 +39,26 @@ bool readFile(const std::string& path, std::string* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "Aufruf: qd-levelcheck ORDNER [--levels A-B] [--jobs N]\n");
+  if (argc < 2 || argv[1][0] == '-') {
+    std::fprintf(stderr,
+                 "Aufruf: qd-levelcheck ORDNER [--levels A-B] [--jobs N] [--difficulties K] "
+                 "[--plot DATEI]\n");
     return 2;
   }
   const std::string dir = argv[1];
-  const levelkit::LevelOptions options = levelkit::parseLevelOptions(argc, argv);
-  const int first = options.first, last = options.last;
+  levelkit::LevelOptions options = levelkit::parseLevelOptions(argc, argv);
+  std::string plot;
+  int difficulties = game::kDifficultyCount;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--plot") == 0) plot = argv[i + 1];
+    if (std::strcmp(argv[i], "--difficulties") == 0) {
+      difficulties = std::clamp(std::atoi(argv[i + 1]), 1, game::kDifficultyCount);
+    }
+  }
+  // Each career is one thread: its levels depend on each other.
+  options.jobs = std::min(options.jobs, difficulties);
 
-  // All texts first: the ship of a level depends on the astronauts before it.
   std::vector<std::string> texts(levelkit::kLevels);
-  std::vector<int> stranded(levelkit::kLevels, 0);
   for (int n = 1; n <= levelkit::kLevels; ++n) {
     char path[64];
     std::snprintf(path, sizeof path, "/level-%03d.txt", n);
@@ -52,36 +66,26 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "[levelcheck] %s%s nicht lesbar\n", dir.c_str(), path);
       return 2;
     }
-    core::LevelData d;
-    if (core::parseLevel(texts[n - 1], &d, nullptr)) {
-      stranded[n - 1] = levelkit::countsOf(d).stranded;
-    }
   }
 
   // The proof is only as strong as the rules the autopilot flies; say which.
-  std::printf("Autopilot fliegt den Teilschritt des Spiels: %s\n",
-              game::rulesName(levelkit::kAutopilotRules));
-
-  const int count = last - first + 1;
-  std::vector<levelkit::LevelCheck> results(std::max(count, 0));
-  levelkit::forEachLevel(options, [&](int n) {
-    results[n - first] =
-        levelkit::checkLevel(n, texts[n - 1], levelkit::scheduledShip(n, stranded));
-  });
-
-  for (int n = first; n <= last; ++n) {
-    const levelkit::LevelCheck& c = results[n - first];
-    std::printf(
-        "level %3d %-9s %2d Astronauten  Flug %6.1f s  Treibstoff %6.1f kg  Gefahr %5.1f/%3.0f  "
-        "Posten %5.1f\n",
-        n, levelkit::worldOf(n), c.stranded, c.flight.time, c.flight.fuelUsed, c.worstDamage,
-        c.shield, c.fightDamage);
-    if (!c.ok) {
-      for (const auto& e : c.errors) std::printf("  FEHLER level %d: %s\n", n, e.c_str());
-      std::printf("level %d nicht bestanden\n", n);
-      return 1;
+  std::printf("Autopilot fliegt den Teilschritt des Spiels: %s, 60 Hz Eingaben, %d Laufbahnen\n",
+              game::rulesName(game::kPlayerRules), difficulties);
+  std::fflush(stdout);
+  // A career reaches a level only through the ones before it, so it starts at level 1.
+  const std::vector<levelkit::Campaign> campaigns =
+      levelkit::flyCampaigns(texts, difficulties, options.last, options.jobs);
+  const std::vector<int> failed =
+      levelkit::reportProof(stdout, campaigns, options.first, options.last);
+  if (!plot.empty()) {
+    if (levelcheck::writePlot(plot, campaigns)) {
+      std::printf("Kurve geschrieben: %s\n", plot.c_str());
+    } else {
+      std::fprintf(stderr, "[levelcheck] %s nicht schreibbar\n", plot.c_str());
+      return 2;
     }
   }
-  std::printf("alle %d Level bestanden (%s)\n", count, game::rulesName(levelkit::kAutopilotRules));
+  if (!failed.empty()) return 1;
+  std::printf("alle Level %d-%d bestanden (normal und hard)\n", options.first, options.last);
   return 0;
 }

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <queue>
 
 #include "core/level.h"
+#include "game/combat_internal.h"
 #include "game/crystals.h"
+#include "game/flight_booking.h"
+#include "game/flight_start.h"
 #include "game/flight_substep.h"
 #include "game/rescue.h"
 
@@ -15,6 +19,8 @@ namespace levelkit {
 namespace {
 
 constexpr double kInf = 1e20;
+// m of a route's ends left out of the narrowest passage.
+constexpr double kEndsLeftOut = 6.0;
 
 // Exact 1-D squared distance transform (lower envelope of parabolas).
 void distance1d(const std::vector<double>& f, std::vector<double>& d, std::vector<int>& v,
@@ -69,6 +75,34 @@ double cruiseSpeed(const game::Site& site, const core::ShipSpec& spec) {
     v = std::min(v, std::sqrt(spec.thrusters[1].thrust / 3.0 / k));
   }
   return v;
+}
+
+// How far the air reaches from p along the unit vector dir, up to kWidthCap.
+constexpr double kWidthCap = 60.0;
+double freeRun(const FreeMap& map, core::Vec2 p, core::Vec2 dir) {
+  for (double t = 0.0; t < kWidthCap; t += 0.5) {
+    // A cell's clearance is the distance to rock less half its diagonal.
+    if (map.clearanceAt(p + dir * t) <= 0.0) return std::min(t + 0.7, kWidthCap);
+  }
+  return kWidthCap;
+}
+
+// Where the laser turret sits on the hull, as the fight step places it.
+core::Vec2 turretOf(core::Vec2 shipPos) {
+  return shipPos + core::Vec2{0.78, 1.42};
+}
+
+// The screen's view around the ship at rest (26 m tall at 16:9): the weapons only
+// pick targets well inside it.
+game::Gear::View viewAround(core::Vec2 p) {
+  constexpr double kHalfW = 23.1, kHalfH = 13.0;
+  return {p.x - kHalfW, p.y - kHalfH, p.x + kHalfW, p.y + kHalfH};
+}
+
+bool laserHasTarget(const game::FlightSim& sim) {
+  if (sim.gear.laser <= 0) return false;
+  return sim.combat.laserTarget(*sim.site, turretOf(sim.ship.pos), game::combat_detail::kLaserRange,
+                                &sim.gear) != nullptr;
 }
 
 }  // namespace
@@ -350,9 +384,130 @@ bool Autopilot::fail(const std::string& why) {
   return false;
 }
 
-bool Autopilot::planNext(const core::ShipState& ship, const game::Rescue& rescue) {
+bool Autopilot::routeTo(const core::ShipState& ship, core::Vec2 hover) {
+  const core::Vec2 climb{
+      ship.pos.x, ship.pos.y + (ship.phase == core::FlightPhase::Landed ? kHoverHeight : 0.0)};
+  route_ = planRoute(map_, climb, hover);
+  if (route_.empty()) return false;
+  route_.insert(route_.begin(), ship.pos);
+  seg_ = 0;
+  mode_ = Mode::Climb;
+  // The passage a route squeezes through: its width across the way, away from the
+  // take-off and the landing, where nearness to the ground says nothing about the cave.
+  double total = 0.0;
+  for (size_t k = 1; k + 1 < route_.size(); ++k) total += core::distance(route_[k], route_[k + 1]);
+  double along = 0.0;
+  for (size_t k = 1; k + 1 < route_.size(); ++k) {
+    const core::Vec2 a = route_[k], b = route_[k + 1];
+    const double len = core::distance(a, b);
+    if (len < 1e-9) continue;
+    const core::Vec2 across{-(b - a).y / len, (b - a).x / len};
+    for (double t = 0.0; t < len; t += 1.0) {
+      const double at = along + t;
+      if (at < kEndsLeftOut || at > total - kEndsLeftOut) continue;
+      const core::Vec2 q = a + (b - a) * (t / len);
+      narrowest_ = std::min(narrowest_, freeRun(map_, q, across) + freeRun(map_, q, -1.0 * across));
+    }
+    along += len;
+  }
+  return true;
+}
+
+const game::Enemy* Autopilot::nextFoe(const game::FlightSim& sim) const {
+  // Guards first, the nearest of them; then whoever shot at the ship.
+  const game::Enemy* foe = nullptr;
+  double bestD = kInf;
+  for (int pass = 0; pass < 2 && !foe; ++pass) {
+    for (const game::Enemy& e : sim.combat.enemies) {
+      if (!e.alive) continue;
+      if (pass == 0 && !e.guard) continue;
+      if (pass == 1 && (std::find(hostile_.begin(), hostile_.end(), e.id) == hostile_.end() ||
+                        std::find(spared_.begin(), spared_.end(), e.id) != spared_.end())) {
+        continue;
+      }
+      const double d = core::distance(game::combat_detail::bodyCenter(e), sim.ship.pos);
+      if (d < bestD) {
+        bestD = d;
+        foe = &e;
+      }
+    }
+  }
+  return foe;
+}
+
+bool Autopilot::planAttack(const game::FlightSim& sim, const game::Enemy* foe) {
+  const core::ShipState& ship = sim.ship;
+  const bool guard = foe->guard;
+  if (sim.gear.laser <= 0) {
+    if (guard) return fail("kein Laser gegen die Wachen");
+    spared_.push_back(foe->id);
+    return false;
+  }
+  foeTries_ = foe->id == foe_ ? foeTries_ + 1 : 0;
+  foe_ = foe->id;
+  if (foeTries_ > 4) {
+    if (!guard) {
+      spared_.push_back(foe->id);
+      return false;
+    }
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "Wache %d bei %.0f %.0f nicht zu besiegen", foe->id, foe->pos.x,
+                  foe->pos.y);
+    return fail(buf);
+  }
+  // Attack positions above and beside the guard, inside the view's targeting box and the
+  // laser's reach, with a clear line to its aim point; the comfortable ones first.
+  const core::Vec2 aim = game::combat_detail::bodyCenter(*foe);
+  struct Post {
+    double cost;
+    core::Vec2 p;
+  };
+  std::vector<Post> posts;
+  for (double dy = -6.0; dy <= 8.0; dy += 1.0) {
+    for (double dx = -14.0; dx <= 14.0; dx += 1.0) {
+      const core::Vec2 p = aim + core::Vec2{dx, dy};
+      if (map_.clearanceAt(p) < kCruiseClearance) continue;
+      const core::Vec2 from = turretOf(p);
+      if (core::distance(from, aim) > 18.0) continue;
+      const core::Vec2 end = aim + 0.9 * core::normalized(from - aim);
+      if (site_.terrain.segmentHits(from, end)) continue;
+      const double cost = std::abs(dy - 5.0) + 0.5 * std::abs(std::abs(dx) - 9.0) +
+                          0.03 * core::distance(p, ship.pos) + 2.0 * foeTries_ * (dx < 0);
+      posts.push_back({cost, p});
+    }
+  }
+  std::sort(posts.begin(), posts.end(),
+            [](const Post& a, const Post& b) { return a.cost < b.cost; });
+  for (size_t k = 0; k < posts.size() && k < 6; ++k) {
+    if (!routeTo(ship, posts[k].p)) continue;
+    post_ = posts[k].p;
+    attacking_ = true;
+    holdTime_ = 0.0;
+    return true;
+  }
+  if (!guard) {
+    spared_.push_back(foe->id);
+    return false;
+  }
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "keine Angriffsstellung gegen Wache %d bei %.0f %.0f", foe->id,
+                foe->pos.x, foe->pos.y);
+  return fail(buf);
+}
+
+bool Autopilot::planNext(const game::FlightSim& sim) {
+  const core::ShipState& ship = sim.ship;
+  const game::Rescue& rescue = sim.rescue;
   const int total = static_cast<int>(rescue.people.size());
   if (rescue.delivered >= total) return true;
+  attacking_ = false;
+  // The cage stays locked while guards live: beat them first, with an empty cabin.
+  if (sim.combat.guardsLeft() > 0 && ship.passengers == 0) return planAttack(sim, nextFoe(sim));
+  // Whoever fires from beyond the laser's view is sought out before the next stop.
+  if (const game::Enemy* foe = nextFoe(sim); foe && !foe->guard) {
+    if (planAttack(sim, foe)) return true;
+    if (!error_.empty()) return false;
+  }
   // The nearest astronaut still waiting, while seats are free and fuel allows.
   int best = -1;
   LandingSpot bestSpot;
@@ -360,6 +515,7 @@ bool Autopilot::planNext(const core::ShipState& ship, const game::Rescue& rescue
   if (ship.passengers < spec_.seats) {
     for (const auto& p : rescue.people) {
       if (p.state != game::StrandedState::Waiting) continue;
+      if (sim.combat.guardsLeft() > 0 && game::inOutpostCage(site_, p.pos)) continue;
       LandingSpot s;
       if (!findLandingSpot(site_, map_, spec_, p.pos, &s)) return fail("kein Landeplatz");
       const double d = std::hypot(s.x - ship.pos.x, s.groundY - ship.pos.y);
@@ -388,14 +544,8 @@ bool Autopilot::planNext(const core::ShipState& ship, const game::Rescue& rescue
     target_ = bestSpot;
     targetIsPad_ = false;
   }
-  const core::Vec2 climb{ship.pos.x, ship.pos.y + kHoverHeight};
   const core::ShipState rest = core::restingOnGround(spec_, target_.x, target_.groundY, 0.0);
-  const core::Vec2 hover{target_.x, rest.pos.y + kHoverHeight};
-  route_ = planRoute(map_, climb, hover);
-  if (route_.empty()) return fail("kein Weg");
-  route_.insert(route_.begin(), ship.pos);
-  seg_ = 0;
-  mode_ = Mode::Climb;
+  if (!routeTo(ship, {target_.x, rest.pos.y + kHoverHeight})) return fail("kein Weg");
   return true;
 }
 
@@ -437,16 +587,15 @@ unsigned Autopilot::cruiseBits(const core::ShipState& ship) {
   return ctl_.bits(site_, spec_, ship, want);
 }
 
-bool Autopilot::next(const core::ShipState& ship, const game::Rescue& rescue, double dt,
-                     unsigned* bits) {
-  *bits = 0;
-  if (!error_.empty()) return false;
+unsigned Autopilot::thrust(const game::FlightSim& sim, double dt) {
+  const core::ShipState& ship = sim.ship;
+  const game::Rescue& rescue = sim.rescue;
   // Mode changes take no time; a handful of them settle before any input is due.
   for (int settle = 0; settle < 8; ++settle) {
     switch (mode_) {
       case Mode::Plan:
-        if (!planNext(ship, rescue)) return false;
-        if (mode_ == Mode::Plan) return true;  // everyone delivered: nothing to do
+        if (!planNext(sim)) return 0;
+        if (mode_ == Mode::Plan) return 0;  // everyone delivered: nothing to do
         break;
       case Mode::Climb: {
         const core::Vec2 top = route_[1];
@@ -456,17 +605,32 @@ bool Autopilot::next(const core::ShipState& ship, const game::Rescue& rescue, do
           break;
         }
         const core::Vec2 want{std::clamp(0.8 * (route_[0].x - ship.pos.x), -0.5, 0.5), 1.5};
-        *bits = ctl_.bits(site_, spec_, ship, want);
-        return true;
+        return ctl_.bits(site_, spec_, ship, want);
       }
       case Mode::Cruise: {
         if (seg_ + 1 >= route_.size() ||
             (core::distance(route_.back(), ship.pos) < 0.7 && core::length(ship.vel) < 0.4)) {
-          mode_ = Mode::Descend;
+          mode_ = attacking_ ? Mode::Attack : Mode::Descend;
           break;
         }
-        *bits = cruiseBits(ship);
-        return true;
+        return cruiseBits(ship);
+      }
+      case Mode::Attack: {
+        // Hold the post while the laser works; a guard that hides or patrols out of
+        // reach for long sends the pilot to another post.
+        const bool foeAlive =
+            std::any_of(sim.combat.enemies.begin(), sim.combat.enemies.end(),
+                        [&](const game::Enemy& e) { return e.id == foe_ && e.alive; });
+        if (!foeAlive || holdTime_ > 12.0) {
+          mode_ = Mode::Plan;
+          break;
+        }
+        holdTime_ += dt;
+        fightTime_ += dt;
+        core::Vec2 want = (post_ - ship.pos) * 0.8;
+        const double sp = core::length(want);
+        if (sp > 1.5) want = want * (1.5 / sp);
+        return ctl_.bits(site_, spec_, ship, want, 2.0);
       }
       case Mode::Descend: {
         if (ship.phase == core::FlightPhase::Landed) {
@@ -480,9 +644,9 @@ bool Autopilot::next(const core::ShipState& ship, const game::Rescue& rescue, do
           const double h = ship.pos.y + spec_.feet[0].y - target_.groundY;
           core::Vec2 want{std::clamp(1.0 * (target_.x - ship.pos.x), -1.0, 1.0),
                           -std::clamp(0.4 + 0.3 * h, 0.5, 2.0)};
-          *bits = ctl_.bits(site_, spec_, ship, want, 2.5);
+          return ctl_.bits(site_, spec_, ship, want, 2.5);
         }
-        return true;
+        return 0;
       }
       case Mode::Wait: {
         bool walking = false;
@@ -495,12 +659,34 @@ bool Autopilot::next(const core::ShipState& ship, const game::Rescue& rescue, do
           mode_ = Mode::Plan;
           break;
         }
-        if (waitTime_ > 40.0) return fail("Astronaut steigt nicht ein");
+        if (waitTime_ > 40.0) {
+          fail("Astronaut steigt nicht ein");
+          return 0;
+        }
         waitTime_ += dt;
-        return true;
+        return 0;
       }
     }
   }
+  return 0;
+}
+
+bool Autopilot::next(const game::FlightSim& sim, double dt, unsigned* bits) {
+  *bits = 0;
+  if (!error_.empty()) return false;
+  // An enemy that takes aim at the landed ship while astronauts board will do so again at
+  // the next stop; drones are left alone, they do not keep still for a post.
+  for (const game::Enemy& e : sim.combat.enemies) {
+    if (mode_ == Mode::Wait && e.alive && !e.guard && e.charge > 0.0 &&
+        e.type != game::EnemyType::Drone &&
+        std::find(hostile_.begin(), hostile_.end(), e.id) == hostile_.end()) {
+      hostile_.push_back(e.id);
+    }
+  }
+  const unsigned jets = thrust(sim, dt);
+  if (!error_.empty()) return false;
+  // The laser is held whenever it has something in its sights, guards above all.
+  *bits = jets | (laserHasTarget(sim) ? 16u : 0u);
   return true;
 }
 
@@ -509,12 +695,21 @@ namespace {
 // One flight of the whole level; see flyLevel.
 class Pilot {
  public:
-  Pilot(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map, double maxTime)
+  Pilot(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map,
+        const game::Progress* progress, double maxTime)
       : site_(site), maxTime_(maxTime), autopilot_(site, spec, map) {
+    game::Progress fresh;
+    if (!progress) {
+      fresh.difficulty = 0;
+      game::giveGifts(fresh, site.level);
+      progress = &fresh;
+    }
+    progress_ = *progress;
     sim_.site = &site;
     sim_.spec = spec;
     sim_.level = site.level;
-    sim_.combat.init(site, {}, {}, {}, {});
+    game::startCombat(sim_.combat, sim_.gear, site, progress_, site.level);
+    events_.reserve(64);
   }
 
   FlightResult run();
@@ -525,31 +720,67 @@ class Pilot {
     result_.error = why;
     return false;
   }
-  bool simStep(unsigned bits);
+  bool frame(unsigned bits);
+  void book();
 
   const game::Site& site_;
   double maxTime_;
   Autopilot autopilot_;
+  game::Progress progress_;  // a copy: consumables taken in flight stay here
   FlightResult result_;
   game::FlightSim sim_;
   game::FrameEvents events_;
   double time_ = 0.0;
-  int stepCount_ = 0;
-  double pathLength_ = 0.0;
+  int frames_ = 0;
+  double minFuel_ = 0.0;
 };
 
-bool Pilot::simStep(unsigned bits) {
-  // The player's own sub-step, under the rules the autopilot can fly.
+void Pilot::book() {
+  const game::CombatEvents& cb = events_.combat;
+  for (const auto& d : cb.downs) {
+    ++result_.kills;
+    result_.bounty += d.xp;
+  }
+  for (const auto& l : cb.crateLoot) {
+    if (l.kind == 0) result_.crateCredits += l.amount;
+  }
+  for (const auto& h : cb.hits) result_.enemyDamage += h.damage;
+  result_.rockDamage += events_.step.damage;
+}
+
+bool Pilot::frame(unsigned bits) {
+  // A player's input lasts a whole 60 Hz frame: two sub-steps of the player's own rules.
   events_.clear();
-  game::flightSubStep(sim_, bits, kAutopilotRules, events_, nullptr);
-  result_.fuelUsed = sim_.fuelUsed;
-  result_.delivered = sim_.rescue.delivered;
-  time_ += core::kSubStep;
-  if (++stepCount_ % 30 == 0) {
-    if (!result_.route.empty()) pathLength_ += core::distance(result_.route.back(), sim_.ship.pos);
+  sim_.gear.view = viewAround(sim_.ship.pos);
+  for (int k = 0; k < 2; ++k) {
+    game::flightSubStep(sim_, bits, game::kPlayerRules, events_, &progress_);
+    if (sim_.ship.phase == core::FlightPhase::Destroyed) break;
+  }
+  book();
+  time_ += 2 * core::kSubStep;
+  minFuel_ = std::min(minFuel_, sim_.ship.fuel);
+  if (++frames_ % 15 == 0) {
+    if (!result_.route.empty()) {
+      result_.routeLength += core::distance(result_.route.back(), sim_.ship.pos);
+    }
     result_.route.push_back(sim_.ship.pos);
   }
-  if (sim_.ship.phase == core::FlightPhase::Destroyed) return fail("Schiff zerstoert");
+  if (sim_.ship.phase == core::FlightPhase::Destroyed) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf,
+                  "Schiff zerstoert bei %.0f %.0f (%s, Schild %.0f: Beschuss %.1f, "
+                  "Fels %.1f)",
+                  sim_.ship.pos.x, sim_.ship.pos.y,
+                  sim_.ship.cause == core::CrashCause::EnemyFire ||
+                          sim_.ship.cause == core::CrashCause::DroneRam
+                      ? "Gegner"
+                      : "Fels",
+                  result_.shieldStart, result_.enemyDamage, result_.rockDamage);
+    return fail(buf);
+  }
+  if (sim_.ship.fuel <= 0.0 && sim_.ship.phase == core::FlightPhase::Flying) {
+    return fail("Treibstoff leer");
+  }
   if (time_ > maxTime_) return fail("Zeit abgelaufen");
   return true;
 }
@@ -558,38 +789,54 @@ FlightResult Pilot::run() {
   const core::ShipSpec& spec = sim_.spec;
   sim_.ship =
       core::restingOnGround(spec, 0.5 * (site_.padX0 + site_.padX1), site_.padY, spec.fuelCapacity);
+  sim_.ship.shield = game::startShield(spec, progress_);
   sim_.rescue.reset(site_);
+  minFuel_ = sim_.ship.fuel;
+  result_.maxShield = spec.maxShield;
+  result_.shieldStart = sim_.ship.shield;
+  result_.guards = sim_.combat.guardsTotal();
   const int total = static_cast<int>(sim_.rescue.people.size());
+  const auto finish = [&] {
+    result_.time = time_;
+    result_.delivered = sim_.rescue.delivered;
+    result_.fuelUsed = sim_.fuelUsed;
+    result_.shieldLeft = sim_.ship.shield;
+    result_.landings = autopilot_.landings();
+    result_.fightTime = autopilot_.fightTime();
+    const double narrowest = autopilot_.narrowest();
+    result_.narrowest = narrowest < kInf ? narrowest : 0.0;
+    result_.fuelMargin = spec.fuelCapacity > 0 ? minFuel_ / spec.fuelCapacity : 0.0;
+    result_.meanSpeed = time_ > 0.0 ? result_.routeLength / time_ : 0.0;
+    return result_;
+  };
   if (total == 0) {
     fail("keine Astronauten");
-    return result_;
+    return finish();
   }
   result_.route.push_back(sim_.ship.pos);
   while (sim_.rescue.delivered < total) {
     unsigned bits = 0;
-    if (!autopilot_.next(sim_.ship, sim_.rescue, core::kSubStep, &bits)) {
+    if (!autopilot_.next(sim_, 1.0 / 60, &bits)) {
       fail(autopilot_.error());
-      return result_;
+      return finish();
     }
-    if (!simStep(bits)) return result_;
+    if (!frame(bits)) return finish();
   }
   result_.ok = true;
-  result_.landings = autopilot_.landings();
-  result_.time = time_;
   result_.route.push_back(sim_.ship.pos);
-  result_.meanSpeed = time_ > 0.0 ? pathLength_ / time_ : 0.0;
-  return result_;
+  return finish();
 }
 
 }  // namespace
 
-FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, double maxTime) {
-  return flyLevel(site, spec, buildFreeMap(site), maxTime);
+FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec,
+                      const game::Progress* progress, double maxTime) {
+  return flyLevel(site, spec, buildFreeMap(site), progress, maxTime);
 }
 
 FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map,
-                      double maxTime) {
-  Pilot pilot(site, spec, map, maxTime);
+                      const game::Progress* progress, double maxTime) {
+  Pilot pilot(site, spec, map, progress, maxTime);
   return pilot.run();
 }
 

@@ -7,6 +7,7 @@
 #include "core/vec2.h"
 #include "game/flight_substep.h"
 #include "game/levels.h"
+#include "game/records.h"
 #include "game/rescue.h"
 
 namespace levelkit {
@@ -52,10 +53,7 @@ bool standsAt(const game::Site& site, const core::ShipSpec& spec, double x, doub
 // smoothed to straight stretches. Empty when none exists.
 std::vector<core::Vec2> planRoute(const FreeMap& map, core::Vec2 a, core::Vec2 b);
 
-// The autopilot cannot fight yet: it flies the player's sub-step without combat
-// and with the outpost cage open.
-inline constexpr game::SubStepRules kAutopilotRules = game::kUnarmedRules;
-
+// What a flight of the proof earned and how hard it was, measured on the way.
 struct FlightResult {
   bool ok = false;
   std::string error;
@@ -65,24 +63,43 @@ struct FlightResult {
   int landings = 0;
   double meanSpeed = 0.0;         // m/s over the flown route
   std::vector<core::Vec2> route;  // ship positions, about every 0.25 s
+  double routeLength = 0.0;       // m flown
+  double narrowest = 0.0;         // m: width of the narrowest passage across the route
+  double fuelMargin = 0.0;        // share of the tank left at the emptiest moment
+  double maxShield = 0.0;
+  double shieldStart = 0.0;
+  double shieldLeft = 0.0;
+  double enemyDamage = 0.0;  // shield lost to enemy fire and rams
+  double rockDamage = 0.0;   // shield lost to rock, crystals and hard landings
+  int kills = 0;
+  int guards = 0;          // outpost guards at the start
+  int bounty = 0;          // credits for the enemies shot down
+  int crateCredits = 0;    // credits of the crates the arm brought aboard
+  double fightTime = 0.0;  // s spent at attack positions
 };
 
-// The pilot alone: given the flight as it stands, the thrust bits to hold for the next
-// dt seconds. It plans a route to the nearest waiting astronaut, climbs, cruises,
-// descends, waits for the boarding and flies the passengers home, over and over.
-// flyLevel feeds it every sub-step; the flight screen can feed it every frame.
+// The pilot alone: given the flight as it stands, the input bits to hold for the next
+// dt seconds (thrusters, and the laser's fire bit while an enemy is in its sights). It beats
+// the outpost guards first, then plans a route to the nearest waiting astronaut, climbs,
+// cruises, descends, waits for the boarding and flies the passengers home, over and over.
+// flyLevel feeds it once per 60 Hz frame, as the flight screen can.
 class Autopilot {
  public:
   // site, spec and map must outlive the pilot.
   Autopilot(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map);
   // False when it gives up (error() says why); bits are 0 then. Call only while
   // someone is still to be delivered.
-  bool next(const core::ShipState& ship, const game::Rescue& rescue, double dt, unsigned* bits);
+  bool next(const game::FlightSim& sim, double dt, unsigned* bits);
   const std::string& error() const { return error_; }
   int landings() const { return landings_; }
+  // s spent holding attack positions.
+  double fightTime() const { return fightTime_; }
+  // Narrowest passage along the planned routes: the width of free air across the way
+  // (m, at most 60; infinite before the first route), their ends near the ground left out.
+  double narrowest() const { return narrowest_; }
 
  private:
-  enum class Mode { Plan, Climb, Cruise, Descend, Wait };
+  enum class Mode { Plan, Climb, Cruise, Descend, Wait, Attack };
   // Pulses each thruster with the duty cycle of the wanted velocity (sigma-delta).
   struct Controller {
     double acc[4] = {0.5, 0.5, 0.5, 0.5};
@@ -91,8 +108,13 @@ class Autopilot {
   };
 
   bool fail(const std::string& why);
-  bool planNext(const core::ShipState& ship, const game::Rescue& rescue);
+  bool planNext(const game::FlightSim& sim);
+  const game::Enemy* nextFoe(const game::FlightSim& sim) const;
+  // Plans the way to a post against foe; false when there is none (an error for a guard).
+  bool planAttack(const game::FlightSim& sim, const game::Enemy* foe);
+  bool routeTo(const core::ShipState& ship, core::Vec2 hover);
   unsigned cruiseBits(const core::ShipState& ship);
+  unsigned thrust(const game::FlightSim& sim, double dt);
 
   const game::Site& site_;
   const core::ShipSpec& spec_;
@@ -103,17 +125,30 @@ class Autopilot {
   size_t seg_ = 0;
   LandingSpot target_;
   bool targetIsPad_ = false;
+  bool attacking_ = false;    // the route leads to an attack position
+  int foe_ = -1;              // id of the enemy being fought
+  std::vector<int> hostile_;  // ids of enemies that took aim at the ship
+  std::vector<int> spared_;   // ids of those the pilot could not get at
+  int foeTries_ = 0;
+  core::Vec2 post_;  // the attack position held
+  double holdTime_ = 0.0;
+  double fightTime_ = 0.0;
+  double narrowest_ = 1e20;
   int expectAboard_ = 0;
   double waitTime_ = 0.0;
   int landings_ = 0;
   std::string error_;
 };
 
-// Flies the whole level with the flight's own sub-step (game::flightSubStep)
-// under kAutopilotRules at 120 Hz: every astronaut picked up and delivered.
-FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, double maxTime = 2400.0);
+// Flies the whole level with the flight's own sub-step (game::flightSubStep) under the
+// player's rules: one input per 60 Hz frame held over its two sub-steps, until every
+// astronaut is delivered. The fight, the gear and the first shield come from progress
+// (its difficulty, equipment and carried shield damage); without one, a fresh career
+// with the equipment the level hands out.
+FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec,
+                      const game::Progress* progress = nullptr, double maxTime = 2400.0);
 // The same with the site's free-space map already built.
 FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map,
-                      double maxTime = 2400.0);
+                      const game::Progress* progress = nullptr, double maxTime = 2400.0);
 
 }  // namespace levelkit

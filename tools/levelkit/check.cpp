@@ -1,5 +1,7 @@
+// The proof of one level text, from its traits to the flight with the fight.
 #include "levelkit/check.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/level.h"
@@ -13,27 +15,23 @@ void checkThreat(const game::Site& site, const core::ShipSpec& spec, const Fligh
                  LevelCheck* out) {
   out->shield = spec.maxShield;
   const double speed = std::max(flight.meanSpeed, 1.0);
-  // Guards are fought before the cage opens; the fight check covers them.
+  // Guards are fought before the cage opens; the fight estimate covers them.
   out->worstDamage = game::worstCaseDamage(site, flight.route, speed, true);
-  if (out->worstDamage >= spec.maxShield) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "Gefahr auf dem Weg %.1f >= Schild %.0f", out->worstDamage,
-                  spec.maxShield);
-    out->errors.push_back(buf);
-  }
   const double budget = spec.maxShield;
   out->hidden = 0;
   out->fightDamage = game::outpostFightDamage(site, &out->hidden, &budget);
-  if (out->fightDamage >= spec.maxShield || out->hidden > 0) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "Aussenposten-Kampf %.1f (Schild %.0f), %d verdeckt",
-                  out->fightDamage, spec.maxShield, out->hidden);
+  if (out->hidden > 0) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%d Wache(n) von keiner Angriffsstellung zu treffen",
+                  out->hidden);
     out->errors.push_back(buf);
   }
 }
 
-LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec) {
+LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec,
+                      const game::Progress* progress) {
   LevelCheck out;
+  out.shield = spec.maxShield;
   checkTraits(n, text, &out.errors);
   core::LevelData d;
   if (!core::parseLevel(text, &d, nullptr)) return out;
@@ -49,11 +47,8 @@ LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec
     }
   }
   if (!out.errors.empty()) return out;
-  out.flight = flyLevel(site, spec, map);
-  if (!out.flight.ok) {
-    out.errors.push_back("Autopilot: " + out.flight.error);
-    return out;
-  }
+  out.flight = flyLevel(site, spec, map, progress);
+  if (!out.flight.ok) out.errors.push_back("Autopilot: " + out.flight.error);
   checkThreat(site, spec, out.flight, &out);
   out.ok = out.errors.empty();
   return out;

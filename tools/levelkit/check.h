@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/flight.h"
+#include "game/records.h"
 #include "levelkit/autopilot.h"
 
 namespace levelkit {
@@ -12,18 +13,22 @@ struct LevelCheck {
   bool ok = false;
   std::vector<std::string> errors;
   FlightResult flight;
-  double worstDamage = 0.0;  // along the flown route, outpost guards left out
-  double fightDamage = 0.0;  // worst wave of the outpost fight
+  double worstDamage = 0.0;  // estimate along the flown route, outpost guards left out
+  double fightDamage = 0.0;  // estimate of the worst wave of the outpost fight
   int hidden = 0;            // outpost guards no attack position can hit
   int stranded = 0;
   double shield = 0.0;
 };
 
-// The whole proof for one level text: traits, the site, every astronaut's
-// stand and landing spot, the autopilot flight and the enemy threat.
-LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec);
+// The whole proof for one level text: traits, the site, every astronaut's stand and
+// landing spot, the hidden guards, and the autopilot flight with the fight. progress
+// gives the career flown into the level (difficulty, gear, carried shield damage); null
+// means a fresh one with the equipment the level hands out.
+LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec,
+                      const game::Progress* progress = nullptr);
 
-// Only the threat part, for a site and a route already flown.
+// The enemy estimates of a site for a route already flown; a guard no attack position can
+// hit is an error.
 void checkThreat(const game::Site& site, const core::ShipSpec& spec, const FlightResult& flight,
                  LevelCheck* out);
 

@@ -9,6 +9,7 @@
 #include "game/difficulty.h"
 #include "game/ship.h"
 #include "game/upgrades.h"
+#include "levelkit/campaign.h"
 
 namespace levelkit {
 
@@ -324,33 +325,25 @@ void checkTraits(int n, const std::string& text, std::vector<std::string>* error
   }
 }
 
-core::ShipSpec scheduledShip(int n, const std::vector<int>& strandedBefore) {
-  using game::Upgrade;
+game::UpgradeLevels scheduledUpgrades(int n, const std::vector<int>& strandedBefore) {
   game::UpgradeLevels lv{};
   if (n > 10) {
     // XP of the earlier levels: every rescue plus the no-loss bonus (fuel and
     // time bonuses left out).
     constexpr double kNoBonus = std::numeric_limits<double>::infinity();
-    long xp = 0;
+    long long xp = 0;
     for (int l = 1; l < n && l <= static_cast<int>(strandedBefore.size()); ++l) {
-      xp += static_cast<long>(game::xpPerRescue(l)) * strandedBefore[l - 1] +
+      xp += static_cast<long long>(game::xpPerRescue(l)) * strandedBefore[l - 1] +
             game::levelBonus(l, 0, kNoBonus, kNoBonus);
     }
-    static constexpr Upgrade kOrder[] = {
-        Upgrade::Cabin, Upgrade::Shield, Upgrade::Engine, Upgrade::Tank,   Upgrade::Cabin,
-        Upgrade::Gear,  Upgrade::Engine, Upgrade::Shield, Upgrade::Tank,   Upgrade::Cabin,
-        Upgrade::Jets,  Upgrade::Engine, Upgrade::Shield, Upgrade::Gear,   Upgrade::Tank,
-        Upgrade::Cabin, Upgrade::Jets,   Upgrade::Engine, Upgrade::Shield, Upgrade::Tank,
-        Upgrade::Gear,  Upgrade::Jets,   Upgrade::Engine, Upgrade::Jets};
-    for (Upgrade u : kOrder) {
-      const int cost = game::nextCost(u, lv[static_cast<int>(u)]);
-      if (cost == 0) continue;
-      if (cost > xp) break;
-      xp -= cost;
-      ++lv[static_cast<int>(u)];
-    }
+    buyUpgrades(lv, xp);
   }
-  return game::applyDifficulty(game::applyUpgrades(game::baseShip(), lv), 0, n);
+  return lv;
+}
+
+core::ShipSpec scheduledShip(int n, const std::vector<int>& strandedBefore) {
+  return game::applyDifficulty(
+      game::applyUpgrades(game::baseShip(), scheduledUpgrades(n, strandedBefore)), 0, n);
 }
 
 }  // namespace levelkit

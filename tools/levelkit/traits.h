@@ -8,6 +8,7 @@
 #include "core/world.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
+#include "game/upgrades.h"
 
 namespace levelkit {
 
@@ -62,6 +63,8 @@ bool standsOnTop(const game::Site& site, core::Vec2 p);
 // later the upgrades that the XP of the earlier levels buys in a fixed order.
 // strandedBefore[l - 1] is the astronaut count of level l.
 core::ShipSpec scheduledShip(int n, const std::vector<int>& strandedBefore);
+// The upgrade levels of that ship.
+game::UpgradeLevels scheduledUpgrades(int n, const std::vector<int>& strandedBefore);
 
 // Signed area of an outline (positive counter-clockwise, y up).
 double signedArea(const std::vector<core::Vec2>& loop);
