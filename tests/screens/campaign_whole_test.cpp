@@ -19,11 +19,10 @@ using qdtest::CampaignPlayer;
 using Stage = CampaignPlayer::Stage;
 
 // Every flown level once, in order, from `first` on; the frames they took are added up.
-void expectInOrder(const qdtest::PieceReport& r, int first, long* frames, int* autoWon) {
+void expectInOrder(const qdtest::PieceReport& r, int first, long* frames) {
   for (size_t i = 0; i < r.visits.size(); ++i) {
     EXPECT_EQ(r.visits[i].level, first + static_cast<int>(i));
     *frames += r.visits[i].frames;
-    *autoWon += r.visits[i].autoWon;
   }
 }
 
@@ -32,7 +31,6 @@ TEST(CampaignWhole, NormalDifficultyFromAFreshProgressToTheEnding) {
   std::remove(qdtest::segmentSavePath().c_str());
   const auto t0 = std::chrono::steady_clock::now();
   long frames = 0;
-  int autoWon = 0;
 
   // Killed 20 s into level 12: nothing of that flight is booked, the eleven before it are.
   qdtest::Segment seg = qdtest::runSegment([](qdtest::SegmentPipe& out) {
@@ -44,7 +42,7 @@ TEST(CampaignWhole, NormalDifficultyFromAFreshProgressToTheEnding) {
   qdtest::PieceReport r = qdtest::readPiece(seg);
   ASSERT_TRUE(seg.killed) << seg.text();
   ASSERT_EQ(r.visits.size(), 12u);
-  expectInOrder(r, 1, &frames, &autoWon);
+  expectInOrder(r, 1, &frames);
   game::Progress saved = qdtest::savedProgress();
   EXPECT_EQ(saved.current, 12);
   for (int l = 1; l <= 11; ++l) EXPECT_TRUE(saved.records[l].done) << l;
@@ -59,7 +57,7 @@ TEST(CampaignWhole, NormalDifficultyFromAFreshProgressToTheEnding) {
   r = qdtest::readPiece(seg);
   ASSERT_TRUE(seg.killed) << seg.text();
   ASSERT_EQ(r.visits.size(), 34u);
-  expectInOrder(r, 12, &frames, &autoWon);
+  expectInOrder(r, 12, &frames);
   ASSERT_TRUE(r.hasProgress);
   EXPECT_EQ(qdtest::savedProgress(), r.progress);
 
@@ -72,7 +70,7 @@ TEST(CampaignWhole, NormalDifficultyFromAFreshProgressToTheEnding) {
   r = qdtest::readPiece(seg);
   ASSERT_TRUE(seg.killed) << seg.text();
   ASSERT_EQ(r.visits.size(), 32u);  // 46 to 77
-  expectInOrder(r, 46, &frames, &autoWon);
+  expectInOrder(r, 46, &frames);
   ASSERT_TRUE(r.hasProgress);
   saved = qdtest::savedProgress();
   EXPECT_EQ(saved, r.progress);
@@ -85,7 +83,7 @@ TEST(CampaignWhole, NormalDifficultyFromAFreshProgressToTheEnding) {
   r = qdtest::readPiece(seg);
   ASSERT_TRUE(seg.ok()) << seg.text();
   ASSERT_EQ(r.visits.size(), 23u);
-  expectInOrder(r, 78, &frames, &autoWon);
+  expectInOrder(r, 78, &frames);
 
   saved = qdtest::savedProgress();
   for (int l = 1; l <= 100; ++l) EXPECT_TRUE(saved.records[l].done) << l;
@@ -101,8 +99,8 @@ TEST(CampaignWhole, NormalDifficultyFromAFreshProgressToTheEnding) {
 
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("campaign: %ld flight frames (%.0f s of play), %d levels by AUTOWIN, %.0f s\n",
-              frames, frames / 60.0, autoWon, seconds);
+  std::printf("campaign: %ld flight frames (%.0f s of play), %.0f s\n", frames, frames / 60.0,
+              seconds);
   RecordProperty("flight_frames", static_cast<int>(frames));
   RecordProperty("seconds", static_cast<int>(seconds));
 }

@@ -25,6 +25,7 @@
 #include "game/equipment.h"
 #include "game/upgrades.h"
 #include "levelkit/autopilot.h"
+#include "levelkit/campaign.h"
 #include "platform/progress_text.h"
 #include "platform/store.h"
 #include "screens/backdrop.h"
@@ -79,56 +80,20 @@ inline std::unique_ptr<app::Screen> makeSpied(nav::Id id, int arg) {
   return std::make_unique<SpiedScreen>(id, arg);
 }
 
-// What the hangar buys, in this order, each as soon as the balance allows and never one out of
-// turn: an entry asks for an item at a stage and is passed over once the item has it (a gift,
-// or a purchase made before a restart). The XP list runs after the shield repair; the credit
-// list first keeps a reserve tank and a spare shield aboard, then buys equipment.
+// What the hangar buys: the level proof's own schedule (levelkit::buyUpgrades and buyEquipment),
+// so the career flown through the screens is the one the levels are proven with. The schedule
+// says which stages the balance reaches; the hangar is then worked until it holds them. Each
+// price depends only on its own item's stage, so the order of buying changes nothing.
 struct Purchase {
-  enum Kind { Upgrade, Equip, Consumable } kind;
+  enum Kind { Upgrade, Equip } kind;
   int item;
-  int stage;  // for a consumable: the count to top up to
 };
-
-inline const std::vector<Purchase>& xpSchedule() {
-  using game::Upgrade;
-  static const std::vector<Purchase> list = [] {
-    std::vector<Purchase> l;
-    const Upgrade order[] = {Upgrade::Tank,  Upgrade::Engine, Upgrade::Shield, Upgrade::Jets,
-                             Upgrade::Cabin, Upgrade::Gear,   Upgrade::Light,  Upgrade::Beacon};
-    // Round after round: one level of each upgrade that still has one.
-    for (int stage = 1; stage <= 10; ++stage) {
-      for (Upgrade u : order) {
-        if (stage <= game::maxLevel(u))
-          l.push_back({Purchase::Upgrade, static_cast<int>(u), stage});
-      }
-    }
-    return l;
-  }();
-  return list;
-}
-
-inline const std::vector<Purchase>& creditSchedule() {
-  using game::Consumable;
-  using game::Equip;
-  static const std::vector<Purchase> list = [] {
-    std::vector<Purchase> l = {{Purchase::Consumable, static_cast<int>(Consumable::Tank), 1},
-                               {Purchase::Consumable, static_cast<int>(Consumable::Shield), 1}};
-    for (int stage = 1; stage <= 4; ++stage) {
-      for (Equip x : {Equip::Laser, Equip::LaserAuto, Equip::Radar, Equip::Searchlight}) {
-        if (stage <= game::equipMax(x)) l.push_back({Purchase::Equip, static_cast<int>(x), stage});
-      }
-    }
-    return l;
-  }();
-  return list;
-}
 
 // One level's story as the player lived it.
 struct LevelVisit {
   int level = 0;
   int frames = 0;  // flight frames from the screen's first to its booking
   int shipsLost = 0;
-  bool autoWon = false;
   std::int64_t xpBefore = 0;  // in the hangar, before any purchase
   std::int64_t creditsBefore = 0;
   int bought = 0;  // purchases and repairs made in the hangar
@@ -144,9 +109,6 @@ class CampaignPlayer {
 
   static constexpr int kSeenEvery = 30;
 
-  // Outposts keep their prisoners caged until the guards are beaten, and the autopilot does not
-  // fight yet: those levels are completed by the game's own AUTOWIN switch.
-  bool autoWinOutposts = true;
   std::vector<LevelVisit> visits;
   std::string error;
   bool endingSeen = false;
@@ -219,9 +181,6 @@ class CampaignPlayer {
       visits.back().level = f.level;
       booked_ = false;
       newPilot(f);
-      const bool autoWin = autoWinOutposts && f.site->hasOutpost;
-      screens::testSwitches().autoWin = autoWin;
-      visits.back().autoWon = autoWin;
     }
     LevelVisit& v = visits.back();
     if (f.completedAt >= 0) {
@@ -229,7 +188,6 @@ class CampaignPlayer {
       if (!booked_) {
         booked_ = true;
         v.shipsLost = f.ships.shipsLost;
-        screens::testSwitches().autoWin = false;
         if (stop(Stage::FlightBooked, f.level)) {
           *done = true;
           return true;
@@ -245,8 +203,8 @@ class CampaignPlayer {
     // A lost ship starts again from the base: the route of the old one means nothing now.
     if (f.ships.shipsLost != lostSeen_ || f.ships.shipsLeft != leftSeen_) newPilot(f);
     unsigned bits = 0;
-    if (f.scene->introFading && !screens::testSwitches().autoWin) {
-      if (!pilot_->next(f.ship, f.rescue, 1.0 / 60, &bits)) {
+    if (f.scene->introFading) {
+      if (!pilot_->next(f.sim, 1.0 / 60, &bits)) {
         return fail("level " + std::to_string(f.level) + ": " + pilot_->error());
       }
     }
@@ -302,12 +260,8 @@ class CampaignPlayer {
         n += screens::upgradeOffer(p, static_cast<game::Upgrade>(i)).enabled;
       return n;
     }
-    for (int i = 0; i < game::kEquipCount; ++i) {
-      if (want.kind == Purchase::Equip && i == want.item) return n;
-      n += screens::equipOffer(p, static_cast<game::Equip>(i)).enabled;
-    }
     for (int i = 0; i < want.item; ++i)
-      n += screens::consumableOffer(p, static_cast<game::Consumable>(i)).enabled;
+      n += screens::equipOffer(p, static_cast<game::Equip>(i)).enabled;
     return n;
   }
   static screens::Offer offerOf(const game::Progress& p, const Purchase& want) {
@@ -315,10 +269,8 @@ class CampaignPlayer {
       case Purchase::Upgrade:
         return screens::upgradeOffer(p, static_cast<game::Upgrade>(want.item));
       case Purchase::Equip:
-        return screens::equipOffer(p, static_cast<game::Equip>(want.item));
-      case Purchase::Consumable:
       default:
-        return screens::consumableOffer(p, static_cast<game::Consumable>(want.item));
+        return screens::equipOffer(p, static_cast<game::Equip>(want.item));
     }
   }
   static int countOf(const game::Progress& p, const Purchase& want) {
@@ -326,10 +278,8 @@ class CampaignPlayer {
       case Purchase::Upgrade:
         return p.upgrades[want.item];
       case Purchase::Equip:
-        return p.equipment[want.item];
-      case Purchase::Consumable:
       default:
-        return p.consumables[want.item];
+        return p.equipment[want.item];
     }
   }
 
@@ -361,22 +311,41 @@ class CampaignPlayer {
     return p.xp < xp || fail("repair took no XP");
   }
 
-  // The entries of one list that are still to come, in order, while the balance allows.
-  bool buyFrom(screens::Hangar& hangar, const std::vector<Purchase>& list, int tab, LevelVisit& v) {
-    const game::Progress& p = *store::progress();
-    for (size_t i = 0; i < list.size(); ++i) {
-      const Purchase& want = list[i];
-      while (countOf(p, want) < want.stage) {
-        if (!offerOf(p, want).enabled) return true;  // saved up for next time
-        if (!chooseTab(hangar, tab)) return false;
-        if (!focusTo(hangar, contentStart(p) + enabledBefore(p, want))) return false;
-        const int before = countOf(p, want);
-        confirm();
-        if (countOf(p, want) != before + 1) {
-          return fail("entry " + std::to_string(i) + " of a purchase list did not land");
-        }
-        ++v.bought;
+  // The next stage the schedule reaches from the balance, if any.
+  static bool plannedNext(const game::Progress& p, Purchase::Kind kind, Purchase* next) {
+    if (kind == Purchase::Upgrade) {
+      game::UpgradeLevels levels = p.upgrades;
+      long long xp = p.xp;
+      levelkit::buyUpgrades(levels, xp);
+      for (int i = 0; i < game::kUpgradeCount; ++i) {
+        if (levels[i] > p.upgrades[i]) return *next = {kind, i}, true;
       }
+      return false;
+    }
+    game::EquipStages stages = p.equipment;
+    long long credits = p.credits;
+    levelkit::buyEquipment(stages, credits);
+    for (int i = 0; i < game::kEquipCount; ++i) {
+      if (stages[i] > p.equipment[i]) return *next = {kind, i}, true;
+    }
+    return false;
+  }
+
+  // Buys on the tab, by focus and Confirm, what the schedule reaches from the balance.
+  bool buyPlanned(screens::Hangar& hangar, Purchase::Kind kind, LevelVisit& v) {
+    const game::Progress& p = *store::progress();
+    Purchase want{};
+    while (plannedNext(p, kind, &want)) {
+      if (!offerOf(p, want).enabled) return fail("the hangar will not sell what the balance pays");
+      if (!chooseTab(hangar, kind == Purchase::Upgrade ? 0 : 1)) return false;
+      if (!focusTo(hangar, contentStart(p) + enabledBefore(p, want))) return false;
+      const int before = countOf(p, want);
+      confirm();
+      if (countOf(p, want) != before + 1) {
+        return fail("buying item " + std::to_string(want.item) + " of kind " +
+                    std::to_string(want.kind) + " did not land");
+      }
+      ++v.bought;
     }
     return true;
   }
@@ -396,8 +365,8 @@ class CampaignPlayer {
       return true;
     }
     if (!repair(hangar, v)) return false;
-    if (!buyFrom(hangar, xpSchedule(), 0, v)) return false;
-    if (!buyFrom(hangar, creditSchedule(), 1, v)) return false;
+    if (!buyPlanned(hangar, Purchase::Upgrade, v)) return false;
+    if (!buyPlanned(hangar, Purchase::Equip, v)) return false;
     if (stop(Stage::HangarDone, hangar.level)) {
       *done = true;
       return true;
@@ -475,9 +444,9 @@ inline bool playPiece(SegmentPipe& out, const PieceStop& stop,
   const auto report = [&] {
     for (const LevelVisit& v : player.visits) {
       out.line("level " + std::to_string(v.level) + " frames " + std::to_string(v.frames) +
-               " lost " + std::to_string(v.shipsLost) + " autowin " + std::to_string(v.autoWon) +
-               " xp " + std::to_string(v.xpBefore) + " credits " + std::to_string(v.creditsBefore) +
-               " bought " + std::to_string(v.bought));
+               " lost " + std::to_string(v.shipsLost) + " xp " + std::to_string(v.xpBefore) +
+               " credits " + std::to_string(v.creditsBefore) + " bought " +
+               std::to_string(v.bought));
     }
     out.line("progress " + hexOf(store::encodeProgress(*store::progress())));
   };
@@ -507,11 +476,9 @@ inline PieceReport readPiece(const Segment& seg) {
   for (const std::string& l : seg.lines) {
     if (l.rfind("level ", 0) == 0) {
       LevelVisit v;
-      int autoWon = 0;
       long long xp = 0, credits = 0;
-      std::sscanf(l.c_str(), "level %d frames %d lost %d autowin %d xp %lld credits %lld bought %d",
-                  &v.level, &v.frames, &v.shipsLost, &autoWon, &xp, &credits, &v.bought);
-      v.autoWon = autoWon != 0;
+      std::sscanf(l.c_str(), "level %d frames %d lost %d xp %lld credits %lld bought %d", &v.level,
+                  &v.frames, &v.shipsLost, &xp, &credits, &v.bought);
       v.xpBefore = xp;
       v.creditsBefore = credits;
       r.visits.push_back(v);
