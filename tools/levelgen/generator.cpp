@@ -10,6 +10,8 @@
 #include "core/level.h"
 #include "game/combat_threat.h"
 #include "game/levels.h"
+#include "levelgen/caves.h"
+#include "levelgen/shapes.h"
 #include "levelkit/autopilot.h"
 #include "levelkit/traits.h"
 
@@ -21,88 +23,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct Rng {
-  std::uint64_t s;
-  explicit Rng(std::uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-  std::uint64_t bits() {
-    std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double unit() { return (bits() >> 11) * (1.0 / 9007199254740992.0); }
-  double range(double a, double b) { return a + (b - a) * unit(); }
-  int irange(int a, int b) { return a + static_cast<int>(unit() * (b - a + 1)); }
-  bool chance(double p) { return unit() < p; }
-};
-
-double ss(double t) {
-  if (t <= 0.0) return 0.0;
-  if (t >= 1.0) return 1.0;
-  return t * t * (3.0 - 2.0 * t);
-}
-// Exactly 1 on [a + w, b], ramps of width w on both sides.
-double band(double x, double a, double b, double w) {
-  return ss((x - a) / w) * (1.0 - ss((x - b) / w));
-}
-double r2(double v) {  // to hundredths, the precision of the text
-  return std::round(v * 100.0) / 100.0;
-}
-
-struct Plateau {
-  double a, b, w, h;
-};
-struct Mound {  // a mountain mass raised on the ground, with the world's crags on top
-  double a, b, w, h, ph;
-};
-struct Box {  // axis-aligned block of rock or air, with a wavy top or ceiling
-  double x0, x1, y0, y1, wob, ph, freq = 0.45;
-  double dome = 0.0;   // the ceiling rises by this much towards the middle
-  double bevel = 0.0;  // upper corners cut away at 45 degrees
-  double side = 0.0;   // the side walls wander by this much
-  double topAt(double x) const {
-    const double u = std::clamp((2.0 * x - x0 - x1) / std::max(x1 - x0, 1e-9), -1.0, 1.0);
-    return y1 + wob * std::sin(freq * x + ph) + dome * (1.0 - u * u);
-  }
-  double value(double x, double y) const {
-    const double top = topAt(x);
-    const double l = x0 + side * std::sin(0.31 * y + ph),
-                 r = x1 + side * std::sin(0.27 * y + 2 * ph);
-    double v = std::min(std::min(x - l, r - x), std::min(y - y0, top - y));
-    if (bevel > 0.0) {
-      v = std::min(v, 0.7071 * ((x - l) + (y1 - y) - bevel));
-      v = std::min(v, 0.7071 * ((r - x) + (y1 - y) - bevel));
-    }
-    return v;
-  }
-};
-struct Tube {  // a round passage between two points
-  core::Vec2 a, b;
-  double r;
-  double value(double x, double y) const {
-    const core::Vec2 p{x, y}, ab = b - a;
-    const double t = std::clamp(core::dot(p - a, ab) / std::max(core::dot(ab, ab), 1e-9), 0.0, 1.0);
-    return r - core::distance(p, a + ab * t);
-  }
-};
-struct Spike {  // a hanging mass: rock pointing down from a ceiling
-  double c, top, len, hw;
-  double value(double x, double y) const {
-    if (y > top + 3.0 || y < top - len) return -1.0;
-    const double t = (top - y) / len;  // 0 at the ceiling, 1 at the tip
-    return hw * (1.0 - std::max(t, 0.0)) - std::abs(x - c);
-  }
-};
-struct Island {  // flat top, rounded underside
-  double c, hw, top, thick, ph;
-  double value(double x, double y) const {
-    const double u = (x - c) / hw;
-    if (std::abs(u) >= 1.0) return -(std::abs(x - c) - hw) - 0.01;
-    const double under =
-        top - thick * std::sqrt(1.0 - u * u) * (0.85 + 0.15 * std::sin(3.0 * u + ph)) - 0.3;
-    return std::min(std::min(top - y, y - under), hw - std::abs(x - c));
-  }
-};
 struct Person {
   double x, y;  // y as designed; the traced rock decides in the end
   bool second;  // written as "stranded2": astronauts in hard places
@@ -124,6 +44,9 @@ struct Design {
   std::vector<Spike> spikes;
   std::vector<Box> inner;  // rock standing inside caves
   std::vector<Island> islands;
+  std::vector<Blob> blobs;      // cave chambers
+  std::vector<Tube> rockTubes;  // rock masses standing in chambers
+  double narrowest = 1e9;       // tightest passage the caves were laid with
   std::vector<Person> people;
   bool outpost = false;
   core::Vec2 outpostPos;
@@ -240,9 +163,11 @@ struct Design {
     double f = ground(x) - y;
     for (const auto& b : air) f = std::min(f, -b.value(x, y));
     for (const auto& t : tubes) f = std::min(f, -t.value(x, y));
+    for (const auto& b : blobs) f = std::min(f, -b.value(x, y));
     for (const auto& s : spikes) f = std::max(f, s.value(x, y));
     for (const auto& b : inner) f = std::max(f, b.value(x, y));
     for (const auto& i : islands) f = std::max(f, i.value(x, y));
+    for (const auto& t : rockTubes) f = std::max(f, t.value(x, y));
     return f;
   }
 };
@@ -258,7 +183,8 @@ enum class Feature {
   Complex,
   Stair,
   Cavern,
-  Outpost
+  Outpost,
+  Network
 };
 
 double frac(int idx) {
@@ -271,27 +197,19 @@ int pickCount(Range r, int idx, Rng& rng) {
   return static_cast<int>(std::lround(r.lo + (r.hi - r.lo) * f));
 }
 
-// How deep the caves of level n may reach below their entrance.
-double depthLimit(int n) {
-  return std::min(150.0, 28.0 + (n <= 10 ? 6.0 : 9.0) * n);
-}
-
-// Per world: how caves look. Ceiling wobble, its wave length, hanging masses.
-struct CaveStyle {
-  double wob, freq, spikes, shaftW;
-  double stacked;  // how often a deep chamber lies right under the first
-  double bend;     // how far tunnels wind between chambers
+// Per world: how the rock of a cave ceiling looks. Ceiling wobble, its wave
+// length, hanging masses.
+struct CeilingLook {
+  double wob, freq, spikes;
 };
-constexpr CaveStyle kStyles[10] = {{0.8, 0.30, 0.3, 16, 0.5, 5},  {1.2, 0.45, 0.5, 16, 0.4, 6},
-                                   {0.3, 0.12, 0.8, 15, 0.6, 3},  {1.6, 0.60, 0.6, 15, 0.5, 8},
-                                   {1.0, 0.80, 0.4, 16, 0.3, 6},  {1.4, 0.35, 0.6, 15, 0.5, 6},
-                                   {0.9, 0.20, 0.3, 17, 0.3, 10}, {0.6, 0.25, 0.9, 15, 0.7, 4},
-                                   {1.8, 0.50, 1.0, 15, 0.6, 8},  {1.2, 0.28, 0.4, 17, 0.2, 12}};
+constexpr CeilingLook kLooks[10] = {
+    {0.8, 0.30, 0.3}, {1.2, 0.45, 0.5}, {0.3, 0.12, 0.8}, {1.6, 0.60, 0.6}, {1.0, 0.80, 0.4},
+    {1.4, 0.35, 0.6}, {0.9, 0.20, 0.3}, {0.6, 0.25, 0.9}, {1.8, 0.50, 1.0}, {1.2, 0.28, 0.4}};
 
 // Lays one feature out at distance u0 from the base side edge xs, going in
 // direction dir. Returns the width it used.
 double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng, double hScale) {
-  const CaveStyle& cs = kStyles[d.decade];
+  const CeilingLook& cs = kLooks[d.decade];
   const auto X = [&](double u) { return xs + dir * u; };
   const auto plateau = [&](double u0, double u1, double w, double h) {
     d.plateaus.push_back({std::min(X(u0), X(u1)), std::max(X(u0), X(u1)) - w, w, r2(h)});
@@ -328,8 +246,6 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
   const auto person = [&](double u, double y, bool second) {
     d.people.push_back({r2(X(u)), y, second});
   };
-  const double depth = r2(depthLimit(d.n) * rng.range(0.6, 1.0));
-  const double shaftSide = 0.4 + 0.5 * cs.wob;
   switch (f) {
     case Feature::Ledge:
     case Feature::Pit:
@@ -372,69 +288,6 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         person(m0 + len * 0.5 - 4.0 * (people - 1) + j * 8.0, h0, true);
       return W;
     }
-    case Feature::Shaft: {
-      // Straight down into a chamber under a mountain.
-      const double w = 5.0, sw = cs.shaftW + rng.range(0.0, 3.0);
-      const double L = 34.0 + 8.0 * std::max(0, people - 1);
-      const double h0 = r2(rng.range(0.0, 6.0) * hScale);
-      const double s0 = w + 8.0, W = s0 + sw + L + 10.0;
-      const double fy = r2(h0 - std::max(22.0, depth));
-      plateau(0.0, W, w, h0);
-      if (d.n >= 4) mound(s0 + sw + 6.0, W + 2.0, 8.0, rng.range(14.0, 36.0) * hScale);
-      box(d.air, s0, s0 + sw, fy + 4.0, h0 + 4.0, 0.0);
-      d.air.back().side = shaftSide;
-      room(s0 - 4.0, s0 + sw + L, fy, rng.range(14.0, 18.0), s0, s0 + sw);
-      for (int j = 0; j < people; ++j) person(s0 + sw + L - 8.0 - j * 8.0, fy, true);
-      return W + 2.0;
-    }
-    case Feature::Complex: {
-      // Shaft and chamber, then deeper: either a second shaft dropping to a
-      // chamber stacked below, or a tunnel winding down to a chamber further
-      // on. The long trips of the later worlds.
-      const double w = 5.0, sw = cs.shaftW + rng.range(0.0, 3.0);
-      const int p1 = people >= 3 ? people / 3 : 0, p2 = people - p1;
-      const double h0 = r2(rng.range(0.0, 6.0) * hScale);
-      const double s0 = w + 8.0;
-      const double H1 = rng.range(15.0, 18.0), H2 = rng.range(15.0, 20.0);
-      const double fy1 = r2(h0 - std::max(26.0, depth * rng.range(0.4, 0.6)));
-      box(d.air, s0, s0 + sw, fy1 + 4.0, h0 + 4.0, 0.0);
-      d.air.back().side = shaftSide;
-      if (d.n >= 7 && rng.chance(cs.stacked)) {
-        const double L1 = 38.0 + 8.0 * p1, sw2 = cs.shaftW + rng.range(-1.0, 2.0);
-        const double fy2 = r2(std::min(fy1 - H2 - 9.0, h0 - std::max(50.0, depth)));
-        const double e1 = s0 + sw + L1;
-        const double e2 = std::max(e1, s0 - 6.0 + 26.0 + 8.0 * p2) + 4.0;
-        const double W = e2 + 12.0;
-        plateau(0.0, W, w, h0);
-        mound(s0 + sw + 8.0, W + 2.0, 10.0, rng.range(16.0, 40.0) * std::max(0.6, hScale));
-        room(s0 - 4.0, e1, fy1, H1, s0, s0 + sw);
-        box(d.air, e1 - sw2, e1, fy2 + 4.0, fy1 + 1.0, 0.0);
-        d.air.back().side = shaftSide;
-        room(s0 - 6.0, e2, fy2, H2, e1 - sw2, e1);
-        for (int j = 0; j < p1; ++j) person(s0 + sw + 8.0 + j * 8.0, fy1, false);
-        for (int j = 0; j < p2; ++j) person(s0 + 2.0 + j * 8.0, fy2, true);
-        return W + 2.0;
-      }
-      const double L1 = 30.0 + 8.0 * p1, L2 = 30.0 + 8.0 * std::max(0, p2 - 1);
-      const double fy2 = r2(std::min(fy1 - 14.0, h0 - std::max(40.0, depth)));
-      const double run = rng.range(28.0, 46.0);
-      const double c2 = s0 + sw + L1 + run;  // start of the deep chamber
-      const double W = c2 + L2 + 12.0;
-      plateau(0.0, W, w, h0);
-      mound(s0 + sw + 8.0, W + 2.0, 10.0, rng.range(16.0, 40.0) * std::max(0.6, hScale));
-      room(s0 - 4.0, s0 + sw + L1, fy1, H1, s0, s0 + sw);
-      room(c2 - 4.0, c2 + L2, fy2, H2);
-      const double r = rng.range(6.3, 7.2);
-      const core::Vec2 a{X(s0 + sw + L1 - 6.0), fy1 + r + 0.5};
-      const core::Vec2 mid{X(s0 + sw + L1 + run * 0.5),
-                           0.5 * (fy1 + fy2) + r + rng.range(-cs.bend, cs.bend)};
-      const core::Vec2 b{X(c2 + 6.0), fy2 + r + 0.5};
-      d.tubes.push_back({a, mid, r});
-      d.tubes.push_back({mid, b, r});
-      for (int j = 0; j < p1; ++j) person(s0 + sw + 8.0 + j * 8.0, fy1, false);
-      for (int j = 0; j < p2; ++j) person(c2 + L2 - 8.0 - j * 8.0, fy2, true);
-      return W + 2.0;
-    }
     case Feature::Island: {
       const double w = 6.0, flat = 44.0 + 8.0 * std::max(0, people - 1);
       const double h0 = r2(rng.range(-4.0, 4.0) * hScale);
@@ -446,98 +299,35 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         person(w + flat / 2.0 - 4.0 * (people - 1) + j * 8.0, top, true);
       return 2 * w + flat;
     }
-    case Feature::Stair: {
-      // A shaft that steps sideways on its way down: ledge rooms one under
-      // the other, the astronauts at the bottom.
-      const double w = 5.0, sw = cs.shaftW + rng.range(0.0, 2.0);
-      const double h0 = r2(rng.range(0.0, 6.0) * hScale);
-      const int steps = depth > 70.0 && rng.chance(0.6) ? 3 : 2;
-      const double drop = std::max(24.0, depth / steps);
-      const double L = 30.0 + 8.0 * std::max(0, people - 1);
-      if (rng.chance(0.55)) {
-        // Switchbacks: the shafts alternate between two columns, every room
-        // spans both, so the way down doubles back under itself.
-        const double span = std::max(rng.range(22.0, 34.0), 8.0 * people + 14.0);
-        const double colA = w + 8.0, colB = colA + span;
-        const int zig = std::max(steps, depth > 90.0 ? 4 : 3);
-        const double zdrop = std::max(23.0, depth / zig);
-        double top = h0 + 4.0, floor = h0;
-        for (int i = 0; i < zig; ++i) {
-          const double c = i % 2 == 0 ? colA : colB;
-          floor = r2(floor - zdrop * rng.range(0.95, 1.1));
-          box(d.air, c, c + sw, floor + 4.0, top, 0.0);
-          d.air.back().side = shaftSide;
-          room(colA - 3.0, colB + sw + 3.0, floor, rng.range(14.0, 16.0), c, c + sw);
-          top = floor + 1.0;
-        }
-        // The astronauts wait at the far side from where the last shaft arrives.
-        const bool arriveA = (zig - 1) % 2 == 0;
-        for (int j = 0; j < people; ++j)
-          person(arriveA ? colB + sw - 6.0 - j * 8.0 : colA + 4.0 + j * 8.0, floor, true);
-        const double W = colB + sw + 14.0;
-        plateau(0.0, W, w, h0);
-        mound(colA + sw + 6.0, W + 2.0, 8.0, rng.range(14.0, 38.0) * std::max(0.6, hScale));
-        return W + 2.0;
-      }
-      double a = w + 8.0, top = h0 + 4.0, floor = h0;
-      for (int i = 0; i < steps; ++i) {
-        floor = r2(floor - drop * rng.range(0.9, 1.1));
-        box(d.air, a, a + sw, floor + 4.0, top, 0.0);
-        d.air.back().side = shaftSide;
-        const bool last = i + 1 == steps;
-        const double next = a + sw + rng.range(14.0, 24.0);
-        const double end = last ? a + sw + L : next + sw;
-        room(a - 3.0, end, floor, rng.range(14.0, 17.0), a, a + sw);
-        if (!last) {
-          top = floor + 1.0;
-          a = next;
-        } else {
-          for (int j = 0; j < people; ++j) person(end - 8.0 - j * 8.0, floor, true);
-          const double W = end + 10.0;
-          plateau(0.0, W, w, h0);
-          mound(w + 8.0 + sw + 6.0, W + 2.0, 10.0, rng.range(14.0, 38.0) * std::max(0.6, hScale));
-          return W + 2.0;
-        }
-      }
-      return 0.0;
-    }
-    case Feature::Cavern: {
-      // A great hall under the surface: astronauts on its floor and on a
-      // rock table inside, a hanging mass between them.
-      const double w = 5.0, sw = cs.shaftW + rng.range(0.0, 3.0);
-      const double h0 = r2(rng.range(0.0, 6.0) * hScale);
-      const int pm = people >= 2 ? std::max(1, people / 3) : 0, pf = people - pm;
-      const double CH = rng.range(32.0, 44.0);
-      const double fy = r2(h0 - std::max(CH + 16.0, depth));
-      const double s0 = w + 8.0, c0 = s0 - 6.0;
-      const double zone = s0 + sw + 5.0;  // the floor people stand beyond this
-      const double fz = zone + 20.0 + 8.0 * pf;
-      const double mw = pm > 0 ? 30.0 + 8.0 * (pm - 1) : 0.0;
-      const double m0 = fz + 10.0, c1 = m0 + mw + 14.0;
-      const double W = c1 + 10.0;
+    case Feature::Shaft:
+    case Feature::Complex:
+    case Feature::Stair:
+    case Feature::Cavern:
+    case Feature::Network: {
+      const double w = 5.0;
+      const double h0 = r2(rng.range(-2.0, 6.0) * hScale);
+      CavePlan plan;
+      plan.xs = xs;
+      plan.dir = dir;
+      plan.h0 = h0;
+      plan.people = people;
+      plan.width = std::max(kMinPassage, passageWidth(d.n) * rng.range(0.95, 1.1));
+      plan.depth = caveDepth(d.n) * rng.range(0.85, 1.1);
+      plan.span = 70.0 + 30.0 * std::clamp((people + 2) / 3, 1, 3) * rng.range(0.8, 1.3);
+      const CaveNet net = layCave(plan, caveStyle(d.decade), rng);
+      const double W = std::max(net.used, 40.0);
       plateau(0.0, W, w, h0);
-      mound(s0 + sw + 8.0, W + 2.0, 10.0, rng.range(14.0, 36.0) * std::max(0.6, hScale));
-      box(d.air, s0, s0 + sw, fy + 0.5 * CH, h0 + 4.0, 0.0);
-      d.air.back().side = shaftSide;
-      box(d.air, c0, c1, fy, fy + CH, cs.wob * 1.5);
-      Box& hall = d.air.back();
-      hall.dome = rng.range(4.0, 9.0);
-      hall.bevel = rng.range(8.0, 14.0);
-      d.deepest = std::min(d.deepest, fy);
-      for (int j = 0; j < pf; ++j) person(zone + 6.0 + j * 8.0, fy, true);
-      double tableTop = fy;
-      if (pm > 0) {
-        const double mh = rng.range(8.0, std::min(14.0, CH - 20.0));
-        tableTop = r2(fy + mh);
-        d.inner.push_back({std::min(X(m0), X(m0 + mw)), std::max(X(m0), X(m0 + mw)), fy - 2.0,
-                           tableTop, 0.0, 0.0, 0.0});
-        for (int j = 0; j < pm; ++j) person(m0 + 8.0 + j * 8.0, tableTop, false);
-      }
-      // The hanging mass keeps clear of the shaft, the landing places and the table.
-      const double hu = pm > 0 ? 0.5 * (fz + m0) : 0.5 * (zone + c1);
-      const double ceil = hall.topAt(X(hu));
-      const double len = std::min(ceil - std::max(tableTop, fy) - 16.0, rng.range(10.0, 22.0));
-      if (len > 4.0) d.spikes.push_back({X(hu), ceil - cs.wob * 1.5, len, rng.range(4.0, 7.0)});
+      // Rock heaped over the system, so the caves lie under hills.
+      mound(w + 2.0 * plan.width, W + 2.0, 10.0, rng.range(10.0, 34.0) * std::max(0.6, hScale));
+      for (const auto& t : net.tubes) d.tubes.push_back(t);
+      for (const auto& b : net.blobs) d.blobs.push_back(b);
+      for (const auto& b : net.rooms) d.air.push_back(b);
+      for (const auto& b : net.slabs) d.inner.push_back(b);
+      for (const auto& t : net.pillars) d.rockTubes.push_back(t);
+      for (const auto& s : net.spikes) d.spikes.push_back(s);
+      for (const auto& q : net.people) d.people.push_back({q.x, q.y, q.second});
+      d.deepest = std::min(d.deepest, net.deepest);
+      d.narrowest = std::min(d.narrowest, net.narrowest);
       return W + 2.0;
     }
     case Feature::Outpost: {
@@ -588,11 +378,13 @@ bool inBase(double x, double margin) {
 int strandedCount(int n) {
   const Range r = levelkit::decadeRanges(n).stranded;
   const int idx = (n - 1) % 10;
-  return static_cast<int>(std::lround(r.lo + (r.hi - r.lo) * frac(idx)));
+  const int count = static_cast<int>(std::lround(r.lo + (r.hi - r.lo) * frac(idx)));
+  // An outpost's caged astronaut is not enough: one more waits in a cave.
+  return levelkit::hasOutpost(n) && n >= 5 ? std::max(2, count) : count;
 }
 
 bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
-              std::string* why) {
+              std::string* why, Stats* stats) {
   Rng rng(seed);
   const levelkit::DecadeRanges& R = levelkit::decadeRanges(n);
   const int idx = (n - 1) % 10;
@@ -680,21 +472,10 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       forced = {Feature::Overhang};
     else if (n == 3)
       forced = {Feature::Island};
-    else if (n == 4)
-      forced = {Feature::Shaft};
-    else if (n == 5)
-      forced = {Feature::Complex};
     else if (n == 6)
-      forced = {Feature::Tunnel, Feature::Shaft};
-    else if (n == 7)
-      forced = {Feature::Stair};
-    else if (n == 9)
-      forced = {Feature::Cavern};
-    else if (n > 6) {
-      static constexpr Feature kDeep[4] = {Feature::Complex, Feature::Shaft, Feature::Stair,
-                                           Feature::Cavern};
-      forced = {kDeep[rng.irange(0, 3)]};
-    }
+      forced = {Feature::Tunnel, Feature::Network};
+    else if (n >= 4)
+      forced = {Feature::Network};
     std::reverse(forced.begin(), forced.end());
     int caveCount = 0;
     while (remaining > 0) {
@@ -706,18 +487,20 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       // Past the first world the open spots give way to caves.
       if (n > 10 && k <= 2 && rng.chance(0.6)) k = rng.chance(0.5) ? 5 : 3;
       Feature f = static_cast<Feature>(k);
+      // Shafts, stepped shafts, chambers and cave systems are all grown as
+      // cave networks now.
+      if (f == Feature::Shaft || f == Feature::Complex || f == Feature::Stair ||
+          f == Feature::Cavern)
+        f = Feature::Network;
       if (!forced.empty()) {
         f = forced.back();
         forced.pop_back();
       }
       // Deep places take the crowds; a few open spots stay for the look.
-      if ((f == Feature::Complex || f == Feature::Cavern) &&
-          ++caveCount > (remaining >= 10 ? 3 : 2))
-        f = Feature::Stair;
-      const int cap = f == Feature::Complex || f == Feature::Cavern ? perPlace + 1
-                      : f == Feature::Shaft                         ? std::min(perPlace, 3)
-                                                                    : perPlace;
-      const bool big = f == Feature::Complex || f == Feature::Cavern;
+      if (f == Feature::Network && ++caveCount > (remaining >= 10 ? 3 : 2))
+        f = rng.chance(0.5) ? Feature::Overhang : Feature::Tunnel;
+      const int cap = f == Feature::Network ? perPlace + 1 : perPlace;
+      const bool big = f == Feature::Network && n > 4;
       const int c = std::min(remaining, rng.irange(big ? 2 : 1, std::max(big ? 2 : 1, cap)));
       kinds.push_back(f);
       counts.push_back(c);
@@ -732,8 +515,11 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       std::swap(counts[i - 1], counts[j]);
     }
     for (size_t i = 0; i < kinds.size(); ++i) {
-      const double gap =
-          i == 0 ? rng.range(4.0, 10.0) : rng.range(6.0, kinds.size() > 5 ? 12.0 : 26.0);
+      // Levels with room to spare start their first place anywhere out to
+      // 60 m from the base, so caves of different levels do not pile up in
+      // the same ground.
+      const double gap = i == 0 ? rng.range(4.0, strandedCount(n) <= 5 ? 60.0 : 14.0)
+                                : rng.range(6.0, kinds.size() > 5 ? 12.0 : 26.0);
       const bool goRight = (uRight / spaceR <= uLeft / spaceL) != (i > 0 && rng.chance(0.2));
       if (goRight) {
         uRight += gap;
@@ -766,8 +552,8 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       const double len = rng.range(14.0, 26.0), thick = rng.range(5.0, 9.0);
       const double edge = dir < 0 ? a + 14.0 : b - 10.0, top = r2(0.62 * h);
       const double x0 = dir < 0 ? edge - len : edge - 8.0, x1 = dir < 0 ? edge + 8.0 : edge + len;
-      d.inner.push_back({x0, x1, top - thick, top, 0.5 * kStyles[d.decade].wob, rng.range(0, 6.28),
-                         kStyles[d.decade].freq});
+      d.inner.push_back({x0, x1, top - thick, top, 0.5 * kLooks[d.decade].wob, rng.range(0, 6.28),
+                         kLooks[d.decade].freq});
     };
     massif(xsR + uRight + rng.range(8.0, 20.0), d.right - 30.0, -1);
     massif(d.left + 30.0, xsL - uLeft - rng.range(8.0, 20.0), 1);
@@ -801,10 +587,11 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   const int crystals = pickCount(R.crystals, idx, rng);
   const int glimmers = pickCount(R.glimmers, idx, rng);
   const int drips = pickCount(R.drips, idx, rng);
-  const double targetKb = R.textKb.lo + (R.textKb.hi - R.textKb.lo) * rng.range(0.15, 0.5);
+  const double targetKb = R.textKb.lo + (R.textKb.hi - R.textKb.lo) * rng.range(0.45, 0.85);
   const double other = 27.0 * (crystals + glimmers + drips) + 30.0 * 14 + 160.0;
   const double loopTarget = std::max(targetKb * 1024.0 - other, 0.35 * targetKb * 1024.0);
-  double lo = std::log(0.0002), hi = std::log(4.0);
+  // Coarser than this and the outline would eat into the tight passages.
+  double lo = std::log(0.0002), hi = std::log(0.3);
   std::vector<std::vector<core::Vec2>> loops;
   for (int it = 0; it < 12; ++it) {
     const double mid = 0.5 * (lo + hi);
@@ -1103,6 +890,11 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   }
 
   *text = core::serializeLevel(data);
+  if (stats) {
+    stats->narrowest = d.narrowest < 1e8 ? d.narrowest : 0.0;
+    stats->deepest = 0.0;
+    for (const auto& p : d.people) stats->deepest = std::min(stats->deepest, p.y);
+  }
   std::vector<std::string> errors;
   levelkit::checkTraits(n, *text, &errors);
   if (!errors.empty()) {

@@ -11,10 +11,16 @@ namespace levelgen {
 // later levels does not depend on which seed a level ended up with.
 int strandedCount(int n);
 
+// What a made level's caves came to.
+struct Stats {
+  double narrowest = 0.0;  // m, the tightest cave passage laid out (0: no cave)
+  double deepest = 0.0;    // m, height of the lowest astronaut
+};
+
 // Makes the text of level n from one seed. The ship is the one the autopilot
 // will fly (it sizes the enemy threat). False with a reason when this seed
 // gives no usable level.
 bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
-              std::string* why);
+              std::string* why, Stats* stats = nullptr);
 
 }  // namespace levelgen

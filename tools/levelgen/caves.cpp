@@ -1,0 +1,342 @@
+#include "levelgen/caves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace levelgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The moon's soft caverns, callisto's pits, europa's long ice tubes with
+// icicles, titania's crag halls, ganymede's parallel grooves that rejoin,
+// triton's knobbly pockets, titan's meanders, pluto's great halls, eris's
+// steep spiky clefts and io's lava tubes.
+constexpr CaveStyle kStyles[10] = {{0.50, 0.35, 0.18, 0.30, 0.20, 1.0, 0.3, 0.3, 1.0},
+                                   {0.20, 0.85, 0.12, 0.25, 0.15, 1.5, 0.4, 0.5, 0.8},
+                                   {0.90, 0.20, 0.05, 0.15, 0.30, 0.8, 0.3, 1.4, 0.6},
+                                   {0.40, 0.50, 0.22, 0.70, 0.30, 1.0, 0.3, 0.8, 1.3},
+                                   {0.60, 0.30, 0.10, 0.30, 0.85, 0.8, 0.2, 0.4, 1.0},
+                                   {0.50, 0.50, 0.25, 0.30, 0.30, 2.5, 0.6, 0.4, 1.2},
+                                   {1.10, 0.30, 0.12, 0.20, 0.50, 1.2, 0.4, 0.3, 0.8},
+                                   {0.30, 0.45, 0.15, 0.80, 0.40, 1.0, 0.3, 1.0, 1.5},
+                                   {0.50, 0.75, 0.20, 0.40, 0.30, 1.5, 0.5, 1.8, 1.0},
+                                   {0.80, 0.30, 0.08, 0.30, 0.70, 1.0, 0.3, 0.3, 0.8}};
+
+struct Node {
+  bool room = false;
+  int people = 0;
+  double u = 0.0, y = 0.0;                // centre
+  double hl = 0.0, h = 0.0, floor = 0.0;  // rooms: half length, height, floor
+  double rx = 0.0, ry = 0.0;              // chambers
+  bool pillar = false;
+  int from = -1;   // node the way in comes from
+  int inSide = 0;  // side of the way in, in u
+};
+
+class Builder {
+ public:
+  Builder(const CavePlan& p, const CaveStyle& s, Rng& rng)
+      : p_(p), s_(s), rng_(rng), r_(0.5 * std::max(p.width, kMinPassage)) {}
+
+  CaveNet build();
+
+ private:
+  double X(double u) const { return p_.xs + p_.dir * u; }
+  core::Vec2 W(double u, double y) const { return {X(u), y}; }
+  core::Vec2 port(const Node& n, int side) const {
+    if (!n.room) return {n.u, n.y};
+    return {n.u + side * (n.hl + 0.8 * r_), n.y};
+  }
+  bool cutsFloor(core::Vec2 a, core::Vec2 b, double r) const;
+  void tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze);
+  void connect(int from, int to, double ampScale, bool squeeze);
+  void room(Node& n);
+  void chamber(const Node& n, bool pillar);
+  void pocket();
+  void reach(double u, double y, double r) {
+    net_.used = std::max(net_.used, u + r);
+    net_.deepest = std::min(net_.deepest, y - r);
+  }
+
+  const CavePlan& p_;
+  const CaveStyle& s_;
+  Rng& rng_;
+  double r_;
+  std::vector<Node> nodes_;
+  CaveNet net_;
+};
+
+bool Builder::cutsFloor(core::Vec2 a, core::Vec2 b, double r) const {
+  for (const Node& n : nodes_) {
+    if (!n.room) continue;
+    for (int k = 0; k <= 16; ++k) {
+      const core::Vec2 q = a + (b - a) * (k / 16.0);
+      if (q.x > n.u - n.hl - r && q.x < n.u + n.hl + r && q.y < n.floor + 0.5 &&
+          q.y > n.floor - 4.0 - r)
+        return true;
+    }
+  }
+  return false;
+}
+
+// A winding passage from a to b (u, y): a chain of round pieces whose middle
+// wanders off the straight line and whose width breathes a little.
+void Builder::tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze) {
+  const double len = core::distance(a, b);
+  const int pieces = std::max(2, static_cast<int>(len / 7.0));
+  const core::Vec2 along = len > 1e-9 ? (b - a) / len : core::Vec2{0, -1};
+  const core::Vec2 nrm{-along.y, along.x};
+  amp = std::min(amp, 0.35 * len);
+  const double freq = rng_.range(1.0, 2.4), ph = rng_.range(0, 2 * kPi);
+  const double breathe = rng_.range(0.0, 0.12), bph = rng_.range(0, 2 * kPi);
+  const int tight = squeeze ? rng_.irange(pieces / 3, std::max(pieces / 3, 2 * pieces / 3)) : -1;
+  core::Vec2 prev = a;
+  for (int i = 1; i <= pieces; ++i) {
+    const double t = static_cast<double>(i) / pieces;
+    const double off = amp * std::sin(kPi * t) * std::sin(freq * kPi * t + ph);
+    const core::Vec2 q = a + (b - a) * t + nrm * off;
+    double r = r_ * (1.0 + breathe * std::sin(5.0 * t + bph));
+    if (i == tight || i == tight + 1) r = std::max(0.5 * kMinPassage, 0.78 * r_);
+    r = std::max(r, 0.5 * kMinPassage);
+    net_.tubes.push_back({W(prev.x, prev.y), W(q.x, q.y), r});
+    net_.narrowest = std::min(net_.narrowest, 2.0 * r);
+    reach(std::max(prev.x, q.x), std::min(prev.y, q.y), r);
+    prev = q;
+  }
+}
+
+void Builder::connect(int from, int to, double ampScale, bool squeeze) {
+  const Node& a = nodes_[from];
+  Node& b = nodes_[to];
+  const double du = b.u - a.u;
+  const double apart = (a.room ? a.hl : a.rx) + (b.room ? b.hl : b.rx) + 2.0 * r_;
+  int sa = du >= 0 ? 1 : -1, sb = -sa;
+  // Stacked rooms: leave and arrive on one side, so the way down passes
+  // beside the floors instead of under them.
+  if (std::abs(du) < apart && a.room && b.room) sb = sa;
+  const core::Vec2 pa = port(a, sa), pb = port(b, sb);
+  if (a.room) tunnel({a.u + sa * (a.hl - 2.0), a.y}, pa, 0.0, false);
+  if (b.room) tunnel(pb, {b.u + sb * (b.hl - 2.0), b.y}, 0.0, false);
+  if (b.inSide == 0) b.inSide = sb;
+  tunnel(pa, pb, ampScale * s_.wind * 2.0 * r_ * rng_.range(0.5, 1.0), squeeze);
+}
+
+void Builder::room(Node& n) {
+  const double x0 = std::min(X(n.u - n.hl), X(n.u + n.hl));
+  const double x1 = std::max(X(n.u - n.hl), X(n.u + n.hl));
+  Box b{x0, x1, n.floor, n.floor + n.h, 0.6 * s_.lumpy * 4.0, rng_.range(0, 2 * kPi), 0.3};
+  b.dome = rng_.range(0.1, 0.3) * n.h;
+  b.bevel = rng_.range(2.0, 5.0);
+  net_.rooms.push_back(b);
+  Blob roof{W(n.u + rng_.range(-0.2, 0.2) * n.hl, n.floor + 0.55 * n.h),
+            n.hl * rng_.range(0.9, 1.15),
+            n.h * rng_.range(0.7, 0.95),
+            s_.lumpy * rng_.range(0.3, 1.0),
+            s_.lumpy * rng_.range(0.2, 0.7),
+            s_.lumpy * rng_.range(0.0, 0.5),
+            rng_.range(0, 2 * kPi),
+            rng_.range(0, 2 * kPi),
+            rng_.range(0, 2 * kPi)};
+  roof.floor = n.floor;
+  net_.blobs.push_back(roof);
+  net_.slabs.push_back({x0 - 0.5, x1 + 0.5, n.floor - 3.0, n.floor, 0.0, 0.0});
+  reach(n.u + n.hl, n.floor, 0.0);
+  // The astronauts wait at the far end from where the ship comes in.
+  const int far = n.inSide == 0 ? 1 : -n.inSide;
+  for (int j = 0; j < n.people; ++j) {
+    const double u = n.u + far * (n.hl - 7.0 - 8.0 * j);
+    net_.people.push_back({r2(X(u)), n.floor, j % 2 == 0});
+  }
+}
+
+void Builder::chamber(const Node& n, bool pillar) {
+  const double a = s_.lumpy * (pillar ? 0.5 : 1.0);
+  Blob b{W(n.u, n.y),
+         n.rx,
+         n.ry,
+         a * rng_.range(0.4, 1.0),
+         a * rng_.range(0.2, 0.8),
+         a * rng_.range(0.0, 0.6),
+         rng_.range(0, 2 * kPi),
+         rng_.range(0, 2 * kPi),
+         rng_.range(0, 2 * kPi)};
+  net_.blobs.push_back(b);
+  reach(n.u + n.rx, n.y - n.ry, 0.0);
+  if (pillar) {
+    // A rock mass in the middle: two ways round it, above and below.
+    const double half = rng_.range(0.2, 0.4) * n.rx, rp = rng_.range(2.5, 4.0);
+    const double tilt = rng_.range(-1.0, 1.0);
+    net_.pillars.push_back({W(n.u - half, n.y - tilt), W(n.u + half, n.y + tilt), rp});
+    return;
+  }
+  const double gap = std::max(0.5 * kMinPassage + 1.5, 0.6 * r_);
+  const int spikes = static_cast<int>(s_.spikes * rng_.range(0.4, 1.4) + 0.3);
+  for (int k = 0; k < spikes; ++k) {
+    const double u = n.u + rng_.range(-0.5, 0.5) * n.rx;
+    const double top = n.y + 0.95 * n.ry;
+    const double len = top - (n.y + gap) - rng_.range(0.0, 3.0);
+    if (len < 2.0) continue;
+    net_.spikes.push_back({X(u), top, len, rng_.range(1.5, 3.0)});
+  }
+}
+
+// A dead end off the way: a short passage that ends in a rounded pocket.
+void Builder::pocket() {
+  for (int tries = 0; tries < 8; ++tries) {
+    const Node& n = nodes_[rng_.irange(1, static_cast<int>(nodes_.size()) - 1)];
+    const int side = rng_.chance(0.5) ? 1 : -1;
+    const core::Vec2 a = port(n, side);
+    const double ang = rng_.range(-0.35 * kPi, 0.25 * kPi);
+    const double len = rng_.range(2.0, 3.5) * r_ + 8.0;
+    const core::Vec2 b = a + core::Vec2{side * std::cos(ang), std::sin(ang)} * len;
+    const double pr = r_ * rng_.range(1.0, 1.5);
+    if (b.x - pr < 6.0 || b.x + pr > p_.span) continue;
+    if (b.y + pr > p_.h0 - 2.0 * r_ - 4.0 || b.y - pr < p_.h0 - p_.depth - 8.0) continue;
+    if (cutsFloor(a, b, r_) || cutsFloor(b, b, pr)) continue;
+    tunnel(a, b, s_.wind * r_ * 0.5, false);
+    net_.blobs.push_back({W(b.x, b.y), pr * rng_.range(0.9, 1.3), pr,
+                          s_.lumpy * rng_.range(0.3, 1.0), s_.lumpy * rng_.range(0.2, 0.6), 0.0,
+                          rng_.range(0, 2 * kPi), rng_.range(0, 2 * kPi), 0.0});
+    reach(b.x + pr, b.y - pr, 0.0);
+    return;
+  }
+}
+
+CaveNet Builder::build() {
+  net_.deepest = p_.h0;
+  // Rooms for the astronauts, two or three each; the deepest holds the most.
+  const int rooms = std::clamp((p_.people + 2) / 3, 1, 3);
+  const int chambers = static_cast<int>(s_.rooms * rng_.range(0.3, 1.3) + 0.35);
+  std::vector<Node> order;
+  for (int k = 0; k < rooms; ++k) {
+    Node n;
+    n.room = true;
+    n.people = p_.people / rooms + (k < p_.people % rooms ? 1 : 0);
+    order.push_back(n);
+  }
+  for (int k = 0; k < chambers; ++k) order.push_back(Node{});
+  std::swap(order.front(), order.back());  // the fullest room goes last
+  for (size_t i = order.size() - 1; i > 1; --i) {
+    std::swap(order[i - 1], order[static_cast<size_t>(rng_.irange(0, static_cast<int>(i - 1)))]);
+  }
+  const int count = static_cast<int>(order.size());
+  const double h = std::max(14.0, 0.75 * 2.0 * r_ + 6.0);
+
+  Node entry;
+  entry.u = 5.0 + r_ + rng_.range(2.0, 14.0);
+  entry.y = p_.h0 + 3.0;
+  nodes_.push_back(entry);
+  double lastF = 0.0;
+  for (int k = 0; k < count; ++k) {
+    Node n = order[static_cast<size_t>(k)];
+    const Node& prev = nodes_.back();
+    const bool last = k + 1 == count;
+    double f = last ? 1.0 : (k + 1.0) / count + rng_.range(-0.25, 0.15) / count;
+    if (!last && k > 0 && rng_.chance(0.25)) f = lastF - 0.08;  // the way climbs for a stretch
+    f = std::clamp(f, 0.25, 1.0);
+    lastF = f;
+    if (n.room) {
+      n.hl = 0.5 * (30.0 + 8.0 * std::max(0, n.people - 1) + rng_.range(0.0, 10.0));
+      n.h = h * rng_.range(1.0, 1.2);
+      n.floor = r2(p_.h0 - std::max(2.0 * r_ + 10.0, p_.depth * f));
+      n.y = n.floor + 0.5 * n.h;
+    } else {
+      n.pillar = rng_.chance(s_.pillars);
+      n.rx = 2.0 * r_ * rng_.range(1.1, 1.8);
+      n.ry = 2.0 * r_ * rng_.range(0.8, 1.2);
+      if (n.pillar) {
+        // Room for a full passage above and below the rock mass.
+        n.rx = std::max(n.rx, 2.0 * r_ + 12.0);
+        n.ry = (4.0 + 1.0 + 2.0 * r_ + 1.5) / (1.0 - 1.2 * s_.lumpy);
+      }
+      n.y = p_.h0 - std::max(2.0 * r_ + 10.0 + n.ry, p_.depth * f);
+    }
+    const double half = n.room ? n.hl : n.rx;
+    const double prevHalf = prev.room ? prev.hl : prev.rx;
+    const double dy = prev.y - n.y;
+    const double step = (0.35 + 0.9 * (1.0 - s_.steep)) * rng_.range(0.6, 1.2) *
+                        std::max(30.0, p_.span / (count + 0.5));
+    // Far enough apart sideways unless one lies well under the other.
+    const double minDu = dy > 0.5 * (prev.h + n.h) + 2.0 * r_ + 6.0 || k == 0
+                             ? 0.0
+                             : prevHalf + half + 2.0 * r_ + 4.0;
+    const bool back = k > 0 && rng_.chance(0.5 * s_.steep) && minDu == 0.0;
+    double u = prev.u + (back ? -1.0 : 1.0) * std::max(step, minDu);
+    if (k == 0)
+      u = prev.u + (rng_.chance(s_.steep) ? rng_.range(0.0, 0.6) : rng_.range(1.0, 2.0)) * half;
+    u = std::clamp(u, 6.0 + half, std::max(6.0 + half, p_.span - half - 4.0));
+    if (std::abs(u - prev.u) < minDu) u = prev.u + minDu;
+    n.u = u;
+    n.from = static_cast<int>(nodes_.size()) - 1;
+    // Some rooms hang off the way instead of lying on it: the next chamber
+    // is reached from the one before.
+    if (k > 1 && nodes_.back().room && nodes_.back().from > 0 && rng_.chance(s_.branch))
+      n.from = nodes_.back().from;
+    nodes_.push_back(n);
+  }
+  // Tunnels along the way, one squeeze in the tighter worlds.
+  const int squeezeAt = rng_.irange(1, count);
+  for (int k = 1; k <= count; ++k) {
+    const Node& n = nodes_[static_cast<size_t>(k)];
+    if (n.from == 0) {
+      // The way in: a funnel mouth, then down.
+      const core::Vec2 mouth{nodes_[0].u, p_.h0 - r_};
+      net_.blobs.push_back({W(mouth.x, mouth.y + 1.0), 1.4 * r_, 1.1 * r_, 0.05, 0.05, 0.0,
+                            rng_.range(0, 6.28), rng_.range(0, 6.28), 0.0});
+      const int side = n.u >= mouth.x ? 1 : -1;
+      const core::Vec2 pb = port(n, -side);
+      tunnel({mouth.x, p_.h0 + 4.0}, mouth, 0.0, false);
+      tunnel(mouth, pb, s_.wind * r_ * (1.0 - s_.steep), k == squeezeAt);
+      if (n.room) tunnel(pb, {n.u - side * (n.hl - 2.0), n.y}, 0.0, false);
+      nodes_[static_cast<size_t>(k)].inSide = -side;
+    } else {
+      connect(n.from, k, 1.0, k == squeezeAt);
+    }
+  }
+  // A second way between two chambers, bowing out the other way.
+  if (count >= 2 && rng_.chance(s_.loops)) {
+    const int k = rng_.irange(2, count);
+    const Node& a = nodes_[static_cast<size_t>(nodes_[static_cast<size_t>(k)].from)];
+    const Node& b = nodes_[static_cast<size_t>(k)];
+    const int sa = b.u >= a.u ? 1 : -1;
+    const core::Vec2 pa = port(a, a.room ? -sa : sa), pb = port(b, b.room ? sa : -sa);
+    if (!cutsFloor(pa, pb, r_)) {
+      const double amp = -(2.5 + rng_.range(0.0, 1.5)) * r_;
+      tunnel(pa, pb, amp, false);
+    }
+  }
+  for (int k = 1; k <= count; ++k) {
+    Node& n = nodes_[static_cast<size_t>(k)];
+    if (n.room)
+      room(n);
+    else
+      chamber(n, n.pillar);
+  }
+  const int pockets = static_cast<int>(s_.pockets * rng_.range(0.5, 1.5) + 0.3);
+  for (int k = 0; k < pockets; ++k) pocket();
+  net_.used = std::max(net_.used, nodes_[0].u + r_) + 6.0;
+  return net_;
+}
+
+}  // namespace
+
+const CaveStyle& caveStyle(int decade) {
+  return kStyles[std::clamp(decade, 0, 9)];
+}
+
+double passageWidth(int level) {
+  return std::max(kMinPassage, 20.0 - 10.0 * (level - 1) / 99.0);
+}
+
+double caveDepth(int level) {
+  const int decade = (level - 1) / 10, idx = (level - 1) % 10;
+  return 34.0 + 19.0 * decade + 4.0 * idx;
+}
+
+CaveNet layCave(const CavePlan& plan, const CaveStyle& style, Rng& rng) {
+  return Builder(plan, style, rng).build();
+}
+
+}  // namespace levelgen

@@ -1,0 +1,66 @@
+// Cave systems under the surface: chambers joined by winding tunnels, with
+// side pockets, loops and squeezes, each world with its own habits.
+#pragma once
+
+#include <vector>
+
+#include "levelgen/shapes.h"
+
+namespace levelgen {
+
+// How a world's caves grow.
+struct CaveStyle {
+  double wind;     // sideways wander of tunnels, in passage widths
+  double steep;    // 0 spreads a system sideways, 1 drops it straight down
+  double lumpy;    // how far chamber rims bulge and dent
+  double pillars;  // chance that a chamber holds a rock mass with a way round both sides
+  double loops;    // chance of a second tunnel between two chambers
+  double pockets;  // dead-end side pockets per system, on average
+  double branch;   // chance that an astronaut room hangs off the main way
+  double spikes;   // hanging rock per chamber, on average
+  double rooms;    // chambers without astronauts per system, on average
+};
+
+const CaveStyle& caveStyle(int decade);
+
+// Narrowest passage the autopilot's cruise clearance and a margin still pass.
+inline constexpr double kMinPassage = 10.0;
+
+// The widths and depths the levels grow through: wide and shallow at first,
+// tight and deep at the end, and within a world later levels tighter.
+double passageWidth(int level);
+double caveDepth(int level);
+
+struct CavePlan {
+  double xs = 0.0;  // where the system's ground starts, seen from the base
+  int dir = 1;      // the side it grows to
+  double h0 = 0.0;  // height of the ground at the entrance
+  int people = 1;
+  double width = 16.0;
+  double depth = 40.0;
+  double span = 120.0;  // how far it may reach sideways
+};
+
+struct CaveSpot {
+  double x, y;
+  bool second;
+};
+
+struct CaveNet {
+  // Air.
+  std::vector<Tube> tubes;
+  std::vector<Blob> blobs;
+  std::vector<Box> rooms;
+  // Rock put back: floors under rooms, rock masses, hanging rock.
+  std::vector<Box> slabs;
+  std::vector<Tube> pillars;
+  std::vector<Spike> spikes;
+  std::vector<CaveSpot> people;
+  double deepest = 0.0;
+  double narrowest = 1e9;
+  double used = 0.0;  // sideways reach from xs
+};
+
+CaveNet layCave(const CavePlan& plan, const CaveStyle& style, Rng& rng);
+
+}  // namespace levelgen

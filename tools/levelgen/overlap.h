@@ -1,0 +1,26 @@
+// Near-copy detection: the air of a level's caves on a metre grid, and how
+// much of it two levels share at the same place.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/level.h"
+
+namespace levelgen {
+
+// Cells of cave air: air with the ground's rock somewhere above it. Floating
+// rocks are left out, or the open sky under them would count as cave.
+struct CaveAir {
+  std::vector<std::int64_t> cells;  // sorted cell keys
+};
+
+CaveAir caveAir(const core::LevelData& level);
+
+// Caves smaller than this are too small to be called copies of anything.
+inline constexpr std::size_t kMinCaveCells = 300;
+// The share of the smaller cave that lies in the other one; 0 when either is
+// smaller than kMinCaveCells.
+double overlapShare(const CaveAir& a, const CaveAir& b);
+
+}  // namespace levelgen
