@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/level_cache.h"
+#include "game/levels.h"
 #include "support/campaign_player.h"
 
 namespace {
@@ -15,10 +17,25 @@ using qdtest::AtStop;
 using qdtest::CampaignPlayer;
 using Stage = CampaignPlayer::Stage;
 
-// A short level of each world after the first; the ending comes after the last world's, one
-// with an outpost whose guards must be beaten before its cage opens.
-constexpr int kSpread[] = {11, 21, 31, 41, 51, 61, 72, 82};
-constexpr int kLast = 91;
+// Each world has ten levels; its first one without an outpost stands for it (the first levels
+// of a world are its shortest). The ending comes after a level of the last world that has an
+// outpost, whose guards must be beaten before its cage opens.
+std::vector<int> spreadLevels() {
+  std::vector<int> levels;
+  for (int first = 11; first <= 81; first += 10) {
+    int l = first;
+    while (l < first + 9 && game::level(l).hasOutpost) ++l;
+    levels.push_back(l);
+  }
+  return levels;
+}
+
+int lastLevel() {
+  for (int l = 91; l <= 100; ++l) {
+    if (game::level(l).hasOutpost) return l;
+  }
+  return 100;
+}
 
 TEST(CampaignSpread, OneLevelPerWorldThroughMenuFlightHangarAndEnding) {
   ASSERT_EQ(game::levelCount(), 100);
@@ -73,7 +90,7 @@ TEST(CampaignSpread, OneLevelPerWorldThroughMenuFlightHangarAndEnding) {
   EXPECT_EQ(r.visits[0].level, 2);
 
   // A level of every later world, opened as if the player had come that far.
-  for (const int level : kSpread) {
+  for (const int level : spreadLevels()) {
     seg = qdtest::runSegment([level](qdtest::SegmentPipe& out) {
       return qdtest::playPiece(
           out,
@@ -93,20 +110,21 @@ TEST(CampaignSpread, OneLevelPerWorldThroughMenuFlightHangarAndEnding) {
   }
 
   // The last open level: the ending, whose menu button leads back to the menu.
-  seg = qdtest::runSegment([](qdtest::SegmentPipe& out) {
+  const int last = lastLevel();
+  seg = qdtest::runSegment([last](qdtest::SegmentPipe& out) {
     return qdtest::playPiece(
         out, [](CampaignPlayer&, Stage, int) { return AtStop::Go; },
-        [](game::Progress& p) {
-          for (int l = 1; l <= 100; ++l) p.records[l].done = l != kLast;
-          p.current = p.unlocked = kLast;
+        [last](game::Progress& p) {
+          for (int l = 1; l <= 100; ++l) p.records[l].done = l != last;
+          p.current = p.unlocked = last;
         });
   });
   r = qdtest::readPiece(seg);
   ASSERT_TRUE(seg.ok()) << seg.text();
   ASSERT_EQ(r.visits.size(), 1u);
-  EXPECT_EQ(r.visits[0].level, kLast);
+  EXPECT_EQ(r.visits[0].level, last);
   saved = qdtest::savedProgress();
-  EXPECT_TRUE(saved.records[kLast].done);
+  EXPECT_TRUE(saved.records[last].done);
   EXPECT_EQ(saved.maxDifficulty, 1);
   EXPECT_EQ(saved.difficulty, 0) << "the ending's menu button keeps the difficulty";
   EXPECT_NE(qdtest::segmentLog().find("[stufe] difficulty.normal geschafft — frei bis Stufe 1\n"),

@@ -1,5 +1,6 @@
 // Pieces of a long play-through, each in a fresh child process that reads the save from the
-// harness's data folder, so that nothing carries over in memory between them: a piece ends by
+// harness's data folder, so that no progress, settings or screen carries over in memory between
+// them (the parent loads none; read-only level data may be shared): a piece ends by
 // finishing, or stops at a point where the parent kills it outright (no destructors, no
 // flushing, nothing written on the way out), as a crash or a pulled plug would.
 //
