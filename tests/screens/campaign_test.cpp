@@ -1,7 +1,8 @@
-// A spread of normal difficulty played through the screens as a player meets them: one level of
-// every world, each piece a fresh process that finds the save of the last, from the menu's Play
-// through the flight to the hangar's purchases, a kill in mid-flight that the next start
-// recovers from, and the last level to the ending. The whole difficulty is campaign_whole_test.
+// A spread of normal difficulty played through the screens as a player meets them, each piece a
+// fresh process that finds the save of the last: from a fresh progress the menu's Play, level 1
+// and its hangar's purchases, kills in the hangar and in mid-flight that the next start
+// recovers from; then one level of every later world with the career the level proof gives it,
+// and the last open level to the ending. The whole difficulty is campaign_whole_test.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "game/level_cache.h"
 #include "game/levels.h"
+#include "levelkit/campaign.h"
 #include "support/campaign_player.h"
 
 namespace {
@@ -20,14 +22,11 @@ using Stage = CampaignPlayer::Stage;
 // Each world has ten levels; its first one without an outpost stands for it (the first levels
 // of a world are its shortest). The ending comes after a level of the last world that has an
 // outpost, whose guards must be beaten before its cage opens.
-std::vector<int> spreadLevels() {
-  std::vector<int> levels;
-  for (int first = 11; first <= 81; first += 10) {
-    int l = first;
-    while (l < first + 9 && game::level(l).hasOutpost) ++l;
-    levels.push_back(l);
-  }
-  return levels;
+// The first level without an outpost of world w (0 the moon).
+int spreadLevel(int w) {
+  int l = 10 * w + 1;
+  while (l < 10 * w + 10 && game::level(l).hasOutpost) ++l;
+  return l;
 }
 
 int lastLevel() {
@@ -37,7 +36,17 @@ int lastLevel() {
   return 100;
 }
 
-TEST(CampaignSpread, OneLevelPerWorldThroughMenuFlightHangarAndEnding) {
+// The progress of a player who has come to level n, as the level proof estimates it.
+game::Progress careerFor(int n) {
+  std::vector<int> stranded;
+  for (int l = 1; l < n; ++l) stranded.push_back(static_cast<int>(game::level(l).stranded.size()));
+  game::Progress p = levelkit::scheduledCareer(n, 0, stranded);
+  for (int l = 1; l < n; ++l) p.records[l].done = true;
+  p.current = p.unlocked = n;
+  return p;
+}
+
+TEST(CampaignSpread, FreshStartBuysInTheHangarAndGoesOnAfterKills) {
   ASSERT_EQ(game::levelCount(), 100);
   std::remove(qdtest::segmentSavePath().c_str());
 
@@ -88,43 +97,52 @@ TEST(CampaignSpread, OneLevelPerWorldThroughMenuFlightHangarAndEnding) {
   ASSERT_TRUE(seg.ok()) << seg.text();
   ASSERT_EQ(r.visits.size(), 1u);
   EXPECT_EQ(r.visits[0].level, 2);
+}
 
-  // A level of every later world, opened as if the player had come that far.
-  for (const int level : spreadLevels()) {
-    seg = qdtest::runSegment([level](qdtest::SegmentPipe& out) {
-      return qdtest::playPiece(
-          out,
-          [level](CampaignPlayer&, Stage stage, int at) {
-            return stage == Stage::HangarDone && at == level ? AtStop::End : AtStop::Go;
-          },
-          [level](game::Progress& p) { p.current = p.unlocked = level; });
-    });
-    r = qdtest::readPiece(seg);
-    ASSERT_TRUE(seg.ok()) << "level " << level << ": " << seg.text();
-    ASSERT_EQ(r.visits.size(), 1u) << level;
-    EXPECT_EQ(r.visits[0].level, level);
-    saved = qdtest::savedProgress();
-    EXPECT_TRUE(saved.records[level].done) << level;
-    EXPECT_EQ(saved.current, level + 1);
-    EXPECT_EQ(saved, r.progress) << level;
-  }
+class CampaignWorld : public ::testing::TestWithParam<int> {};
 
+TEST_P(CampaignWorld, LevelFlownFromTheMenuThenItsHangar) {
+  const int level = spreadLevel(GetParam());
+  std::remove(qdtest::segmentSavePath().c_str());
+  const qdtest::Segment seg = qdtest::runSegment([level](qdtest::SegmentPipe& out) {
+    return qdtest::playPiece(
+        out,
+        [level](CampaignPlayer&, Stage stage, int at) {
+          return stage == Stage::HangarDone && at == level ? AtStop::End : AtStop::Go;
+        },
+        [level](game::Progress& p) { p = careerFor(level); });
+  });
+  const qdtest::PieceReport r = qdtest::readPiece(seg);
+  ASSERT_TRUE(seg.ok()) << "level " << level << ": " << seg.text();
+  ASSERT_EQ(r.visits.size(), 1u);
+  EXPECT_EQ(r.visits[0].level, level);
+  const game::Progress saved = qdtest::savedProgress();
+  EXPECT_TRUE(saved.records.at(level).done);
+  EXPECT_EQ(saved.current, level + 1);
+  EXPECT_EQ(saved, r.progress);
+}
+
+// Every world after the first.
+INSTANTIATE_TEST_SUITE_P(Worlds, CampaignWorld, ::testing::Range(1, 9));
+
+TEST(CampaignSpread, LastOpenLevelLeadsToTheEnding) {
+  std::remove(qdtest::segmentSavePath().c_str());
   // The last open level: the ending, whose menu button leads back to the menu.
   const int last = lastLevel();
-  seg = qdtest::runSegment([last](qdtest::SegmentPipe& out) {
+  const qdtest::Segment seg = qdtest::runSegment([last](qdtest::SegmentPipe& out) {
     return qdtest::playPiece(
         out, [](CampaignPlayer&, Stage, int) { return AtStop::Go; },
         [last](game::Progress& p) {
-          for (int l = 1; l <= 100; ++l) p.records[l].done = l != last;
-          p.current = p.unlocked = last;
+          p = careerFor(last);
+          for (int l = last + 1; l <= 100; ++l) p.records[l].done = true;
         });
   });
-  r = qdtest::readPiece(seg);
+  const qdtest::PieceReport r = qdtest::readPiece(seg);
   ASSERT_TRUE(seg.ok()) << seg.text();
   ASSERT_EQ(r.visits.size(), 1u);
   EXPECT_EQ(r.visits[0].level, last);
-  saved = qdtest::savedProgress();
-  EXPECT_TRUE(saved.records[last].done);
+  const game::Progress saved = qdtest::savedProgress();
+  EXPECT_TRUE(saved.records.at(last).done);
   EXPECT_EQ(saved.maxDifficulty, 1);
   EXPECT_EQ(saved.difficulty, 0) << "the ending's menu button keeps the difficulty";
   EXPECT_NE(qdtest::segmentLog().find("[stufe] difficulty.normal geschafft — frei bis Stufe 1\n"),
