@@ -1,6 +1,7 @@
 // Main-thread cost at 1280 x 720 of one whole flight frame on GL (llvmpipe): input, the
 // sub-steps, the world scene, the HUD, the overlay's upload and the present. Level 1 with the
-// ship hovering over the pad, and a busy later level started beside its enemies. Counters: ms
+// ship hovering over the pad, the same flight paused under its menu, and a busy later level
+// started beside its enemies. Counters: ms
 // of main-thread CPU and of wall time per frame, median and 99th percentile.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -31,7 +32,7 @@ namespace {
 
 using namespace benchstage;
 
-void flightFrame(benchmark::State& state, int level, const char* spawn) {
+void flightFrame(benchmark::State& state, int level, const char* spawn, bool paused = false) {
   fonts();
   Stage stage(true);
   if (!stage.cr) {
@@ -71,6 +72,11 @@ void flightFrame(benchmark::State& state, int level, const char* spawn) {
     settled = gfx::gpuAsyncQueued() == 0 && flight.scene->introFading ? settled + 1 : 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  if (paused) {
+    ctx.pause = true;
+    frame();
+    ctx.pause = false;
+  }
   std::vector<double> cpu, wall;
   for (auto _ : state) {
     const double c0 = threadMs();
@@ -90,6 +96,9 @@ void flightFrame(benchmark::State& state, int level, const char* spawn) {
 void BM_FlightFrameLevel1(benchmark::State& state) {
   flightFrame(state, 1, "air");
 }
+void BM_FlightFramePaused(benchmark::State& state) {
+  flightFrame(state, 1, "air", true);
+}
 void BM_FlightFrameBusyLevel(benchmark::State& state) {
   flightFrame(state, 64, "enemy");
 }
@@ -97,4 +106,5 @@ void BM_FlightFrameBusyLevel(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FlightFrameLevel1)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlightFramePaused)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightFrameBusyLevel)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -423,6 +423,44 @@ std::string fmt(const char* key, int n) {
   return std::string(buf, static_cast<size_t>(std::min<int>(len, sizeof buf - 1)));
 }
 
+size_t middleBlank(const std::string& text) {
+  const size_t mid = text.size() / 2;
+  const size_t before = text.rfind(' ', mid), after = text.find(' ', mid);
+  if (before == std::string::npos) return after;
+  if (after == std::string::npos) return before;
+  return mid - before <= after - mid ? before : after;
+}
+
+gfx::TextStyle fitWithin(cairo_t* cr, const std::string& text, gfx::TextStyle style) {
+  const double limit = style.maxWidth;
+  if (limit <= 0) return style;
+  // Hinted widths do not follow the size smoothly, so each pass steps a pixel further in.
+  for (int pass = 0; pass < 8; ++pass) {
+    double w = 0;
+    gfx::measureText(cr, text, style, &w, nullptr);
+    if (w <= limit) break;
+    style.maxWidth = style.maxWidth * limit / w - 1;
+  }
+  return style;
+}
+
+void noteText(cairo_t* cr, double x, double y, double lineStep, const std::string& text,
+              const gfx::TextStyle& style) {
+  gfx::TextStyle natural = style;
+  natural.maxWidth = 0;
+  double w = 0;
+  gfx::measureText(cr, text, natural, &w, nullptr);
+  const size_t cut =
+      w > style.maxWidth && style.maxWidth > 0 ? middleBlank(text) : std::string::npos;
+  if (cut == std::string::npos) {
+    gfx::drawText(cr, x, y, text, fitWithin(cr, text, style));
+    return;
+  }
+  const std::string first = text.substr(0, cut), second = text.substr(cut + 1);
+  gfx::drawText(cr, x, y, first, fitWithin(cr, first, style));
+  gfx::drawText(cr, x, y + lineStep, second, fitWithin(cr, second, style));
+}
+
 std::string clock(double seconds) {
   long t = 0;
   if (seconds > 0) t = std::lround(seconds);

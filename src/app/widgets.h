@@ -59,6 +59,18 @@ void lockIcon(cairo_t* cr, double x, double y, double size);
 void panel(cairo_t* cr, const gfx::Rect& r, double radius, double alpha);
 // Darkens the whole overlay.
 void dim(app::Ctx& ctx, double alpha);
+// The blank nearest the middle of text, npos when there is none: where a text too long for
+// its line is broken in two.
+size_t middleBlank(const std::string& text);
+// The style with its maxWidth lowered so that the text, laid out, is no wider than the given
+// maxWidth: a shrunk font's hinted advances can come out wider than the width it was shrunk
+// to. Not below the style's minScale, where a text may stay wider.
+gfx::TextStyle fitWithin(cairo_t* cr, const std::string& text, gfx::TextStyle style);
+// A note at (x, y) within style.maxWidth: one line when it fits at its size, else two lines
+// lineStep apart, broken at the middle blank, each shrunk to fit if it must. A text without a
+// blank stays one line.
+void noteText(cairo_t* cr, double x, double y, double lineStep, const std::string& text,
+              const gfx::TextStyle& style);
 
 // The translated pattern of key filled with n, through a bounded 256-byte buffer (a longer
 // result is cut). Only for keys whose texts hold exactly one int conversion in every language.

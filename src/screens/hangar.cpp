@@ -26,6 +26,8 @@ namespace {
 
 using i18n::T;
 
+constexpr double kLeastCardTextScale = 0.8;
+
 void text(app::Ctx& ctx, double x, double y, const std::string& str, double size, bool bold,
           uint32_t color, int align = 0, double maxWidth = 0) {
   gfx::TextStyle style;
@@ -51,15 +53,6 @@ void drawCoin(cairo_t* cr, double cx, double cy, double c) {
   cairo_fill(cr);
   cairo_pattern_destroy(grad);
   gfx::strokeCircle(cr, cx, cy, 0.62 * c, std::max(0.14 * c, 1.0), 0x6A4206, 0.7);
-}
-
-// The blank nearest the middle of text, npos when there is none.
-size_t splitPoint(const std::string& text) {
-  const size_t mid = text.size() / 2;
-  const size_t before = text.rfind(' ', mid), after = text.find(' ', mid);
-  if (before == std::string::npos) return after;
-  if (after == std::string::npos) return before;
-  return mid - before <= after - mid ? before : after;
 }
 
 }  // namespace
@@ -95,18 +88,25 @@ gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   gfx::TextStyle style;
   style.size = std::round(13 * s);
   style.color = 0xB9C3D6;
-  double natural = 0;
-  gfx::measureText(ctx.cr, desc, style, &natural, nullptr);
   style.maxWidth = maxW;
-  const size_t cut = natural * style.minScale > maxW ? splitPoint(desc) : std::string::npos;
+  // One line as long as it keeps four fifths of its size; further shrunk it is too small to
+  // read.
+  double natural = 0, fitted = 0;
+  gfx::TextStyle full = style;
+  full.maxWidth = 0;
+  gfx::measureText(ctx.cr, desc, full, &natural, nullptr);
+  const gfx::TextStyle line = ui::fitWithin(ctx.cr, desc, style);
+  gfx::measureText(ctx.cr, desc, line, &fitted, nullptr);
+  const bool oneLine = fitted <= maxW && natural * kLeastCardTextScale <= maxW;
+  const size_t cut = oneLine ? std::string::npos : ui::middleBlank(desc);
   if (cut == std::string::npos) {
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, style);
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, line);
   } else {
-    // Too long for one line even at the smallest fit (long texts on narrow windows): two
-    // slightly smaller lines between the name and the pips rather than text under the button.
-    style.size = std::round(12 * s);
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 34 * s, desc.substr(0, cut), style);
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 48 * s, desc.substr(cut + 1), style);
+    // Two slightly smaller lines between the name and the pips, clear of both.
+    style.size = std::round(11.5 * s);
+    const std::string first = desc.substr(0, cut), second = desc.substr(cut + 1);
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 33 * s, first, ui::fitWithin(ctx.cr, first, style));
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 46 * s, second, ui::fitWithin(ctx.cr, second, style));
   }
   return {c.x + c.w - 220 * s, c.y + c.h / 2 - 22 * s, 204 * s, 44 * s};
 }

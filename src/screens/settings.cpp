@@ -374,9 +374,10 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
       game::switchDifficulty(pr, chosen);
       store::saveProgress();
     }
-    gfx::drawText(ctx.cr, c.x, c.y + R + 8 * s,
-                  T(pr.maxDifficulty > 2 ? "difficulty.all_open" : "difficulty.locked"),
-                  textStyle(px(13, s), false, 0x9AA6BD, c.w));
+    // Long translations take a second line in the card rather than shrinking out of reading.
+    ui::noteText(ctx.cr, c.x, c.y + R + 8 * s, 17 * s,
+                 T(pr.maxDifficulty > 2 ? "difficulty.all_open" : "difficulty.locked"),
+                 textStyle(px(13, s), false, 0x9AA6BD, c.w));
   }
 
   // Language.

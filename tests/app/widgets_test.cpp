@@ -431,6 +431,65 @@ TEST(TextHelpers, ClockRoundsToWholeSecondsAndNeverGoesNegative) {
   for (const auto& [seconds, want] : cases) EXPECT_EQ(ui::clock(seconds), want) << seconds;
 }
 
+TEST(TextHelpers, MiddleBlankIsTheBlankNearestTheMiddle) {
+  const std::pair<const char*, size_t> cases[] = {
+      {"", std::string::npos},
+      {"Einwort", std::string::npos},
+      {"ab cd", 2},
+      {"a bcdefgh", 1},
+      {"abcdefg h", 7},
+      {"aa bb cc dd", 5},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(ui::middleBlank(text), want) << text;
+}
+
+// Shrunk to fit, a text lies within its width at any size and width, until the smallest
+// shrink holds it wider.
+TEST(TextHelpers, FitWithinKeepsTheLaidOutTextInsideItsWidth) {
+  ScreenHarness h;
+  const std::string text = "Kusang humahaba at dumadampot kapag mahinahon kang lumulutang";
+  for (double size : {8.0, 11.5, 13.0, 17.0}) {
+    gfx::TextStyle style;
+    style.size = size;
+    gfx::TextStyle natural = style;
+    double full = 0;
+    gfx::measureText(h.cr(), text, natural, &full, nullptr);
+    for (double share : {0.99, 0.95, 0.9, 0.8, 0.7}) {
+      style.maxWidth = std::floor(full * share);
+      double w = 0;
+      gfx::measureText(h.cr(), text, ui::fitWithin(h.cr(), text, style), &w, nullptr);
+      EXPECT_LE(w, style.maxWidth) << size << " " << share;
+    }
+  }
+}
+
+// Ink of the white note in a band of rows, within or beyond its width.
+bool inkIn(const ScreenHarness& h, double x0, double x1, double y0, double y1) {
+  return anyPixel(h, {x0, y0, x1 - x0, y1 - y0}, 0xFFFFFF, 40);
+}
+
+TEST(TextHelpers, NoteTakesASecondLineOnlyWhenItDoesNotFitAtItsSize) {
+  gfx::TextStyle style;
+  style.size = 16;
+  style.bold = true;
+  style.maxWidth = 300;
+  const std::string shortNote = "Kurz und gut";
+  const std::string longNote = "Gesperrte Stufen werden frei, sobald alle Level geschafft sind";
+  {
+    ScreenHarness h;
+    h.frame([&](app::Ctx& c) { ui::noteText(c.cr, 100, 100, 24, shortNote, style); });
+    EXPECT_TRUE(inkIn(h, 100, 400, 100, 122));
+    EXPECT_FALSE(inkIn(h, 100, 400, 124, 150));
+  }
+  {
+    ScreenHarness h;
+    h.frame([&](app::Ctx& c) { ui::noteText(c.cr, 100, 100, 24, longNote, style); });
+    EXPECT_TRUE(inkIn(h, 100, 400, 100, 122));
+    EXPECT_TRUE(inkIn(h, 100, 400, 124, 150));
+    EXPECT_FALSE(inkIn(h, 402, 900, 90, 160)) << "a line ran past its width";
+  }
+}
+
 // The conversions of a printf pattern, "%%" included, in order.
 std::vector<std::string> conversions(const char* s) {
   std::vector<std::string> out;

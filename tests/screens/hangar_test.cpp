@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "app/frame_rules.h"
 #include "game/equipment.h"
@@ -382,6 +384,46 @@ TEST(HangarGear, ConsumableSellsTheNinthThenStops) {
 namespace {
 
 // Pictures of both tabs to look at, written only when QD_SCREEN_SHOTS names a folder.
+// Light pixels (text) in a column strip of the overlay between rows y0 and y1.
+int lightPixels(const ScreenHarness& h, double x0, double x1, double y0, double y1) {
+  int n = 0;
+  for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y) {
+    for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
+      const uint32_t p = h.pixel(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += (p >> 24) > 100 && r > 110 && g > 110 && b > 110;
+    }
+  }
+  return n;
+}
+
+// In the languages with the longest texts, at full size and on a small window, no card's
+// description reaches the band left free before its button.
+TEST(HangarCards, DescriptionsStopShortOfTheButton) {
+  std::vector<const char*> keys;
+  for (int i = 0; i < game::kUpgradeCount; ++i) {
+    keys.push_back(game::upgradeKey(static_cast<Upgrade>(i)));
+  }
+  for (int i = 0; i < game::kEquipCount; ++i) keys.push_back(game::equipKey(static_cast<Equip>(i)));
+  for (const char* lang : {"tl", "el", "de", "fr", "ne"}) {
+    i18n::setLanguage(lang);
+    for (const auto& [w, h, s] : {std::tuple{1280, 720, 1.0}, std::tuple{820, 460, 0.7}}) {
+      for (const char* key : keys) {
+        ScreenHarness harness(w, h, s);
+        const gfx::Rect card{448 * s, 123 * s, 798 * s, 82 * s};
+        gfx::Rect button;
+        harness.frame([&](app::Ctx& c) { button = screens::drawCard(c, card, key); });
+        // The description may end 14 s before the button; the 4 s nearest the button stay dark.
+        EXPECT_EQ(lightPixels(harness, button.x - 4 * s, button.x, card.y + 30 * s,
+                              card.y + card.h - 22 * s),
+                  0)
+            << lang << " " << key << " at " << w << "x" << h;
+      }
+    }
+  }
+  i18n::setLanguage("en");
+}
+
 TEST(HangarPictures, Shots) {
   const char* dir = std::getenv("QD_SCREEN_SHOTS");
   if (dir == nullptr) GTEST_SKIP() << "QD_SCREEN_SHOTS not set";

@@ -6,6 +6,7 @@
 //   h.key(app::UiKey::Down);                  // input for the next frame
 //   h.frame([&](app::Ctx& c) { ... });        // one frame of widget calls (or h.navFrame())
 //   h.moveTo(600, 300); h.press(); h.frame(f); h.release(); h.frame(f);   // a click
+//   h.navClick(600, 300);                     // the same on the screen stack
 //   h.savePng("gallery.png");                 // look at what was drawn
 //
 // Each frame starts from a cleared (transparent) overlay, like the frame loop's.
@@ -139,6 +140,14 @@ class ScreenHarness {
   }
   void unseenNavFrame() {
     unseenFrame([](app::Ctx& c) { nav::update(c); });
+  }
+  // A left click at (x, y) on the screen stack: a frame pressed, then a frame released.
+  void navClick(double x, double y) {
+    moveTo(x, y);
+    press();
+    navFrame();
+    release();
+    navFrame();
   }
 
   // The overlay pixel as straight (not premultiplied) 0xAARRGGBB.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/screen.h"
+#include "app/widgets.h"
 #include "core/flight.h"
 #include "core/vec2.h"
 #include "game/flight_frame.h"
@@ -66,6 +67,11 @@ class Flight : public app::Screen {
   void fillHud(app::Ctx& ctx, gfx::HudInfo& info);
   void refreshCrashContext(const app::Ctx& ctx) const;
 
+  // Banners, hint pill and the pause menu, drawn over the HUD.
+  void drawMessages(app::Ctx& ctx);
+  void drawPauseMenu(app::Ctx& ctx);
+  void leaveToMenu();
+
   // The simulated flight: site, spec, ship, step options, rescue, combat, gear, fuel
   // used and the last safe landing, as the shared sub-step reads and changes them.
   game::FlightSim sim;
@@ -89,6 +95,7 @@ class Flight : public app::Screen {
   std::vector<core::Vec2> trail;
   double lastTrailAt = -10;
   bool paused = false;
+  ui::Focus pauseFocus;  // kept for the whole flight, so the menu reopens where it was left
   bool sceneReady = false;
   bool inputUsed = false;
   bool armGifted = false;

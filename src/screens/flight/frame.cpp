@@ -142,6 +142,8 @@ void Flight::update(app::Ctx& ctx) {
 
   fillHud(ctx, hud);
   gfx::drawHud(ctx, hud);
+  drawMessages(ctx);
+  if (paused) drawPauseMenu(ctx);
 
   refreshCrashContext(ctx);
 }

@@ -77,6 +77,9 @@ Flight::~Flight() = default;
 
 void Flight::resumed() {
   paused = true;
+  // The screen above drew another scene, whose tiles replaced this one's in the cache: the
+  // intro cover hides the rock until it is painted again, instead of showing it with holes.
+  sceneReady = false;
 }
 
 void Flight::initCombat() {

@@ -1,0 +1,306 @@
+// The flight's banners and hint pill: which show when, how strongly, with what text, and what
+// reaches the overlay.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/nav.h"
+#include "game/level_cache.h"
+#include "game/levels.h"
+#include "game/rescue.h"
+#include "platform/i18n.h"
+#include "platform/store.h"
+#include "screens/backdrop.h"
+#include "screens/flight/flight.h"
+#include "screens/flight/messages.h"
+#include "support/screen_harness.h"
+
+namespace {
+
+using qdtest::ScreenHarness;
+using screens::Banner;
+
+class FlightMessages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nav::reset();
+    *store::progress() = game::Progress{};
+    screens::testSwitches() = screens::TestSwitches{};
+    i18n::setLanguage("en");
+  }
+  void TearDown() override { nav::reset(); }
+
+  // The banners of the flight's present state, as (kind, top, fade) for comparison.
+  static std::vector<screens::ShownBanner> banners(const screens::Flight& f) {
+    screens::ShownBanner out[screens::kBannerKinds];
+    const int n = screens::shownBanners(f, out);
+    return {out, out + n};
+  }
+  static std::string hint(const screens::Flight& f) {
+    const char* key = screens::hintKey(f);
+    return key != nullptr ? key : "-";
+  }
+  // Overlay alpha of one pixel after drawing only the messages of the flight.
+  int alphaAt(screens::Flight& f, int x, int y) {
+    h.frame([&](app::Ctx& c) { f.drawMessages(c); });
+    return static_cast<int>(h.pixel(x, y) >> 24);
+  }
+
+  ScreenHarness h;
+};
+
+TEST_F(FlightMessages, BannerTimingAndStrength) {
+  const struct {
+    const char* what;
+    int level;
+    std::function<void(screens::Flight&)> set;
+    int count;  // banners shown
+    Banner which;
+    double top;
+    double fade;
+  } cases[] = {
+      {"intro at start", 1, [](screens::Flight& f) { f.clock = 0; }, 1, Banner::Intro, 0.22, 1},
+      {"intro still full", 1, [](screens::Flight& f) { f.clock = 2.7; }, 1, Banner::Intro, 0.22, 1},
+      {"intro half gone", 1, [](screens::Flight& f) { f.clock = 3.1; }, 1, Banner::Intro, 0.22,
+       0.5},
+      {"intro over", 1, [](screens::Flight& f) { f.clock = 3.5; }, 0, Banner::Intro, 0, 0},
+      {"intro hidden while paused", 1,
+       [](screens::Flight& f) {
+         f.clock = 1;
+         f.paused = true;
+       },
+       0, Banner::Intro, 0, 0},
+      {"no intro on the test field", 0, [](screens::Flight& f) { f.clock = 1; }, 0, Banner::Intro,
+       0, 0},
+      {"arm gift after the intro", 3, [](screens::Flight& f) { f.clock = 3.7; }, 1, Banner::NewArm,
+       0.22, 1},
+      {"arm gift not yet", 3, [](screens::Flight& f) { f.clock = 3.55; }, 0, Banner::NewArm, 0, 0},
+      {"arm gift fading", 3, [](screens::Flight& f) { f.clock = 7.1; }, 1, Banner::NewArm, 0.22,
+       0.5},
+      {"laser gift", 13, [](screens::Flight& f) { f.clock = 12.6; }, 1, Banner::NewLaser, 0.22,
+       0.5},
+      {"toast 2.2 s old", 1,
+       [](screens::Flight& f) {
+         f.clock = 10;
+         f.toastKey = "co.tank_used";
+         f.toastAt = 7.8;
+       },
+       1, Banner::Toast, 0.32, 0.5},
+      {"banners wait under the pause menu", 3,
+       [](screens::Flight& f) {
+         f.clock = 5;
+         f.toastKey = "co.tank_used";
+         f.toastAt = 4;
+         f.allLostAt = 4;
+         f.paused = true;
+       },
+       0, Banner::Toast, 0, 0},
+      {"toast gone after 2.5 s", 1,
+       [](screens::Flight& f) {
+         f.clock = 10;
+         f.toastKey = "co.tank_used";
+         f.toastAt = 7.5;
+       },
+       0, Banner::Toast, 0, 0},
+      {"outpost open", 1,
+       [](screens::Flight& f) {
+         f.clock = 10;
+         f.outpostFreeAt = 7.3;
+       },
+       1, Banner::OutpostOpen, 0.3, 0.5},
+      {"all ships lost", 1,
+       [](screens::Flight& f) {
+         f.clock = 12;
+         f.allLostAt = 9;
+       },
+       1, Banner::AllLost, 0.4, 1},
+      {"completion hides the gift and outpost banners", 3,
+       [](screens::Flight& f) {
+         f.clock = 5;
+         f.completedAt = 4;
+         f.outpostFreeAt = 4.5;
+       },
+       1, Banner::Complete, 0.5, 1},
+  };
+  for (const auto& c : cases) {
+    *store::progress() = game::Progress{};
+    screens::Flight f(c.level);
+    c.set(f);
+    const auto shown = banners(f);
+    ASSERT_EQ(static_cast<int>(shown.size()), c.count) << c.what;
+    if (c.count == 0) continue;
+    EXPECT_EQ(shown[0].which, c.which) << c.what;
+    EXPECT_DOUBLE_EQ(shown[0].top, c.top) << c.what;
+    EXPECT_NEAR(shown[0].fade, c.fade, 1e-9) << c.what;
+  }
+}
+
+TEST_F(FlightMessages, ANewerToastReplacesTheOlderAndBannersStackInOrder) {
+  screens::Flight f(1);
+  f.clock = 2;
+  f.toastKey = "co.shield";
+  f.toastAt = 1;
+  f.toastKey = "co.jammer_used";
+  f.toastAt = 1.9;
+  f.allLostAt = 1.5;
+  const auto shown = banners(f);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].which, Banner::Intro);
+  EXPECT_EQ(shown[1].which, Banner::Toast);
+  EXPECT_EQ(shown[2].which, Banner::AllLost);
+  std::string title, subtitle = "stale";
+  screens::bannerText(f, Banner::Toast, title, subtitle);
+  EXPECT_EQ(title, "Jammer active");
+  EXPECT_EQ(subtitle, "");
+}
+
+TEST_F(FlightMessages, BannerTexts) {
+  screens::Flight one(1);
+  screens::Flight field(0);
+  std::string title, subtitle;
+  screens::bannerText(one, Banner::Intro, title, subtitle);
+  EXPECT_EQ(title, "Level 1");
+  EXPECT_EQ(subtitle, "Moon");
+  screens::bannerText(one, Banner::Complete, title, subtitle);
+  EXPECT_EQ(title, "Level complete!");
+  EXPECT_EQ(subtitle, "Level 1  \u00b7  Moon");
+  screens::bannerText(field, Banner::Complete, title, subtitle);
+  EXPECT_EQ(title, "Level complete!");
+  EXPECT_EQ(subtitle, "") << "the test field has no level or world to name";
+  screens::bannerText(one, Banner::NewArm, title, subtitle);
+  EXPECT_EQ(title, i18n::T("eq.arm_new"));
+  EXPECT_EQ(subtitle, i18n::T("eq.arm_new_hint"));
+}
+
+// The box is filled at 0.6 of the fade: its top rim, above the title, shows the strength.
+TEST_F(FlightMessages, TheIntroBoxFadesOnTheOverlay) {
+  screens::Flight f(1);
+  const int x = 640, y = static_cast<int>(0.22 * 720) + 4;
+  f.clock = 2.7;
+  EXPECT_NEAR(alphaAt(f, x, y), 0.6 * 255, 2);
+  f.clock = 3.1;
+  EXPECT_NEAR(alphaAt(f, x, y), 0.3 * 255, 2);
+  f.paused = true;
+  EXPECT_EQ(alphaAt(f, x, y), 0);
+}
+
+TEST_F(FlightMessages, HintPillRules) {
+  // The first level with an outpost whose guards stand.
+  int outpostLevel = 0;
+  for (int n = 1; n <= game::levelCount() && outpostLevel == 0; ++n) {
+    if (game::level(n).hasOutpost) outpostLevel = n;
+  }
+  ASSERT_GT(outpostLevel, 5);
+
+  auto used = [](screens::Flight& f) { f.inputUsed = true; };
+  auto fullCabin = [](screens::Flight& f) {
+    f.inputUsed = true;
+    f.ship.passengers = f.spec.seats;
+  };
+  auto crate = [](bool autopilot) {
+    return [autopilot](screens::Flight& f) {
+      f.inputUsed = true;
+      f.gear.arm = 1;
+      f.gear.armAuto = autopilot;
+      f.hud.crateInReach = true;
+    };
+  };
+  const struct {
+    const char* what;
+    int level;
+    std::function<void(screens::Flight&)> set;
+    const char* want;
+  } cases[] = {
+      {"climb before any input", 1, [](screens::Flight&) {}, "level.hint_climb"},
+      {"nothing above the cave", 1,
+       [&](screens::Flight& f) {
+         used(f);
+         f.ship.pos.y = -7.9;
+       },
+       "-"},
+      {"land inside the cave", 1,
+       [&](screens::Flight& f) {
+         used(f);
+         f.ship.pos.y = -8.1;
+       },
+       "level.hint_land"},
+      {"no landing hint once somebody is home", 1,
+       [&](screens::Flight& f) {
+         used(f);
+         f.ship.pos.y = -20;
+         f.rescued = 1;
+       },
+       "-"},
+      {"bring them back", 2,
+       [&](screens::Flight& f) {
+         used(f);
+         f.spec.seats = 3;
+         f.ship.passengers = 1;
+         f.ship.pos.y = -20;
+       },
+       "level.hint_deliver"},
+      {"no teaching once complete", 1, [](screens::Flight& f) { f.completedAt = 0; }, "-"},
+      {"no teaching on level 3", 3, [](screens::Flight&) {}, "-"},
+      {"cabin full while someone waits", 6, fullCabin, "level.cabin_full"},
+      {"cabin full with nobody left waiting", 6,
+       [&](screens::Flight& f) {
+         fullCabin(f);
+         for (game::Stranded& s : f.rescue.people) s.state = game::StrandedState::Aboard;
+       },
+       "-"},
+      {"a wreck has no full cabin", 6,
+       [&](screens::Flight& f) {
+         fullCabin(f);
+         f.ship.phase = core::FlightPhase::Destroyed;
+       },
+       "-"},
+      {"crate in reach on level 3", 3, crate(false), "level.hint_arm"},
+      {"the arm autopilot needs no hint", 3, crate(true), "-"},
+      {"level 6 teaches no crate", 6, crate(false), "-"},
+      {"level 6 teaches no climb", 6, [](screens::Flight&) {}, "-"},
+      {"outpost locked", outpostLevel,
+       [&](screens::Flight& f) {
+         used(f);
+         f.ship.pos = f.site->outpost + core::Vec2{44, 39};
+       },
+       "outpost.locked"},
+      {"beside the outpost, too far out", outpostLevel,
+       [&](screens::Flight& f) {
+         used(f);
+         f.ship.pos = f.site->outpost + core::Vec2{46, 10};
+       },
+       "-"},
+      {"below the outpost", outpostLevel,
+       [&](screens::Flight& f) {
+         used(f);
+         f.ship.pos = f.site->outpost + core::Vec2{0, -6.1};
+       },
+       "-"},
+      {"outpost open", outpostLevel,
+       [&](screens::Flight& f) {
+         used(f);
+         f.ship.pos = f.site->outpost + core::Vec2{0, 10};
+         for (auto& e : f.combat.enemies) e.alive = false;
+       },
+       "-"},
+  };
+  for (const auto& c : cases) {
+    *store::progress() = game::Progress{};
+    screens::Flight f(c.level);
+    c.set(f);
+    EXPECT_EQ(hint(f), c.want) << c.what;
+  }
+}
+
+// The pill hangs 70 px above the bottom and is not drawn under the pause menu.
+TEST_F(FlightMessages, TheHintPillShowsOnlyWhileFlying) {
+  screens::Flight f(1);
+  f.clock = 5;  // after the intro
+  const int x = 640, y = 720 - 70 + 3;
+  EXPECT_NEAR(alphaAt(f, x, y), 0.65 * 255, 2);
+  f.paused = true;
+  EXPECT_EQ(alphaAt(f, x, y), 0);
+}
+
+}  // namespace
