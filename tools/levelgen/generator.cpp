@@ -46,6 +46,7 @@ struct Design {
   std::vector<Island> islands;
   std::vector<Blob> blobs;      // cave chambers
   std::vector<Tube> rockTubes;  // rock masses standing in chambers
+  std::vector<Box> slabs;       // floors kept under cave rooms
   double narrowest = 1e9;       // tightest passage the caves were laid with
   std::vector<Person> people;
   bool outpost = false;
@@ -162,8 +163,11 @@ struct Design {
   double field(double x, double y) const {
     double f = ground(x) - y;
     for (const auto& b : air) f = std::min(f, -b.value(x, y));
-    for (const auto& t : tubes) f = std::min(f, -t.value(x, y));
     for (const auto& b : blobs) f = std::min(f, -b.value(x, y));
+    for (const auto& b : slabs) f = std::max(f, b.value(x, y));
+    // Tunnels come after the room floors: a way that passes under a floor
+    // breaks through it rather than being plugged by it.
+    for (const auto& t : tubes) f = std::min(f, -t.value(x, y));
     for (const auto& s : spikes) f = std::max(f, s.value(x, y));
     for (const auto& b : inner) f = std::max(f, b.value(x, y));
     for (const auto& i : islands) f = std::max(f, i.value(x, y));
@@ -322,7 +326,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
       for (const auto& t : net.tubes) d.tubes.push_back(t);
       for (const auto& b : net.blobs) d.blobs.push_back(b);
       for (const auto& b : net.rooms) d.air.push_back(b);
-      for (const auto& b : net.slabs) d.inner.push_back(b);
+      for (const auto& b : net.slabs) d.slabs.push_back(b);
       for (const auto& t : net.pillars) d.rockTubes.push_back(t);
       for (const auto& s : net.spikes) d.spikes.push_back(s);
       for (const auto& q : net.people) d.people.push_back({q.x, q.y, q.second});

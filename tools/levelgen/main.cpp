@@ -26,7 +26,7 @@
 namespace {
 
 // Share of a level's cave air that may lie in an earlier level's caves.
-constexpr double kMaxOverlap = 0.3;
+constexpr double kMaxOverlap = 0.4;
 
 struct Made {
   bool ok = false;

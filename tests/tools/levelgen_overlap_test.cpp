@@ -1,0 +1,58 @@
+// The generator's near-copy measure: which air counts as cave, and how much
+// of it two levels share.
+#include <gtest/gtest.h>
+
+#include "levelgen/overlap.h"
+
+namespace {
+
+using core::Vec2;
+
+// Ground from -100 to 100 with its top at 0, a sealed cave (a clockwise hole)
+// of w x 10 m whose left edge is at x0, and a floating rock high up.
+core::LevelData fixture(double x0, double w, bool island = true) {
+  core::LevelData d;
+  d.boundsLeft = -100;
+  d.boundsRight = 100;
+  d.loops.push_back({{-100, -60}, {100, -60}, {100, 0}, {-100, 0}});
+  d.loops.push_back({{x0, -30}, {x0, -20}, {x0 + w, -20}, {x0 + w, -30}});
+  if (island) d.loops.push_back({{-20, 20}, {20, 20}, {20, 25}, {-20, 25}});
+  return d;
+}
+
+TEST(CaveAir, CountsAirUnderGroundRockButNotTheSkyUnderFloatingRock) {
+  const levelgen::CaveAir with = levelgen::caveAir(fixture(0, 40));
+  const levelgen::CaveAir without = levelgen::caveAir(fixture(0, 40, false));
+  EXPECT_EQ(with.cells.size(), 400u);
+  EXPECT_EQ(with.cells, without.cells);
+}
+
+TEST(CaveAir, AnOverhangShelterCounts) {
+  core::LevelData d;
+  d.boundsLeft = -50;
+  d.boundsRight = 50;
+  // A notch 20 m deep and 10 m high cut into a cliff from the right.
+  d.loops.push_back(
+      {{-50, -40}, {50, -40}, {50, -10}, {30, -10}, {30, 0}, {50, 0}, {50, 10}, {-50, 10}});
+  EXPECT_EQ(levelgen::caveAir(d).cells.size(), 200u);
+}
+
+TEST(OverlapShare, SharesOfTheSmallerCave) {
+  const levelgen::CaveAir base = levelgen::caveAir(fixture(0, 40));
+  struct Case {
+    double x0, w, share;
+  } cases[] = {
+      {0, 40, 1.0},    // the same cave
+      {20, 40, 0.5},   // half of it moved on
+      {-60, 40, 0.0},  // elsewhere
+      {10, 80, 0.75},  // a bigger cave over most of it: 30 of the smaller 40 m
+      {5, 20, 0.0},    // inside, but too small to be a copy of anything
+  };
+  for (const Case& c : cases) {
+    const levelgen::CaveAir other = levelgen::caveAir(fixture(c.x0, c.w));
+    EXPECT_NEAR(levelgen::overlapShare(base, other), c.share, 1e-9) << c.x0 << " " << c.w;
+    EXPECT_NEAR(levelgen::overlapShare(other, base), c.share, 1e-9) << c.x0 << " " << c.w;
+  }
+}
+
+}  // namespace
