@@ -18,6 +18,10 @@ scripts/deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 4)
 
+# Test labels a tree leaves out (a ctest regular expression): the whole difficulty played
+# through the screens runs only on request (ctest -L campaign).
+skip_labels='^campaign$'
+
 run_tree() {
   local dir=$1; shift
   scripts/build.sh "$dir" "$@"
@@ -26,7 +30,7 @@ run_tree() {
   if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
     display=(xvfb-run -a -s "-screen 0 1280x720x24")
   fi
-  "${display[@]}" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+  "${display[@]}" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" -LE "$skip_labels"
 }
 
 # Test folders whose programs the thread sanitizer runs: the graphics backend
@@ -72,6 +76,8 @@ run_tsan() {
 run_tree build
 run_tsan
 if [[ $quick -eq 0 ]]; then
+  # Its spread of one level per world as well: minutes here, many more under the sanitizers.
+  skip_labels='^campaign'
   run_tree build-san -DQD_SANITIZE=ON -DQD_BUILD_BENCH=OFF
 fi
 echo "All tests passed."

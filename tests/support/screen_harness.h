@@ -120,15 +120,26 @@ class ScreenHarness {
     cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr_);
     cairo_restore(cr_);
-    ctx_.dt = 1.0 / 60;
-    draw(ctx_);
+    step(draw);
     cairo_surface_flush(surface_);
-    ctx_.time += ctx_.dt;
-    app::clearFrameInputs(ctx_);
+  }
+  // A frame nobody looks at: the screen runs and draws as ever, but an empty clip lets cairo
+  // drop every fill, stroke and glyph before rasterising, which is most of a frame's cost. The
+  // overlay keeps the last seen frame.
+  void unseenFrame(const std::function<void(app::Ctx&)>& draw) {
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, 0, 0, 0, 0);
+    cairo_clip(cr_);
+    step(draw);
+    cairo_restore(cr_);
   }
   // One frame of the screen stack.
   void navFrame() {
     frame([](app::Ctx& c) { nav::update(c); });
+  }
+  void unseenNavFrame() {
+    unseenFrame([](app::Ctx& c) { nav::update(c); });
   }
   // A left click at (x, y) on the screen stack: a frame pressed, then a frame released.
   void navClick(double x, double y) {
@@ -160,6 +171,13 @@ class ScreenHarness {
   }
 
  private:
+  void step(const std::function<void(app::Ctx&)>& draw) {
+    ctx_.dt = 1.0 / 60;
+    draw(ctx_);
+    ctx_.time += ctx_.dt;
+    app::clearFrameInputs(ctx_);
+  }
+
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   app::Ctx ctx_;
