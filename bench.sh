@@ -4,6 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 scripts/build.sh
+# The flight and screen benchmarks book and save as the game does: they get a throw-away data
+# folder, so a benchmark run never replaces the player's own saves.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache"
 for b in build/bench/*_bench; do
   [[ -x "$b" ]] || continue
   echo "== $(basename "$b")"

@@ -8,6 +8,9 @@
 namespace {
 
 TEST(ScreenFactory, EveryIdMakesAScreen) {
+  // Some screens book or save as they are made (a flight, the ending), so they get a data
+  // folder of their own and never touch the saves of whoever runs the tests.
+  qdtest::ScreenHarness harness;
   for (int id = -1; id <= 9; ++id) {
     EXPECT_NE(screens::make(static_cast<nav::Id>(id), 3), nullptr) << id;
   }
