@@ -337,3 +337,46 @@ TEST(Campaign, BooksWhatTheFlightEarnedAndCarriesTheShieldDamage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Level 1 with its ground replaced: a vertical shaft of the given width from the surface
+// at x 60 down into a chamber where one astronaut waits.
+game::Site shaftSite(double width) {
+  core::LevelData d = parsed(1);
+  d.decos.clear();
+  d.crates.clear();
+  d.loot.clear();
+  d.stranded = {{88, -45}};
+  d.stranded2.clear();
+  const double l = d.boundsLeft - 10, r = d.boundsRight + 10, x0 = 60, x1 = 60 + width;
+  d.loops = {{{l, -200},
+              {r, -200},
+              {r, 0},
+              {x1, 0},
+              {x1, -30},
+              {105, -30},
+              {105, -45},
+              {45, -45},
+              {45, -30},
+              {x0, -30},
+              {x0, 0},
+              {l, 0}}};
+  return game::siteFromLevel(d);
+}
+
+TEST(Autopilot, SqueezesThroughAnEightMetreShaftButNotASixMetreOne) {
+  const core::ShipSpec spec = shipFor(1);
+  const game::Site wide = shaftSite(8.0);
+  const levelkit::FlightResult f = levelkit::flyLevel(wide, spec);
+  ASSERT_TRUE(f.ok) << f.error;
+  EXPECT_EQ(f.rockDamage, 0.0);
+  EXPECT_LT(f.narrowest, 9.0);
+
+  const game::Site narrow = shaftSite(6.0);
+  const levelkit::FlightResult g = levelkit::flyLevel(narrow, spec);
+  EXPECT_FALSE(g.ok);
+  EXPECT_EQ(g.error, "kein Weg");
+}
+
+}  // namespace

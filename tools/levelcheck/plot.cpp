@@ -118,7 +118,7 @@ bool writePlot(const std::string& path, const std::vector<levelkit::Campaign>& c
   const Panel panels[] = {
       {"Weg (m)", [](const levelkit::LevelCheck& l) { return l.flight.routeLength; }},
       {"engste Stelle auf dem Weg (m)",
-       [](const levelkit::LevelCheck& l) { return l.flight.narrowest; }, 30},
+       [](const levelkit::LevelCheck& l) { return l.flight.narrowest; }, 20},
       {"Tankrest an der knappsten Stelle (%)",
        [](const levelkit::LevelCheck& l) { return 100.0 * l.flight.fuelMargin; }},
       {"Bedrohung: Schild verloren an Gegner (% des Schilds)",

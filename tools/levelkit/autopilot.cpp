@@ -302,10 +302,12 @@ std::vector<core::Vec2> planRoute(const FreeMap& map, core::Vec2 a, core::Vec2 b
       const int ni = i + kDi[k], nj = j + kDj[k];
       if (ni < 0 || nj < 0 || ni >= nx || nj >= map.ny) continue;
       const float cl = map.at(ni, nj);
-      if (cl < kCruiseClearance) continue;
-      // Tight places cost more, so the route keeps to the middle of passages.
+      if (cl < kSqueezeClearance) continue;
+      // Tight places cost more, so the route keeps to the middle of passages and takes a
+      // squeeze only where it saves a long way round.
       const float len = k < 4 ? 1.0f : 1.41421f;
-      const float nc = cost[c] + len * (1.0f + 3.0f / std::max(cl, 0.5f));
+      const float squeeze = cl < kCruiseClearance ? kSqueezePenalty : 0.0f;
+      const float nc = cost[c] + len * (1.0f + 3.0f / std::max(cl, 0.5f) + squeeze);
       const int n = nj * nx + ni;
       if (nc < cost[n]) {
         cost[n] = nc;
@@ -324,11 +326,12 @@ std::vector<core::Vec2> planRoute(const FreeMap& map, core::Vec2 a, core::Vec2 b
   cellsPath.front() = a;
   cellsPath.back() = b;
 
-  const auto clear = [&](core::Vec2 p, core::Vec2 q) {
+  // A shortcut may be as tight as the stretch of cells it replaces, never tighter.
+  const auto clear = [&](core::Vec2 p, core::Vec2 q, double floor) {
     const double len = core::distance(p, q);
     const int n = std::max(1, static_cast<int>(std::ceil(len / 0.5)));
     for (int k = 1; k < n; ++k) {
-      if (map.clearanceAt(p + (q - p) * (double(k) / n)) < kCruiseClearance) return false;
+      if (map.clearanceAt(p + (q - p) * (double(k) / n)) < floor) return false;
     }
     return true;
   };
@@ -336,7 +339,13 @@ std::vector<core::Vec2> planRoute(const FreeMap& map, core::Vec2 a, core::Vec2 b
   size_t i = 0;
   while (i + 1 < cellsPath.size()) {
     size_t j = i + 1;
-    while (j + 1 < cellsPath.size() && clear(cellsPath[i], cellsPath[j + 1])) ++j;
+    double floor = std::min(kCruiseClearance, map.clearanceAt(cellsPath[j]));
+    while (j + 1 < cellsPath.size()) {
+      const double f = std::min(floor, map.clearanceAt(cellsPath[j + 1]));
+      if (!clear(cellsPath[i], cellsPath[j + 1], f)) break;
+      floor = f;
+      ++j;
+    }
     out.push_back(cellsPath[j]);
     i = j;
   }

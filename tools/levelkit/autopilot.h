@@ -28,6 +28,11 @@ struct FreeMap {
 
 // Distance the ship's body keeps from rock while cruising.
 inline constexpr double kCruiseClearance = 3.4;
+// Narrower squeezes are flown slowly down to this clearance: the ship's farthest point (a
+// foot, 2.6 m out) still keeps 0.4 m from rock. An 8 m passage leaves a little more.
+inline constexpr double kSqueezeClearance = 3.0;
+// Extra route cost per metre of squeeze, so a detour of up to this many metres wins.
+inline constexpr float kSqueezePenalty = 30.0f;
 // The ship hovers this far above its landed height before the last descent.
 inline constexpr double kHoverHeight = 3.0;
 
