@@ -109,8 +109,9 @@ void plugShaft(core::LevelData& d, const core::ShipSpec& spec) {
 // A closed hollow in solid rock, with an astronaut moved onto its floor.
 void sealPocket(core::LevelData& d) {
   const game::Site site = game::siteFromLevel(d);
-  for (double y = -60; y > site.terrain.lo.y + 30; y -= 10) {
-    for (double x = d.boundsLeft + 40; x < d.boundsRight - 40; x += 20) {
+  // A fine search: the caves leave solid rock only in patches between them.
+  for (double y = -30; y > site.terrain.lo.y + 20; y -= 4) {
+    for (double x = d.boundsLeft + 40; x < d.boundsRight - 40; x += 6) {
       bool solid = true;
       for (double v = -12; v <= 12 && solid; v += 2) {
         for (double u = -26; u <= 26 && solid; u += 2) solid = site.terrain.inside({x + u, y + v});

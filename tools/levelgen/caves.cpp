@@ -327,7 +327,7 @@ const CaveStyle& caveStyle(int decade) {
 }
 
 double passageWidth(int level) {
-  return std::max(kMinPassage, 20.0 - 10.0 * (level - 1) / 99.0);
+  return std::max(kMinTunnel, 20.0 - 11.5 * (level - 1) / 99.0);
 }
 
 double caveDepth(int level) {

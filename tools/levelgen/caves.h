@@ -23,8 +23,12 @@ struct CaveStyle {
 
 const CaveStyle& caveStyle(int decade);
 
-// Narrowest passage the autopilot's cruise clearance and a margin still pass.
-inline constexpr double kMinPassage = 10.0;
+// Narrowest squeeze: the autopilot's squeeze clearance of 3 m each side of
+// its centre line and a metre to spare.
+inline constexpr double kMinPassage = 8.0;
+// Narrowest tunnel: a little wider than a squeeze, so that the tightest worlds
+// pinch only for a short stretch instead of all the way.
+inline constexpr double kMinTunnel = 8.5;
 
 // The widths and depths the levels grow through: wide and shallow at first,
 // tight and deep at the end, and within a world later levels tighter.

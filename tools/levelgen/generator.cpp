@@ -315,7 +315,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
       plan.dir = dir;
       plan.h0 = h0;
       plan.people = people;
-      plan.width = std::max(kMinPassage, passageWidth(d.n) * rng.range(0.95, 1.1));
+      plan.width = std::max(kMinTunnel, passageWidth(d.n) * rng.range(0.95, 1.1));
       plan.depth = caveDepth(d.n) * rng.range(0.85, 1.1);
       plan.span = 70.0 + 30.0 * std::clamp((people + 2) / 3, 1, 3) * rng.range(0.8, 1.3);
       const CaveNet net = layCave(plan, caveStyle(d.decade), rng);
@@ -522,9 +522,15 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       // Levels with room to spare start their first place anywhere out to
       // 60 m from the base, so caves of different levels do not pile up in
       // the same ground.
-      const double gap = i == 0 ? rng.range(4.0, strandedCount(n) <= 5 ? 60.0 : 14.0)
-                                : rng.range(6.0, kinds.size() > 5 ? 12.0 : 26.0);
-      const bool goRight = (uRight / spaceR <= uLeft / spaceL) != (i > 0 && rng.chance(0.2));
+      // The later seeds of a level are tried when the earlier ones came too
+      // close to other levels' caves: they shift even a crowded level's
+      // places further out and start on the other side.
+      const bool roam = seed >= 1000u * n + 20u;
+      const double gap = i == 0
+                             ? rng.range(4.0, strandedCount(n) <= 5 ? 60.0 : (roam ? 40.0 : 14.0))
+                             : rng.range(6.0, kinds.size() > 5 ? 12.0 : 26.0);
+      const bool goRight = (uRight / spaceR <= uLeft / spaceL) != (i > 0 && rng.chance(0.2)) !=
+                           (i == 0 && roam && seed % 2 == 1);
       if (goRight) {
         uRight += gap;
         const double w = layFeature(d, kinds[i], counts[i], xsR + uRight, 1, rng, hScale);
