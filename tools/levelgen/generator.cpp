@@ -529,7 +529,9 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       const double gap = i == 0
                              ? rng.range(4.0, strandedCount(n) <= 5 ? 60.0 : (roam ? 40.0 : 14.0))
                              : rng.range(6.0, kinds.size() > 5 ? 12.0 : 26.0);
-      const bool goRight = (uRight / spaceR <= uLeft / spaceL) != (i > 0 && rng.chance(0.2)) !=
+      // Each flip turns the side once: a random one for later features, and the odd seeds'
+      // first place when a crowded level roams.
+      const bool goRight = ((uRight / spaceR <= uLeft / spaceL) != (i > 0 && rng.chance(0.2))) !=
                            (i == 0 && roam && seed % 2 == 1);
       if (goRight) {
         uRight += gap;
