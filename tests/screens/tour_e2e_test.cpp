@@ -267,14 +267,20 @@ Result shoot(const Tour& tour, const OwnServer& server, const Case& c, const std
   }
   if (c.key[0] != '\0') {
     qdtest::XKeys keys;
-    const int before = qdtest::countOf(run.err(), " fps ");
+    // The key's line is written in the update of the frame that still has to be drawn, and the
+    // two pipes are read apart, so a stats line of the frame before may be counted late: the
+    // picture waits for the second stats line after the key's, when that frame is surely on
+    // screen.
+    int afterKey = -1;
     if (!keys.open(server.display()) || !keys.tap(c.key)) {
       r.problem = "no key typed";
     } else if (!qdtest::waitFor(
                    [&] {
-                     return (run.out().find(c.keyOut) != std::string::npos &&
-                             qdtest::countOf(run.err(), " fps ") > before) ||
-                            !run.alive();
+                     if (!run.alive()) return true;
+                     if (afterKey < 0 && run.out().find(c.keyOut) != std::string::npos) {
+                       afterKey = qdtest::countOf(run.err(), " fps ");
+                     }
+                     return afterKey >= 0 && qdtest::countOf(run.err(), " fps ") > afterKey + 1;
                    },
                    30) ||
                run.out().find(c.keyOut) == std::string::npos) {
