@@ -15,52 +15,15 @@
 #include <vector>
 
 #include "app/game_process.h"
+#include "app/own_display.h"
 
 namespace {
 
 using qdtest::GameHome;
 using qdtest::GameRun;
 
-// A display of the test's own: a flight pauses when its window loses the focus, and other
-// programs opening windows on a shared display take it.
-class OwnDisplay {
- public:
-  OwnDisplay() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
-                                     "0",    "1280x720x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    char buf[16] = {};
-    ssize_t n = pid_ > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;
-    ::close(fds[0]);
-    if (n > 0) name_ = ":" + std::to_string(std::atoi(buf));
-  }
-  ~OwnDisplay() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  OwnDisplay(const OwnDisplay&) = delete;
-  OwnDisplay& operator=(const OwnDisplay&) = delete;
-  // Empty when no server could start.
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
+// A flight pauses when its window loses the focus, and other programs opening windows on a shared
+// display take it, so each program test runs on a server of its own.
 
 #define NEED_DISPLAY() \
   if (!qdtest::haveDisplay()) GTEST_SKIP() << "no display for the game window"
@@ -73,14 +36,14 @@ bool levelDone(const GameHome& home, int level, game::Progress* out) {
 
 TEST(FlightProgram, AutowinCompletesLevelOneLeavesAndTheNextStartFliesLevelTwo) {
   NEED_DISPLAY();
-  OwnDisplay display;
-  if (display.name().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+  qdtest::OwnServer display(1280, 720);
+  if (display.display().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
   GameHome home;
   {
     GameRun run(home, {},
                 {{"TQDELVEWICK_SCREEN", "playing:1"},
                  {"TQDELVEWICK_AUTOWIN", "1"},
-                 {"DISPLAY", display.name()}});
+                 {"DISPLAY", display.display()}});
     ASSERT_TRUE(run.waitOut("[level] Level 1\n")) << run.out() << run.err();
     game::Progress p;
     ASSERT_TRUE(qdtest::waitFor([&] { return levelDone(home, 1, &p); }, 30)) << run.out();
@@ -112,11 +75,11 @@ TEST(FlightProgram, AutowinCompletesLevelOneLeavesAndTheNextStartFliesLevelTwo) 
 
 TEST(FlightProgram, TestFieldLogsItsFlightAndBooksNothing) {
   NEED_DISPLAY();
-  OwnDisplay display;
-  if (display.name().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+  qdtest::OwnServer display(1280, 720);
+  if (display.display().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
   GameHome home;
   GameRun run(home, {},
-              {{"DISPLAY", display.name()},
+              {{"DISPLAY", display.display()},
                {"TQDELVEWICK_SCREEN", "flight"},
                {"TQDELVEWICK_SPAWN", "air"},
                {"TQDELVEWICK_INPUT", "up"},
@@ -153,12 +116,12 @@ TEST(FlightProgram, UnknownSpawnPrintsTheListAndStartsOnThePad) {
 
 TEST(FlightProgram, LaserHeldAtAnEnemyKillsItAndTheKillIsSaved) {
   NEED_DISPLAY();
-  OwnDisplay display;
-  if (display.name().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+  qdtest::OwnServer display(1280, 720);
+  if (display.display().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
   GameHome home;
   // Level 13 has outpost guards and hands out the laser.
   GameRun run(home, {},
-              {{"DISPLAY", display.name()},
+              {{"DISPLAY", display.display()},
                {"TQDELVEWICK_SCREEN", "playing:13"},
                {"TQDELVEWICK_SPAWN", "enemy"},
                {"TQDELVEWICK_INPUT", "laser"}});
@@ -185,10 +148,10 @@ TEST(FlightProgram, LaserHeldAtAnEnemyKillsItAndTheKillIsSaved) {
 
 TEST(FlightProgram, CrashDuringAFlightReportsTheFlight) {
   NEED_DISPLAY();
-  OwnDisplay display;
-  if (display.name().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+  qdtest::OwnServer display(1280, 720);
+  if (display.display().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
   GameHome home;
-  GameRun run(home, {}, {{"TQDELVEWICK_SCREEN", "playing:1"}, {"DISPLAY", display.name()}});
+  GameRun run(home, {}, {{"TQDELVEWICK_SCREEN", "playing:1"}, {"DISPLAY", display.display()}});
   ASSERT_TRUE(run.waitOut("[flug] L1 t=1.")) << run.out() << run.err();
   run.signal(SIGSEGV);
   ASSERT_TRUE(run.waitExit());
