@@ -33,10 +33,21 @@ bool inBox(const Terrain& t, Vec2 p) {
 // own would disagree for a crossing on a cell boundary and count it twice or never.
 // That cell is kept within the edge's own cells: rounding may carry the crossing
 // just past an end point.
+// The walk ends at the first cell of known fill: no edge reaches from its left
+// into its right, and finish() made sure that every crossing right of it lies
+// right of px, so what is left of the ray crosses into that cell's fill.
 template <int N>
 void rayParity(const Terrain& t, double px, const double (&py)[N], bool (&odd)[N]) {
-  const std::vector<int>* row = &t.cells[static_cast<size_t>(t.cellY(py[0])) * t.cols];
+  const size_t rowStart = static_cast<size_t>(t.cellY(py[0])) * t.cols;
+  const std::vector<int>* row = &t.cells[rowStart];
+  const std::uint8_t* fill = &t.fill[rowStart];
   for (int c = t.cellX(px); c < t.cols; ++c) {
+    if (fill[c] != Terrain::kWalk) {
+      if (fill[c] == Terrain::kRock) {
+        for (int k = 0; k < N; ++k) odd[k] = !odd[k];
+      }
+      return;
+    }
     for (int idx : row[c]) {
       const Terrain::Edge& e = t.edges[idx];
       for (int k = 0; k < N; ++k) {
@@ -50,6 +61,65 @@ void rayParity(const Terrain& t, double px, const double (&py)[N], bool (&odd)[N
                             (home > c && c == t.cellX(std::max(e.a.x, e.b.x)));
         if (counts) odd[k] = !odd[k];
       }
+    }
+  }
+}
+
+// The least x that rayParity's interpolation can give for a crossing of e at any
+// height: |py - a.y| <= |b.y - a.y| survives rounding, and each rounded step is
+// monotone, so the offset from a.x is at most |b.x - a.x| * den / den, rounded
+// the same way. Only a leftward edge can round past its left end.
+double lowestCrossing(const Terrain::Edge& e) {
+  const double d = e.b.x - e.a.x;
+  if (d >= 0.0) return e.a.x;
+  const double den = std::fabs(e.b.y - e.a.y);
+  const double most = (-d * den) / den;
+  return e.a.x - most;
+}
+
+bool finitePoints(const Terrain& t) {
+  for (const Terrain::Edge& e : t.edges) {
+    if (!std::isfinite(e.a.x) || !std::isfinite(e.a.y) || !std::isfinite(e.b.x) ||
+        !std::isfinite(e.b.y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Classifies every cell without edges. No edge passes through such a cell, and
+// along its row no outline vertex joins an edge left of it to one right of it, so
+// the number of right-hand edges a ray crosses keeps its parity at every height of
+// the row: counting the edges that a ray through the row's middle crosses, each in
+// its first cell, gives the fill of every edge-free cell at once. A cell stays
+// kWalk where the crossing of some edge right of it may round back into it, or
+// where a point is not finite (such an edge never counts as crossed).
+void classifyCells(Terrain& t) {
+  t.fill.assign(t.cells.size(), Terrain::kWalk);
+  if (!finitePoints(t)) return;
+  std::vector<std::uint8_t> flips(static_cast<size_t>(t.cols));
+  std::vector<int> lowest(static_cast<size_t>(t.cols));
+  for (int r = 0; r < t.rows; ++r) {
+    const double y = t.origin.y + t.cellSize * (r + 0.5);
+    if (t.cellY(y) != r) continue;
+    const size_t rowStart = static_cast<size_t>(r) * t.cols;
+    std::fill(flips.begin(), flips.end(), 0);
+    std::fill(lowest.begin(), lowest.end(), t.cols);
+    for (int c = 0; c < t.cols; ++c) {
+      for (int idx : t.cells[rowStart + c]) {
+        const Terrain::Edge& e = t.edges[idx];
+        if (e.a.y == e.b.y) continue;                        // no ray crosses it
+        if (t.cellX(std::min(e.a.x, e.b.x)) != c) continue;  // once per edge
+        if ((e.a.y > y) != (e.b.y > y)) flips[c] ^= 1;
+        lowest[c] = std::min(lowest[c], t.cellX(lowestCrossing(e)));
+      }
+    }
+    std::uint8_t rock = 0;
+    int low = t.cols;  // lowest cell a crossing of the edges right of c rounds into
+    for (int c = t.cols - 1; c >= 0; --c) {
+      if (t.cells[rowStart + c].empty() && low > c) t.fill[rowStart + c] = rock;
+      rock ^= flips[c];
+      low = std::min(low, lowest[c]);
     }
   }
 }
@@ -90,6 +160,7 @@ void Terrain::finish() {
   }
 
   cells.clear();
+  fill.clear();
   cellSize = kCellSize;
   cols = 0;
   rows = 0;
@@ -132,6 +203,7 @@ void Terrain::finish() {
       }
     }
   }
+  classifyCells(*this);
 }
 
 int Terrain::cellX(double x) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/vec2.h"
@@ -18,7 +19,8 @@ struct Polygon {
 //
 // Build it by appending polygons with only their points filled, then call
 // finish() once. Afterwards it is read-only: paint workers query it from other
-// threads without a lock, so every query is const and keeps no caches.
+// threads without a lock, so every query is const and keeps no caches (what
+// finish() works out ahead, such as `fill`, is never written by a query).
 // The queries never allocate.
 struct Terrain {
   struct Edge {
@@ -44,6 +46,14 @@ struct Terrain {
   int rows = 0;
   Vec2 origin;                  // lower-left corner of cell (0, 0)
   double cellSize = kCellSize;  // larger only for a huge outline, see above
+  // Per grid cell, row-major: kAir or kRock for a cell that lists no edge, so that
+  // inside() answers there at once and a ray walk ends at the first such cell;
+  // kWalk where the walk must look (edges, or a crossing right of the cell that
+  // rounding may carry into it).
+  static constexpr std::uint8_t kAir = 0;
+  static constexpr std::uint8_t kRock = 1;
+  static constexpr std::uint8_t kWalk = 2;
+  std::vector<std::uint8_t> fill;
 
   // Builds boxes, edges and the grid from the polygons; calling it again rebuilds all.
   void finish();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "terrain_walk.h"
+
 namespace {
 
 using core::Terrain;
@@ -335,6 +337,82 @@ TEST(Terrain, GroundNormals) {
   ASSERT_TRUE(step.groundBelow({10, 20}, 30, &gy, &n));
   EXPECT_DOUBLE_EQ(gy, 5);
   EXPECT_EQ(n, Vec2(0, 1));
+}
+
+// The quick answers (a known fill for edge-free cells, a walk that ends at the
+// first of them) against the full row walk, on outlines that stress the rounding.
+TEST(Terrain, InsideMatchesTheFullRowWalk) {
+  Rng rng{777};
+  std::vector<Terrain> fixtures;
+  for (int round = 0; round < 4; ++round) {
+    const Vec2 c{rng.range(-50, 50), rng.range(-50, 50)};
+    fixtures.push_back(make({star(rng, c, 40, 20, 35), star(rng, c, 17, 4, 12),
+                             star(rng, c + Vec2{60, 10}, 25, 5, 15)}));
+  }
+  fixtures.push_back(make({box(0, 0, 20, 20), box(5, 5, 15, 15)}));
+  fixtures.push_back(make({box(-40, -40, 40, 40), box(-30, -30, 30, 30), box(-20, -20, 20, 20)}));
+  fixtures.push_back(make({{{-311.09, -10},
+                            {300, -10},
+                            {300, 3},
+                            {145.41, 1.66},
+                            {144.91, 1.6},
+                            {144.41, 0},
+                            {-311.09, 0}}}));
+  fixtures.push_back(make({{{-400, -60}, {400, -60}, {1e9, -30}, {400, 0}, {-400, 0}}}));
+  std::vector<Vec2> bowties;
+  for (int i = 0; i < 3; ++i) bowties.insert(bowties.end(), {{0, 0}, {60, 60}, {0, 60}, {60, 0}});
+  fixtures.push_back(make({bowties}));
+  fixtures.push_back(make({{{0, 0}, {1e-300, 10}, {2e-300, 0}}, box(-3, -3, 3, 3)}));
+  for (size_t i = 0; i < fixtures.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Terrain& t = fixtures[i];
+    int known = 0;
+    for (std::uint8_t f : t.fill) known += f != Terrain::kWalk;
+    EXPECT_GT(known, 0);
+    for (const Vec2 p : terrain_walk::probePoints(t, 31 + i, 2000)) {
+      ASSERT_EQ(t.inside(p), terrain_walk::insideByWalk(t, p)) << p.x << "," << p.y;
+    }
+  }
+}
+
+TEST(Terrain, EdgeFreeCellsKnowTheirFill) {
+  const Terrain t = make({box(0, 0, 20, 20), box(6, 6, 14, 14)});
+  auto fillAt = [&t](Vec2 p) {
+    return t.fill[static_cast<size_t>(t.cellY(p.y)) * t.cols + t.cellX(p.x)];
+  };
+  EXPECT_EQ(fillAt({3, 10}), Terrain::kRock);   // the ring of rock
+  EXPECT_EQ(fillAt({10, 10}), Terrain::kAir);   // the hole
+  EXPECT_EQ(fillAt({-1, 10}), Terrain::kAir);   // beside the outline
+  EXPECT_EQ(fillAt({20, 10}), Terrain::kWalk);  // on a side
+  EXPECT_EQ(t.fill.size(), t.cells.size());
+
+  // A point that is not finite leaves every cell to the walk (its edges never count).
+  const Terrain broken = make({box(0, 0, 20, 20), {{30, 0}, {NAN, 5}, {40, 10}}});
+  for (std::uint8_t f : broken.fill) ASSERT_EQ(f, Terrain::kWalk);
+  EXPECT_TRUE(broken.inside({10, 10}));
+  EXPECT_FALSE(broken.inside({25, 10}));
+}
+
+// The diagonal's crossing at the height of its lower end rounds to just left of
+// x 10, the left border of its first cell: the cell left of it lists no edge, yet
+// a point there on the rounded crossing counts only the right side.
+TEST(Terrain, CrossingThatRoundsIntoTheCellLeftOfItsEdge) {
+  // The small box far up sets the grid's left edge, so that x 10 is a cell border.
+  const Terrain t =
+      make({{{10, -5}, {30, -5}, {30, 6.76}, {19.39, 6.76}, {10, -0.74}}, box(0, 10, 1, 11)});
+  ASSERT_EQ(t.origin.x, -2);
+  const double x = 19.39 + (10 - 19.39) * (-0.74 - 6.76) / (-0.74 - 6.76);
+  ASSERT_LT(x, 10.0);
+  ASSERT_LT(t.cellX(x), t.cellX(10));
+  const size_t at = static_cast<size_t>(t.cellY(-0.74)) * t.cols + t.cellX(x);
+  EXPECT_TRUE(t.cells[at].empty());
+  EXPECT_EQ(t.fill[at], Terrain::kWalk);
+  EXPECT_TRUE(t.inside({x, -0.74}));
+  EXPECT_FALSE(t.inside({std::nextafter(x, 0.0), -0.74}));
+  EXPECT_FALSE(t.inside({9, -0.74}));
+  EXPECT_FALSE(t.inside({9, -0.5}));
+  EXPECT_FALSE(t.inside({9.5, 0.9}));
+  EXPECT_TRUE(t.inside({20, -2}));
 }
 
 }  // namespace

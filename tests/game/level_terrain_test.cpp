@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../core/terrain_walk.h"
 #include "core/terrain.h"
 #include "game/level_cache.h"
 
@@ -51,6 +52,24 @@ TEST(LevelTerrain, InsideMatchesPlainRayCastingAtEveryVertexHeight) {
             ADD_FAILURE() << "level " << n << ": inside(" << x << ", " << v.y << ")";
           }
         }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "level " << n;
+  }
+}
+
+// The quick answers of every built-in level against the full row walk, at the
+// places where rounding could set them apart, and most cells answer at once.
+TEST(LevelTerrain, InsideMatchesTheFullRowWalk) {
+  for (int n = 1; n <= game::levelCount(); ++n) {
+    const core::Terrain& t = game::level(n).terrain;
+    size_t known = 0;
+    for (std::uint8_t f : t.fill) known += f != core::Terrain::kWalk;
+    EXPECT_GT(known * 2, t.fill.size()) << "level " << n;
+    int wrong = 0;
+    for (const core::Vec2 p : terrain_walk::probePoints(t, n, 1500)) {
+      if (t.inside(p) != terrain_walk::insideByWalk(t, p) && ++wrong <= 5) {
+        ADD_FAILURE() << "level " << n << ": inside(" << p.x << ", " << p.y << ")";
       }
     }
     EXPECT_EQ(wrong, 0) << "level " << n;
