@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "../tests/core/terrain_walk.h"
 #include "core/flight.h"
 #include "core/terrain.h"
 #include "core/world.h"
+#include "game/level_cache.h"
 #include "game/ship.h"
 
 namespace {
@@ -160,5 +162,60 @@ void BM_TerrainGroundBelowDeep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TerrainGroundBelowDeep);
+
+// The widest built-in level: the longest rows for a ray walk to cross.
+const core::Terrain& widestLevel() {
+  static const core::Terrain* t = [] {
+    int best = 1;
+    for (int n = 2; n <= game::levelCount(); ++n) {
+      const core::Terrain& c = game::level(n).terrain;
+      const core::Terrain& b = game::level(best).terrain;
+      if (c.hi.x - c.lo.x > b.hi.x - b.lo.x) best = n;
+    }
+    return &game::level(best).terrain;
+  }();
+  return *t;
+}
+
+// Query points as particles meet them: arg 0 spreads them over the level's box,
+// arg 1 puts them within half a metre of the rock's edges, where cells list edges.
+std::vector<Vec2> levelPoints(const core::Terrain& t, bool nearEdges) {
+  std::vector<Vec2> pts;
+  std::uint64_t s = 88172645463325252ull;
+  auto uniform = [&s](double lo, double hi) {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return lo + (hi - lo) * ((s >> 11) * (1.0 / 9007199254740992.0));
+  };
+  for (int i = 0; i < 4096; ++i) {
+    if (!nearEdges) {
+      pts.push_back({uniform(t.lo.x, t.hi.x), uniform(t.lo.y, t.hi.y)});
+      continue;
+    }
+    const core::Terrain::Edge& e = t.edges[static_cast<size_t>(uniform(0, t.edges.size()))];
+    pts.push_back(e.a + (e.b - e.a) * uniform(0, 1) + Vec2{uniform(-0.5, 0.5), uniform(-0.5, 0.5)});
+  }
+  return pts;
+}
+
+void BM_TerrainInsideWideLevel(benchmark::State& state) {
+  const core::Terrain& t = widestLevel();
+  const std::vector<Vec2> pts = levelPoints(t, state.range(0) == 1);
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(t.inside(pts[i++ & 4095]));
+  state.counters["width_m"] = t.hi.x - t.lo.x;
+}
+BENCHMARK(BM_TerrainInsideWideLevel)->Arg(0)->Arg(1);
+
+// The same points answered by walking every cell to the row's end, as the rock
+// test did before edge-free cells knew their fill.
+void BM_TerrainInsideWideLevelFullWalk(benchmark::State& state) {
+  const core::Terrain& t = widestLevel();
+  const std::vector<Vec2> pts = levelPoints(t, state.range(0) == 1);
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(terrain_walk::insideByWalk(t, pts[i++ & 4095]));
+}
+BENCHMARK(BM_TerrainInsideWideLevelFullWalk)->Arg(0)->Arg(1);
 
 }  // namespace
