@@ -359,7 +359,8 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
                      open && !overFlight_)) {
         chosen = i;
       }
-      if (!open) ui::lockIcon(ctx.cr, r.x + r.w - 13 * s, r.y + 13 * s, 14 * s);
+      // In the corner above the label's capitals: a long name reaches near the right edge.
+      if (!open) ui::lockIcon(ctx.cr, r.x + r.w - 10 * s, r.y + 8 * s, 12 * s);
     }
     if (chosen >= 0 && chosen != pr.difficulty) {
       game::switchDifficulty(pr, chosen);
