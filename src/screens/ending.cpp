@@ -41,13 +41,10 @@ double px(double k, double s) {
   return std::round(k * s);
 }
 
+// The interface's text look, faded in with its line.
 gfx::TextStyle textStyle(double size, bool bold, uint32_t color, double alpha, double maxWidth) {
-  gfx::TextStyle t;
-  t.size = size;
-  t.bold = bold;
-  t.color = color;
+  gfx::TextStyle t = ui::textStyle(size, bold, color, maxWidth);
   t.alpha = alpha;
-  t.maxWidth = maxWidth;
   return t;
 }
 
