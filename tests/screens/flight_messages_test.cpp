@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/frame_rules.h"
 #include "app/nav.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
@@ -188,6 +189,61 @@ TEST_F(FlightMessages, BannerAndPillAlphaOnTheOverlay) {
       EXPECT_NEAR(alpha, c.alpha, 2) << c.what;
     }
   }
+}
+
+// Every banner's box and texts stay inside a small window in every language: the outermost
+// columns of the overlay stay clear.
+TEST(FlightBanners, StayOnASmallScreenInEveryLanguage) {
+  const std::string before = i18n::language();
+  const int w = 820, hgt = 460;
+  ScreenHarness h(w, hgt, app::uiScale(w, hgt));
+  const struct {
+    const char* what;
+    std::function<void(screens::Flight&)> set;
+  } states[] = {
+      {"gift with its hint",
+       [](screens::Flight& f) {
+         f.clock = 4;
+         f.armGifted = true;
+       }},
+      {"laser with its hint",
+       [](screens::Flight& f) {
+         f.clock = 9;
+         f.laserGifted = true;
+       }},
+      {"completion and toast",
+       [](screens::Flight& f) {
+         f.clock = 20;
+         f.completedAt = 19;
+         f.toastKey = "co.shield_used";
+         f.toastAt = 19.5;
+       }},
+      {"outpost open and all lost",
+       [](screens::Flight& f) {
+         f.clock = 20;
+         f.outpostFreeAt = 19.5;
+         f.allLostAt = 19.5;
+       }},
+  };
+  *store::progress() = game::Progress{};
+  screens::Flight f(1);
+  for (const i18n::Language& lang : i18n::languages()) {
+    i18n::setLanguage(lang.code);
+    for (const auto& st : states) {
+      f.armGifted = f.laserGifted = false;
+      f.completedAt = f.toastAt = f.outpostFreeAt = -1;
+      f.allLostAt = -100;
+      f.toastKey.clear();
+      st.set(f);
+      h.frame([&](app::Ctx& c) { f.drawMessages(c); });
+      int edge = 0;
+      for (int y = 0; y < hgt; ++y) {
+        for (int x : {0, 1, 2, w - 3, w - 2, w - 1}) edge += (h.pixel(x, y) >> 24) > 0 ? 1 : 0;
+      }
+      EXPECT_EQ(edge, 0) << lang.code << ": " << st.what;
+    }
+  }
+  i18n::setLanguage(before);
 }
 
 TEST_F(FlightMessages, HintPillRules) {
