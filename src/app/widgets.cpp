@@ -77,19 +77,6 @@ double px(double k, double s) {
   return std::round(k * s);
 }
 
-gfx::TextStyle textStyle(double size, bool bold, uint32_t color, double maxWidth) {
-  gfx::TextStyle t;
-  t.family = gfx::kUiFamily;
-  t.size = size;
-  t.bold = bold;
-  t.italic = false;
-  t.color = color;
-  t.alpha = 1;
-  t.maxWidth = maxWidth;
-  t.minScale = 0.6;
-  return t;
-}
-
 gfx::Rect grown(const gfx::Rect& r, double by) {
   return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
 }
@@ -156,6 +143,19 @@ const std::string& backLabel() {
 }
 
 }  // namespace
+
+gfx::TextStyle textStyle(double size, bool bold, uint32_t color, double maxWidth) {
+  gfx::TextStyle t;
+  t.family = gfx::kUiFamily;
+  t.size = size;
+  t.bold = bold;
+  t.italic = false;
+  t.color = color;
+  t.alpha = 1;
+  t.maxWidth = maxWidth;
+  t.minScale = 0.6;
+  return t;
+}
 
 void begin(app::Ctx& ctx, Focus& focus) {
   const int n = std::max(focus.count, 1);

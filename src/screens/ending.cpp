@@ -17,6 +17,7 @@
 #include "game/ship.h"
 #include "game/upgrades.h"
 #include "gfx/draw.h"
+#include "gfx/worldlook.h"
 #include "platform/audio.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
@@ -40,13 +41,10 @@ double px(double k, double s) {
   return std::round(k * s);
 }
 
+// The interface's text look, faded in with its line.
 gfx::TextStyle textStyle(double size, bool bold, uint32_t color, double alpha, double maxWidth) {
-  gfx::TextStyle t;
-  t.size = size;
-  t.bold = bold;
-  t.color = color;
+  gfx::TextStyle t = ui::textStyle(size, bold, color, maxWidth);
   t.alpha = alpha;
-  t.maxWidth = maxWidth;
   return t;
 }
 
@@ -86,6 +84,7 @@ class Ending : public app::Screen {
   bool hasNext_ = false;
   bool ticked_ = false;
   int rescuedTotal_ = 0;
+  double shipRight_ = 0;  // the ship's right edge on screen, in logical pixels
 };
 
 Ending::Ending(int difficulty)
@@ -153,6 +152,11 @@ void Ending::update(app::Ctx& ctx) {
   static const core::StepEvents kNoEvents{};
   scene_->update(ctx.dt, drawn, drawn.pos, kNoEvents, W, H);
   scene_->draw(drawn, drawn.pos, rescue_);
+  const gfx::Camera& cam = scene_->camera;
+  double right = drawn.pos.x;
+  for (const core::Vec2& p : spec_.hull) right = std::max(right, drawn.pos.x + p.x);
+  for (const core::Vec2& p : spec_.feet) right = std::max(right, drawn.pos.x + p.x);
+  shipRight_ = (right - cam.snapped.x) * cam.scale + W / 2;
 
   ui::begin(ctx, focus_);
   drawTexts(ctx, t);
@@ -166,6 +170,10 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
   cairo_t* cr = ctx.cr;
   const double top = 0.17 * H;
   const game::Progress& pr = *store::progress();
+  // The title and the line under it stand as high as the body in the sky and keep clear of it.
+  const gfx::WorldLook& sky = *gfx::worldLook(site_->body.name);
+  const double bodyLeft = W * sky.skyBodyX - 0.075 * H * sky.skyBodySize;
+  const double besideBody = std::min(W - 80 * s, 2 * (bodyLeft - W / 2) - 24 * s);
 
   if (const double a = fade(t, 0.6); a > 0) {
     cairo_pattern_t* glow = cairo_pattern_create_radial(W / 2, top, 0, W / 2, top, 360 * s);
@@ -177,15 +185,21 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
     const double grow = 4 * (t - 0.6) < 1 ? 0.7 + 0.3 * 4 * (t - 0.6) : 1;
     const double k = grow * (1 + 0.025 * std::sin(2.2 * t));
     const std::string title = T("ending.title");
-    scaledText(cr, W / 2 + 3 * s, top + 4 * s, k, title,
-               textStyle(px(58, s), true, 0x2A1406, 0.7 * a, W - 80 * s));
-    scaledText(cr, W / 2, top, k, title, textStyle(px(58, s), true, 0xFFD24A, a, W - 80 * s));
+    // The title breathes up to 2.5 % larger and its shadow lies 3 px aside of it.
+    gfx::TextStyle shadow = ui::fitWithin(
+        cr, title, textStyle(px(58, s), true, 0x2A1406, 0.7 * a, besideBody / 1.03 - 6 * s));
+    scaledText(cr, W / 2 + 3 * s, top + 4 * s, k, title, shadow);
+    gfx::TextStyle face = shadow;
+    face.color = 0xFFD24A;
+    face.alpha = a;
+    scaledText(cr, W / 2, top, k, title, face);
   }
   if (const double a = fade(t, 1.5); a > 0) {
     const std::string line =
         std::string(T("ending.all_levels")) + "  ·  " + T(game::difficultyKey(difficulty_));
-    gfx::drawTextCentered(cr, W / 2, top + 56 * s, line,
-                          textStyle(px(22, s), false, 0xFFFFFF, a, W - 80 * s));
+    gfx::drawTextCentered(
+        cr, W / 2, top + 56 * s, line,
+        ui::fitWithin(cr, line, textStyle(px(22, s), false, 0xFFFFFF, a, besideBody)));
   }
   if (const double a = fade(t, 2.4); a > 0) {
     const double P = std::min(W - 60 * s, 560 * s);
@@ -222,8 +236,12 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
                  textStyle(px(34, s), true, 0xFF8A3A, a, W - 100 * s));
       lineY += 80 * s;
     } else {
-      gfx::drawTextCentered(cr, W / 2, lineY + 14 * s, T("ending.legend"),
-                            textStyle(px(20, s), true, 0xFF8A3A, a, W - 100 * s));
+      // The ship hovers at this height on the left: a long line takes two rather than run
+      // over it.
+      const double beside = std::min(W - 100 * s, 2 * (W / 2 - shipRight_) - 24 * s);
+      gfx::TextStyle legend = textStyle(px(20, s), true, 0xFF8A3A, a, beside);
+      legend.align = 1;
+      ui::noteText(cr, W / 2, lineY + 2 * s, 24 * s, T("ending.legend"), legend);
       lineY += 56 * s;
     }
   }

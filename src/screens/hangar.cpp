@@ -26,7 +26,9 @@ namespace {
 
 using i18n::T;
 
-constexpr double kLeastCardTextScale = 0.8;
+// A card's description: one line at its size, or two a little smaller.
+constexpr double kCardTextSize = 13;
+constexpr double kCardTwoLineSize = 11.5;
 
 void text(app::Ctx& ctx, double x, double y, const std::string& str, double size, bool bold,
           uint32_t color, int align = 0, double maxWidth = 0) {
@@ -86,24 +88,24 @@ gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   const std::string desc = T(key_desc.c_str());
   const double maxW = c.w - 250 * s;
   gfx::TextStyle style;
-  style.size = std::round(13 * s);
+  style.size = std::round(kCardTextSize * s);
   style.color = 0xB9C3D6;
   style.maxWidth = maxW;
-  // One line as long as it keeps four fifths of its size; further shrunk it is too small to
-  // read.
+  // One line as long as it stays no smaller than the two lines would be: shrunk further it
+  // is harder to read than they are.
   double natural = 0, fitted = 0;
   gfx::TextStyle full = style;
   full.maxWidth = 0;
   gfx::measureText(ctx.cr, desc, full, &natural, nullptr);
   const gfx::TextStyle line = ui::fitWithin(ctx.cr, desc, style);
   gfx::measureText(ctx.cr, desc, line, &fitted, nullptr);
-  const bool oneLine = fitted <= maxW && natural * kLeastCardTextScale <= maxW;
+  const bool oneLine = fitted <= maxW && natural * kCardTwoLineSize / kCardTextSize <= maxW;
   const size_t cut = oneLine ? std::string::npos : ui::middleBlank(desc);
   if (cut == std::string::npos) {
     gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, line);
   } else {
     // Two slightly smaller lines between the name and the pips, clear of both.
-    style.size = std::round(11.5 * s);
+    style.size = std::round(kCardTwoLineSize * s);
     const std::string first = desc.substr(0, cut), second = desc.substr(cut + 1);
     gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 33 * s, first, ui::fitWithin(ctx.cr, first, style));
     gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 46 * s, second, ui::fitWithin(ctx.cr, second, style));

@@ -44,15 +44,6 @@ double px(double k, double s) {
   return std::round(k * s);
 }
 
-gfx::TextStyle textStyle(double size, bool bold, uint32_t color, double maxWidth) {
-  gfx::TextStyle t;
-  t.size = size;
-  t.bold = bold;
-  t.color = color;
-  t.maxWidth = maxWidth;
-  return t;
-}
-
 void drawIcon(cairo_t* cr, Icon icon, double x, double y, double k, uint32_t color) {
   cairo_save(cr);
   gfx::setColor(cr, color, 1);
@@ -181,7 +172,7 @@ gfx::Rect card(app::Ctx& ctx, const gfx::Rect& r, Icon icon, const std::string& 
   cairo_paint(cr);
   cairo_restore(cr);
 
-  const gfx::TextStyle t = textStyle(px(18, s), true, 0xFFFFFF, 0);
+  const gfx::TextStyle t = ui::textStyle(px(18, s), true, 0xFFFFFF, 0);
   double h = 0;
   gfx::measureText(cr, title, t, nullptr, &h);
   gfx::drawText(cr, r.x + 60 * s, r.y + 28 * s - h / 2, title, t);
@@ -278,7 +269,7 @@ void drawHeader(app::Ctx& ctx) {
   cairo_pattern_destroy(line);
 
   const std::string title = T("settings.title");
-  const gfx::TextStyle t = textStyle(px(26, s), true, 0xFFFFFF, 0);
+  const gfx::TextStyle t = ui::textStyle(px(26, s), true, 0xFFFFFF, 0);
   double w = 0, h = 0;
   gfx::measureText(cr, title, t, &w, &h);
   const double x = W / 2 - w / 2 + 16 * s;
@@ -368,7 +359,8 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
                      open && !overFlight_)) {
         chosen = i;
       }
-      if (!open) ui::lockIcon(ctx.cr, r.x + r.w - 13 * s, r.y + 13 * s, 14 * s);
+      // In the corner above the label's capitals: a long name reaches near the right edge.
+      if (!open) ui::lockIcon(ctx.cr, r.x + r.w - 10 * s, r.y + 8 * s, 12 * s);
     }
     if (chosen >= 0 && chosen != pr.difficulty) {
       game::switchDifficulty(pr, chosen);
@@ -377,7 +369,7 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
     // Long translations take a second line in the card rather than shrinking out of reading.
     ui::noteText(ctx.cr, c.x, c.y + R + 8 * s, 17 * s,
                  T(pr.maxDifficulty > 2 ? "difficulty.all_open" : "difficulty.locked"),
-                 textStyle(px(13, s), false, 0x9AA6BD, c.w));
+                 ui::textStyle(px(13, s), false, 0x9AA6BD, c.w));
   }
 
   // Language.

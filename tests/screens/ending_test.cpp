@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/frame_rules.h"
+#include "game/level_cache.h"
 #include "game/records.h"
+#include "gfx/worldlook.h"
+#include "platform/i18n.h"
 #include "platform/store.h"
 #include "screen_test_util.h"
 #include "screens/ending.h"
@@ -119,6 +123,32 @@ TEST_F(EndingScreen, MenuButtonBesidePlay) {
   ASSERT_FALSE(made().empty());
   EXPECT_EQ(made().back().id, nav::Id::Menu);
   EXPECT_EQ(store::progress()->difficulty, 0);
+}
+
+// The title and the line under it stand as high as the moon beside them: in the longest
+// translations on a small window no text pixel lies over the moon's disc (the glow behind the
+// title is faint; text is drawn opaque). Both texts are in after 2.1 s.
+TEST(EndingLayout, TitleKeepsClearOfTheSkyBody) {
+  const std::string before = i18n::language();
+  const int w = 820, hgt = 460;
+  const gfx::WorldLook& moon = *gfx::worldLook(game::level(1).body.name);
+  const int left = static_cast<int>(w * moon.skyBodyX - 0.075 * hgt * moon.skyBodySize);
+  const int centre = static_cast<int>(w * moon.skyBodyX);
+  const int top = static_cast<int>(0.1 * hgt), bottom = static_cast<int>(0.3 * hgt);
+  auto opaque = [](uint32_t p) { return (p >> 24) > 0x80; };
+  for (const char* lang : {"tl", "ne"}) {
+    SCOPED_TRACE(lang);
+    i18n::setLanguage(lang);
+    *store::progress() = game::Progress{};
+    ScreenHarness h(w, hgt, app::uiScale(w, hgt));
+    qdtest::startOn(h, nav::Id::Ending, 0);
+    for (int i = 0; i < 2.2 * 60; ++i) h.navFrame();
+    EXPECT_EQ(qdtest::countPixels(h, left, top, centre, bottom, opaque), 0);
+    // The title is drawn: the test above would pass on an empty overlay too.
+    EXPECT_GT(qdtest::countPixels(h, w / 2 - 40, top, w / 2 + 40, bottom, opaque), 100);
+    nav::reset();
+  }
+  i18n::setLanguage(before);
 }
 
 TEST(EndingShots, Save) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/frame_rules.h"
 #include "app/nav.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
@@ -51,82 +52,63 @@ class FlightMessages : public ::testing::Test {
 };
 
 TEST_F(FlightMessages, BannerTimingAndStrength) {
+  // The flight's clock and the times of its events; -1 for an event that has not happened.
+  struct State {
+    double clock;
+    double toastAt = -1;
+    double outpostFreeAt = -1;
+    double allLostAt = -100;
+    double completedAt = -1;
+    bool paused = false;
+  };
   const struct {
     const char* what;
     int level;
-    std::function<void(screens::Flight&)> set;
+    State at;
     int count;  // banners shown
     Banner which;
     double top;
     double fade;
   } cases[] = {
-      {"intro at start", 1, [](screens::Flight& f) { f.clock = 0; }, 1, Banner::Intro, 0.22, 1},
-      {"intro still full", 1, [](screens::Flight& f) { f.clock = 2.7; }, 1, Banner::Intro, 0.22, 1},
-      {"intro half gone", 1, [](screens::Flight& f) { f.clock = 3.1; }, 1, Banner::Intro, 0.22,
-       0.5},
-      {"intro over", 1, [](screens::Flight& f) { f.clock = 3.5; }, 0, Banner::Intro, 0, 0},
-      {"intro hidden while paused", 1,
-       [](screens::Flight& f) {
-         f.clock = 1;
-         f.paused = true;
-       },
-       0, Banner::Intro, 0, 0},
-      {"no intro on the test field", 0, [](screens::Flight& f) { f.clock = 1; }, 0, Banner::Intro,
-       0, 0},
-      {"arm gift after the intro", 3, [](screens::Flight& f) { f.clock = 3.7; }, 1, Banner::NewArm,
-       0.22, 1},
-      {"arm gift not yet", 3, [](screens::Flight& f) { f.clock = 3.55; }, 0, Banner::NewArm, 0, 0},
-      {"arm gift fading", 3, [](screens::Flight& f) { f.clock = 7.1; }, 1, Banner::NewArm, 0.22,
-       0.5},
-      {"laser gift", 13, [](screens::Flight& f) { f.clock = 12.6; }, 1, Banner::NewLaser, 0.22,
-       0.5},
-      {"toast 2.2 s old", 1,
-       [](screens::Flight& f) {
-         f.clock = 10;
-         f.toastKey = "co.tank_used";
-         f.toastAt = 7.8;
-       },
-       1, Banner::Toast, 0.32, 0.5},
-      {"banners wait under the pause menu", 3,
-       [](screens::Flight& f) {
-         f.clock = 5;
-         f.toastKey = "co.tank_used";
-         f.toastAt = 4;
-         f.allLostAt = 4;
-         f.paused = true;
-       },
-       0, Banner::Toast, 0, 0},
-      {"toast gone after 2.5 s", 1,
-       [](screens::Flight& f) {
-         f.clock = 10;
-         f.toastKey = "co.tank_used";
-         f.toastAt = 7.5;
-       },
-       0, Banner::Toast, 0, 0},
-      {"outpost open", 1,
-       [](screens::Flight& f) {
-         f.clock = 10;
-         f.outpostFreeAt = 7.3;
-       },
-       1, Banner::OutpostOpen, 0.3, 0.5},
-      {"all ships lost", 1,
-       [](screens::Flight& f) {
-         f.clock = 12;
-         f.allLostAt = 9;
-       },
-       1, Banner::AllLost, 0.4, 1},
-      {"completion hides the gift and outpost banners", 3,
-       [](screens::Flight& f) {
-         f.clock = 5;
-         f.completedAt = 4;
-         f.outpostFreeAt = 4.5;
-       },
-       1, Banner::Complete, 0.5, 1},
+      {"intro at start", 1, {0}, 1, Banner::Intro, 0.22, 1},
+      {"intro still full", 1, {2.7}, 1, Banner::Intro, 0.22, 1},
+      {"intro half gone", 1, {3.1}, 1, Banner::Intro, 0.22, 0.5},
+      {"intro over", 1, {3.5}, 0, Banner::Intro, 0, 0},
+      {"intro hidden while paused", 1, {.clock = 1, .paused = true}, 0, Banner::Intro, 0, 0},
+      {"no intro on the test field", 0, {1}, 0, Banner::Intro, 0, 0},
+      {"arm gift after the intro", 3, {3.7}, 1, Banner::NewArm, 0.22, 1},
+      {"arm gift not yet", 3, {3.55}, 0, Banner::NewArm, 0, 0},
+      {"arm gift fading", 3, {7.1}, 1, Banner::NewArm, 0.22, 0.5},
+      {"laser gift", 13, {12.6}, 1, Banner::NewLaser, 0.22, 0.5},
+      {"toast 2.2 s old", 1, {.clock = 10, .toastAt = 7.8}, 1, Banner::Toast, 0.32, 0.5},
+      {"toast gone after 2.5 s", 1, {.clock = 10, .toastAt = 7.5}, 0, Banner::Toast, 0, 0},
+      {"banners wait under the pause menu",
+       3,
+       {.clock = 5, .toastAt = 4, .allLostAt = 4, .paused = true},
+       0,
+       Banner::Toast,
+       0,
+       0},
+      {"outpost open", 1, {.clock = 10, .outpostFreeAt = 7.3}, 1, Banner::OutpostOpen, 0.3, 0.5},
+      {"all ships lost", 1, {.clock = 12, .allLostAt = 9}, 1, Banner::AllLost, 0.4, 1},
+      {"completion hides the gift and outpost banners",
+       3,
+       {.clock = 5, .outpostFreeAt = 4.5, .completedAt = 4},
+       1,
+       Banner::Complete,
+       0.5,
+       1},
   };
   for (const auto& c : cases) {
     *store::progress() = game::Progress{};
     screens::Flight f(c.level);
-    c.set(f);
+    f.clock = c.at.clock;
+    if (c.at.toastAt >= 0) f.toastKey = "co.tank_used";
+    f.toastAt = c.at.toastAt;
+    f.outpostFreeAt = c.at.outpostFreeAt;
+    f.allLostAt = c.at.allLostAt;
+    f.completedAt = c.at.completedAt;
+    f.paused = c.at.paused;
     const auto shown = banners(f);
     ASSERT_EQ(static_cast<int>(shown.size()), c.count) << c.what;
     if (c.count == 0) continue;
@@ -158,31 +140,110 @@ TEST_F(FlightMessages, ANewerToastReplacesTheOlderAndBannersStackInOrder) {
 TEST_F(FlightMessages, BannerTexts) {
   screens::Flight one(1);
   screens::Flight field(0);
+  const struct {
+    const char* what;
+    const screens::Flight& flight;
+    Banner which;
+    std::string title, subtitle;
+  } cases[] = {
+      {"intro", one, Banner::Intro, "Level 1", "Moon"},
+      {"completion", one, Banner::Complete, "Level complete!", "Level 1  \u00b7  Moon"},
+      {"the test field has no level or world to name", field, Banner::Complete, "Level complete!",
+       ""},
+      {"arm gift", one, Banner::NewArm, i18n::T("eq.arm_new"), i18n::T("eq.arm_new_hint")},
+  };
   std::string title, subtitle;
-  screens::bannerText(one, Banner::Intro, title, subtitle);
-  EXPECT_EQ(title, "Level 1");
-  EXPECT_EQ(subtitle, "Moon");
-  screens::bannerText(one, Banner::Complete, title, subtitle);
-  EXPECT_EQ(title, "Level complete!");
-  EXPECT_EQ(subtitle, "Level 1  \u00b7  Moon");
-  screens::bannerText(field, Banner::Complete, title, subtitle);
-  EXPECT_EQ(title, "Level complete!");
-  EXPECT_EQ(subtitle, "") << "the test field has no level or world to name";
-  screens::bannerText(one, Banner::NewArm, title, subtitle);
-  EXPECT_EQ(title, i18n::T("eq.arm_new"));
-  EXPECT_EQ(subtitle, i18n::T("eq.arm_new_hint"));
+  for (const auto& c : cases) {
+    screens::bannerText(c.flight, c.which, title, subtitle);
+    EXPECT_EQ(title, c.title) << c.what;
+    EXPECT_EQ(subtitle, c.subtitle) << c.what;
+  }
 }
 
-// The box is filled at 0.6 of the fade: its top rim, above the title, shows the strength.
-TEST_F(FlightMessages, TheIntroBoxFadesOnTheOverlay) {
+// What reaches the overlay at one pixel: the intro box's top rim above its title, filled at 0.6
+// of the fade, and the hint pill hanging 70 px above the bottom; neither under the pause menu.
+TEST_F(FlightMessages, BannerAndPillAlphaOnTheOverlay) {
+  const int boxRim = static_cast<int>(0.22 * 720) + 4;
+  const int pill = 720 - 70 + 3;
+  const struct {
+    const char* what;
+    double clock;
+    bool paused;
+    int y;
+    double alpha;
+  } cases[] = {
+      {"intro box full", 2.7, false, boxRim, 0.6 * 255},
+      {"intro box half faded", 3.1, false, boxRim, 0.3 * 255},
+      {"intro box under the pause menu", 3.1, true, boxRim, 0},
+      {"hint pill after the intro", 5, false, pill, 0.65 * 255},
+      {"hint pill under the pause menu", 5, true, pill, 0},
+  };
+  for (const auto& c : cases) {
+    screens::Flight f(1);
+    f.clock = c.clock;
+    f.paused = c.paused;
+    const int alpha = alphaAt(f, 640, c.y);
+    if (c.alpha == 0) {
+      EXPECT_EQ(alpha, 0) << c.what;
+    } else {
+      EXPECT_NEAR(alpha, c.alpha, 2) << c.what;
+    }
+  }
+}
+
+// Every banner's box and texts stay inside a small window in every language: the outermost
+// columns of the overlay stay clear.
+TEST(FlightBanners, StayOnASmallScreenInEveryLanguage) {
+  const std::string before = i18n::language();
+  const int w = 820, hgt = 460;
+  ScreenHarness h(w, hgt, app::uiScale(w, hgt));
+  const struct {
+    const char* what;
+    std::function<void(screens::Flight&)> set;
+  } states[] = {
+      {"gift with its hint",
+       [](screens::Flight& f) {
+         f.clock = 4;
+         f.armGifted = true;
+       }},
+      {"laser with its hint",
+       [](screens::Flight& f) {
+         f.clock = 9;
+         f.laserGifted = true;
+       }},
+      {"completion and toast",
+       [](screens::Flight& f) {
+         f.clock = 20;
+         f.completedAt = 19;
+         f.toastKey = "co.shield_used";
+         f.toastAt = 19.5;
+       }},
+      {"outpost open and all lost",
+       [](screens::Flight& f) {
+         f.clock = 20;
+         f.outpostFreeAt = 19.5;
+         f.allLostAt = 19.5;
+       }},
+  };
+  *store::progress() = game::Progress{};
   screens::Flight f(1);
-  const int x = 640, y = static_cast<int>(0.22 * 720) + 4;
-  f.clock = 2.7;
-  EXPECT_NEAR(alphaAt(f, x, y), 0.6 * 255, 2);
-  f.clock = 3.1;
-  EXPECT_NEAR(alphaAt(f, x, y), 0.3 * 255, 2);
-  f.paused = true;
-  EXPECT_EQ(alphaAt(f, x, y), 0);
+  for (const i18n::Language& lang : i18n::languages()) {
+    i18n::setLanguage(lang.code);
+    for (const auto& st : states) {
+      f.armGifted = f.laserGifted = false;
+      f.completedAt = f.toastAt = f.outpostFreeAt = -1;
+      f.allLostAt = -100;
+      f.toastKey.clear();
+      st.set(f);
+      h.frame([&](app::Ctx& c) { f.drawMessages(c); });
+      int edge = 0;
+      for (int y = 0; y < hgt; ++y) {
+        for (int x : {0, 1, 2, w - 3, w - 2, w - 1}) edge += (h.pixel(x, y) >> 24) > 0 ? 1 : 0;
+      }
+      EXPECT_EQ(edge, 0) << lang.code << ": " << st.what;
+    }
+  }
+  i18n::setLanguage(before);
 }
 
 TEST_F(FlightMessages, HintPillRules) {
@@ -291,16 +352,6 @@ TEST_F(FlightMessages, HintPillRules) {
     c.set(f);
     EXPECT_EQ(hint(f), c.want) << c.what;
   }
-}
-
-// The pill hangs 70 px above the bottom and is not drawn under the pause menu.
-TEST_F(FlightMessages, TheHintPillShowsOnlyWhileFlying) {
-  screens::Flight f(1);
-  f.clock = 5;  // after the intro
-  const int x = 640, y = 720 - 70 + 3;
-  EXPECT_NEAR(alphaAt(f, x, y), 0.65 * 255, 2);
-  f.paused = true;
-  EXPECT_EQ(alphaAt(f, x, y), 0);
 }
 
 }  // namespace

@@ -148,8 +148,8 @@ TEST_F(SettingsScreen, ConfirmOpensTheListWithoutChoosing) {
 
 TEST_F(SettingsScreen, LockedDifficultiesAreDisabledWithPadlocks) {
   auto lockPixels = [&](int i) {
-    const int x = static_cast<int>(671 + i * 131 + 123 - 13);
-    return qdtest::countPixels(h, x - 5, 284, x + 5, 296, [](uint32_t p) {
+    const int x = static_cast<int>(671 + i * 131 + 123 - 10);
+    return qdtest::countPixels(h, x - 5, 279, x + 5, 290, [](uint32_t p) {
       return qdtest::red(p) > 90 && qdtest::blue(p) > 110 && qdtest::red(p) < 200;
     });
   };
@@ -171,6 +171,39 @@ TEST_F(SettingsScreen, LockedDifficultiesAreDisabledWithPadlocks) {
       EXPECT_FALSE(fs::exists(qdtest::progressFile()));
     }
   }
+}
+
+// A long name reaches near the button's right edge: the padlock sits above its capitals. The
+// lowest padlock row, with the names locked, against the highest row of the names, open.
+TEST_F(SettingsScreen, PadlocksStayAboveLongDifficultyNames) {
+  const std::string before = i18n::language();
+  for (const char* lang : {"de", "el", "ru"}) {
+    SCOPED_TRACE(lang);
+    i18n::setLanguage(lang);
+    int lockBottom = 0, labelTop = 1000;
+    for (int max : {0, 3}) {
+      store::progress()->maxDifficulty = max;
+      qdtest::startOn(h, nav::Id::Settings);
+      h.navFrame();
+      for (int i = 1; i <= 3; ++i) {
+        const int x0 = static_cast<int>(671 + i * 131), x1 = x0 + 123;
+        for (int y = 278; y < 318; ++y) {
+          for (int x = x0 + 6; x < x1 - 6; ++x) {
+            const uint32_t p = h.pixel(x, y);
+            if (max == 0 && x >= x1 - 16 && qdtest::blue(p) > 150 && (p >> 24) > 0x80) {
+              lockBottom = std::max(lockBottom, y);
+            }
+            if (max == 3 && qdtest::red(p) > 200 && qdtest::blue(p) > 200 && (p >> 24) > 0xC0) {
+              labelTop = std::min(labelTop, y);
+            }
+          }
+        }
+      }
+    }
+    EXPECT_GT(lockBottom, 0);
+    EXPECT_LT(lockBottom, labelTop);
+  }
+  i18n::setLanguage(before);
 }
 
 TEST_F(SettingsScreen, TheNoteFollowsTheHighestOpenDifficulty) {

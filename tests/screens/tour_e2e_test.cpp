@@ -150,8 +150,10 @@ std::string tourDir(const Tour& t) {
 
 // The game has drawn for the given number of seconds of its own clock and no painter has work
 // queued: the once-a-second statistics lines say so. A frame advances the clock by at most
-// 0.1 s, so on a slow machine a second of frames can be less than a second of game.
+// 0.1 s, so on a slow machine a second of frames can be less than a second of game, and a
+// second holding one long frame (a cold paint) lost all of that frame but its 0.1 s.
 bool settled(const std::string& err, double seconds) {
+  static const std::string kLongest = "(l\u00e4ngstes ";
   double clock = 0;
   size_t at = 0;
   while ((at = err.find("[stats] ", at)) != std::string::npos) {
@@ -159,7 +161,12 @@ bool settled(const std::string& err, double seconds) {
     if (end == std::string::npos) return false;
     const std::string line = err.substr(at, end - at);
     if (line.find(" fps ") != std::string::npos) {
-      clock += std::min(1.0, 0.1 * std::atoi(line.c_str() + 8));
+      const size_t longest = line.find(kLongest);
+      const double lost =
+          longest == std::string::npos
+              ? 0
+              : std::max(0.0, std::atof(line.c_str() + longest + kLongest.size()) / 1000 - 0.1);
+      clock += std::max(0.0, std::min(1.0, 0.1 * std::atoi(line.c_str() + 8)) - lost);
       if (clock >= seconds && line.find("Malfaden 0 ") != std::string::npos) return true;
     }
     at = end;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/widgets.h"
 #include "game/levels.h"
 #include "game/rescue.h"
 #include "gfx/draw.h"
@@ -33,8 +34,12 @@ void appendWorldName(std::string& out, const game::Site& site) {
   out += i18n::T(key);
 }
 
+// Centred, and faded with the banner.
 gfx::TextStyle messageStyle(double size, bool bold, std::uint32_t color, double alpha) {
-  return gfx::TextStyle{gfx::kUiFamily, size, bold, false, color, alpha, 1, 0, 0.6};
+  gfx::TextStyle t = ui::textStyle(size, bold, color, 0);
+  t.alpha = alpha;
+  t.align = 1;
+  return t;
 }
 
 void drawBanner(app::Ctx& ctx, double top, double fade, const std::string& title,
