@@ -169,8 +169,16 @@ PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle&
     c.language = language;
   }
 
+  // The user-to-device transform with the target's device scale: a HiDPI surface hints and
+  // sizes glyphs for its own pixels.
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
+  m.xx *= sx;
+  m.yx *= sy;
+  m.xy *= sx;
+  m.yy *= sy;
   const char* family = style.family != nullptr ? style.family : kUiFamily;
   const uint64_t hash = hashOf(text, family, style, m);
   int& bucket = c.buckets[hash & (kBuckets - 1)];

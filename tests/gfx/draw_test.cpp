@@ -186,6 +186,10 @@ TEST_F(Text, ChangedTextStyleFitOrTransformIsLaidOutAfresh) {
       {"family", [](gfx::TextStyle& s, std::string&, cairo_t*) { s.family = "Noto Sans Thai"; }},
       {"fit", [](gfx::TextStyle& s, std::string&, cairo_t*) { s.maxWidth = 20; }},
       {"scale", [](gfx::TextStyle&, std::string&, cairo_t* cr) { cairo_scale(cr, 0.5, 0.5); }},
+      {"device scale",
+       [](gfx::TextStyle&, std::string&, cairo_t* cr) {
+         cairo_surface_set_device_scale(cairo_get_target(cr), 2, 2);
+       }},
   };
   for (const Case& c : cases) {
     gfx::TextStyle s = base;
@@ -196,6 +200,7 @@ TEST_F(Text, ChangedTextStyleFitOrTransformIsLaidOutAfresh) {
     gfx::drawText(canvas.cr, 0, 0, text, s);
     EXPECT_EQ(gfx::detail::textCacheCounts().misses, before.misses + 1) << c.what;
     cairo_restore(canvas.cr);
+    cairo_surface_set_device_scale(canvas.surface, 1, 1);
   }
   // A translation alone keeps the layout.
   cairo_translate(canvas.cr, 13.5, 7.25);
