@@ -1,6 +1,6 @@
 // The text layout cache behind measureText and drawText: every text is shaped and measured once
 // per style, fit and transform and then drawn from its kept layout; the counts are for tests of
-// its reuse rules.
+// its reuse rules. Main thread only, as all interface drawing.
 #pragma once
 
 #include <cairo.h>
