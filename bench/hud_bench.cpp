@@ -1,16 +1,20 @@
 // Main-thread cost of one whole flight HUD frame at 1280 x 720 with every piece showing
 // (status panel, guides, minimap, column, gains, tag, marker, radar arrows, pad, dials,
-// badge), drawn onto a cairo image surface without upload.
+// badge), drawn onto a cairo image surface without upload: standing still, in flight with the
+// numbers changing, and the text layout cache's hit against a text shaped afresh.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "game/combat.h"
 #include "game/levels.h"
 #include "game/rescue.h"
 #include "game/ship.h"
 #include "gfx/draw.h"
+#include "gfx/text_cache.h"
 #include "hud/column.h"
 #include "hud/guidance_marker.h"
 #include "hud/hud.h"
@@ -97,7 +101,8 @@ struct Flight {
   }
 };
 
-// One piece or the whole frame per iteration onto a cleared overlay.
+// One piece or the whole frame per iteration onto a cleared overlay; draw may change the flight
+// for the next frame. Reports the text layouts shaped and reused per frame.
 template <typename Draw>
 void runFrames(benchmark::State& state, Draw draw) {
   if (std::getenv("TQDELVEWICK_ASSET_DIR") == nullptr) {
@@ -113,15 +118,20 @@ void runFrames(benchmark::State& state, Draw draw) {
   ctx.height = 720;
   ctx.scale = 1;
   Flight f;
+  const gfx::detail::TextCacheCounts start = gfx::detail::textCacheCounts();
   for (auto _ : state) {
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_restore(cr);
-    draw(ctx, f.info);
+    draw(ctx, f);
     ctx.time += 1.0 / 60;
     benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
   }
+  const gfx::detail::TextCacheCounts end = gfx::detail::textCacheCounts();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["text_shaped"] = (end.misses - start.misses) / n;
+  state.counters["text_reused"] = (end.hits - start.hits) / n;
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
 }
@@ -130,44 +140,84 @@ const gfx::Rect kMap{1280 - 18 - 340, 18, 340, 124};
 const gfx::Rect kNone;
 
 void BM_HudFrame(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, const gfx::HudInfo& i) { gfx::drawHud(c, i); });
+  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawHud(c, f.info); });
 }
-void BM_ClearOnly(benchmark::State& s) {
-  runFrames(s, [](app::Ctx&, const gfx::HudInfo&) {});
-}
-void BM_OneSmallRect(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, const gfx::HudInfo&) {
-    gfx::fillRect(c.cr, {10, 10, 4, 4}, 0xffffff, 1);
+// A descent: the speeds, the altitude and the fuel move every frame as in flight, so the status
+// panel repaints whenever a shown digit or a bar's half pixel changes.
+void BM_HudFrameFlying(benchmark::State& s) {
+  int frame = 0;
+  runFrames(s, [&frame](app::Ctx& c, Flight& f) {
+    const double t = (frame++ % 600) / 60.0;
+    f.ship.vel = {0.4 + 0.3 * std::sin(t), -2.8 + 0.5 * t};
+    f.info.altitude = 40 - 6 * t;
+    f.ship.fuel = f.spec.fuelCapacity * (1 - 0.01 * t);
+    gfx::drawHud(c, f.info);
   });
 }
+// One HUD-sized text drawn again unchanged, and a text new every time (a counter that changes
+// every frame) that is shaped and measured afresh.
+void BM_TextReused(benchmark::State& s) {
+  runFrames(s, [](app::Ctx& c, Flight&) {
+    gfx::TextStyle st;
+    st.size = 19;
+    st.bold = true;
+    gfx::drawText(c.cr, 100, 100, "12345 XP", st);
+  });
+}
+void BM_TextShaped(benchmark::State& s) {
+  int n = 0;
+  runFrames(s, [&n](app::Ctx& c, Flight&) {
+    gfx::TextStyle st;
+    st.size = 19;
+    st.bold = true;
+    gfx::drawText(c.cr, 100, 100, std::to_string(10000 + n++) + " XP", st);
+  });
+}
+void BM_ClearOnly(benchmark::State& s) {
+  runFrames(s, [](app::Ctx&, Flight&) {});
+}
+void BM_OneSmallRect(benchmark::State& s) {
+  runFrames(s, [](app::Ctx& c, Flight&) { gfx::fillRect(c.cr, {10, 10, 4, 4}, 0xffffff, 1); });
+}
 void BM_StatusPanel(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, const gfx::HudInfo& i) { gfx::drawStatusPanel(c, i); });
+  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawStatusPanel(c, f.info); });
 }
 void BM_Minimap(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, const gfx::HudInfo& i) { gfx::drawMap(c, kMap, i); });
+  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawMap(c, kMap, f.info); });
 }
 void BM_Column(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, const gfx::HudInfo& i) { gfx::drawColumn(c, i); });
+  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawColumn(c, f.info); });
 }
 void BM_Gains(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, const gfx::HudInfo& i) { gfx::drawPops(c, i, {1200, 110}); });
+  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawPops(c, f.info, {1200, 110}); });
 }
 void BM_TagAndMarker(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, const gfx::HudInfo& i) {
-    gfx::drawTarget(c, i, kMap, kNone, kNone, gfx::drawLevelTag(c, i));
+  runFrames(s, [](app::Ctx& c, Flight& f) {
+    gfx::drawTarget(c, f.info, kMap, kNone, kNone, gfx::drawLevelTag(c, f.info));
   });
 }
 void BM_GuidesArrowsBadge(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, const gfx::HudInfo& i) {
-    gfx::drawLandingGuides(c, i);
-    gfx::drawRadarArrows(c, i);
-    gfx::drawBadge(c, i);
+  runFrames(s, [](app::Ctx& c, Flight& f) {
+    gfx::drawLandingGuides(c, f.info);
+    gfx::drawRadarArrows(c, f.info);
+    gfx::drawBadge(c, f.info);
+  });
+}
+void BM_Pad(benchmark::State& s) {
+  runFrames(s, [](app::Ctx& c, Flight&) {
+    gfx::PadState p;
+    p.hasLaser = p.hasArm = true;
+    p.laserCharge = 0.7;
+    gfx::drawPad(c, p);
   });
 }
 void BM_Dials(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, const gfx::HudInfo& i) { gfx::drawDials(c, i); });
+  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawDials(c, f.info); });
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudFrameFlying)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextReused)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextShaped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneSmallRect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatusPanel)->Unit(benchmark::kMicrosecond);
@@ -176,6 +226,7 @@ BENCHMARK(BM_Column)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Gains)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TagAndMarker)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GuidesArrowsBadge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Dials)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

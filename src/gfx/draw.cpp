@@ -1,5 +1,5 @@
-// The overlay's drawing helpers, its one cached text layout and the
-// registration of the bundled font files.
+// The overlay's drawing helpers, its text (through the layout cache) and the registration of
+// the bundled font files.
 #include "gfx/draw.h"
 
 #include <fontconfig/fontconfig.h>
@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "gfx/text_cache.h"
 #include "platform/paths.h"
@@ -29,87 +28,12 @@ constexpr const char* kFontFiles[] = {
     "assets/fonts/NotoSansThai-Regular.ttf",
 };
 
-struct TextCache {
-  PangoLayout* layout = nullptr;
-  cairo_t* context = nullptr;
-  PangoFontDescription* desc = nullptr;
-  std::string family;
-  double pixelSize = -1;
-  bool bold = false;
-  bool italic = false;
-  detail::TextCacheCounts counts;
-};
-
-TextCache& cache() {
-  static TextCache c;
-  return c;
-}
-
-PangoLayout* layoutFor(cairo_t* cr, const std::string& text, const TextStyle& style,
-                       double factor) {
-  TextCache& c = cache();
-  if (c.layout == nullptr || c.context != cr) {
-    if (c.layout != nullptr) g_object_unref(c.layout);
-    c.layout = pango_cairo_create_layout(cr);
-    c.context = cr;
-    c.pixelSize = -1;
-    ++c.counts.layouts;
-  }
-  const double px = style.size * factor;
-  const char* family = style.family != nullptr ? style.family : kUiFamily;
-  if (c.desc == nullptr || c.family != family || c.pixelSize != px || c.bold != style.bold ||
-      c.italic != style.italic) {
-    if (c.desc != nullptr) pango_font_description_free(c.desc);
-    c.desc = pango_font_description_new();
-    pango_font_description_set_family(c.desc, family);
-    pango_font_description_set_absolute_size(c.desc, px * PANGO_SCALE);
-    pango_font_description_set_weight(c.desc, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(c.desc,
-                                     style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    c.family = family;
-    c.pixelSize = px;
-    c.bold = style.bold;
-    c.italic = style.italic;
-    pango_layout_set_font_description(c.layout, c.desc);
-    ++c.counts.descriptions;
-  }
-  // Setting the text throws the layout away even when it is the same; a measure followed by the
-  // draw of one text, and the fit rule's trial, would shape it twice.
-  if (std::strcmp(pango_layout_get_text(c.layout), text.c_str()) != 0) {
-    pango_layout_set_text(c.layout, text.c_str(), -1);
-  }
-  return c.layout;
-}
-
-// Lays the text out under the fit rule; returns the layout and its size.
-PangoLayout* fitted(cairo_t* cr, const std::string& text, const TextStyle& style, int* w, int* h) {
-  double factor = 1;
-  if (style.maxWidth > 0) {
-    int natural = 0;
-    pango_layout_get_pixel_size(layoutFor(cr, text, style, 1), &natural, nullptr);
-    if (natural > style.maxWidth && natural > 0) {
-      factor = std::max(style.maxWidth / natural, style.minScale);
-    }
-  }
-  PangoLayout* layout = layoutFor(cr, text, style, factor);
-  pango_layout_get_pixel_size(layout, w, h);
-  return layout;
-}
-
 int appFaces(FcConfig* config) {
   const FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
   return set != nullptr ? set->nfont : 0;
 }
 
 }  // namespace
-
-namespace detail {
-
-TextCacheCounts textCacheCounts() {
-  return cache().counts;
-}
-
-}  // namespace detail
 
 void setColor(cairo_t* cr, uint32_t rgb, double alpha) {
   cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
@@ -196,7 +120,7 @@ void softShadowFromPath(cairo_t* cr, double dx, double dy, double spread, uint32
 void measureText(cairo_t* cr, const std::string& text, const TextStyle& style, double* width,
                  double* height) {
   int w = 0, h = 0;
-  fitted(cr, text, style, &w, &h);
+  detail::cachedLayout(cr, text, style, &w, &h);
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;
 }
@@ -204,7 +128,7 @@ void measureText(cairo_t* cr, const std::string& text, const TextStyle& style, d
 void drawText(cairo_t* cr, double x, double y, const std::string& text, const TextStyle& style) {
   if (text.empty()) return;
   int w = 0, h = 0;
-  PangoLayout* layout = fitted(cr, text, style, &w, &h);
+  PangoLayout* layout = detail::cachedLayout(cr, text, style, &w, &h);
   if (style.align == 1) x -= 0.5 * w;
   if (style.align == 2) x -= w;
   setColor(cr, style.color, style.alpha);
@@ -216,7 +140,7 @@ void drawTextCentered(cairo_t* cr, double x, double y, const std::string& text,
                       const TextStyle& style) {
   if (text.empty()) return;
   int w = 0, h = 0;
-  PangoLayout* layout = fitted(cr, text, style, &w, &h);
+  PangoLayout* layout = detail::cachedLayout(cr, text, style, &w, &h);
   setColor(cr, style.color, style.alpha);
   cairo_move_to(cr, x - 0.5 * w, y - 0.5 * h);
   pango_cairo_show_layout(cr, layout);
@@ -225,6 +149,8 @@ void drawTextCentered(cairo_t* cr, double x, double y, const std::string& text,
 bool registerBundledFonts() {
   FcConfig* config = FcConfigGetCurrent();
   if (config == nullptr) return false;
+  // Layouts shaped before may have fallen back to other faces.
+  detail::clearTextCache();
   bool all = true;
   for (const char* rel : kFontFiles) {
     const std::string path = paths::asset(rel);

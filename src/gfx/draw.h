@@ -1,6 +1,6 @@
 // Cairo drawing helpers and text for the interface overlay: colours as 0xRRGGBB
 // with a separate alpha, shapes, a soft shadow, and text measured and drawn
-// through one cached Pango layout. All lengths are the context's user units
+// through the text layout cache. All lengths are the context's user units
 // (logical pixels, y down, on the overlay).
 #pragma once
 

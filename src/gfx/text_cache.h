@@ -1,13 +1,36 @@
-// What the text layout cache has built so far; for tests of its reuse rules.
+// The text layout cache behind measureText and drawText: every text is shaped and measured once
+// per style, fit and transform and then drawn from its kept layout; the counts are for tests of
+// its reuse rules. Main thread only, as all interface drawing.
 #pragma once
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include <string>
+
+#include "gfx/draw.h"
 
 namespace gfx::detail {
 
+// Texts kept at most; the least recently used one makes room for a new one.
+inline constexpr int kTextCacheCapacity = 512;
+
 struct TextCacheCounts {
-  int layouts = 0;       // Pango layouts made (one per new cairo context)
+  int layouts = 0;       // Pango layouts made
   int descriptions = 0;  // font descriptions built (style or size changed)
+  int hits = 0;          // texts drawn or measured from a kept layout
+  int misses = 0;        // texts shaped and measured afresh
+  int entries = 0;       // texts kept now
 };
 
 TextCacheCounts textCacheCounts();
+
+// The laid-out text under the fit rule for drawing on cr, with its size in whole logical pixels.
+// The cache owns the layout; it stays valid until the next call.
+PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle& style, int* w,
+                          int* h);
+
+// Forgets every kept layout, for when the fonts or the interface language change.
+void clearTextCache();
 
 }  // namespace gfx::detail

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "gfx/cached_layer.h"
 #include "hud/hud_common.h"
 
 namespace gfx {
@@ -194,10 +196,24 @@ XpLook xpLook(double flash) {
   return {flash > 0.5 ? 0xd8ffe4u : 0x6aff9au, 1 + 0.28 * flash};
 }
 
-ColumnResult drawColumn(app::Ctx& ctx, const HudInfo& info) {
-  cairo_t* cr = ctx.cr;
-  const double u = ctx.scale, m = 18 * u, W = ctx.width;
-  const ColumnLayout L = columnLayout(ctx, info);
+namespace {
+
+// What the column is painted from.
+struct ColumnFrame {
+  const HudInfo* info;
+  const ColumnLayout* layout;
+  const std::string* xp;
+  double xpWidth;       // the XP text's width in the half-size group's units
+  core::Vec2 xpCentre;  // in the same units
+  double u;
+  double width;
+};
+
+void paintColumn(cairo_t* cr, const void* data) {
+  const ColumnFrame& f = *static_cast<const ColumnFrame*>(data);
+  const HudInfo& info = *f.info;
+  const double u = f.u, m = 18 * u, W = f.width;
+  const ColumnLayout& L = *f.layout;
   const Rect& S = L.ships;
   const Rect& C = L.credits;
 
@@ -233,12 +249,10 @@ ColumnResult drawColumn(app::Ctx& ctx, const HudInfo& info) {
   value.color = 0xffd24a;
   drawText(cr, C.x + 40 * u, lineY - 0.62 * value.size, std::to_string(info.credits), value);
 
-  const std::string xp = std::to_string(info.xpShown) + " XP";
+  const std::string& xp = *f.xp;
   value.align = 2;
   const double xr = C.x + C.w - 14 * u;
-  double tw = 0, th = 0;
-  measureText(cr, xp, value, &tw, &th);
-  const double gx = xr - tw / 2, gy = lineY;
+  const double tw = f.xpWidth, gx = f.xpCentre.x, gy = f.xpCentre.y;
   const XpLook look = xpLook(info.xpFlash);
   value.color = look.colour;
   if (info.xpFlash > 0) {
@@ -309,6 +323,73 @@ ColumnResult drawColumn(app::Ctx& ctx, const HudInfo& info) {
                      left ? 0xffb0a0 : 0x9cf8bc);
   }
   cairo_restore(cr);
+}
+
+// Everything the column shows: counts, numbers, the lost ship's blink phase and the XP flash
+// (which animates, so it repaints while it lasts).
+uint64_t columnKey(const ColumnFrame& f) {
+  const HudInfo& info = *f.info;
+  uint64_t h = kHashStart;
+  h = hashMix(h, f.u);
+  h = hashMix(h, f.width);
+  h = hashMix(h, info.shipsTotal);
+  h = hashMix(h, info.shipsLeft);
+  const bool blinking = info.shipLostAgo >= 0 && info.shipLostAgo < 2;
+  h = hashMix(h, blinking ? (std::fmod(info.shipLostAgo, 0.4) < 0.2 ? 1 : 2) : 0);
+  h = hashMix(h, info.spec != nullptr ? info.spec->seats : 0);
+  h = hashMix(h, info.ship != nullptr ? info.ship->passengers : 0);
+  h = hashMix(h, static_cast<double>(info.credits));
+  h = hashText(h, *f.xp);
+  h = hashMix(h, info.xpFlash > 0 ? info.xpFlash : 0);
+  for (int k : info.stock) h = hashMix(h, k);
+  h = hashMix(h, info.hasMiner);
+  h = hashMix(h, info.cargo);
+  h = hashMix(h, info.guardsTotal);
+  h = hashMix(h, info.guardsLeft);
+  return h;
+}
+
+CachedLayer& columnLayer() {
+  static CachedLayer layer;
+  return layer;
+}
+
+}  // namespace
+
+ColumnResult drawColumn(app::Ctx& ctx, const HudInfo& info) {
+  cairo_t* cr = ctx.cr;
+  const double u = ctx.scale, m = 18 * u, W = ctx.width;
+  const ColumnLayout L = columnLayout(ctx, info);
+  const Rect& C = L.credits;
+  // One buffer for the run: the XP text is measured and keyed every frame (main thread).
+  static std::string xp;
+  xp.clear();
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(info.xpShown));
+  xp += digits;
+  xp += " XP";
+
+  // The XP text's size where it is drawn, at half size: the big gains fly to its centre.
+  TextStyle value = valueStyle(u);
+  value.align = 2;
+  double tw = 0, th = 0;
+  cairo_save(cr);
+  cairo_translate(cr, W - m, m);
+  cairo_scale(cr, 0.5, 0.5);
+  cairo_translate(cr, -(W - m), -m);
+  measureText(cr, xp, value, &tw, &th);
+  cairo_restore(cr);
+  const double gx = C.x + C.w - 14 * u - tw / 2, gy = C.y + 20 * u;
+
+  ColumnFrame f{&info, &L, &xp, tw, {gx, gy}, u, W};
+  // The XP flash's glow reaches past the credits panel.
+  const double rad = 0.9 * tw;
+  const Rect glow = columnToScreen(ctx, Rect{gx - rad, gy - rad, 2 * rad, 2 * rad});
+  const Rect& s = L.screen;
+  const double x0 = std::min(s.x, glow.x) - 2 * u, y0 = std::min(s.y, glow.y) - 2 * u;
+  const double x1 = std::max(s.x + s.w, glow.x + glow.w) + 2 * u;
+  const double y1 = std::max(s.y + s.h, glow.y + glow.h) + 2 * u;
+  drawCached(cr, columnLayer(), columnKey(f), {x0, y0, x1 - x0, y1 - y0}, paintColumn, &f);
   return {L.screen, columnToScreen(ctx, gx, gy)};
 }
 

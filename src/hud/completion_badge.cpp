@@ -2,6 +2,7 @@
 // when the level is done, small under the level tag while resting on the base pad.
 #include <cmath>
 
+#include "gfx/cached_layer.h"
 #include "hud/hud_common.h"
 #include "hud/world_marks.h"
 
@@ -18,11 +19,17 @@ BadgePlace badgePlace(const app::Ctx& ctx, const HudInfo& info) {
   return b;
 }
 
-void drawBadge(app::Ctx& ctx, const HudInfo& info) {
-  const BadgePlace b = badgePlace(ctx, info);
-  if (!b.shown) return;
-  cairo_t* cr = ctx.cr;
-  const double u = ctx.scale, R = 26 * u * b.s, cx = b.cx, cy = b.cy;
+namespace {
+
+struct BadgeFrame {
+  BadgePlace place;
+  double u;
+};
+
+void paintBadge(cairo_t* cr, const void* data) {
+  const BadgeFrame& f = *static_cast<const BadgeFrame*>(data);
+  const BadgePlace& b = f.place;
+  const double u = f.u, R = 26 * u * b.s, cx = b.cx, cy = b.cy;
   fillCircle(cr, cx, cy, 1.35 * R, 0x2fd06a, 0.18);
   fillCircle(cr, cx, cy, R, 0x1d9a4c, 0.85);
   strokeCircle(cr, cx, cy, R, 2 * u * b.s, 0xb8ffd0, 0.9);
@@ -37,6 +44,19 @@ void drawBadge(app::Ctx& ctx, const HudInfo& info) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
   cairo_restore(cr);
+}
+
+}  // namespace
+
+// The badge only changes while it grows, so it is painted once per size and place.
+void drawBadge(app::Ctx& ctx, const HudInfo& info) {
+  const BadgePlace b = badgePlace(ctx, info);
+  if (!b.shown) return;
+  static CachedLayer layer;
+  const BadgeFrame f{b, ctx.scale};
+  const double r = 1.35 * 26 * ctx.scale * b.s + 2 * ctx.scale;
+  const uint64_t key = hashMix(hashMix(hashMix(hashMix(kHashStart, b.cx), b.cy), b.s), ctx.scale);
+  drawCached(ctx.cr, layer, key, {b.cx - r, b.cy - r, 2 * r, 2 * r}, paintBadge, &f);
 }
 
 }  // namespace gfx

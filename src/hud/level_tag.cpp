@@ -7,6 +7,7 @@
 
 #include "game/levels.h"
 #include "game/rescue.h"
+#include "gfx/cached_layer.h"
 #include "hud/hud_common.h"
 #include "platform/i18n.h"
 
@@ -40,6 +41,38 @@ void buildLevelTag(const HudInfo& info, std::string& text) {
   }
 }
 
+// What the tag is painted from.
+struct TagFrame {
+  const std::string* text;
+  const char* counter;  // null without a rescue
+  uint32_t counterColour;
+  double tw;
+  double u;
+  Rect pill;
+};
+
+void paintTag(cairo_t* cr, const void* data) {
+  const TagFrame& f = *static_cast<const TagFrame*>(data);
+  const double u = f.u, h = f.pill.h;
+  TextStyle L = labelStyle(u);
+  cairo_new_path(cr);
+  fillRoundedRect(cr, f.pill, h / 2, 0x05070c, 0.55);
+  strokeRoundedRect(cr, f.pill, h / 2, 1.2 * u, 0xff8a2a, 0.55);
+  drawText(cr, f.pill.x + 14 * u, 15 * u, *f.text, L);
+  if (f.counter != nullptr) {
+    const double x0 = f.pill.x + 14 * u + f.tw + 10 * u;
+    drawLine(cr, x0, 16 * u, x0, 10 * u + h - 6 * u, u, 0xffffff, 0.3);
+    iconPerson(cr, x0 + 15 * u, 10 * u + h / 2, 16 * u, 0x5cf08e, true);
+    L.color = f.counterColour;
+    drawText(cr, x0 + 26 * u, 15 * u, f.counter, L);
+  }
+}
+
+CachedLayer& tagLayer() {
+  static CachedLayer layer;
+  return layer;
+}
+
 }  // namespace
 
 std::string levelTagText(const HudInfo& info) {
@@ -71,18 +104,15 @@ Rect drawLevelTag(app::Ctx& ctx, const HudInfo& info) {
 
   const double h = th + 10 * u;
   const Rect pill{ctx.width / 2 - (tw + extra) / 2 - 14 * u, 10 * u, tw + extra + 28 * u, h};
-  cairo_new_path(cr);
-  fillRoundedRect(cr, pill, h / 2, 0x05070c, 0.55);
-  strokeRoundedRect(cr, pill, h / 2, 1.2 * u, 0xff8a2a, 0.55);
-  drawText(cr, pill.x + 14 * u, 15 * u, text, L);
-
-  if (info.rescue != nullptr) {
-    const double x0 = pill.x + 14 * u + tw + 10 * u;
-    drawLine(cr, x0, 16 * u, x0, 10 * u + h - 6 * u, u, 0xffffff, 0.3);
-    iconPerson(cr, x0 + 15 * u, 10 * u + h / 2, 16 * u, 0x5cf08e, true);
-    L.color = info.rescue->delivered < people ? 0xffffff : 0x9cf8bc;
-    drawText(cr, x0 + 26 * u, 15 * u, counter, L);
-  }
+  const uint32_t colour =
+      info.rescue != nullptr && info.rescue->delivered < people ? 0xffffff : 0x9cf8bc;
+  const TagFrame f{&text, info.rescue != nullptr ? counter : nullptr, colour, tw, u, pill};
+  // The pill's place follows from the texts' sizes, so the texts and the frame's size decide it.
+  uint64_t key = hashText(hashText(kHashStart, text), f.counter != nullptr ? counter : "-");
+  key = hashMix(hashMix(hashMix(key, colour), u), ctx.width);
+  const double pad = 2 * u;
+  drawCached(cr, tagLayer(), key, {pill.x - pad, pill.y - pad, pill.w + 2 * pad, pill.h + 2 * pad},
+             paintTag, &f);
   return pill;
 }
 

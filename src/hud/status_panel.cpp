@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gfx/cached_layer.h"
 #include "hud/hud_common.h"
 #include "hud/pad.h"
 
@@ -124,24 +125,24 @@ void altitudeRow(Rows& r, const HudInfo& info) {
   rowTexts(r, y, altitudeText(info.hasGround, info.altitude).c_str(), kValueWhite, "m");
 }
 
-void fuelRow(Rows& r, const app::Ctx& ctx, const HudInfo& info) {
+void fuelRow(Rows& r, double time, const HudInfo& info) {
   const double y = rowY(r, 3), u = r.u, m = r.m;
   const double f = fraction(info.ship->fuel, info.spec->fuelCapacity);
   const bool low = f < 0.2;
   uint32_t icon = 0xf2c230;
-  if (low && std::fmod(ctx.time, 0.8) < 0.4) icon = 0xff6a4a;
+  if (low && std::fmod(time, 0.8) < 0.4) icon = 0xff6a4a;
   iconFuel(r.cr, m + 18 * u, y - 12 * u, 24 * u, icon);
   levelBar(r.cr, {m + 58 * u, y - 7 * u, 150 * u, 14 * u}, u, f, low ? kRedBar : kGoldBar);
   rowTexts(r, y, std::to_string(static_cast<int>(std::round(100 * f))).c_str(),
            low ? kLowText : kValueWhite, "%");
 }
 
-void shieldRow(Rows& r, const app::Ctx& ctx, const HudInfo& info, bool destroyed) {
+void shieldRow(Rows& r, double time, const HudInfo& info, bool destroyed) {
   const double y = rowY(r, 4), u = r.u, m = r.m;
   cairo_t* cr = r.cr;
   const double f = fraction(info.ship->shield, info.spec->maxShield);
   const bool low = f < 0.3;
-  const bool blinkOn = low && !destroyed && std::fmod(ctx.time, 0.6) < 0.3;
+  const bool blinkOn = low && !destroyed && std::fmod(time, 0.6) < 0.3;
   const double ago = info.shieldHitAgo;
   const double k = (ago >= 0 && ago < 0.45) ? 1 - ago / 0.45 : 0;
   const double shake = k > 0 ? std::sin(70 * ago) * 3 * u * k : 0;
@@ -159,6 +160,84 @@ void shieldRow(Rows& r, const app::Ctx& ctx, const HudInfo& info, bool destroyed
   levelBar(cr, b, u, f, low ? kRedBar : kBlueBar);
   rowTexts(r, y, std::to_string(static_cast<int>(std::round(100 * f))).c_str(),
            low ? kLowText : kValueWhite, "%");
+}
+
+// What the panel is painted from; time only drives the low blinks.
+struct PanelFrame {
+  const HudInfo* info;
+  double time;
+  double u;
+};
+
+void paintPanel(cairo_t* cr, const void* data) {
+  const PanelFrame& f = *static_cast<const PanelFrame*>(data);
+  const HudInfo& info = *f.info;
+  const double u = f.u, m = 18 * u;
+  Rows r{cr, u, m, {}, {}};
+  r.value.size = std::round(19 * u);
+  r.value.bold = true;
+  r.value.align = 2;
+  r.unit.size = std::round(13 * u);
+  r.unit.color = 0xb9c3d6;
+  const bool destroyed = info.ship->phase == core::FlightPhase::Destroyed;
+
+  cairo_save(cr);
+  cairo_translate(cr, m, m);
+  cairo_scale(cr, 0.5, 0.5);
+  cairo_translate(cr, -m, -m);
+  cairo_new_path(cr);
+  panel(cr, {m, m, 330 * u, 216 * u}, 14 * u);
+  verticalSpeedRow(r, info, destroyed);
+  horizontalSpeedRow(r, info, destroyed);
+  altitudeRow(r, info);
+  fuelRow(r, f.time, info);
+  shieldRow(r, f.time, info, destroyed);
+  cairo_restore(cr);
+}
+
+// The gauges and bars are 150u long at half size: this many steps are a half pixel each.
+double barSteps(double frac, double u) {
+  return std::round(std::clamp(frac, 0.0, 1.0) * 150 * u);
+}
+
+// Everything the panel shows at the precision it shows it: the texts, the colours and arrows they
+// follow, the pointers and bars in half pixels and the blink phases. While this stays, the
+// painted panel is reused.
+uint64_t panelKey(const PanelFrame& f) {
+  const HudInfo& info = *f.info;
+  const core::ShipState& ship = *info.ship;
+  const core::ShipSpec& spec = *info.spec;
+  const double u = f.u;
+  uint64_t h = kHashStart;
+  h = hashMix(h, u);
+  h = hashMix(h, ship.phase == core::FlightPhase::Destroyed ? 1 : 0);
+  const double vy = ship.vel.y, sink = std::max(-vy, 0.0);
+  h = hashMix(h, vy > 0.05 ? -1 : zoneColor(sink, spec.limits.maxDown));
+  h = hashMix(h, barSteps(sink / (2 * spec.limits.maxDown), u));
+  h = hashText(h, fmt1(std::fabs(vy)));
+  const double vx = ship.vel.x, drift = std::fabs(vx);
+  h = hashMix(h, (vx < 0 ? 1 : 2) + (drift < 0.05 ? 4 : 0));
+  h = hashMix(h, zoneColor(drift, spec.limits.maxSide));
+  h = hashMix(h, barSteps(drift / (2 * spec.limits.maxSide), u));
+  h = hashText(h, fmt1(drift));
+  h = hashText(h, altitudeText(info.hasGround, info.altitude));
+  const double fuel = fraction(ship.fuel, spec.fuelCapacity);
+  h = hashMix(h, std::round(100 * fuel));
+  h = hashMix(h, barSteps(fuel, u));
+  h = hashMix(h, fuel < 0.2 && std::fmod(f.time, 0.8) < 0.4 ? 1 : 0);
+  const double shield = fraction(ship.shield, spec.maxShield);
+  h = hashMix(h, std::round(100 * shield));
+  h = hashMix(h, barSteps(shield, u));
+  h = hashMix(h, shield < 0.3 && std::fmod(f.time, 0.6) < 0.3 ? 1 : 0);
+  // The hit shake and glow move every frame while they last.
+  const double ago = info.shieldHitAgo;
+  h = hashMix(h, ago >= 0 && ago < 0.45 ? ago : -1);
+  return h;
+}
+
+CachedLayer& panelLayer() {
+  static CachedLayer layer;
+  return layer;
 }
 
 }  // namespace
@@ -180,27 +259,12 @@ Rect statusRect(const app::Ctx& ctx) {
 void drawStatusPanel(const app::Ctx& ctx, const HudInfo& info) {
   cairo_t* cr = ctx.cr;
   if (cr == nullptr || info.ship == nullptr || info.spec == nullptr) return;
-  const double u = ctx.scale, m = 18 * u;
-  Rows r{cr, u, m, {}, {}};
-  r.value.size = std::round(19 * u);
-  r.value.bold = true;
-  r.value.align = 2;
-  r.unit.size = std::round(13 * u);
-  r.unit.color = 0xb9c3d6;
-  const bool destroyed = info.ship->phase == core::FlightPhase::Destroyed;
-
-  cairo_save(cr);
-  cairo_translate(cr, m, m);
-  cairo_scale(cr, 0.5, 0.5);
-  cairo_translate(cr, -m, -m);
-  cairo_new_path(cr);
-  panel(cr, {m, m, 330 * u, 216 * u}, 14 * u);
-  verticalSpeedRow(r, info, destroyed);
-  horizontalSpeedRow(r, info, destroyed);
-  altitudeRow(r, info);
-  fuelRow(r, ctx, info);
-  shieldRow(r, ctx, info, destroyed);
-  cairo_restore(cr);
+  const PanelFrame frame{&info, ctx.time, ctx.scale};
+  const Rect r = statusRect(ctx);
+  // A little margin for the rim's stroke and the hit glow's antialiasing.
+  const double pad = 3 * ctx.scale;
+  drawCached(cr, panelLayer(), panelKey(frame),
+             {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad}, paintPanel, &frame);
 }
 
 }  // namespace gfx

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "gfx/cached_layer.h"
 #include "hud/hud_common.h"
 #include "hud/pad.h"
 
@@ -12,7 +13,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void drawDial(cairo_t* cr, const DialPlace& d, double u) {
+struct DialFrame {
+  DialPlace place;
+  double u;
+};
+
+void paintDial(cairo_t* cr, const DialPlace& d, double u) {
   const double R = 17 * u, x = d.x, y = d.y, c = d.charge;
   fillCircle(cr, x, y, R, 0x05070c, 0.7);
   strokeCircle(cr, x, y, R, 1.5 * u, 0x9aa6bd, 0.5);
@@ -54,6 +60,24 @@ void drawDial(cairo_t* cr, const DialPlace& d, double u) {
   }
 }
 
+void paintDialLayer(cairo_t* cr, const void* data) {
+  const DialFrame& f = *static_cast<const DialFrame*>(data);
+  paintDial(cr, f.place, f.u);
+}
+
+// The charge ring at the precision it shows: its arc in whole pixels, and whether it is full.
+uint64_t dialKey(const DialPlace& d, double u) {
+  const double ring = 2 * kPi * (15 * u);
+  const double arc = d.charge >= 0 ? std::round(std::fmin(d.charge, 1.0) * ring) : -1;
+  uint64_t h = hashMix(hashMix(kHashStart, u), arc);
+  return hashMix(hashMix(h, d.charge >= 1 ? 1 : 0), d.missile ? 1 : 0);
+}
+
+CachedLayer& dialLayer(int i) {
+  static CachedLayer layers[2];
+  return layers[i];
+}
+
 }  // namespace
 
 int dialPlaces(const app::Ctx& ctx, const HudInfo& info, DialPlace out[2]) {
@@ -76,7 +100,12 @@ int dialPlaces(const app::Ctx& ctx, const HudInfo& info, DialPlace out[2]) {
 void drawDials(app::Ctx& ctx, const HudInfo& info) {
   DialPlace dials[2];
   const int n = dialPlaces(ctx, info, dials);
-  for (int i = 0; i < n; ++i) drawDial(ctx.cr, dials[i], ctx.scale);
+  const double u = ctx.scale, r = 17 * u + 3 * u;
+  for (int i = 0; i < n; ++i) {
+    const DialFrame f{dials[i], u};
+    const Rect area{dials[i].x - r, dials[i].y - r, 2 * r, 2 * r};
+    drawCached(ctx.cr, dialLayer(i), dialKey(dials[i], u), area, paintDialLayer, &f);
+  }
 }
 
 }  // namespace gfx

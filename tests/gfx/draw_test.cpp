@@ -1,5 +1,5 @@
 // Drawing helpers and text on cairo image surfaces: the fit rule with DejaVu,
-// anchors, shape geometry by pixel probes and the layout cache's reuse.
+// anchors, shape geometry by pixel probes and the layout cache's reuse and bounds.
 #include "gfx/draw.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gfx/text_cache.h"
+#include "platform/i18n.h"
 
 namespace {
 
@@ -148,25 +149,119 @@ TEST_F(Text, EmptyTextDrawsNothing) {
   EXPECT_FALSE(canvas.inkBox(&x0, &y0, &x1, &y1));
 }
 
-TEST_F(Text, LayoutCacheReusesDescriptionAndRebuildsForNewContext) {
+TEST_F(Text, SameTextDrawnAgainIsNeitherShapedNorMeasuredAgain) {
   gfx::TextStyle s = style(17);
-  gfx::drawText(canvas.cr, 0, 0, "a", s);
+  s.maxWidth = 40;  // the fit rule's trial layout is kept as well
+  gfx::drawText(canvas.cr, 0, 0, "Treibstoff 12", s);
   const auto before = gfx::detail::textCacheCounts();
-  gfx::drawText(canvas.cr, 0, 0, "b", s);
-  gfx::measureText(canvas.cr, "c", s, nullptr, nullptr);
-  auto now = gfx::detail::textCacheCounts();
+  s.color = 0xFF0000;  // colour, alpha and anchor do not change the layout
+  s.alpha = 0.5;
+  s.align = 2;
+  gfx::drawText(canvas.cr, 30, 10, "Treibstoff 12", s);
+  double w = 0, h = 0;
+  gfx::measureText(canvas.cr, "Treibstoff 12", s, &w, &h);
+  // A context of its own with the same transform shares the layout.
+  Canvas other(10, 10);
+  gfx::drawText(other.cr, 0, 0, "Treibstoff 12", s);
+  const auto now = gfx::detail::textCacheCounts();
+  EXPECT_EQ(now.misses, before.misses);
+  EXPECT_EQ(now.hits, before.hits + 3);
   EXPECT_EQ(now.layouts, before.layouts);
   EXPECT_EQ(now.descriptions, before.descriptions);
+  EXPECT_LE(w, 40 / 0.6 + 1);
+}
 
-  s.bold = true;
-  gfx::drawText(canvas.cr, 0, 0, "d", s);
-  EXPECT_EQ(gfx::detail::textCacheCounts().descriptions, before.descriptions + 1);
+TEST_F(Text, ChangedTextStyleFitOrTransformIsLaidOutAfresh) {
+  const gfx::TextStyle base = style(17);
+  gfx::drawText(canvas.cr, 0, 0, "Schild", base);
+  struct Case {
+    const char* what;
+    void (*change)(gfx::TextStyle&, std::string&, cairo_t*);
+  };
+  const Case cases[] = {
+      {"text", [](gfx::TextStyle&, std::string& t, cairo_t*) { t = "Schild!"; }},
+      {"size", [](gfx::TextStyle& s, std::string&, cairo_t*) { s.size = 18; }},
+      {"bold", [](gfx::TextStyle& s, std::string&, cairo_t*) { s.bold = true; }},
+      {"italic", [](gfx::TextStyle& s, std::string&, cairo_t*) { s.italic = true; }},
+      {"family", [](gfx::TextStyle& s, std::string&, cairo_t*) { s.family = "Noto Sans Thai"; }},
+      {"fit", [](gfx::TextStyle& s, std::string&, cairo_t*) { s.maxWidth = 20; }},
+      {"scale", [](gfx::TextStyle&, std::string&, cairo_t* cr) { cairo_scale(cr, 0.5, 0.5); }},
+      {"device scale",
+       [](gfx::TextStyle&, std::string&, cairo_t* cr) {
+         cairo_surface_set_device_scale(cairo_get_target(cr), 2, 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    gfx::TextStyle s = base;
+    std::string text = "Schild";
+    cairo_save(canvas.cr);
+    c.change(s, text, canvas.cr);
+    const auto before = gfx::detail::textCacheCounts();
+    gfx::drawText(canvas.cr, 0, 0, text, s);
+    EXPECT_EQ(gfx::detail::textCacheCounts().misses, before.misses + 1) << c.what;
+    cairo_restore(canvas.cr);
+    cairo_surface_set_device_scale(canvas.surface, 1, 1);
+  }
+  // A translation alone keeps the layout.
+  cairo_translate(canvas.cr, 13.5, 7.25);
+  const auto before = gfx::detail::textCacheCounts();
+  gfx::drawText(canvas.cr, 0, 0, "Schild", base);
+  EXPECT_EQ(gfx::detail::textCacheCounts().misses, before.misses);
+}
 
-  Canvas other(10, 10);
-  gfx::drawText(other.cr, 0, 0, "d", s);
-  now = gfx::detail::textCacheCounts();
-  EXPECT_EQ(now.layouts, before.layouts + 1);
-  EXPECT_EQ(now.descriptions, before.descriptions + 2);
+TEST_F(Text, CacheStaysBoundedUnderChangingNumbersAndKeepsTheRecentOnes) {
+  const gfx::TextStyle s = style(15);
+  gfx::drawText(canvas.cr, 0, 0, "Stufe", s);
+  for (int i = 0; i < 3 * gfx::detail::kTextCacheCapacity; ++i) {
+    gfx::drawText(canvas.cr, 0, 0, std::to_string(i), s);
+    gfx::drawText(canvas.cr, 0, 0, "Stufe", s);  // used every frame, so never the oldest
+    ASSERT_LE(gfx::detail::textCacheCounts().entries, gfx::detail::kTextCacheCapacity);
+  }
+  const auto before = gfx::detail::textCacheCounts();
+  gfx::drawText(canvas.cr, 0, 0, "Stufe", s);
+  gfx::drawText(canvas.cr, 0, 0, std::to_string(3 * gfx::detail::kTextCacheCapacity - 1), s);
+  EXPECT_EQ(gfx::detail::textCacheCounts().misses, before.misses);
+  gfx::drawText(canvas.cr, 0, 0, "0", s);  // long gone
+  EXPECT_EQ(gfx::detail::textCacheCounts().misses, before.misses + 1);
+}
+
+TEST_F(Text, FontRegistrationAndLanguageSwitchStartAfresh) {
+  const gfx::TextStyle s = style(15);
+  const struct {
+    const char* what;
+    void (*change)();
+  } cases[] = {
+      {"fonts", [] { gfx::registerBundledFonts(); }},
+      {"language", [] { i18n::setLanguage(i18n::effectiveLanguage() == "de" ? "fr" : "de"); }},
+  };
+  for (const auto& c : cases) {
+    gfx::drawText(canvas.cr, 0, 0, "Hangar", s);
+    c.change();
+    const auto before = gfx::detail::textCacheCounts();
+    gfx::drawText(canvas.cr, 0, 0, "Hangar", s);
+    const auto now = gfx::detail::textCacheCounts();
+    EXPECT_EQ(now.misses, before.misses + 1) << c.what;
+    EXPECT_EQ(now.entries, 1) << c.what;
+  }
+}
+
+TEST_F(Text, CachedTextDrawsTheSameInkAsTheFirstDraw) {
+  gfx::TextStyle s = style(22);
+  s.maxWidth = 120;
+  gfx::drawText(canvas.cr, 40, 20, kSample, s);
+  int a0, b0, a1, b1;
+  ASSERT_TRUE(canvas.inkBox(&a0, &b0, &a1, &b1));
+  cairo_set_operator(canvas.cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(canvas.cr);
+  cairo_set_operator(canvas.cr, CAIRO_OPERATOR_OVER);
+  gfx::drawText(canvas.cr, 40, 20, kSample, s);
+  int x0, y0, x1, y1;
+  ASSERT_TRUE(canvas.inkBox(&x0, &y0, &x1, &y1));
+  EXPECT_EQ(x0, a0);
+  EXPECT_EQ(x1, a1);
+  EXPECT_EQ(y0, b0);
+  EXPECT_EQ(y1, b1);
+  EXPECT_LE(x1 - x0, 125);
 }
 
 TEST_F(Text, UiFamilyCoversEveryScriptOfTheInterface) {

@@ -59,6 +59,55 @@ struct HudFlight {
   }
 };
 
+// Everything fitted and something to show for each piece.
+inline void fillEveryPiece(HudFlight& f) {
+  f.site.outlines = {{{-100, -14}, {300, -14}, {300, 2}, {120, 4}, {60, 0}, {-100, 0}},
+                     {{150, 20}, {190, 22}, {170, 30}}};
+  f.site.hasOutpost = true;
+  f.site.outpost = {220, 4};
+  f.site.body.name = "europa";
+  f.info.difficultyKey = "difficulty.hard";
+  f.addPerson({150, 4}, game::StrandedState::Waiting);
+  f.addPerson({-60, 0}, game::StrandedState::Waiting);
+  f.addPerson({0, 0}, game::StrandedState::Delivered);
+  f.rescue.delivered = 1;
+  f.ship.passengers = 1;
+  f.spec.seats = 2;
+  f.ship.vel = {0.4, -2.8};
+  f.info.altitude = 6;
+  f.info.hasGround = true;
+  f.info.shipsLeft = 2;
+  f.info.shipLostAgo = 0.1;
+  game::Enemy near, far;
+  near.pos = {60, 10};  // off screen to the left, within radar reach
+  far.type = game::EnemyType::Tank;
+  far.pos = {210, 4};
+  f.combat.enemies = {near, far};
+  game::Crate crate;
+  crate.pos = {130, 4};
+  f.combat.crates = {crate};
+  f.info.combat = &f.combat;
+  f.info.radar = 3;
+  f.info.hasLaser = f.info.hasArm = f.info.hasGun = true;
+  f.info.laserCharge = 0.7;
+  f.info.missileCharge = 0.6;
+  f.info.credits = 12345;
+  f.info.xpShown = 4321;
+  f.info.xpFlash = 0.6;
+  f.info.stock[0] = 1;
+  f.info.stock[1] = 2;
+  f.info.stock[2] = 1;
+  f.info.stock[3] = 3;
+  f.info.hasMiner = 1;
+  f.info.cargo = 2;
+  f.info.guardsLeft = 2;
+  f.info.guardsTotal = 5;
+  f.info.onBasePad = true;
+  f.info.pops.push_back({{98, 15}, 50, false, 0.4, 0});
+  f.info.pops.push_back({{103, 15}, 25, false, 0.6, 1});
+  f.info.pops.push_back({{100, 14}, 120, true, 1.0, 0});
+}
+
 inline int red(uint32_t p) {
   return (p >> 16) & 0xFF;
 }
