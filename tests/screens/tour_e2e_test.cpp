@@ -166,7 +166,8 @@ bool settled(const std::string& err, double seconds) {
           longest == std::string::npos
               ? 0
               : std::max(0.0, std::atof(line.c_str() + longest + kLongest.size()) / 1000 - 0.1);
-      clock += std::max(0.0, std::min(1.0, 0.1 * std::atoi(line.c_str() + 8)) - lost);
+      // Slow seconds move the clock a tenth per frame; a fast one all but its long frame's loss.
+      clock += std::max(0.0, std::min(0.1 * std::atoi(line.c_str() + 8), 1.0 - lost));
       if (clock >= seconds && line.find("Malfaden 0 ") != std::string::npos) return true;
     }
     at = end;
