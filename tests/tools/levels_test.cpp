@@ -10,6 +10,7 @@
 #include "core/level.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
+#include "levelkit/traits.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(LevelTexts, AreExactlyWhatTheWriterWrites) {
     EXPECT_EQ(core::serializeLevel(d), std::string(game::kLevelTexts[n - 1]));
     EXPECT_EQ(d.level, n);
     EXPECT_GE(d.seed, 1000u * n);
-    EXPECT_LE(d.seed, 1000u * n + 54);
+    EXPECT_LE(d.seed, 1000u * n + levelkit::kLastSeedOffset);
   }
 }
 
