@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "core/level.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
+#include "levelkit/traits.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ TEST(LevelTexts, AreExactlyWhatTheWriterWrites) {
     EXPECT_EQ(core::serializeLevel(d), std::string(game::kLevelTexts[n - 1]));
     EXPECT_EQ(d.level, n);
     EXPECT_GE(d.seed, 1000u * n);
-    EXPECT_LE(d.seed, 1000u * n + 54);
+    EXPECT_LE(d.seed, 1000u * n + levelkit::kLastSeedOffset);
   }
 }
 
@@ -103,6 +105,49 @@ TEST(LevelTexts, AstronautsWaitDeepUnderRockFromLevelFiveOn) {
     if (onlyCaged) continue;
     EXPECT_TRUE(deep) << "level " << n;
   }
+}
+
+double topAt(const game::Site& site, double x) {
+  double gy = -1e9;
+  site.terrain.groundBelow({x, 400.0}, 1200.0, &gy, nullptr);
+  return gy;
+}
+
+// The land does not repeat one template: where the base's level ground ends,
+// whether the land beyond lies above or below it, and whether a bound is a
+// sheer wall or a long slope all change from level to level.
+TEST(LevelTexts, LandAroundTheBaseAndAtTheBoundsVaries) {
+  std::set<long> edgesL, edgesR;
+  int above = 0, below = 0, sheer = 0, walls = 0;
+  for (int n = 1; n <= game::kLevelTextCount; ++n) {
+    SCOPED_TRACE(n);
+    const game::Site& site = game::level(n);
+    double l = 0.0, r = 0.0;
+    while (l > site.boundsLeft + 1.0 && std::abs(topAt(site, l - 0.5)) < 1e-6) l -= 0.5;
+    while (r < site.boundsRight - 1.0 && std::abs(topAt(site, r + 0.5)) < 1e-6) r += 0.5;
+    EXPECT_LE(l, -37.0);
+    EXPECT_GE(r, 32.0);
+    edgesL.insert(std::lround(l));
+    edgesR.insert(std::lround(r));
+    for (double beyond : {topAt(site, l - 14.0), topAt(site, r + 14.0)}) {
+      above += beyond > 5.0;
+      below += beyond < -5.0;
+    }
+    for (double drop :
+         {topAt(site, site.boundsLeft + 3.0) - topAt(site, site.boundsLeft + 15.0),
+          topAt(site, site.boundsRight - 3.0) - topAt(site, site.boundsRight - 15.0)}) {
+      sheer += drop > 20.0;
+      ++walls;
+    }
+  }
+  // One template would end the level ground at one place, and put the land
+  // beside it and the walls at the bounds the same way up every time.
+  EXPECT_GE(edgesL.size(), 8u);
+  EXPECT_GE(edgesR.size(), 8u);
+  EXPECT_GE(above, 40);
+  EXPECT_GE(below, 40);
+  EXPECT_GE(sheer, walls / 4);
+  EXPECT_GE(walls - sheer, walls / 4);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/combat_threat.h"
 #include "game/levels.h"
 #include "levelgen/caves.h"
+#include "levelgen/land.h"
 #include "levelgen/shapes.h"
 #include "levelkit/autopilot.h"
 #include "levelkit/traits.h"
@@ -32,7 +33,7 @@ struct Person {
 struct Design {
   int n = 1, decade = 0;
   double left = 0, right = 0;
-  double wallL = 0, wallR = 0;
+  Land land;
   double longAmp = 0, longPh = 0, longFreq = 0.01;
   double roughAmp = 1, ph[4] = {0, 0, 0, 0};
   double deepest = -40.0;
@@ -145,18 +146,25 @@ struct Design {
   }
 
   double ground(double x) const {
-    double mask = band(x, -52.0, 40.0, 12.0), sum = 0.0;
+    double mask = 0.0, sum = 0.0;
     for (const auto& p : plateaus) {
       const double b = band(x, p.a, p.b, p.w);
       mask = std::max(mask, b);
       sum += b * p.h;
     }
-    double g = rough(x) * (1.0 - mask) + sum;
+    const double open = land.level(x) + rough(x) * (1.0 - land.smooth(x));
+    double g = open * (1.0 - mask) + sum;
     for (const auto& m : mounds) {
       const double b = band(x, m.a, m.b, m.w);
       if (b > 0.0) g += b * (m.h + crag(x, m.h, m.ph));
     }
-    g += wallL * (1.0 - ss((x - left - 4.0) / 36.0)) + wallR * ss((x - right + 40.0) / 36.0);
+    // The walls wear the world's crags like any mountain.
+    for (int dir : {-1, 1}) {
+      const double share = land.wallShare(x, dir);
+      if (share <= 0.0) continue;
+      const Wall& w = dir > 0 ? land.wallR : land.wallL;
+      g += share * (w.height + crag(x, 0.5 * w.height, w.ph));
+    }
     return g;
   }
 
@@ -215,6 +223,8 @@ constexpr CeilingLook kLooks[10] = {
 double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng, double hScale) {
   const CeilingLook& cs = kLooks[d.decade];
   const auto X = [&](double u) { return xs + dir * u; };
+  // Heights below are from the level of the land on this side of the base.
+  const double lift = d.land.sideLevel(dir);
   const auto plateau = [&](double u0, double u1, double w, double h) {
     d.plateaus.push_back({std::min(X(u0), X(u1)), std::max(X(u0), X(u1)) - w, w, r2(h)});
   };
@@ -259,6 +269,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
                  : f == Feature::Pit ? -rng.range(10.0, 22.0) * hScale - 3.0
                                      : rng.range(14.0, 34.0) * hScale + 3.0;
       if (d.n == 1) h = 0.6;
+      h = r2(h + lift);
       const double flat = std::max(f == Feature::Pit ? 30.0 : 26.0, 16.0 + 8.0 * people);
       plateau(0.0, 2 * w + flat, w, h);
       for (int j = 0; j < people; ++j)
@@ -270,7 +281,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
       // A mountain with a cave cut in at ground level: the astronauts wait
       // under the rock ceiling at its far end.
       const double w = 5.0, deep = 34.0 + 8.0 * std::max(0, people - 1);
-      const double h0 = r2(rng.range(-2.0, 6.0) * hScale);
+      const double h0 = r2(rng.range(-2.0, 6.0) * hScale + lift);
       const double m0 = w + 12.0, W = m0 + deep + 16.0;
       plateau(0.0, W, w, h0);
       const double rh = rng.range(13.5, 16.0);
@@ -282,7 +293,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
     case Feature::Tunnel: {
       // A passage right through a mountain, astronauts inside.
       const double w = 5.0, len = 70.0 + 8.0 * std::max(0, people - 2);
-      const double h0 = r2(rng.range(-2.0, 6.0) * hScale);
+      const double h0 = r2(rng.range(-2.0, 6.0) * hScale + lift);
       const double m0 = w + 14.0, W = m0 + len + 14.0;
       plateau(0.0, W, w, h0);
       const double rh = rng.range(13.5, 16.0);
@@ -294,7 +305,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
     }
     case Feature::Island: {
       const double w = 6.0, flat = 44.0 + 8.0 * std::max(0, people - 1);
-      const double h0 = r2(rng.range(-4.0, 4.0) * hScale);
+      const double h0 = r2(rng.range(-4.0, 4.0) * hScale + lift);
       plateau(0.0, 2 * w + flat, w, h0);
       const double hw = 14.0 + 4.0 * std::max(0, people - 1);
       const double top = r2(h0 + rng.range(26.0, 34.0));
@@ -309,7 +320,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
     case Feature::Cavern:
     case Feature::Network: {
       const double w = 5.0;
-      const double h0 = r2(rng.range(-2.0, 6.0) * hScale);
+      const double h0 = r2(rng.range(-2.0, 6.0) * hScale + lift);
       CavePlan plan;
       plan.xs = xs;
       plan.dir = dir;
@@ -336,7 +347,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
     }
     case Feature::Outpost: {
       const double w = 6.0, flat = 72.0;
-      const double h = r2(rng.range(0.0, 8.0) * hScale);
+      const double h = r2(rng.range(0.0, 8.0) * hScale + lift);
       plateau(0.0, 2 * w + flat, w, h);
       d.outpost = true;
       d.outpostPos = {r2(X(w + 24.0)), h};
@@ -415,8 +426,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   }
   d.left = r2(std::max(left, -600.0));
   d.right = r2(right);
-  d.wallL = rng.range(40.0, 90.0);
-  d.wallR = rng.range(40.0, 90.0);
+  d.land = makeLand(d.decade, d.left, d.right, n == 1, hScale, rng);
   d.longAmp = (n == 1 ? 1.0 : 2.0 + 0.1 * n) * rng.range(0.6, 1.0);
   d.longFreq = rng.range(0.008, 0.02);
   d.longPh = rng.range(0, 6.28);
@@ -436,8 +446,9 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   // astronauts per place later on.
   const Design bare = d;
   double uRight = 0.0, uLeft = 0.0;
-  const double xsR = 48.0, xsL = -58.0;
-  const double spaceR = d.right - 50.0 - xsR, spaceL = xsL - (d.left + 50.0);
+  const double xsR = d.land.featureStart(1), xsL = d.land.featureStart(-1);
+  const double spaceR = d.right - std::max(50.0, d.land.wallFoot(1) + 10.0) - xsR;
+  const double spaceL = xsL - (d.left + std::max(50.0, d.land.wallFoot(-1) + 10.0));
   // A crowded level that does not fit packs more astronauts per place.
   for (int crowd = 0; crowd < 4; ++crowd) {
     d = bare;
@@ -562,14 +573,20 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       if (n < 3 || h < 18.0 || !rng.chance(0.7)) return;
       // A lip of rock hanging out over the valley in front of the massif.
       const double len = rng.range(14.0, 26.0), thick = rng.range(5.0, 9.0);
-      const double edge = dir < 0 ? a + 14.0 : b - 10.0, top = r2(0.62 * h);
+      const double edge = dir < 0 ? a + 14.0 : b - 10.0;
+      const double top = r2(d.land.sideLevel(-dir) + 0.62 * h);
       const double x0 = dir < 0 ? edge - len : edge - 8.0, x1 = dir < 0 ? edge + 8.0 : edge + len;
       d.inner.push_back({x0, x1, top - thick, top, 0.5 * kLooks[d.decade].wob, rng.range(0, 6.28),
                          kLooks[d.decade].freq});
     };
-    massif(xsR + uRight + rng.range(8.0, 20.0), d.right - 30.0, -1);
-    massif(d.left + 30.0, xsL - uLeft - rng.range(8.0, 20.0), 1);
+    // They stop short of the walls, so a cliff or a step stays a cliff or a step.
+    massif(xsR + uRight + rng.range(8.0, 20.0), d.right - std::max(30.0, d.land.wallFoot(1) + 6.0),
+           -1);
+    massif(d.left + std::max(30.0, d.land.wallFoot(-1) + 6.0), xsL - uLeft - rng.range(8.0, 20.0),
+           1);
   }
+  for (const Box& b : d.land.overhangs(0.5 * kLooks[d.decade].wob, kLooks[d.decade].freq))
+    d.inner.push_back(b);
 
   // Floating rocks up high, for the look and the outline count.
   const int wantOutlines = static_cast<int>(
@@ -583,7 +600,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     bool clash = false;
     for (const auto& i : d.islands) clash |= std::abs(i.c - x) < i.hw + hw + 12.0;
     for (const auto& p : d.people) clash |= std::abs(p.x - x) < hw + 24.0;
-    if (clash || top > 58.0) continue;
+    if (clash || top > 58.0 + std::max(0.0, d.land.level(x))) continue;
     d.islands.push_back({x, hw, top, rng.range(3.0, 6.0), rng.range(0, 6.28)});
     --floaters;
   }
@@ -625,6 +642,13 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   std::rotate(loops.begin(), ground, ground + 1);
   for (auto& l : loops) {
     for (auto& p : l) p = {r2(p.x), r2(p.y)};
+  }
+  // Where the shoulders begin the rock rises by less than the text's
+  // hundredths; the outline's first corner there would tilt the whole base a
+  // hair. The base's ground is level, so its corners are put back on it.
+  for (auto& p : loops.front()) {
+    if (p.x >= d.land.left.edge - 1.0 && p.x <= d.land.right.edge + 1.0 && std::abs(p.y) <= 0.02)
+      p.y = 0.0;
   }
 
   core::LevelData data;

@@ -1,7 +1,7 @@
 // qd-levelgen: writes the 100 built-in level texts, deterministically from
 // their seeds. Every level is proven by the autopilot before it is written; a
 // level that fails, or whose caves lie where an earlier level's caves already
-// are, is made again from the next seed (at most 54 tries more).
+// are, is made again from the next seed (at most 99 tries more).
 //
 //   qd-levelgen OUTDIR [--levels A-B] [--jobs N]
 //
