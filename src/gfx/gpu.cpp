@@ -65,6 +65,7 @@ SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h) {
 
 void store(const std::string& key, SDL_Texture* tex, int w, int h) {
   State& s = st();
+  flushBatch();
   auto [it, fresh] = s.textures.try_emplace(key);
   if (!fresh && it->second.tex != nullptr && it->second.tex != tex) {
     SDL_DestroyTexture(it->second.tex);
@@ -89,6 +90,7 @@ double nowSeconds() {
 
 // Drops the n / 3 least recently used entries, ties in key order.
 void evict(State& s) {
+  detail::flushBatch();
   std::vector<std::pair<int64_t, const std::string*>> order;
   order.reserve(s.textures.size());
   for (const auto& [key, e] : s.textures) order.emplace_back(e.stamp, &key);
@@ -113,6 +115,7 @@ void gpuInit(SDL_Renderer* renderer) {
   State& s = st();
   s.renderer = renderer;
   s.maxW = s.maxH = 0;
+  s.batchable = false;
   s.blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
@@ -121,6 +124,9 @@ void gpuInit(SDL_Renderer* renderer) {
   if (SDL_GetRendererInfo(renderer, &info) == 0) {
     s.maxW = info.max_texture_width;
     s.maxH = info.max_texture_height;
+    // Each copy is a draw call of its own to a GL driver; the software renderer draws a copy
+    // faster than it would the two triangles.
+    s.batchable = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
   }
   SDL_Texture* probe =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
@@ -133,6 +139,7 @@ void gpuInit(SDL_Renderer* renderer) {
 }
 
 void gpuShutdown() {
+  detail::flushBatch();
   detail::stopWorkers();
   State& s = st();
   for (auto& [key, e] : s.textures) SDL_DestroyTexture(e.tex);
@@ -173,6 +180,7 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, Painter painter, v
       it->second.stamp = s.frame;
       return it->second.tex;
     }
+    detail::flushBatch();
     SDL_DestroyTexture(it->second.tex);
     s.textures.erase(it);
   }
@@ -206,6 +214,7 @@ bool gpuHas(const std::string& key, int w, int h) {
 void gpuDrop(const std::string& key) {
   State& s = st();
   if (auto it = s.textures.find(key); it != s.textures.end()) {
+    detail::flushBatch();
     SDL_DestroyTexture(it->second.tex);
     s.textures.erase(it);
   }
