@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -53,11 +54,13 @@ bool surfaceOk(cairo_surface_t* s) {
 
 SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h) {
   if (!surfaceOk(s)) return nullptr;
-  SDL_Texture* tex =
-      SDL_CreateTexture(st().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  SDL_Texture* tex = SDL_CreateTexture(st().renderer, st().format, SDL_TEXTUREACCESS_STATIC, w, h);
   if (tex == nullptr) return nullptr;
-  SDL_UpdateTexture(tex, nullptr, cairo_image_surface_get_data(s),
-                    cairo_image_surface_get_stride(s));
+  // The surface is thrown away after the upload, so it is reordered where it lies.
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  gpuConvertPixels(data, stride, data, stride, w, h, st().format);
+  SDL_UpdateTexture(tex, nullptr, data, stride);
   ++st().uploads;
   applyBlend(tex);
   return tex;
@@ -116,6 +119,7 @@ void gpuInit(SDL_Renderer* renderer) {
   s.renderer = renderer;
   s.maxW = s.maxH = 0;
   s.batchable = false;
+  s.format = SDL_PIXELFORMAT_ARGB8888;
   s.blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
@@ -127,6 +131,7 @@ void gpuInit(SDL_Renderer* renderer) {
     // Each copy is a draw call of its own to a GL driver; the software renderer draws a copy
     // faster than it would the two triangles.
     s.batchable = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    s.format = gpuTextureFormat(renderer);
   }
   SDL_Texture* probe =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
@@ -157,6 +162,32 @@ void gpuSetScale(double s) {
 
 double gpuScale() {
   return st().scale;
+}
+
+Uint32 gpuTextureFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+    return SDL_PIXELFORMAT_ARGB8888;
+  return SDL_PIXELFORMAT_ABGR8888;
+}
+
+void gpuConvertPixels(const unsigned char* src, int srcStride, unsigned char* dst, int dstStride,
+                      int w, int h, Uint32 format) {
+  const bool swap = format == SDL_PIXELFORMAT_ABGR8888;
+  for (int y = 0; y < h; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(src + static_cast<ptrdiff_t>(y) * srcStride);
+    auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
+    if (!swap) {
+      if (in != out) std::memcpy(out, in, static_cast<size_t>(w) * 4);
+      continue;
+    }
+    // Red and blue trade places; simple enough for the compiler to do four pixels a step.
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = in[x];
+      out[x] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    }
+  }
 }
 
 void gpuBeginFrame() {

@@ -33,6 +33,7 @@ struct State {
   // Whether blits gather into batches on this renderer (not on the software one), and how
   // many batches are open.
   bool batchable = false;
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   int batchDepth = 0;
 };
 

@@ -244,4 +244,33 @@ TEST(GpuLimitGl, RequestOverTheRendererMaximumIsNull) {
   gfx::gpuShutdown();
 }
 
+// Cairo's words into each texture format: red and blue trade places for the GL order only,
+// alpha and green stay, row strides are honoured and the copy may be made in place.
+TEST(GpuPixels, ConvertedIntoTheTextureFormatsOrder) {
+  struct Case {
+    Uint32 format;
+    uint32_t in, out;
+  };
+  const Case cases[] = {
+      {SDL_PIXELFORMAT_ABGR8888, 0x80ff4010, 0x801040ff},
+      {SDL_PIXELFORMAT_ABGR8888, 0xff000000, 0xff000000},
+      {SDL_PIXELFORMAT_ARGB8888, 0x80ff4010, 0x80ff4010},
+  };
+  for (const Case& c : cases) {
+    // Two rows of three pixels in rows of four, the fourth left alone.
+    uint32_t src[8] = {c.in, c.in, c.in, 7, c.in, c.in, c.in, 7};
+    uint32_t dst[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    const auto* s = reinterpret_cast<const unsigned char*>(src);
+    gfx::gpuConvertPixels(s, 16, reinterpret_cast<unsigned char*>(dst), 16, 3, 2, c.format);
+    for (int i : {0, 2, 4, 6}) EXPECT_EQ(dst[i], c.out) << std::hex << c.in;
+    EXPECT_EQ(dst[3], 1u);
+    gfx::gpuConvertPixels(s, 16, reinterpret_cast<unsigned char*>(src), 16, 3, 2, c.format);
+    EXPECT_EQ(src[5], c.out);
+    EXPECT_EQ(src[7], 7u);
+  }
+  EXPECT_EQ(gfx::gpuTextureFormat(nullptr), SDL_PIXELFORMAT_ARGB8888);
+  qdtest::SoftCanvas soft(4, 4);
+  EXPECT_EQ(gfx::gpuTextureFormat(soft.renderer()), SDL_PIXELFORMAT_ARGB8888);
+}
+
 }  // namespace
