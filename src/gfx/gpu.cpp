@@ -2,6 +2,8 @@
 // again on later requests and evicts the least recently used third past 900.
 #include "gfx/gpu.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -182,8 +184,18 @@ void gpuConvertPixels(const unsigned char* src, int srcStride, unsigned char* ds
       if (in != out) std::memcpy(out, in, static_cast<size_t>(w) * 4);
       continue;
     }
-    // Red and blue trade places; simple enough for the compiler to do four pixels a step.
-    for (int x = 0; x < w; ++x) {
+    // Red and blue trade places, four pixels a step: the overlay's upload runs every frame.
+    int x = 0;
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+    const __m128i low = _mm_set1_epi32(0xff);
+    for (; x + 4 <= w; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+      const __m128i swapped = _mm_or_si128(_mm_and_si128(p, keep),
+                                           _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
+                                                        _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), swapped);
+    }
+    for (; x < w; ++x) {
       const uint32_t p = in[x];
       out[x] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
     }
