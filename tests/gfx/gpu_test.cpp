@@ -257,16 +257,17 @@ TEST(GpuPixels, ConvertedIntoTheTextureFormatsOrder) {
       {SDL_PIXELFORMAT_ARGB8888, 0x80ff4010, 0x80ff4010},
   };
   for (const Case& c : cases) {
-    // Two rows of three pixels in rows of four, the fourth left alone.
-    uint32_t src[8] = {c.in, c.in, c.in, 7, c.in, c.in, c.in, 7};
-    uint32_t dst[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    // Two rows of six pixels (four a step and two after) in rows of eight, the rest left alone.
+    uint32_t src[16], dst[16];
+    for (int i = 0; i < 16; ++i) {
+      src[i] = i % 8 < 6 ? c.in : 7;
+      dst[i] = 1;
+    }
     const auto* s = reinterpret_cast<const unsigned char*>(src);
-    gfx::gpuConvertPixels(s, 16, reinterpret_cast<unsigned char*>(dst), 16, 3, 2, c.format);
-    for (int i : {0, 2, 4, 6}) EXPECT_EQ(dst[i], c.out) << std::hex << c.in;
-    EXPECT_EQ(dst[3], 1u);
-    gfx::gpuConvertPixels(s, 16, reinterpret_cast<unsigned char*>(src), 16, 3, 2, c.format);
-    EXPECT_EQ(src[5], c.out);
-    EXPECT_EQ(src[7], 7u);
+    gfx::gpuConvertPixels(s, 32, reinterpret_cast<unsigned char*>(dst), 32, 6, 2, c.format);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(dst[i], i % 8 < 6 ? c.out : 1u) << std::hex << c.in;
+    gfx::gpuConvertPixels(s, 32, reinterpret_cast<unsigned char*>(src), 32, 6, 2, c.format);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(src[i], i % 8 < 6 ? c.out : 7u) << i;
   }
   EXPECT_EQ(gfx::gpuTextureFormat(nullptr), SDL_PIXELFORMAT_ARGB8888);
   qdtest::SoftCanvas soft(4, 4);
