@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/gpu.h"
+
 namespace app {
 
 namespace {
@@ -68,8 +70,8 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
     cairo_surface_destroy(surface);
     return false;
   }
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  const Uint32 format = gfx::gpuTextureFormat(renderer);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (texture == nullptr) {
     cairo_surface_destroy(surface);
     return false;
@@ -91,6 +93,8 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
   o.shown.assign(static_cast<size_t>(o.tilesX) * o.tilesY, 1);
   o.runs.clear();
   o.runs.reserve(static_cast<size_t>(o.tilesX) * o.tilesY);
+  o.format = format;
+  if (format != SDL_PIXELFORMAT_ARGB8888) o.staging.assign(static_cast<size_t>(w) * h, 0);
   return true;
 }
 
@@ -150,7 +154,14 @@ void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
     }
   }
   for (const SDL_Rect& r : o.runs) {
-    SDL_UpdateTexture(o.texture, &r, data + static_cast<size_t>(r.y) * stride + r.x * 4, stride);
+    const unsigned char* from = data + static_cast<size_t>(r.y) * stride + r.x * 4;
+    if (o.staging.empty()) {
+      SDL_UpdateTexture(o.texture, &r, from, stride);
+    } else {
+      auto* to = reinterpret_cast<unsigned char*>(o.staging.data());
+      gfx::gpuConvertPixels(from, stride, to, r.w * 4, r.w, r.h, o.format);
+      SDL_UpdateTexture(o.texture, &r, to, r.w * 4);
+    }
   }
 
   // Copy: only tiles holding something; the rest of the texture is transparent.

@@ -22,8 +22,11 @@ struct Overlay {
   // Per tile, row by row: whether the texture holds anything but transparent pixels there.
   std::vector<std::uint8_t> shown;
   std::vector<SDL_Rect> runs;  // scratch of copyOverlay, kept so frames allocate nothing
-  int uploadedTiles = 0;       // of the last copyOverlay, for tests and benchmarks
-  int copies = 0;              // draw calls of the last copyOverlay
+  // The upload in the texture's byte order where that is not cairo's (see gpuTextureFormat).
+  std::vector<std::uint32_t> staging;
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // the texture's
+  int uploadedTiles = 0;                     // of the last copyOverlay, for tests and benchmarks
+  int copies = 0;                            // draw calls of the last copyOverlay
 };
 
 // (Re)makes both for an output size, keeping them while the size stays. False when either

@@ -3,6 +3,7 @@
 #include "gfx/blit.h"
 
 #include <cmath>
+#include <utility>
 
 #include "gfx/gpu_state.h"
 
@@ -25,46 +26,92 @@ uint8_t tintChannel(uint32_t rgb, int shift, double k) {
   return static_cast<uint8_t>(static_cast<int>(((rgb >> shift) & 0xFF) * k + 0.5));
 }
 
-void modulate(SDL_Texture* tex, uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
-  SDL_SetTextureAlphaMod(tex, a);
-  SDL_SetTextureColorMod(tex, r, g, b);
-}
-
-void modulateFade(SDL_Texture* tex, double alpha) {
+SDL_Color fade(double alpha) {
   const uint8_t a = alphaByte(alpha);
-  modulate(tex, a, a, a, a);
+  return SDL_Color{a, a, a, a};
 }
 
-void modulateTint(SDL_Texture* tex, uint8_t a, uint32_t rgb, double level) {
+SDL_Color tint(uint8_t a, uint32_t rgb, double level) {
   const double k = clamp01(level);
-  modulate(tex, a, tintChannel(rgb, 16, k), tintChannel(rgb, 8, k), tintChannel(rgb, 0, k));
+  return SDL_Color{tintChannel(rgb, 16, k), tintChannel(rgb, 8, k), tintChannel(rgb, 0, k), a};
 }
 
 SDL_Rect centred(double cx, double cy, double w, double h) {
   return deviceRect(cx - 0.5 * w, cy - 0.5 * h, w, h);
 }
 
-void copy(SDL_Texture* tex, const SDL_Rect& dst) {
-  SDL_RenderCopy(st().renderer, tex, nullptr, &dst);
+// How a copy is placed: straight onto dst, or turned by angle (degrees, clockwise) about the
+// pivot (dst's centre when null) and mirrored horizontally about it when flip.
+struct Place {
+  SDL_Rect dst;
+  bool turned = false;
+  double angle = 0;
+  const SDL_Point* pivot = nullptr;
+  bool flip = false;
+};
+
+// The copy's quad as the GL renderer builds it: a mirrored copy swaps its left and right edges
+// about the pivot, then the corners turn about the pivot.
+detail::Quad quadOf(const Place& p) {
+  const float w = static_cast<float>(p.dst.w), h = static_cast<float>(p.dst.h);
+  const float cx = p.pivot ? static_cast<float>(p.pivot->x) : 0.5f * w;
+  const float cy = p.pivot ? static_cast<float>(p.pivot->y) : 0.5f * h;
+  float x0 = -cx, x1 = w - cx;
+  if (p.turned && p.flip) std::swap(x0, x1);
+  const float y0 = -cy, y1 = h - cy;
+  const float tx = static_cast<float>(p.dst.x) + cx, ty = static_cast<float>(p.dst.y) + cy;
+  float sn = 0, cs = 1;
+  if (p.turned && p.angle != 0) {
+    const double r = p.angle * 3.14159265358979323846 / 180;
+    sn = static_cast<float>(std::sin(r));
+    cs = static_cast<float>(std::cos(r));
+  }
+  auto at = [&](float x, float y) {
+    return SDL_FPoint{cs * x - sn * y + tx, sn * x + cs * y + ty};
+  };
+  return detail::Quad{{at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)},
+                      {{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+}
+
+void drawNow(SDL_Texture* tex, const Place& p, SDL_Color c) {
+  SDL_SetTextureAlphaMod(tex, c.a);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  if (p.turned) {
+    SDL_RenderCopyEx(st().renderer, tex, nullptr, &p.dst, p.angle, p.pivot,
+                     p.flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  } else {
+    SDL_RenderCopy(st().renderer, tex, nullptr, &p.dst);
+  }
   ++st().drawCalls;
 }
 
-void copyEx(SDL_Texture* tex, const SDL_Rect& dst, double angle, const SDL_Point* pivot,
-            bool flip) {
-  SDL_RenderCopyEx(st().renderer, tex, nullptr, &dst, angle, pivot,
-                   flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-  ++st().drawCalls;
+// One copy in the texture's own blend mode: gathered into the open batch, or drawn now.
+void put(SDL_Texture* tex, const Place& p, SDL_Color c) {
+  SDL_BlendMode own = st().blend;
+  if (st().batchDepth > 0 && st().batchable) {
+    SDL_GetTextureBlendMode(tex, &own);
+    if (detail::queueQuad(tex, own, c, quadOf(p))) return;
+  }
+  drawNow(tex, p, c);
 }
 
-// Runs one copy with another blend mode on the texture and puts its own back
-// (the backend's mode, or ordinary blending where the renderer refused that).
-template <typename Copy>
-void withBlend(SDL_Texture* tex, SDL_BlendMode mode, Copy&& doCopy) {
+// One copy in another blend mode; drawn now, the texture gets its own mode back (the backend's,
+// or ordinary blending where the renderer refused that).
+void putIn(SDL_Texture* tex, SDL_BlendMode mode, const Place& p, SDL_Color c) {
+  if (detail::queueQuad(tex, mode, c, quadOf(p))) return;
   SDL_BlendMode own = st().blend;
   SDL_GetTextureBlendMode(tex, &own);
   SDL_SetTextureBlendMode(tex, mode);
-  doCopy();
+  drawNow(tex, p, c);
   SDL_SetTextureBlendMode(tex, own);
+}
+
+Place straight(const SDL_Rect& dst) {
+  return Place{dst};
+}
+
+Place turned(const SDL_Rect& dst, double angle, const SDL_Point* pivot, bool flip) {
+  return Place{dst, true, angle, pivot, flip};
 }
 
 bool ready(SDL_Texture* tex) {
@@ -74,6 +121,7 @@ bool ready(SDL_Texture* tex) {
 void rect(double x, double y, double w, double h, uint32_t rgb, double alpha, bool fill) {
   SDL_Renderer* r = st().renderer;
   if (r == nullptr || w <= 0 || h <= 0) return;
+  detail::flushBatch();
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, alphaByte(alpha));
   const SDL_Rect d = deviceRect(x, y, w, h);
@@ -99,85 +147,70 @@ SDL_Rect deviceRect(double x, double y, double w, double h) {
 
 void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha) {
   if (!ready(tex)) return;
-  modulateFade(tex, alpha);
-  copy(tex, deviceRect(x, y, w, h));
+  put(tex, straight(deviceRect(x, y, w, h)), fade(alpha));
 }
 
 void gpuBlitTinted(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,
                    double alpha) {
   if (!ready(tex)) return;
-  modulateTint(tex, alphaByte(alpha), rgb, alpha);
-  copy(tex, deviceRect(x, y, w, h));
+  put(tex, straight(deviceRect(x, y, w, h)), tint(alphaByte(alpha), rgb, alpha));
 }
 
 void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,
                      double strength) {
   if (!ready(tex)) return;
-  withBlend(tex, SDL_BLENDMODE_ADD, [&] {
-    modulateTint(tex, 255, rgb, strength);
-    copy(tex, deviceRect(x, y, w, h));
-  });
+  putIn(tex, SDL_BLENDMODE_ADD, straight(deviceRect(x, y, w, h)), tint(255, rgb, strength));
 }
 
 void gpuBlitMultiply(SDL_Texture* tex, double x, double y, double w, double h) {
   if (!ready(tex)) return;
-  withBlend(tex, SDL_BLENDMODE_MOD, [&] {
-    modulate(tex, 255, 255, 255, 255);
-    copy(tex, deviceRect(x, y, w, h));
-  });
+  putIn(tex, SDL_BLENDMODE_MOD, straight(deviceRect(x, y, w, h)), SDL_Color{255, 255, 255, 255});
 }
 
 void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                     double alpha) {
   if (!ready(tex)) return;
-  modulateFade(tex, alpha);
-  copyEx(tex, centred(cx, cy, w, h), angle, nullptr, false);
+  put(tex, turned(centred(cx, cy, w, h), angle, nullptr, false), fade(alpha));
 }
 
 void gpuBlitTintedRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                           uint32_t rgb, double alpha) {
   if (!ready(tex)) return;
-  modulateTint(tex, alphaByte(alpha), rgb, alpha);
-  copyEx(tex, centred(cx, cy, w, h), angle, nullptr, false);
+  put(tex, turned(centred(cx, cy, w, h), angle, nullptr, false),
+      tint(alphaByte(alpha), rgb, alpha));
 }
 
 void gpuBlitAdditiveRotated(SDL_Texture* tex, double cx, double cy, double w, double h,
                             double angle, uint32_t rgb, double strength) {
   if (!ready(tex)) return;
-  withBlend(tex, SDL_BLENDMODE_ADD, [&] {
-    modulateTint(tex, 255, rgb, strength);
-    copyEx(tex, centred(cx, cy, w, h), angle, nullptr, false);
-  });
+  putIn(tex, SDL_BLENDMODE_ADD, turned(centred(cx, cy, w, h), angle, nullptr, false),
+        tint(255, rgb, strength));
 }
 
 void gpuBlitMirrored(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                      bool flip, double alpha) {
   if (!ready(tex)) return;
-  modulateFade(tex, alpha);
-  copyEx(tex, centred(cx, cy, w, h), angle, nullptr, flip);
+  put(tex, turned(centred(cx, cy, w, h), angle, nullptr, flip), fade(alpha));
 }
 
 void gpuBlitPivot(SDL_Texture* tex, double x, double y, double w, double h, double px_, double py_,
                   double angle, bool flip, double alpha) {
   if (!ready(tex)) return;
-  modulateFade(tex, alpha);
   const SDL_Point pivot{px(px_), px(py_)};
-  copyEx(tex, deviceRect(x, y, w, h), angle, &pivot, flip);
+  put(tex, turned(deviceRect(x, y, w, h), angle, &pivot, flip), fade(alpha));
 }
 
 void gpuBlitTintedMirrored(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                            bool flip, uint32_t rgb, double alpha) {
   if (!ready(tex)) return;
-  modulateTint(tex, alphaByte(alpha), rgb, alpha);
-  copyEx(tex, centred(cx, cy, w, h), angle, nullptr, flip);
+  put(tex, turned(centred(cx, cy, w, h), angle, nullptr, flip), tint(alphaByte(alpha), rgb, alpha));
 }
 
 void gpuBlitTintedPivot(SDL_Texture* tex, double x, double y, double w, double h, double px_,
                         double py_, double angle, bool flip, uint32_t rgb, double alpha) {
   if (!ready(tex)) return;
-  modulateTint(tex, alphaByte(alpha), rgb, alpha);
   const SDL_Point pivot{px(px_), px(py_)};
-  copyEx(tex, deviceRect(x, y, w, h), angle, &pivot, flip);
+  put(tex, turned(deviceRect(x, y, w, h), angle, &pivot, flip), tint(alphaByte(alpha), rgb, alpha));
 }
 
 void gpuFillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {
@@ -191,12 +224,16 @@ void gpuStrokeRect(double x, double y, double w, double h, uint32_t rgb, double 
 void gpuSetClip(double x, double y, double w, double h) {
   SDL_Renderer* r = st().renderer;
   if (r == nullptr) return;
+  detail::flushBatch();
   const SDL_Rect d = deviceRect(x, y, w, h);
   SDL_RenderSetClipRect(r, &d);
 }
 
 void gpuClearClip() {
-  if (SDL_Renderer* r = st().renderer) SDL_RenderSetClipRect(r, nullptr);
+  if (SDL_Renderer* r = st().renderer) {
+    detail::flushBatch();
+    SDL_RenderSetClipRect(r, nullptr);
+  }
 }
 
 }  // namespace gfx

@@ -2,11 +2,14 @@
 // again on later requests and evicts the least recently used third past 900.
 #include "gfx/gpu.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -53,11 +56,13 @@ bool surfaceOk(cairo_surface_t* s) {
 
 SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h) {
   if (!surfaceOk(s)) return nullptr;
-  SDL_Texture* tex =
-      SDL_CreateTexture(st().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  SDL_Texture* tex = SDL_CreateTexture(st().renderer, st().format, SDL_TEXTUREACCESS_STATIC, w, h);
   if (tex == nullptr) return nullptr;
-  SDL_UpdateTexture(tex, nullptr, cairo_image_surface_get_data(s),
-                    cairo_image_surface_get_stride(s));
+  // The surface is thrown away after the upload, so it is reordered where it lies.
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  gpuConvertPixels(data, stride, data, stride, w, h, st().format);
+  SDL_UpdateTexture(tex, nullptr, data, stride);
   ++st().uploads;
   applyBlend(tex);
   return tex;
@@ -65,6 +70,7 @@ SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h) {
 
 void store(const std::string& key, SDL_Texture* tex, int w, int h) {
   State& s = st();
+  flushBatch();
   auto [it, fresh] = s.textures.try_emplace(key);
   if (!fresh && it->second.tex != nullptr && it->second.tex != tex) {
     SDL_DestroyTexture(it->second.tex);
@@ -89,6 +95,7 @@ double nowSeconds() {
 
 // Drops the n / 3 least recently used entries, ties in key order.
 void evict(State& s) {
+  detail::flushBatch();
   std::vector<std::pair<int64_t, const std::string*>> order;
   order.reserve(s.textures.size());
   for (const auto& [key, e] : s.textures) order.emplace_back(e.stamp, &key);
@@ -113,6 +120,8 @@ void gpuInit(SDL_Renderer* renderer) {
   State& s = st();
   s.renderer = renderer;
   s.maxW = s.maxH = 0;
+  s.batchable = false;
+  s.format = SDL_PIXELFORMAT_ARGB8888;
   s.blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
@@ -121,6 +130,10 @@ void gpuInit(SDL_Renderer* renderer) {
   if (SDL_GetRendererInfo(renderer, &info) == 0) {
     s.maxW = info.max_texture_width;
     s.maxH = info.max_texture_height;
+    // Each copy is a draw call of its own to a GL driver; the software renderer draws a copy
+    // faster than it would the two triangles.
+    s.batchable = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    s.format = gpuTextureFormat(renderer);
   }
   SDL_Texture* probe =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
@@ -133,6 +146,7 @@ void gpuInit(SDL_Renderer* renderer) {
 }
 
 void gpuShutdown() {
+  detail::flushBatch();
   detail::stopWorkers();
   State& s = st();
   for (auto& [key, e] : s.textures) SDL_DestroyTexture(e.tex);
@@ -150,6 +164,42 @@ void gpuSetScale(double s) {
 
 double gpuScale() {
   return st().scale;
+}
+
+Uint32 gpuTextureFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+    return SDL_PIXELFORMAT_ARGB8888;
+  return SDL_PIXELFORMAT_ABGR8888;
+}
+
+void gpuConvertPixels(const unsigned char* src, int srcStride, unsigned char* dst, int dstStride,
+                      int w, int h, Uint32 format) {
+  const bool swap = format == SDL_PIXELFORMAT_ABGR8888;
+  for (int y = 0; y < h; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(src + static_cast<ptrdiff_t>(y) * srcStride);
+    auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
+    if (!swap) {
+      if (in != out) std::memcpy(out, in, static_cast<size_t>(w) * 4);
+      continue;
+    }
+    // Red and blue trade places, four pixels a step: the overlay's upload runs every frame.
+    int x = 0;
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+    const __m128i low = _mm_set1_epi32(0xff);
+    for (; x + 4 <= w; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+      const __m128i swapped = _mm_or_si128(_mm_and_si128(p, keep),
+                                           _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
+                                                        _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), swapped);
+    }
+    for (; x < w; ++x) {
+      const uint32_t p = in[x];
+      out[x] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    }
+  }
 }
 
 void gpuBeginFrame() {
@@ -173,6 +223,7 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, Painter painter, v
       it->second.stamp = s.frame;
       return it->second.tex;
     }
+    detail::flushBatch();
     SDL_DestroyTexture(it->second.tex);
     s.textures.erase(it);
   }
@@ -206,6 +257,7 @@ bool gpuHas(const std::string& key, int w, int h) {
 void gpuDrop(const std::string& key) {
   State& s = st();
   if (auto it = s.textures.find(key); it != s.textures.end()) {
+    detail::flushBatch();
     SDL_DestroyTexture(it->second.tex);
     s.textures.erase(it);
   }

@@ -24,6 +24,15 @@ SDL_Renderer* gpuRenderer();
 void gpuSetScale(double s);
 double gpuScale();
 
+// The pixel format for textures filled from cairo's pixels on this renderer: GL keeps red
+// first in memory and would reorder cairo's words on every upload, on the main thread and
+// slower than gpuConvertPixels does; the software renderer takes cairo's words as they are.
+Uint32 gpuTextureFormat(SDL_Renderer* renderer);
+// Copies w x h pixels of a cairo image (strides in bytes) into format's byte order (one that
+// gpuTextureFormat gives); src and dst may be the same.
+void gpuConvertPixels(const unsigned char* src, int srcStride, unsigned char* dst, int dstStride,
+                      int w, int h, Uint32 format);
+
 // Zeroes the draw-call counter and advances the frame counter used for ageing.
 void gpuBeginFrame();
 int gpuDrawCalls();

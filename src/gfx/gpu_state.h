@@ -30,6 +30,11 @@ struct State {
   // Largest texture the renderer makes; 0 means no limit.
   int maxW = 0;
   int maxH = 0;
+  // Whether blits gather into batches on this renderer (not on the software one), and how
+  // many batches are open.
+  bool batchable = false;
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  int batchDepth = 0;
 };
 
 State& st();
@@ -51,6 +56,19 @@ bool surfaceOk(cairo_surface_t* s);
 
 // Creates a static texture from a painted surface with the backend's blending; null on failure.
 SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h);
+
+// One textured quad for a batch: corners in device pixels in the order top-left, top-right,
+// bottom-right, bottom-left of the texture, each with its texture coordinate.
+struct Quad {
+  SDL_FPoint at[4];
+  SDL_FPoint uv[4];
+};
+// Gathers the quad when a batch is open on a renderer that gathers; false when the caller must
+// draw it itself now.
+bool queueQuad(SDL_Texture* tex, SDL_BlendMode mode, SDL_Color colour, const Quad& q);
+// Draws what is gathered; run before anything that draws past the gathering, changes the
+// target or clip, or destroys a texture.
+void flushBatch();
 
 // Puts a texture under key (destroying an older one there) with the current frame as stamp.
 void store(const std::string& key, SDL_Texture* tex, int w, int h);

@@ -37,10 +37,13 @@ double nowSeconds() {
 bool drawInto(SDL_Texture* tex, TargetDraw draw, void* user) {
   SDL_Renderer* r = st().renderer;
   SDL_Texture* previous = SDL_GetRenderTarget(r);
+  // Gathered copies belong to the target they were asked on.
+  detail::flushBatch();
   if (SDL_SetRenderTarget(r, tex) != 0) return false;
   SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
   SDL_RenderClear(r);
   if (draw != nullptr) draw(user);
+  detail::flushBatch();
   SDL_SetRenderTarget(r, previous);
   return true;
 }
@@ -60,6 +63,7 @@ SDL_Texture* gpuRenderTarget(const std::string& key, int w, int h, TargetDraw dr
       if (redraw) drawInto(tex, draw, user);
       return tex;
     }
+    detail::flushBatch();
     SDL_DestroyTexture(it->second.tex);
     s.textures.erase(it);
   }
@@ -80,6 +84,7 @@ void gpuShadeBand(const std::vector<double>& xs, const std::vector<double>& ya,
   SDL_Renderer* r = st().renderer;
   const size_t n = xs.size();
   if (r == nullptr || n < 2 || ya.size() != n || yb.size() != n) return;
+  detail::flushBatch();
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   const Uint8 a = alphaByte(alpha);
   const Uint8 cr = (rgb >> 16) & 0xFF, cg = (rgb >> 8) & 0xFF, cb = rgb & 0xFF;

@@ -219,6 +219,7 @@ void gpuDropPrefix(const std::string& prefix) {
       }
     }
   }
+  detail::flushBatch();
   auto& textures = detail::st().textures;
   for (auto it = textures.lower_bound(prefix);
        it != textures.end() && startsWith(it->first, prefix);) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/levels.h"
+#include "gfx/batch.h"
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/masks.h"
@@ -136,6 +137,8 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
   const bool destroyed = ship.phase == core::FlightPhase::Destroyed;
   const double W = camera.viewW;
   const double H = camera.viewH;
+  // Stars, glows, sparks and particles are many copies of a few textures.
+  const GpuBatch batch;
 
   drawBackdrop();
   drawTerrain();

@@ -48,7 +48,8 @@ TEST(Overlay, RefusedWhenTheSurfaceOrTheTextureCannotBeMade) {
   app::destroyOverlay(o);
 }
 
-// Half-transparent white over the left half of the overlay, copied over a blue frame.
+// Half-transparent white over the left half of the overlay and an orange corner, copied over a
+// blue frame.
 template <class Canvas>
 Rgba composedPixel(Canvas& canvas, int x, int y) {
   app::Overlay o;
@@ -59,6 +60,10 @@ Rgba composedPixel(Canvas& canvas, int x, int y) {
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
   cairo_rectangle(cr, 0, 0, 32, 48);
+  cairo_fill(cr);
+  // Opaque orange at the bottom right: red and blue must stay where cairo put them.
+  cairo_set_source_rgb(cr, 1, 0.5, 0);
+  cairo_rectangle(cr, 40, 32, 24, 16);
   cairo_fill(cr);
   cairo_destroy(cr);
   cairo_surface_flush(o.surface);
@@ -83,6 +88,10 @@ TEST(Overlay, ComposedWithPremultipliedAlphaOnGl) {
     if (!qdtest::near({clear.r, clear.g, clear.b, 255}, Rgba{0, 0, 200, 255}, 2)) {
       r << " clear " << clear;
     }
+    const Rgba orange = composedPixel(canvas, 50, 40);
+    if (!qdtest::near({orange.r, orange.g, orange.b, 255}, Rgba{255, 128, 0, 255}, 2)) {
+      r << " orange " << orange;
+    }
     return r.str();
   });
   if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report;
@@ -96,6 +105,9 @@ TEST(Overlay, SoftwareRendererFallsBackToOrdinaryBlending) {
   EXPECT_TRUE(qdtest::near({p.r, p.g, p.b, 255}, Rgba{64, 64, 164, 255}, 3)) << p;
   const Rgba clear = composedPixel(canvas, 50, 10);
   EXPECT_TRUE(qdtest::near({clear.r, clear.g, clear.b, 255}, Rgba{0, 0, 200, 255}, 2)) << clear;
+  const Rgba orange = composedPixel(canvas, 50, 40);
+  EXPECT_TRUE(qdtest::near({orange.r, orange.g, orange.b, 255}, Rgba{255, 128, 0, 255}, 2))
+      << orange;
 }
 
 // A white square drawn into a cleared overlay, as the frame loop clears and draws it.

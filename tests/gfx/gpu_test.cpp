@@ -244,4 +244,34 @@ TEST(GpuLimitGl, RequestOverTheRendererMaximumIsNull) {
   gfx::gpuShutdown();
 }
 
+// Cairo's words into each texture format: red and blue trade places for the GL order only,
+// alpha and green stay, row strides are honoured and the copy may be made in place.
+TEST(GpuPixels, ConvertedIntoTheTextureFormatsOrder) {
+  struct Case {
+    Uint32 format;
+    uint32_t in, out;
+  };
+  const Case cases[] = {
+      {SDL_PIXELFORMAT_ABGR8888, 0x80ff4010, 0x801040ff},
+      {SDL_PIXELFORMAT_ABGR8888, 0xff000000, 0xff000000},
+      {SDL_PIXELFORMAT_ARGB8888, 0x80ff4010, 0x80ff4010},
+  };
+  for (const Case& c : cases) {
+    // Two rows of six pixels (four a step and two after) in rows of eight, the rest left alone.
+    uint32_t src[16], dst[16];
+    for (int i = 0; i < 16; ++i) {
+      src[i] = i % 8 < 6 ? c.in : 7;
+      dst[i] = 1;
+    }
+    const auto* s = reinterpret_cast<const unsigned char*>(src);
+    gfx::gpuConvertPixels(s, 32, reinterpret_cast<unsigned char*>(dst), 32, 6, 2, c.format);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(dst[i], i % 8 < 6 ? c.out : 1u) << std::hex << c.in;
+    gfx::gpuConvertPixels(s, 32, reinterpret_cast<unsigned char*>(src), 32, 6, 2, c.format);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(src[i], i % 8 < 6 ? c.out : 7u) << i;
+  }
+  EXPECT_EQ(gfx::gpuTextureFormat(nullptr), SDL_PIXELFORMAT_ARGB8888);
+  qdtest::SoftCanvas soft(4, 4);
+  EXPECT_EQ(gfx::gpuTextureFormat(soft.renderer()), SDL_PIXELFORMAT_ARGB8888);
+}
+
 }  // namespace
