@@ -8,6 +8,7 @@
 #include "game/levels.h"
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
+#include "gfx/paint/cover.h"
 #include "gfx/paint/masks.h"
 #include "gfx/workers.h"
 
@@ -79,7 +80,7 @@ void Scene::update(double dt, const core::ShipState& ship, core::Vec2 pos,
   // The cover runs on real time, so it lifts even while a paused flight passes dt 0.
   introClock += frameDt;
   if (!introFading) {
-    if (tilesPending == 0 || introClock >= 3)
+    if ((tilesPending == 0 && paint::coverPaintsPending() == 0) || introClock >= 3)
       introFading = true;
     else
       introAlpha = 1;
@@ -136,6 +137,8 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
   const bool destroyed = ship.phase == core::FlightPhase::Destroyed;
   const double W = camera.viewW;
   const double H = camera.viewH;
+  // Nothing under the cover is seen: what it lacks is painted by the workers meanwhile.
+  const paint::CoverPaints cover(!introFading);
 
   drawBackdrop();
   drawTerrain();
