@@ -137,8 +137,8 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
   const bool destroyed = ship.phase == core::FlightPhase::Destroyed;
   const double W = camera.viewW;
   const double H = camera.viewH;
-  // Nothing under the cover is seen: what it lacks is painted by the workers meanwhile.
-  const paint::CoverPaints cover(!introFading);
+  // Nothing under the closed cover is seen: what it lacks is painted by the workers meanwhile.
+  const paint::CoverPaints cover(!introFading && introAlpha >= 1);
 
   drawBackdrop();
   drawTerrain();
