@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "app/ctx.h"
 #include "app/frame_rules.h"
@@ -133,7 +134,6 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 
 void startServices(SDL_Renderer* renderer) {
   gfx::gpuInit(renderer);
-  gfx::registerBundledFonts();
   input::init();
   if (!app::envOn("TQDELVEWICK_MUTE")) audio::init();
   const game::Settings& s = *store::settings();
@@ -176,6 +176,11 @@ int main(int argc, char** argv) {
   if (options.fullscreen) store::settings()->fullscreen = true;
   applyTestSwitches();
 
+  // Fontconfig's first call reads the system's font set and our fonts are scanned face by
+  // face, which takes about as long as the GL start: both run at once, and the fonts are
+  // joined before the first screen is built, so no text is laid out before they are known.
+  std::jthread fonts([] { gfx::registerBundledFonts(); });
+
   SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
@@ -194,6 +199,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   startServices(renderer);
+  fonts.join();
   openStartScreen();
 
   app::LoopSetup setup;

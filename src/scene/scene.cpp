@@ -9,6 +9,7 @@
 #include "gfx/batch.h"
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
+#include "gfx/paint/cover.h"
 #include "gfx/paint/masks.h"
 #include "gfx/workers.h"
 
@@ -80,7 +81,7 @@ void Scene::update(double dt, const core::ShipState& ship, core::Vec2 pos,
   // The cover runs on real time, so it lifts even while a paused flight passes dt 0.
   introClock += frameDt;
   if (!introFading) {
-    if (tilesPending == 0 || introClock >= 3)
+    if ((tilesPending == 0 && paint::coverPaintsPending() == 0) || introClock >= 3)
       introFading = true;
     else
       introAlpha = 1;
@@ -139,6 +140,8 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
   const double H = camera.viewH;
   // Stars, glows, sparks and particles are many copies of a few textures.
   const GpuBatch batch;
+  // Nothing under the closed cover is seen: what it lacks is painted by the workers meanwhile.
+  const paint::CoverPaints cover(!introFading && introAlpha >= 1);
 
   drawBackdrop();
   drawTerrain();

@@ -150,7 +150,9 @@ void recordingPainter(cairo_t*, void* data) {
 // Fixed-size getters hand their painter a record that begins with the width,
 // not PaintArgs, so this one reads only that.
 double g_seenWidth = 0;
-void widthPainter(cairo_t*, void* data) { g_seenWidth = *static_cast<double*>(data); }
+void widthPainter(cairo_t*, void* data) {
+  g_seenWidth = *static_cast<double*>(data);
+}
 
 PixelSize textureSize(SDL_Texture* t) {
   PixelSize p{0, 0};
@@ -211,11 +213,11 @@ TEST_F(GetterForms, MirroredFormPicksKeyBoxAndSign) {
 TEST_F(GetterForms, FixedSizeAndNoRenderer) {
   double width = 256;
   gfx::gpuSetScale(1.5);
-  SDL_Texture* t = fixedSize("beamish", 256, 32, widthPainter, &width);
+  SDL_Texture* t = fixedSize("beamish", 256, 32, widthPainter, width);
   EXPECT_EQ(textureSize(t), (PixelSize{384, 48}));
   EXPECT_DOUBLE_EQ(g_seenWidth, 256);
   gfx::gpuShutdown();
-  EXPECT_EQ(fixedSize("beamish", 256, 32, widthPainter, &width), nullptr);
+  EXPECT_EQ(fixedSize("beamish", 256, 32, widthPainter, width), nullptr);
   EXPECT_EQ(motif("crystal", gfx::kCrystalBox, 20, recordingPainter), nullptr);
 }
 

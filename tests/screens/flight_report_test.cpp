@@ -71,6 +71,69 @@ TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
   EXPECT_NE(out.find("aus\n"), std::string::npos);
 }
 
+TEST_F(FlightReport, RefuellingIsLoggedOncePerStayOnThePad) {
+  screens::Flight f(1);
+  const game::Site& site = *f.site;
+  const core::Vec2 pad{0.5 * (site.padX0 + site.padX1), f.ship.pos.y};
+  const core::Vec2 away{site.padX1 + 40, f.ship.pos.y + 20};
+  // Each frame: is the tank refilled, is the ship landed, where is it.
+  const struct {
+    bool refuelled;
+    core::FlightPhase phase;
+    core::Vec2 pos;
+  } frames[] = {
+      // Thrust held on the pad refills the tank frame after frame; a frame without sub-steps
+      // refills nothing.
+      {true, core::FlightPhase::Landed, pad},
+      {true, core::FlightPhase::Landed, pad},
+      {false, core::FlightPhase::Landed, pad},
+      {true, core::FlightPhase::Landed, pad},
+      // Off and back on: a new stay.
+      {false, core::FlightPhase::Flying, away},
+      {true, core::FlightPhase::Landed, pad},
+      {true, core::FlightPhase::Landed, pad},
+      // Landed beside the pad, then back on it.
+      {false, core::FlightPhase::Landed, away},
+      {true, core::FlightPhase::Landed, pad},
+  };
+  CaptureStdout();
+  for (const auto& fr : frames) {
+    f.events.clear();
+    f.events.rescue.refuelled = fr.refuelled;
+    f.ship.phase = fr.phase;
+    f.ship.pos = fr.pos;
+    f.logFlight();
+  }
+  const std::string out = GetCapturedStdout();
+  EXPECT_EQ(count(out, "[tanken] L1 t="), 3) << out;
+  EXPECT_NE(out.find(" an der Basis, Tank "), std::string::npos) << out;
+
+  // A ship put back on the pad starts a new stay.
+  f.placeShip("base");
+  f.ship.phase = core::FlightPhase::Landed;
+  f.ship.pos = pad;
+  CaptureStdout();
+  f.events.clear();
+  f.events.rescue.refuelled = true;
+  f.logFlight();
+  EXPECT_EQ(count(GetCapturedStdout(), "[tanken] "), 1);
+}
+
+TEST_F(FlightReport, ThrustHeldOnThePadLogsOneRefuelling) {
+  screens::Flight f(1);
+  // Let the cover lift, then hold the main engine a second.
+  for (int i = 0; i < 240 && !f.scene->introFading; ++i)
+    h.unseenFrame([&](app::Ctx& c) { f.update(c); });
+  ASSERT_TRUE(f.scene->introFading);
+  CaptureStdout();
+  for (int i = 0; i < 60; ++i) {
+    h.ctx().held = 1;
+    h.unseenFrame([&](app::Ctx& c) { f.update(c); });
+  }
+  const std::string out = GetCapturedStdout();
+  EXPECT_EQ(count(out, "[tanken] "), 1) << out;
+}
+
 TEST_F(FlightReport, FlightLineLettersAndItsOncePerSecondPace) {
   screens::Flight f(1);
   const struct {

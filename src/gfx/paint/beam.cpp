@@ -28,8 +28,7 @@ void paintBeamMask(cairo_t* cr, void* data) {
 
 SDL_Texture* beamTexture() {
   static const std::string kKey = "beam";
-  double width = kBeamWidth;
-  return paint::fixedSize(kKey, kBeamWidth, kBeamWidth / 8, paintBeamMask, &width);
+  return paint::fixedSize(kKey, kBeamWidth, kBeamWidth / 8, paintBeamMask, kBeamWidth);
 }
 
 }  // namespace gfx

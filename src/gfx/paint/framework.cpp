@@ -63,6 +63,13 @@ PixelSize fixedPixels(double w, double h, double scale) {
 
 SDL_Texture* sprite(const std::string& key, PaintArgs& args, Painter painter) {
   const PixelSize px = spritePixels(args.box, args.ppu, gpuScale());
+  if (coverOn() && !gpuHas(key, px.w, px.h)) {
+    paintUnderCover(key, px.w, px.h, [painter, args](cairo_t* cr) {
+      PaintArgs own = args;
+      painter(cr, &own);
+    });
+    return nullptr;
+  }
   return gpuTexture(key, px.w, px.h, painter, &args);
 }
 
@@ -76,11 +83,6 @@ SDL_Texture* mirrored(const std::string& plusKey, const std::string& minusKey, c
   const bool minus = side < 0;
   PaintArgs args{minus ? mirrorBox(box, side) : box, ppu, 0, false, minus ? -1.0 : 1.0};
   return sprite(minus ? minusKey : plusKey, args, painter);
-}
-
-SDL_Texture* fixedSize(const std::string& key, double w, double h, Painter painter, void* record) {
-  const PixelSize px = fixedPixels(w, h, gpuScale());
-  return gpuTexture(key, px.w, px.h, painter, record);
 }
 
 void prologue(cairo_t* cr, const PaintArgs& args) {

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "gfx/gpu.h"
 #include "gfx/paint/boxes.h"
+#include "gfx/paint/cover.h"
 
 namespace gfx::paint {
 
@@ -41,7 +43,8 @@ PixelSize spritePixels(const WorldBox& box, double ppu, double scale);
 // A texture of logical size w x h on a device of this scale.
 PixelSize fixedPixels(double w, double h, double scale);
 
-// Getter forms. Each returns the cache's texture, null without a renderer.
+// Getter forms. Each returns the cache's texture, null without a renderer, and
+// null under the cover until a worker has painted it.
 // Keys never hold the size: a new ppu or device scale repaints under the same
 // key. Getters called every frame keep their keys in static strings.
 //
@@ -55,8 +58,24 @@ SDL_Texture* motif(const std::string& key, const WorldBox& box, double ppu, Pain
 SDL_Texture* mirrored(const std::string& plusKey, const std::string& minusKey, const WorldBox& box,
                       double ppu, double side, Painter painter);
 // A texture of fixed logical size w x h; the painter draws in logical pixels,
-// y down, with no prologue, and receives record untouched.
-SDL_Texture* fixedSize(const std::string& key, double w, double h, Painter painter, void* record);
+// y down, with no prologue, and receives a copy of record (plain values it only
+// reads: under the cover a worker paints from its own copy).
+template <class Record>
+SDL_Texture* fixedSize(const std::string& key, double w, double h, Painter painter,
+                       const Record& record) {
+  static_assert(std::is_trivially_copyable_v<Record> && !std::is_pointer_v<Record>,
+                "the record itself, not a pointer to it");
+  const PixelSize px = fixedPixels(w, h, gpuScale());
+  if (coverOn() && !gpuHas(key, px.w, px.h)) {
+    paintUnderCover(key, px.w, px.h, [painter, record](cairo_t* cr) {
+      Record own = record;
+      painter(cr, &own);
+    });
+    return nullptr;
+  }
+  Record own = record;
+  return gpuTexture(key, px.w, px.h, painter, &own);
+}
 
 // Turns the context into the sprite's world units with y up, so that the box
 // fills the surface; applies the mirror of the mirrored form after that.

@@ -247,8 +247,7 @@ void paintVignette(cairo_t* cr, void* data) {
 
 // A square or W-derived mask: the record is just the logical width.
 SDL_Texture* mask(const std::string& key, double w, double h, Painter painter) {
-  double width = w;
-  return paint::fixedSize(key, w, h, painter, &width);
+  return paint::fixedSize(key, w, h, painter, w);
 }
 
 }  // namespace
@@ -305,8 +304,7 @@ SDL_Texture* hexShieldTexture() {
 
 SDL_Texture* vignetteTexture(double w, double h) {
   static const std::string kKey = "vignette";
-  VignetteArgs args{w, h};
-  return paint::fixedSize(kKey, w, h, paintVignette, &args);
+  return paint::fixedSize(kKey, w, h, paintVignette, VignetteArgs{w, h});
 }
 
 }  // namespace gfx

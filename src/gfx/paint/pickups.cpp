@@ -414,7 +414,7 @@ void paintCrate(cairo_t* cr, void* data) {
 SDL_Texture* coinTexture() {
   static const std::string key = "coin";
   FixedArgs args{32};
-  return fixedSize(key, 32, 32, paintCoin, &args);
+  return fixedSize(key, 32, 32, paintCoin, args);
 }
 
 SDL_Texture* debrisTexture(int i) {
@@ -424,8 +424,8 @@ SDL_Texture* debrisTexture(int i) {
     return k;
   }();
   FixedArgs args{48, i};
-  if (i >= 0 && i < 256) return fixedSize(keys[i], 48, 48, paintDebris, &args);
-  return fixedSize("debris" + std::to_string(i), 48, 48, paintDebris, &args);
+  if (i >= 0 && i < 256) return fixedSize(keys[i], 48, 48, paintDebris, args);
+  return fixedSize("debris" + std::to_string(i), 48, 48, paintDebris, args);
 }
 
 SDL_Texture* crystalTexture(double ppu) {

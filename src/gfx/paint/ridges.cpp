@@ -169,7 +169,7 @@ SDL_Texture* ridgeTexture(int index, double height, const WorldLook& look) {
   static const std::string kKeys[2] = {"ridge0", "ridge1"};
   paint::followWorld(look);
   RidgeRecord rec{kRidgeWidth, height, index != 0 ? 1 : 0, &look};
-  return paint::fixedSize(kKeys[rec.index], kRidgeWidth, height, paintRidge, &rec);
+  return paint::fixedSize(kKeys[rec.index], kRidgeWidth, height, paintRidge, rec);
 }
 
 }  // namespace gfx

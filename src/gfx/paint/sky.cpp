@@ -9,6 +9,7 @@
 
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
+#include "gfx/workers.h"
 
 namespace gfx {
 
@@ -524,14 +525,14 @@ SDL_Texture* skyTexture(double w, double h, const WorldLook& look) {
   static const std::string kKey = "sky";
   paint::followWorld(look);
   SkyRecord rec{w, h, &look};
-  return paint::fixedSize(kKey, w, h, paintSky, &rec);
+  return paint::fixedSize(kKey, w, h, paintSky, rec);
 }
 
 SDL_Texture* skyBodyTexture(double size, const WorldLook& look) {
   static const std::string kKey = "skyBody";
   paint::followWorld(look);
   SkyRecord rec{5.2 * size, 5.2 * size, &look};
-  return paint::fixedSize(kKey, rec.w, rec.h, paintSkyBody, &rec);
+  return paint::fixedSize(kKey, rec.w, rec.h, paintSkyBody, rec);
 }
 
 void paintEarthArt(cairo_t* cr, double size) {
@@ -547,7 +548,8 @@ void followWorld(const WorldLook& look) {
   if (&look == painted) return;
   painted = &look;
   static const std::string kKeys[] = {"sky", "skyBody", "ridge0", "ridge1"};
-  for (const std::string& key : kKeys) gpuDrop(key);
+  // Also forgets a picture of the old world still being painted by a worker.
+  for (const std::string& key : kKeys) gpuDropPrefix(key);
 }
 
 }  // namespace paint

@@ -6,6 +6,7 @@
 #include "game/combat_tables.h"
 #include "game/difficulty.h"
 #include "game/equipment.h"
+#include "game/rescue.h"
 #include "platform/audio.h"
 #include "platform/crash.h"
 #include "platform/store.h"
@@ -102,7 +103,10 @@ void Flight::logFlight() {
     logf("einsteigen", "%d, an Bord %d/%d", re.boarded, ship.passengers, spec.seats);
   }
   if (re.delivered > 0) logf("abgeliefert", "%d, gerettet %d", re.delivered, rescued);
-  if (re.refuelled) logf("tanken", "an der Basis, Tank %.0f kg", ship.fuel);
+  // Thrust held on the pad burns and refills the tank in every sub-step: the line marks the
+  // start of a stay's refuelling, which lasts until the ship leaves the pad.
+  if (re.refuelled && !refuelling) logf("tanken", "an der Basis, Tank %.0f kg", ship.fuel);
+  refuelling = (refuelling || re.refuelled) && game::onBasePad(*site, ship);
   if (re.allDelivered) logf("geschafft", "Zeit %.1f s", clock);
   if (events.atBorder && !wasAtBoundary) {
     const double c = site->terrainTop + 45;

@@ -110,6 +110,7 @@ class Flight : public app::Screen {
   std::vector<std::uint8_t> thanked;
   double lastFlightLogAt = -1;
   bool wasAtBoundary = false;
+  bool refuelling = false;  // "[tanken]" written for this stay on the base pad
   bool loggedPaused = false;
   std::string toastKey;
   double toastAt = -1;

@@ -104,6 +104,7 @@ void Flight::restartLevel() {
 void Flight::placeShip(const std::string& name) {
   accumulator = 0;
   ships.crashAt = -1;
+  refuelling = false;
   if (!game::spawnShip(name, *site, spec, combat, rescue, ship)) {
     std::fprintf(stderr, "%s\n", game::kSpawnList);
   }
