@@ -154,7 +154,7 @@ std::string tourDir(const Tour& t) {
 // second holding one long frame (a cold paint) lost all of that frame but its 0.1 s.
 bool settled(const std::string& err, double seconds) {
   static const std::string kLongest = "(l\u00e4ngstes ";
-  double clock = 0;
+  double clock = 0, idleSince = -1;
   size_t at = 0;
   while ((at = err.find("[stats] ", at)) != std::string::npos) {
     const size_t end = err.find('\n', at);
@@ -168,7 +168,13 @@ bool settled(const std::string& err, double seconds) {
               : std::max(0.0, std::atof(line.c_str() + longest + kLongest.size()) / 1000 - 0.1);
       // Slow seconds move the clock a tenth per frame; a fast one all but its long frame's loss.
       clock += std::max(0.0, std::min(0.1 * std::atoi(line.c_str() + 8), 1.0 - lost));
-      if (clock >= seconds && line.find("Malfaden 0 ") != std::string::npos) return true;
+      // The intro cover starts to lift in the frame after the painters ran dry, and fades over
+      // 0.35 s of the same clock: the queue must have stayed empty for longer than that.
+      if (line.find("Malfaden 0 ") == std::string::npos)
+        idleSince = -1;
+      else if (idleSince < 0)
+        idleSince = clock;
+      if (clock >= seconds && idleSince >= 0 && clock - idleSince >= 0.5) return true;
     }
     at = end;
   }
