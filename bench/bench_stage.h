@@ -66,6 +66,8 @@ struct Stage {
       if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 0);
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+      // Naming the driver turns SDL's batching off unless asked for; the game batches.
+      SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
       window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
       if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     } else {
@@ -81,7 +83,7 @@ struct Stage {
   template <class Draw>
   void frame(Draw&& draw) {
     gfx::gpuBeginFrame();
-    gfx::gpuPumpAsync(6);
+    gfx::gpuPumpAsync(gfx::kPumpUploads, gfx::kPumpMs);
     SDL_SetRenderDrawColor(renderer, 2, 3, 9, 255);
     SDL_RenderClear(renderer);
     app::clearOverlay(overlay);

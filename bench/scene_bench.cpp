@@ -42,6 +42,8 @@ struct Stage {
       if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 0);
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+      // Naming the driver turns SDL's batching off unless asked for; the game batches.
+      SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
       window = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
       if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     } else {
@@ -95,7 +97,7 @@ void sceneFrame(benchmark::State& state, bool gl, bool exploded) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   do {
     gfx::gpuBeginFrame();
-    gfx::gpuPumpAsync(6);
+    gfx::gpuPumpAsync(gfx::kPumpUploads, gfx::kPumpMs);
     frame(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } while ((scene.tilesPending > 0 || gfx::gpuAsyncQueued() > 0) &&

@@ -138,7 +138,7 @@ void runFrameLoop(const LoopSetup& setup) {
 
       gfx::gpuSetScale(ratio);
       gfx::gpuBeginFrame();
-      gfx::gpuPumpAsync(6);
+      gfx::gpuPumpAsync(gfx::kPumpUploads, gfx::kPumpMs);
       SDL_SetRenderDrawColor(renderer, 2, 3, 9, 255);
       SDL_RenderClear(renderer);
 

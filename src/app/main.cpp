@@ -100,6 +100,9 @@ SDL_Window* createWindow(const app::Options& options, int showDelayMs) {
 
 SDL_Renderer* createRenderer(SDL_Window* window) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // A driver named in SDL_RENDER_DRIVER would turn SDL's batching off; the game draws only
+  // through SDL, so it batches whichever driver draws (a player's SDL_RENDER_BATCHING wins).
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   std::string offered;
   for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
     SDL_RendererInfo info;

@@ -3,6 +3,7 @@
 #include "gfx/workers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,7 @@ struct Async {
   std::mutex m;
   std::condition_variable cv;
   std::deque<AsyncJob> queue;
-  std::vector<AsyncJob> done;
+  std::deque<AsyncJob> done;
   std::set<std::string> pending;
   std::map<std::string, int64_t> dropped;
   int64_t seq = 0;
@@ -169,17 +170,23 @@ void gpuPaintAsync(const std::string& key, int w, int h, AsyncPaint paint, bool 
   }
 }
 
-int gpuPumpAsync(int budget) {
+int gpuPumpAsync(int budget, double maxMs) {
   Async& a = as();
-  std::vector<AsyncJob> taken;
-  {
-    std::lock_guard lock(a.m);
-    if (a.done.empty() || budget <= 0) return 0;
-    const size_t n = std::min(a.done.size(), static_cast<size_t>(budget));
-    taken.reserve(n);
-    for (size_t i = 0; i < n; ++i) taken.push_back(std::move(a.done[i]));
-    a.done.erase(a.done.begin(), a.done.begin() + static_cast<std::ptrdiff_t>(n));
-    for (AsyncJob& job : taken) {
+  const auto t0 = std::chrono::steady_clock::now();
+  int uploaded = 0;
+  for (int taken = 0; taken < budget; ++taken) {
+    // After the first upload the clock may end the pass: one upload is a few milliseconds on a
+    // software GL, and the rest wait for the next frame rather than stretch this one.
+    if (uploaded > 0 && maxMs > 0 &&
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() >=
+            maxMs)
+      break;
+    AsyncJob job;
+    {
+      std::lock_guard lock(a.m);
+      if (a.done.empty()) break;
+      job = std::move(a.done.front());
+      a.done.pop_front();
       a.pending.erase(job.key);
       for (const auto& [prefix, dropSeq] : a.dropped) {
         if (job.seq < dropSeq && startsWith(job.key, prefix)) {
@@ -189,9 +196,6 @@ int gpuPumpAsync(int budget) {
         }
       }
     }
-  }
-  int uploaded = 0;
-  for (AsyncJob& job : taken) {
     if (job.surface == nullptr) continue;
     if (gpuRenderer() != nullptr) {
       if (SDL_Texture* tex = detail::uploadSurface(job.surface, job.w, job.h)) {
@@ -200,7 +204,6 @@ int gpuPumpAsync(int budget) {
       }
     }
     cairo_surface_destroy(job.surface);
-    job.surface = nullptr;
   }
   return uploaded;
 }

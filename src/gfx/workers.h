@@ -19,8 +19,13 @@ using AsyncPaint = std::function<void(cairo_t*)>;
 // pending (an urgent repeat moves its waiting job to the front).
 void gpuPaintAsync(const std::string& key, int w, int h, AsyncPaint paint, bool urgent);
 // Uploads at most budget finished paints into the cache, oldest first, and
-// returns how many were uploaded. Paints dropped meanwhile are discarded.
-int gpuPumpAsync(int budget);
+// returns how many were uploaded. Paints dropped meanwhile are discarded. With
+// maxMs > 0 no further upload starts once maxMs have passed and one is done.
+int gpuPumpAsync(int budget, double maxMs = 0);
+// The frame loop's upload budget: a 512 x 512 upload costs 2-3 ms on a software
+// GL, so a frame takes one or two and never six.
+inline constexpr int kPumpUploads = 6;
+inline constexpr double kPumpMs = 3.0;
 // Forgets the queued paints and cached textures whose key begins with prefix;
 // paints of such keys already running are discarded when pumped.
 void gpuDropPrefix(const std::string& prefix);

@@ -175,6 +175,20 @@ TEST_F(Workers, PumpTakesTheOldestUpToItsBudget) {
   EXPECT_FALSE(gfx::gpuAsyncBusy("t3"));
 }
 
+TEST_F(Workers, PumpClockStopsAfterTheFirstUploadOnly) {
+  auto gate = std::make_shared<Gate>();
+  gate->release();
+  for (const char* k : {"c1", "c2", "c3"}) gfx::gpuPaintAsync(k, 4, 4, through(gate, k), false);
+  ASSERT_TRUE(eventually([] { return gfx::detail::asyncFinished() == 3; }));
+  // A spent clock still lets one upload through, or a slow machine would never catch up.
+  EXPECT_EQ(gfx::gpuPumpAsync(6, 1e-9), 1);
+  EXPECT_EQ(gfx::gpuAsyncQueued(), 2);
+  // A clock of 0 is no clock: the count alone limits the pass.
+  EXPECT_EQ(gfx::gpuPumpAsync(6, 0), 2);
+  EXPECT_EQ(gfx::gpuAsyncQueued(), 0);
+  for (const char* k : {"c1", "c2", "c3"}) EXPECT_TRUE(gfx::gpuHas(k, 4, 4)) << k;
+}
+
 TEST_F(Workers, DropWhilePaintingDiscardsTheResult) {
   auto held = block();
   gfx::gpuPaintAsync("terrain:1:2", 8, 8, through(held, "terrain:1:2"), false);
