@@ -9,7 +9,8 @@
 // Main-thread time is the CPU time of the main thread: llvmpipe rasterises on threads of its
 // own and the present waits for them, and on a shared machine the wall time also counts the
 // moments the thread is not running, so only the CPU time shows what a frame costs here. The
-// wall time is given beside it.
+// wall time is given beside it. The overlay counts as one upload in a frame that sent any of
+// its tiles; overlay_tiles is how many it sent.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -140,7 +141,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
     levelkit::Autopilot pilot(*flight.site, flight.spec, map);
     const double setupCpu = threadMs() - c0;
 
-    int64_t uploadsCold = 0, uploadsAfter = 0, drawCalls = 0;
+    int64_t uploadsCold = 0, uploadsAfter = 0, drawCalls = 0, overlayUploads = 0, overlayTiles = 0;
     double coldPaintMs = -1, firstFrameCpu = 0;
     Clock::time_point firstFrameAt = t0;
     int frames = 0;
@@ -178,6 +179,8 @@ void BM_AutopilotWorld(benchmark::State& state) {
         cpu.push_back(frameCpu);
         wall.push_back(frameWall);
         uploadsAfter += up;
+        overlayUploads += stage.overlay.uploadedTiles > 0 ? 1 : 0;
+        overlayTiles += stage.overlay.uploadedTiles;
         drawCalls += gfx::gpuDrawCalls();
       }
       if (!flying && flight.ship.phase != core::FlightPhase::Flying) break;
@@ -195,7 +198,8 @@ void BM_AutopilotWorld(benchmark::State& state) {
     state.counters["setup_ms"] = setupCpu;
     state.counters["cold_paint_ms"] = coldPaintMs;
     state.counters["draws"] = static_cast<double>(drawCalls) / n;
-    state.counters["uploads"] = static_cast<double>(uploadsAfter) / n + 1;  // + the overlay
+    state.counters["uploads"] = static_cast<double>(uploadsAfter + overlayUploads) / n;
+    state.counters["overlay_tiles"] = static_cast<double>(overlayTiles) / n;
     state.counters["uploads_1s"] = static_cast<double>(uploadsCold);
     state.counters["frames"] = frames;
     state.counters["done"] = flight.completedAt >= 0 ? 1 : 0;

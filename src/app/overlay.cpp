@@ -12,6 +12,12 @@ namespace app {
 
 namespace {
 
+// What the texture holds in a tile.
+constexpr std::uint8_t kTileEmpty = 0;    // transparent, as is the surface after a clear
+constexpr std::uint8_t kTileHeld = 1;     // the pixels in `uploaded`, not all transparent
+constexpr std::uint8_t kTileUnknown = 2;  // a new texture's undefined pixels
+constexpr std::uint8_t kTileCopy = 3;     // held and to be copied this frame (copyOverlay only)
+
 // True when any pixel of the tile is not fully transparent (cairo's premultiplied transparent
 // is all zero bytes). Runs over every empty tile of every frame, so it reads 16 bytes a step.
 bool tileUsed(const unsigned char* data, int stride, int x0, int y0, int x1, int y1) {
@@ -34,6 +40,24 @@ bool tileUsed(const unsigned char* data, int stride, int x0, int y0, int x1, int
       if (row[i] != 0) return true;
   }
   return false;
+}
+
+// Brings the tile of `to` (the texture's copy) up to `from` (the surface); true when any byte
+// differed. Unchanged rows, the common case, are only read.
+bool syncTile(const unsigned char* from, int fromStride, unsigned char* to, int toStride, int x0,
+              int y0, int x1, int y1) {
+  const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+  bool changed = false;
+  for (int y = y0; y < y1; ++y) {
+    const unsigned char* a =
+        from + static_cast<size_t>(y) * fromStride + static_cast<size_t>(x0) * 4;
+    unsigned char* b = to + static_cast<size_t>(y) * toStride + static_cast<size_t>(x0) * 4;
+    if (std::memcmp(a, b, bytes) != 0) {
+      std::memcpy(b, a, bytes);
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 // Adds the tile columns [a, b) of the tile row ty to the runs, joining a run of the row above
@@ -90,7 +114,8 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
   o.tilesX = (w + kOverlayTileW - 1) / kOverlayTileW;
   o.tilesY = (h + kOverlayTileH - 1) / kOverlayTileH;
   // A new texture holds no defined pixels: every tile is uploaded once.
-  o.shown.assign(static_cast<size_t>(o.tilesX) * o.tilesY, 1);
+  o.shown.assign(static_cast<size_t>(o.tilesX) * o.tilesY, kTileUnknown);
+  o.uploaded.assign(static_cast<size_t>(w) * h, 0);
   o.runs.clear();
   o.runs.reserve(static_cast<size_t>(o.tilesX) * o.tilesY);
   o.format = format;
@@ -106,12 +131,14 @@ void clearOverlay(Overlay& o) {
   for (int ty = 0; ty < o.tilesY; ++ty) {
     const int y0 = ty * kOverlayTileH, y1 = std::min(y0 + kOverlayTileH, o.h);
     for (int tx = 0; tx < o.tilesX;) {
-      if (o.shown[static_cast<size_t>(ty) * o.tilesX + tx] == 0) {
+      if (o.shown[static_cast<size_t>(ty) * o.tilesX + tx] == kTileEmpty) {
         ++tx;
         continue;
       }
       int end = tx;
-      while (end < o.tilesX && o.shown[static_cast<size_t>(ty) * o.tilesX + end] != 0) ++end;
+      while (end < o.tilesX && o.shown[static_cast<size_t>(ty) * o.tilesX + end] != kTileEmpty) {
+        ++end;
+      }
       const int x0 = tx * kOverlayTileW, x1 = std::min(end * kOverlayTileW, o.w);
       for (int y = y0; y < y1; ++y) {
         std::memset(data + static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4, 0,
@@ -128,7 +155,9 @@ void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
   const unsigned char* data = cairo_image_surface_get_data(o.surface);
   const int stride = cairo_image_surface_get_stride(o.surface);
 
-  // Upload: tiles with something in them now or on the texture from before.
+  // Upload: tiles whose pixels are not what the texture holds there.
+  auto* held = reinterpret_cast<unsigned char*>(o.uploaded.data());
+  const int heldStride = o.w * 4;
   o.runs.clear();
   o.uploadedTiles = 0;
   for (int ty = 0; ty < o.tilesY; ++ty) {
@@ -140,10 +169,16 @@ void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
       if (tx < o.tilesX) {
         std::uint8_t& shown = o.shown[static_cast<size_t>(ty) * o.tilesX + tx];
         const int x0 = tx * kOverlayTileW, x1 = std::min(x0 + kOverlayTileW, o.w);
-        const bool used = tileUsed(data, stride, x0, y0, x1, y1);
-        upload = used || shown != 0;
-        // 2 for the copy below, which leaves 1: the texture holds something there.
-        shown = used ? 2 : 0;
+        if (shown == kTileEmpty) {
+          // The texture and its copy are transparent here: only a drawn pixel changes that.
+          upload = tileUsed(data, stride, x0, y0, x1, y1);
+          if (upload) syncTile(data, stride, held, heldStride, x0, y0, x1, y1);
+        } else {
+          upload =
+              syncTile(data, stride, held, heldStride, x0, y0, x1, y1) || shown == kTileUnknown;
+        }
+        if (upload) shown = tileUsed(held, heldStride, x0, y0, x1, y1) ? kTileHeld : kTileEmpty;
+        if (shown == kTileHeld) shown = kTileCopy;
       }
       if (upload && runStart < 0) runStart = tx;
       if (!upload && runStart >= 0) {
@@ -172,8 +207,8 @@ void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
     for (int tx = 0; tx <= o.tilesX; ++tx) {
       std::uint8_t* shown =
           tx < o.tilesX ? &o.shown[static_cast<size_t>(ty) * o.tilesX + tx] : nullptr;
-      const bool used = shown != nullptr && *shown == 2;
-      if (used) *shown = 1;
+      const bool used = shown != nullptr && *shown == kTileCopy;
+      if (used) *shown = kTileHeld;
       if (used && runStart < 0) runStart = tx;
       if (!used && runStart >= 0) {
         addRun(o.runs, rowStart, runStart, tx, ty, o.w, o.h);

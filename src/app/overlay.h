@@ -19,8 +19,11 @@ struct Overlay {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;  // device pixels they were made for
   int tilesX = 0, tilesY = 0;
-  // Per tile, row by row: whether the texture holds anything but transparent pixels there.
+  // Per tile, row by row, what the texture holds there (see kTile* in overlay.cpp).
   std::vector<std::uint8_t> shown;
+  // What the texture holds, in cairo's byte order at a stride of w pixels: a tile that comes
+  // out of this frame's drawing the same as it went to the texture is not uploaded again.
+  std::vector<std::uint32_t> uploaded;
   std::vector<SDL_Rect> runs;  // scratch of copyOverlay, kept so frames allocate nothing
   // The upload in the texture's byte order where that is not cairo's (see gpuTextureFormat).
   std::vector<std::uint32_t> staging;
@@ -36,9 +39,10 @@ bool ensureOverlay(Overlay& overlay, SDL_Renderer* renderer, int w, int h);
 // are touched: the rest is transparent already.
 void clearOverlay(Overlay& overlay);
 // Brings the texture up to the surface and copies it over the render target. Only the tiles
-// that hold something now or did on the previous upload are uploaded, and only those that hold
-// something are copied: the flight's HUD leaves most of the window transparent, and uploading
-// and blending all of it cost more than all the HUD's drawing.
+// whose pixels differ from what the texture holds are uploaded, and only those that hold
+// something are copied: the flight's HUD leaves most of the window transparent and most of its
+// pieces still from one frame to the next, and uploading and blending all of it cost more than
+// all the HUD's drawing.
 void copyOverlay(Overlay& overlay, SDL_Renderer* renderer);
 void destroyOverlay(Overlay& overlay);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -110,40 +111,103 @@ TEST(Overlay, SoftwareRendererFallsBackToOrdinaryBlending) {
       << orange;
 }
 
-// A white square drawn into a cleared overlay, as the frame loop clears and draws it.
-void frameWithSquare(app::Overlay& o, qdtest::SoftCanvas& canvas, double x, double y) {
+// One HUD-like frame as the frame loop makes it: the overlay cleared, squares of 10 pixels
+// drawn, the upload copied over a blue world.
+struct Square {
+  double x, y;
+  double r, g, b;
+};
+
+template <class Canvas>
+void frameWith(app::Overlay& o, Canvas& canvas, std::initializer_list<Square> squares) {
   app::clearOverlay(o);
   cairo_t* cr = cairo_create(o.surface);
-  cairo_set_source_rgba(cr, 1, 1, 1, 1);
-  cairo_rectangle(cr, x, y, 10, 10);
-  cairo_fill(cr);
+  for (const Square& s : squares) {
+    cairo_set_source_rgba(cr, s.r, s.g, s.b, 1);
+    cairo_rectangle(cr, s.x, s.y, 10, 10);
+    cairo_fill(cr);
+  }
   cairo_destroy(cr);
   cairo_surface_flush(o.surface);
   canvas.clear(0, 0, 200);
   app::copyOverlay(o, canvas.renderer());
 }
 
-TEST(Overlay, OnlyTilesInUseAreUploadedAndWhatMovedAwayIsGone) {
-  qdtest::SoftCanvas canvas(300, 100);
+// Runs frames through the overlay and reports every upload count or pixel that is off, so the
+// same story can be told on the software renderer and on GL (where the texture's byte order
+// differs from cairo's and the upload goes through the conversion).
+template <class Canvas>
+std::string tileStory(Canvas& canvas) {
+  std::ostringstream r;
   app::Overlay o;
-  ASSERT_TRUE(app::ensureOverlay(o, canvas.renderer(), 300, 100));
-  const int tiles = o.tilesX * o.tilesY;
-  frameWithSquare(o, canvas, 5, 5);
-  EXPECT_EQ(o.uploadedTiles, tiles) << "a new texture is uploaded whole";
-  EXPECT_EQ(canvas.pixel(8, 8).b, 255);
+  if (!app::ensureOverlay(o, canvas.renderer(), 300, 100)) return "no overlay";
+  auto expect = [&r](const char* what, int got, int want) {
+    if (got != want) r << what << ": " << got << " not " << want << "; ";
+  };
+  auto expectPixel = [&r, &canvas](const char* what, int x, int y, Rgba want) {
+    const Rgba p = canvas.pixel(x, y);
+    if (!qdtest::near({p.r, p.g, p.b, 255}, want, 2)) r << what << ": " << p << "; ";
+  };
+  const Rgba world{0, 0, 200, 255}, white{255, 255, 255, 255}, red{255, 0, 0, 255};
+  const Square a{5, 5, 1, 1, 1}, b{200, 66, 1, 1, 1}, redB{200, 66, 1, 0, 0};
 
-  frameWithSquare(o, canvas, 200, 66);
-  EXPECT_EQ(o.uploadedTiles, 2) << "the tile the square left and the one it came to";
-  EXPECT_EQ(o.copies, 1);
-  EXPECT_EQ(canvas.pixel(8, 8).r, 0) << "the old place shows the world again";
-  EXPECT_EQ(canvas.pixel(205, 70).r, 255);
-  // The surface was cleared where the square stood, though only its tiles were touched.
+  frameWith(o, canvas, {a, b});
+  expect("new texture", o.uploadedTiles, o.tilesX * o.tilesY);
+  expectPixel("a", 8, 8, white);
+
+  frameWith(o, canvas, {a, b});
+  expect("unchanged frame", o.uploadedTiles, 0);
+  expect("unchanged frame's copies", o.copies, 2);
+  expectPixel("a kept", 8, 8, white);
+  expectPixel("b kept", 205, 70, white);
+  expectPixel("between", 100, 50, world);
+
+  frameWith(o, canvas, {a, redB});
+  expect("b turned red", o.uploadedTiles, 1);
+  expectPixel("a after b changed", 8, 8, white);
+  expectPixel("b red", 205, 70, red);
+
+  frameWith(o, canvas, {redB});
+  expect("a gone", o.uploadedTiles, 1);
+  expect("a gone, copies", o.copies, 1);
+  expectPixel("a's place", 8, 8, world);
+  expectPixel("b after a went", 205, 70, red);
   const unsigned char* data = cairo_image_surface_get_data(o.surface);
-  EXPECT_EQ(data[8 * cairo_image_surface_get_stride(o.surface) + 8 * 4 + 3], 0);
+  if (data[8 * cairo_image_surface_get_stride(o.surface) + 8 * 4 + 3] != 0) {
+    r << "a's place not cleared on the surface; ";
+  }
 
-  frameWithSquare(o, canvas, 200, 66);
-  EXPECT_EQ(o.uploadedTiles, 1) << "a still square is uploaded again, nothing else";
+  // Across a corner of four tiles: all four, and none of the empty ones.
+  frameWith(o, canvas, {redB, Square{60, 28, 1, 1, 1}});
+  expect("square on a tile corner", o.uploadedTiles, 4);
+  expectPixel("on the corner", 65, 33, white);
+  frameWith(o, canvas, {redB, Square{60, 28, 1, 1, 1}});
+  expect("still on the corner", o.uploadedTiles, 0);
+  expectPixel("still on the corner", 62, 30, white);
+
+  // Moved by one pixel inside the same tiles: the picture differs, so they are uploaded.
+  frameWith(o, canvas, {redB, Square{61, 28, 1, 1, 1}});
+  expect("moved a pixel", o.uploadedTiles, 4);
+  expectPixel("its old first column", 60, 33, world);
+  expectPixel("its new last column", 70, 33, white);
   app::destroyOverlay(o);
+  return r.str();
+}
+
+TEST(Overlay, OnlyTilesThatChangedAreUploadedOnTheSoftwareRenderer) {
+  qdtest::SoftCanvas canvas(300, 100);
+  ASSERT_TRUE(canvas.ok()) << canvas.why();
+  EXPECT_EQ(tileStory(canvas), "");
+}
+
+TEST(Overlay, OnlyTilesThatChangedAreUploadedOnGl) {
+  const std::string report = qdtest::inChild([]() -> std::string {
+    qdtest::GlCanvas canvas(300, 100);
+    if (!canvas.ok()) return "skip: " + canvas.why();
+    return tileStory(canvas);
+  });
+  if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report;
+  EXPECT_EQ(report, "");
 }
 
 }  // namespace
