@@ -44,9 +44,10 @@ double msSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-app::Ctx flightCtx(const Stage& stage) {
+app::Ctx flightCtx(Stage& stage) {
   app::Ctx ctx;
   ctx.cr = stage.cr;
+  ctx.overlay = &stage.overlay;
   ctx.width = stage.w;
   ctx.height = stage.h;
   ctx.scale = app::uiScale(stage.w, stage.h);

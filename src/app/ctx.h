@@ -8,12 +8,17 @@
 
 namespace app {
 
+struct Overlay;
+
 // Interface navigation keys, in the order the screens index them.
 enum class UiKey : int { Up = 0, Down = 1, Left = 2, Right = 3, Confirm = 4, Back = 5 };
 
 struct Ctx {
   cairo_t* cr = nullptr;  // overlay of this frame, scaled to logical pixels
-  double width = 0;       // logical pixels
+  // The overlay cr draws on, where the frame copies it to the screen: a screen may ready its
+  // upload itself once it has drawn everything (prepareOverlay). Null where nothing is copied.
+  Overlay* overlay = nullptr;
+  double width = 0;  // logical pixels
   double height = 0;
   double time = 0;   // seconds since the frame loop began
   double dt = 0;     // seconds since the previous drawn frame, at most 0.1

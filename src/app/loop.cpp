@@ -127,6 +127,7 @@ void runFrameLoop(const LoopSetup& setup) {
       cairo_t* cr = cairo_create(overlay.surface);
       cairo_scale(cr, ratio, ratio);
       ctx.cr = cr;
+      ctx.overlay = &overlay;
       ctx.width = ow / ratio;
       ctx.height = oh / ratio;
       ctx.scale = uiScale(ctx.width, ctx.height);
@@ -146,6 +147,7 @@ void runFrameLoop(const LoopSetup& setup) {
 
       cairo_destroy(cr);
       ctx.cr = nullptr;
+      ctx.overlay = nullptr;
       cairo_surface_flush(overlay.surface);
       const double cpuEnd = nowSeconds();
 

@@ -118,12 +118,16 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
   o.uploaded.assign(static_cast<size_t>(w) * h, 0);
   o.runs.clear();
   o.runs.reserve(static_cast<size_t>(o.tilesX) * o.tilesY);
+  o.uploads.clear();
+  o.uploads.reserve(static_cast<size_t>(o.tilesX) * o.tilesY);
+  o.prepared = false;
   o.format = format;
   if (format != SDL_PIXELFORMAT_ARGB8888) o.staging.assign(static_cast<size_t>(w) * h, 0);
   return true;
 }
 
 void clearOverlay(Overlay& o) {
+  o.prepared = false;
   if (o.surface == nullptr) return;
   cairo_surface_flush(o.surface);
   unsigned char* data = cairo_image_surface_get_data(o.surface);
@@ -150,7 +154,8 @@ void clearOverlay(Overlay& o) {
   cairo_surface_mark_dirty(o.surface);
 }
 
-void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
+void prepareOverlay(Overlay& o) {
+  o.prepared = false;
   if (o.surface == nullptr || o.texture == nullptr) return;
   const unsigned char* data = cairo_image_surface_get_data(o.surface);
   const int stride = cairo_image_surface_get_stride(o.surface);
@@ -158,10 +163,10 @@ void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
   // Upload: tiles whose pixels are not what the texture holds there.
   auto* held = reinterpret_cast<unsigned char*>(o.uploaded.data());
   const int heldStride = o.w * 4;
-  o.runs.clear();
+  o.uploads.clear();
   o.uploadedTiles = 0;
   for (int ty = 0; ty < o.tilesY; ++ty) {
-    const size_t rowStart = o.runs.size();
+    const size_t rowStart = o.uploads.size();
     const int y0 = ty * kOverlayTileH, y1 = std::min(y0 + kOverlayTileH, o.h);
     int runStart = -1;
     for (int tx = 0; tx <= o.tilesX; ++tx) {
@@ -182,20 +187,19 @@ void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
       }
       if (upload && runStart < 0) runStart = tx;
       if (!upload && runStart >= 0) {
-        addRun(o.runs, rowStart, runStart, tx, ty, o.w, o.h);
+        addRun(o.uploads, rowStart, runStart, tx, ty, o.w, o.h);
         o.uploadedTiles += tx - runStart;
         runStart = -1;
       }
     }
   }
-  for (const SDL_Rect& r : o.runs) {
-    const unsigned char* from = data + static_cast<size_t>(r.y) * stride + r.x * 4;
-    if (o.staging.empty()) {
-      SDL_UpdateTexture(o.texture, &r, from, stride);
-    } else {
-      auto* to = reinterpret_cast<unsigned char*>(o.staging.data());
-      gfx::gpuConvertPixels(from, stride, to, r.w * 4, r.w, r.h, o.format);
-      SDL_UpdateTexture(o.texture, &r, to, r.w * 4);
+  // In the texture's byte order, each run at its own place in the staging copy.
+  if (!o.staging.empty()) {
+    auto* to = reinterpret_cast<unsigned char*>(o.staging.data());
+    for (const SDL_Rect& r : o.uploads) {
+      const size_t at = (static_cast<size_t>(r.y) * o.w + r.x) * 4;
+      gfx::gpuConvertPixels(data + static_cast<size_t>(r.y) * stride + r.x * 4, stride, to + at,
+                            o.w * 4, r.w, r.h, o.format);
     }
   }
 
@@ -214,6 +218,23 @@ void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
         addRun(o.runs, rowStart, runStart, tx, ty, o.w, o.h);
         runStart = -1;
       }
+    }
+  }
+  o.prepared = true;
+}
+
+void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
+  if (o.surface == nullptr || o.texture == nullptr) return;
+  if (!o.prepared) prepareOverlay(o);
+  o.prepared = false;
+  const unsigned char* data = cairo_image_surface_get_data(o.surface);
+  const int stride = cairo_image_surface_get_stride(o.surface);
+  for (const SDL_Rect& r : o.uploads) {
+    if (o.staging.empty()) {
+      SDL_UpdateTexture(o.texture, &r, data + static_cast<size_t>(r.y) * stride + r.x * 4, stride);
+    } else {
+      const auto* to = reinterpret_cast<const unsigned char*>(o.staging.data());
+      SDL_UpdateTexture(o.texture, &r, to + (static_cast<size_t>(r.y) * o.w + r.x) * 4, o.w * 4);
     }
   }
   o.copies = static_cast<int>(o.runs.size());

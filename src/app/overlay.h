@@ -24,11 +24,14 @@ struct Overlay {
   // What the texture holds, in cairo's byte order at a stride of w pixels: a tile that comes
   // out of this frame's drawing the same as it went to the texture is not uploaded again.
   std::vector<std::uint32_t> uploaded;
-  std::vector<SDL_Rect> runs;  // scratch of copyOverlay, kept so frames allocate nothing
+  // The frame's upload and copy, worked out by prepareOverlay; kept so frames allocate nothing.
+  std::vector<SDL_Rect> uploads;
+  std::vector<SDL_Rect> runs;
+  bool prepared = false;  // uploads and runs are this frame's, for what is drawn now
   // The upload in the texture's byte order where that is not cairo's (see gpuTextureFormat).
   std::vector<std::uint32_t> staging;
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // the texture's
-  int uploadedTiles = 0;                     // of the last copyOverlay, for tests and benchmarks
+  int uploadedTiles = 0;                     // of the last preparation, for tests and benchmarks
   int copies = 0;                            // draw calls of the last copyOverlay
 };
 
@@ -38,7 +41,13 @@ bool ensureOverlay(Overlay& overlay, SDL_Renderer* renderer, int w, int h);
 // Clears the surface to transparent. Only the tiles that held something at the last upload
 // are touched: the rest is transparent already.
 void clearOverlay(Overlay& overlay);
-// Brings the texture up to the surface and copies it over the render target. Only the tiles
+// Works out, for what the surface holds now (flushed), which tiles the texture must be sent and
+// which copied, and readies the upload: all of copyOverlay but the renderer's part, so it may run
+// on another thread while the main thread draws the world. Nothing may be drawn on the surface
+// after it in this frame; the next clearOverlay forgets it.
+void prepareOverlay(Overlay& overlay);
+// Brings the texture up to the surface and copies it over the render target (preparing first
+// unless prepareOverlay did since the last clear). Only the tiles
 // whose pixels differ from what the texture holds are uploaded, and only those that hold
 // something are copied: the flight's HUD leaves most of the window transparent and most of its
 // pieces still from one frame to the next, and uploading and blending all of it cost more than

@@ -1,6 +1,7 @@
 // The text layout cache behind measureText and drawText: every text is shaped and measured once
 // per style, fit and transform and then drawn from its kept layout; the counts are for tests of
-// its reuse rules. Main thread only, as all interface drawing.
+// its reuse rules. One thread at a time, as all interface drawing: the main thread, or the draw
+// lane while the main thread waits for it.
 #pragma once
 
 #include <cairo.h>

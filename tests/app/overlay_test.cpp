@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/child_process.h"
 #include "support/gfx_harness.h"
@@ -119,7 +120,8 @@ struct Square {
 };
 
 template <class Canvas>
-void frameWith(app::Overlay& o, Canvas& canvas, std::initializer_list<Square> squares) {
+void frameWith(app::Overlay& o, Canvas& canvas, std::initializer_list<Square> squares,
+               bool preparedAside = false) {
   app::clearOverlay(o);
   cairo_t* cr = cairo_create(o.surface);
   for (const Square& s : squares) {
@@ -129,6 +131,8 @@ void frameWith(app::Overlay& o, Canvas& canvas, std::initializer_list<Square> sq
   }
   cairo_destroy(cr);
   cairo_surface_flush(o.surface);
+  // As the flight does it: readied on another thread, only sent and copied on this one.
+  if (preparedAside) std::thread([&o] { app::prepareOverlay(o); }).join();
   canvas.clear(0, 0, 200);
   app::copyOverlay(o, canvas.renderer());
 }
@@ -137,7 +141,7 @@ void frameWith(app::Overlay& o, Canvas& canvas, std::initializer_list<Square> sq
 // same story can be told on the software renderer and on GL (where the texture's byte order
 // differs from cairo's and the upload goes through the conversion).
 template <class Canvas>
-std::string tileStory(Canvas& canvas) {
+std::string tileStory(Canvas& canvas, bool aside) {
   std::ostringstream r;
   app::Overlay o;
   if (!app::ensureOverlay(o, canvas.renderer(), 300, 100)) return "no overlay";
@@ -151,23 +155,23 @@ std::string tileStory(Canvas& canvas) {
   const Rgba world{0, 0, 200, 255}, white{255, 255, 255, 255}, red{255, 0, 0, 255};
   const Square a{5, 5, 1, 1, 1}, b{200, 66, 1, 1, 1}, redB{200, 66, 1, 0, 0};
 
-  frameWith(o, canvas, {a, b});
+  frameWith(o, canvas, {a, b}, aside);
   expect("new texture", o.uploadedTiles, o.tilesX * o.tilesY);
   expectPixel("a", 8, 8, white);
 
-  frameWith(o, canvas, {a, b});
+  frameWith(o, canvas, {a, b}, aside);
   expect("unchanged frame", o.uploadedTiles, 0);
   expect("unchanged frame's copies", o.copies, 2);
   expectPixel("a kept", 8, 8, white);
   expectPixel("b kept", 205, 70, white);
   expectPixel("between", 100, 50, world);
 
-  frameWith(o, canvas, {a, redB});
+  frameWith(o, canvas, {a, redB}, aside);
   expect("b turned red", o.uploadedTiles, 1);
   expectPixel("a after b changed", 8, 8, white);
   expectPixel("b red", 205, 70, red);
 
-  frameWith(o, canvas, {redB});
+  frameWith(o, canvas, {redB}, aside);
   expect("a gone", o.uploadedTiles, 1);
   expect("a gone, copies", o.copies, 1);
   expectPixel("a's place", 8, 8, world);
@@ -178,18 +182,23 @@ std::string tileStory(Canvas& canvas) {
   }
 
   // Across a corner of four tiles: all four, and none of the empty ones.
-  frameWith(o, canvas, {redB, Square{60, 28, 1, 1, 1}});
+  frameWith(o, canvas, {redB, Square{60, 28, 1, 1, 1}}, aside);
   expect("square on a tile corner", o.uploadedTiles, 4);
   expectPixel("on the corner", 65, 33, white);
-  frameWith(o, canvas, {redB, Square{60, 28, 1, 1, 1}});
+  frameWith(o, canvas, {redB, Square{60, 28, 1, 1, 1}}, aside);
   expect("still on the corner", o.uploadedTiles, 0);
   expectPixel("still on the corner", 62, 30, white);
 
   // Moved by one pixel inside the same tiles: the picture differs, so they are uploaded.
-  frameWith(o, canvas, {redB, Square{61, 28, 1, 1, 1}});
+  frameWith(o, canvas, {redB, Square{61, 28, 1, 1, 1}}, aside);
   expect("moved a pixel", o.uploadedTiles, 4);
   expectPixel("its old first column", 60, 33, world);
   expectPixel("its new last column", 70, 33, white);
+
+  // A preparation is for the frame it was made in: the next clear forgets it.
+  app::prepareOverlay(o);
+  frameWith(o, canvas, {redB, Square{100, 50, 1, 1, 1}}, false);
+  expectPixel("drawn after a forgotten preparation", 105, 55, white);
   app::destroyOverlay(o);
   return r.str();
 }
@@ -197,14 +206,15 @@ std::string tileStory(Canvas& canvas) {
 TEST(Overlay, OnlyTilesThatChangedAreUploadedOnTheSoftwareRenderer) {
   qdtest::SoftCanvas canvas(300, 100);
   ASSERT_TRUE(canvas.ok()) << canvas.why();
-  EXPECT_EQ(tileStory(canvas), "");
+  EXPECT_EQ(tileStory(canvas, false), "");
+  EXPECT_EQ(tileStory(canvas, true), "");
 }
 
 TEST(Overlay, OnlyTilesThatChangedAreUploadedOnGl) {
   const std::string report = qdtest::inChild([]() -> std::string {
     qdtest::GlCanvas canvas(300, 100);
     if (!canvas.ok()) return "skip: " + canvas.why();
-    return tileStory(canvas);
+    return tileStory(canvas, false) + tileStory(canvas, true);
   });
   if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report;
   EXPECT_EQ(report, "");

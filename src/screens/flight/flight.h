@@ -14,6 +14,7 @@
 #include "game/flight_frame.h"
 #include "game/flight_substep.h"
 #include "game/records.h"
+#include "gfx/draw_lane.h"
 #include "hud/hud.h"
 #include "scene/scene.h"
 
@@ -69,6 +70,8 @@ class Flight : public app::Screen {
 
   // Banners, hint pill and the pause menu, drawn over the HUD.
   void drawMessages(app::Ctx& ctx);
+  // The HUD and the messages of a frame in flight, drawn on the overlay lane.
+  static void drawOverlay(void* ctx);
   void drawPauseMenu(app::Ctx& ctx);
   void leaveToMenu();
 
@@ -125,6 +128,10 @@ class Flight : public app::Screen {
   core::Vec2 drawPos;        // interpolated ship position
   gfx::HudInfo hud;          // refilled every frame; kept so its list keeps its room
   int deliveredBefore = 0;   // `rescued` before this frame's deliveries
+  // The overlay (HUD, messages and the upload's preparation) is drawn here while this thread
+  // sends the world to the GPU: on a software GL each takes a few milliseconds.
+  gfx::DrawLane overlayLane;
+  app::Ctx* laneCtx = nullptr;  // the frame's context while the lane draws
 };
 
 }  // namespace screens

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/nav.h"
+#include "app/overlay.h"
 #include "game/flight_frame.h"
 #include "game/flight_start.h"
 #include "hud/hud.h"
@@ -21,6 +22,18 @@ constexpr double kLeaveAfter = 6.0;
 constexpr double kAutoWinAt = 2.0;
 
 }  // namespace
+
+void Flight::drawOverlay(void* data) {
+  Flight& f = *static_cast<Flight*>(data);
+  app::Ctx& ctx = *f.laneCtx;
+  gfx::drawHud(ctx, f.hud);
+  f.drawMessages(ctx);
+  // Nothing else draws on the overlay after the flight in this frame.
+  if (ctx.overlay != nullptr && ctx.overlay->surface != nullptr) {
+    cairo_surface_flush(ctx.overlay->surface);
+    app::prepareOverlay(*ctx.overlay);
+  }
+}
 
 void Flight::update(app::Ctx& ctx) {
   game::Progress& progress = *store::progress();
@@ -138,12 +151,22 @@ void Flight::update(app::Ctx& ctx) {
   }
   scene->frameDt = ctx.dt;
   scene->update(paused ? 0.0 : ctx.dt, ship, drawPos, events.step, ctx.width, ctx.height);
-  scene->draw(ship, drawPos, rescue);
-
   fillHud(ctx, hud);
-  gfx::drawHud(ctx, hud);
-  drawMessages(ctx);
-  if (paused) drawPauseMenu(ctx);
+  if (paused) {
+    // The menu takes clicks and keys, saves and leaves: it all stays on this thread.
+    scene->draw(ship, drawPos, rescue);
+    gfx::drawHud(ctx, hud);
+    drawMessages(ctx);
+    drawPauseMenu(ctx);
+  } else {
+    // The lane reads the flight and the HUD record and draws only on the overlay; the world's
+    // drawing reads them too and draws only through the renderer.
+    laneCtx = &ctx;
+    overlayLane.start(drawOverlay, this);
+    scene->draw(ship, drawPos, rescue);
+    overlayLane.wait();
+    laneCtx = nullptr;
+  }
 
   refreshCrashContext(ctx);
 }
