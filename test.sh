@@ -34,8 +34,10 @@ run_tree() {
 }
 
 # Test folders whose programs the thread sanitizer runs: the graphics backend
-# with its paint workers and the scene that queues work for them.
+# with its paint workers and the scene that queues work for them; and the
+# flight, whose HUD is drawn on a lane beside the world.
 tsan_folders=(gfx scene)
+tsan_programs=(screens_flight_lane_test)
 
 run_tsan() {
   local dir=build-tsan
@@ -52,6 +54,7 @@ run_tsan() {
   local programs=()
   mapfile -t programs < <(ninja -C "$dir" -t targets all |
     sed -nE "s/^((${pattern})_[A-Za-z0-9_]+_test): .*/\1/p" | sort -u)
+  programs+=("${tsan_programs[@]}")
   if [[ ${#programs[@]} -eq 0 ]]; then
     echo "build-tsan: no test programs in ${tsan_folders[*]}"
     return
