@@ -54,14 +54,14 @@ bool surfaceOk(cairo_surface_t* s) {
          cairo_image_surface_get_data(s) != nullptr;
 }
 
-SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h) {
+SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h, bool inTextureOrder) {
   if (!surfaceOk(s)) return nullptr;
   SDL_Texture* tex = SDL_CreateTexture(st().renderer, st().format, SDL_TEXTUREACCESS_STATIC, w, h);
   if (tex == nullptr) return nullptr;
   // The surface is thrown away after the upload, so it is reordered where it lies.
   unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
-  gpuConvertPixels(data, stride, data, stride, w, h, st().format);
+  if (!inTextureOrder) gpuConvertPixels(data, stride, data, stride, w, h, st().format);
   SDL_UpdateTexture(tex, nullptr, data, stride);
   ++st().uploads;
   applyBlend(tex);

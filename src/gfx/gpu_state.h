@@ -55,7 +55,9 @@ cairo_surface_t* makeSurface(int w, int h);
 bool surfaceOk(cairo_surface_t* s);
 
 // Creates a static texture from a painted surface with the backend's blending; null on failure.
-SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h);
+// The pixels are reordered into the texture's byte order where they lie, unless they already
+// are in it (inTextureOrder).
+SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h, bool inTextureOrder = false);
 
 // One textured quad for a batch: corners in device pixels in the order top-left, top-right,
 // bottom-right, bottom-left of the texture, each with its texture coordinate.

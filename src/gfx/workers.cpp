@@ -32,6 +32,9 @@ struct AsyncJob {
   int64_t seq = 0;
   AsyncPaint paint;
   cairo_surface_t* surface = nullptr;
+  // The texture byte order of the renderer it was queued for: the worker reorders the pixels
+  // itself, which would otherwise hold up the main thread at the upload.
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
 };
 
 struct Async {
@@ -64,6 +67,10 @@ void paintJob(AsyncJob& job) {
   job.paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surf);
+  if (unsigned char* data = cairo_image_surface_get_data(surf)) {
+    const int stride = cairo_image_surface_get_stride(surf);
+    gpuConvertPixels(data, stride, data, stride, job.w, job.h, job.format);
+  }
   job.surface = surf;
 }
 
@@ -149,7 +156,7 @@ void gpuPaintAsync(const std::string& key, int w, int h, AsyncPaint paint, bool 
   Async& a = as();
   std::unique_lock lock(a.m);
   if (a.pending.insert(key).second) {
-    AsyncJob job{key, w, h, gpuScale(), ++a.seq, std::move(paint), nullptr};
+    AsyncJob job{key, w, h, gpuScale(), ++a.seq, std::move(paint), nullptr, detail::st().format};
     if (urgent) {
       a.queue.push_front(std::move(job));
     } else {
@@ -197,8 +204,9 @@ int gpuPumpAsync(int budget, double maxMs) {
       }
     }
     if (job.surface == nullptr) continue;
-    if (gpuRenderer() != nullptr) {
-      if (SDL_Texture* tex = detail::uploadSurface(job.surface, job.w, job.h)) {
+    // Reordered for another renderer's textures: painted again when next asked for.
+    if (gpuRenderer() != nullptr && job.format == detail::st().format) {
+      if (SDL_Texture* tex = detail::uploadSurface(job.surface, job.w, job.h, true)) {
         detail::store(job.key, tex, job.w, job.h);
         ++uploaded;
       }

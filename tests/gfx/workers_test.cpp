@@ -295,6 +295,42 @@ TEST_F(Workers, UploadedTextureHoldsThePaintAtTheQueuedScale) {
   EXPECT_LT(canvas.pixel(9, 9).r, 50);
 }
 
+// GL keeps its textures red first in memory: the worker reorders what it painted, and the
+// upload must then send it as it is, neither unordered nor swapped twice.
+TEST(WorkersOnGl, PaintedColoursSurviveTheWorkersReordering) {
+  const std::string report = qdtest::inChild([]() -> std::string {
+    qdtest::GlCanvas canvas(16, 16);
+    if (!canvas.ok()) return "skip: " + canvas.why();
+    gfx::gpuSetScale(1);
+    gfx::gpuInit(canvas.renderer());
+    gfx::gpuPaintAsync(
+        "halves", 4, 4,
+        [](cairo_t* cr) {
+          cairo_set_source_rgb(cr, 1, 0, 0);
+          cairo_rectangle(cr, 0, 0, 2, 4);
+          cairo_fill(cr);
+          cairo_set_source_rgb(cr, 0, 0, 1);
+          cairo_rectangle(cr, 2, 0, 2, 4);
+          cairo_fill(cr);
+        },
+        false);
+    std::string r;
+    if (!eventually([] { return gfx::gpuPumpAsync(6) == 1; })) r = "never uploaded";
+    if (r.empty()) {
+      canvas.clear(0, 0, 0);
+      SDL_RenderCopy(canvas.renderer(), gfx::detail::st().textures.at("halves").tex, nullptr,
+                     nullptr);
+      const auto left = canvas.pixel(3, 8), right = canvas.pixel(12, 8);
+      if (left.r < 200 || left.b > 50) r += "left half not red; ";
+      if (right.b < 200 || right.r > 50) r += "right half not blue; ";
+    }
+    gfx::gpuShutdown();
+    return r;
+  });
+  if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report;
+  EXPECT_EQ(report, "");
+}
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Leaves too little address space for a thread's stack, then asks for a paint.
 // Runs in a fresh copy of this program: a process that has joined threads
