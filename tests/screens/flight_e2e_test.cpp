@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,23 @@ using qdtest::GameRun;
 
 // A flight pauses when its window loses the focus, and other programs opening windows on a shared
 // display take it, so each program test runs on a server of its own.
+class FlightProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!qdtest::haveDisplay()) GTEST_SKIP() << "no display for the game window";
+    display_ = std::make_unique<qdtest::OwnServer>(1280, 720);
+    if (display_->display().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+  }
+  // The program's switches, on this test's display.
+  std::map<std::string, std::string> on(std::map<std::string, std::string> env) const {
+    env["DISPLAY"] = display_->display();
+    return env;
+  }
+  GameHome home;
 
-#define NEED_DISPLAY() \
-  if (!qdtest::haveDisplay()) GTEST_SKIP() << "no display for the game window"
+ private:
+  std::unique_ptr<qdtest::OwnServer> display_;
+};
 
 bool levelDone(const GameHome& home, int level, game::Progress* out) {
   if (!qdtest::readProgressFile(home.progressFile(), out)) return false;
@@ -32,16 +48,9 @@ bool levelDone(const GameHome& home, int level, game::Progress* out) {
   return it != out->records.end() && it->second.done;
 }
 
-TEST(FlightProgram, AutowinCompletesLevelOneLeavesAndTheNextStartFliesLevelTwo) {
-  NEED_DISPLAY();
-  qdtest::OwnServer display(1280, 720);
-  if (display.display().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
-  GameHome home;
+TEST_F(FlightProgram, AutowinCompletesLevelOneLeavesAndTheNextStartFliesLevelTwo) {
   {
-    GameRun run(home, {},
-                {{"TQDELVEWICK_SCREEN", "playing:1"},
-                 {"TQDELVEWICK_AUTOWIN", "1"},
-                 {"DISPLAY", display.display()}});
+    GameRun run(home, {}, on({{"TQDELVEWICK_SCREEN", "playing:1"}, {"TQDELVEWICK_AUTOWIN", "1"}}));
     ASSERT_TRUE(run.waitOut("[level] Level 1\n")) << run.out() << run.err();
     game::Progress p;
     ASSERT_TRUE(qdtest::waitFor([&] { return levelDone(home, 1, &p); }, 30)) << run.out();
@@ -65,23 +74,18 @@ TEST(FlightProgram, AutowinCompletesLevelOneLeavesAndTheNextStartFliesLevelTwo) 
     ASSERT_TRUE(run.waitExit());
     EXPECT_EQ(run.exitCode(), 0);
   }
-  GameRun next(home, {}, {{"TQDELVEWICK_SCREEN", "playing"}}, "next");
+  GameRun next(home, {}, on({{"TQDELVEWICK_SCREEN", "playing"}}), "next");
   ASSERT_TRUE(next.waitOut("[level] Level 2\n")) << next.out() << next.err();
   next.signal(SIGTERM);
   ASSERT_TRUE(next.waitExit());
 }
 
-TEST(FlightProgram, TestFieldLogsItsFlightAndBooksNothing) {
-  NEED_DISPLAY();
-  qdtest::OwnServer display(1280, 720);
-  if (display.display().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
-  GameHome home;
+TEST_F(FlightProgram, TestFieldLogsItsFlightAndBooksNothing) {
   GameRun run(home, {},
-              {{"DISPLAY", display.display()},
-               {"TQDELVEWICK_SCREEN", "flight"},
-               {"TQDELVEWICK_SPAWN", "air"},
-               {"TQDELVEWICK_INPUT", "up"},
-               {"TQDELVEWICK_FUEL", "inf"}});
+              on({{"TQDELVEWICK_SCREEN", "flight"},
+                  {"TQDELVEWICK_SPAWN", "air"},
+                  {"TQDELVEWICK_INPUT", "up"},
+                  {"TQDELVEWICK_FUEL", "inf"}}));
   ASSERT_TRUE(run.waitOut("[level] 0\n")) << run.out() << run.err();
   ASSERT_TRUE(run.waitOut("[flug] L0 t=2.")) << run.out();
   const std::string out = run.out();
@@ -98,10 +102,8 @@ TEST(FlightProgram, TestFieldLogsItsFlightAndBooksNothing) {
   EXPECT_EQ(p.current, 1);
 }
 
-TEST(FlightProgram, UnknownSpawnPrintsTheListAndStartsOnThePad) {
-  NEED_DISPLAY();
-  GameHome home;
-  GameRun run(home, {}, {{"TQDELVEWICK_SCREEN", "playing:1"}, {"TQDELVEWICK_SPAWN", "AT:1,2"}});
+TEST_F(FlightProgram, UnknownSpawnPrintsTheListAndStartsOnThePad) {
+  GameRun run(home, {}, on({{"TQDELVEWICK_SCREEN", "playing:1"}, {"TQDELVEWICK_SPAWN", "AT:1,2"}}));
   ASSERT_TRUE(run.waitOut("[flug] L1 ")) << run.out() << run.err();
   EXPECT_NE(run.err().find("TQDELVEWICK_SPAWN: base air high mesa arch fall rescue cave crate "
                            "gold enemy deliver outpost at:x,y\n"),
@@ -112,17 +114,12 @@ TEST(FlightProgram, UnknownSpawnPrintsTheListAndStartsOnThePad) {
   ASSERT_TRUE(run.waitExit());
 }
 
-TEST(FlightProgram, LaserHeldAtAnEnemyKillsItAndTheKillIsSaved) {
-  NEED_DISPLAY();
-  qdtest::OwnServer display(1280, 720);
-  if (display.display().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
-  GameHome home;
+TEST_F(FlightProgram, LaserHeldAtAnEnemyKillsItAndTheKillIsSaved) {
   // Level 13 has outpost guards and hands out the laser.
   GameRun run(home, {},
-              {{"DISPLAY", display.display()},
-               {"TQDELVEWICK_SCREEN", "playing:13"},
-               {"TQDELVEWICK_SPAWN", "enemy"},
-               {"TQDELVEWICK_INPUT", "laser"}});
+              on({{"TQDELVEWICK_SCREEN", "playing:13"},
+                  {"TQDELVEWICK_SPAWN", "enemy"},
+                  {"TQDELVEWICK_INPUT", "laser"}}));
   ASSERT_TRUE(run.waitOut("[level] Level 13\n")) << run.out() << run.err();
   ASSERT_TRUE(run.waitOut("[flug] L13 t=0.0 ")) << run.out();
   EXPECT_EQ(run.out().find(" Abwehr 0/"), std::string::npos) << "a level with guards" << run.out();
@@ -144,12 +141,8 @@ TEST(FlightProgram, LaserHeldAtAnEnemyKillsItAndTheKillIsSaved) {
   ASSERT_TRUE(run.waitExit());
 }
 
-TEST(FlightProgram, CrashDuringAFlightReportsTheFlight) {
-  NEED_DISPLAY();
-  qdtest::OwnServer display(1280, 720);
-  if (display.display().empty()) GTEST_SKIP() << "no Xvfb for a display of the test's own";
-  GameHome home;
-  GameRun run(home, {}, {{"TQDELVEWICK_SCREEN", "playing:1"}, {"DISPLAY", display.display()}});
+TEST_F(FlightProgram, CrashDuringAFlightReportsTheFlight) {
+  GameRun run(home, {}, on({{"TQDELVEWICK_SCREEN", "playing:1"}}));
   ASSERT_TRUE(run.waitOut("[flug] L1 t=1.")) << run.out() << run.err();
   run.signal(SIGSEGV);
   ASSERT_TRUE(run.waitExit());
