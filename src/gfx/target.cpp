@@ -1,4 +1,4 @@
-// Render targets in the texture cache, the shade band and the section timing.
+// Render targets in the texture cache, partial copies, the shade band and the section timing.
 #include "gfx/target.h"
 
 #include <algorithm>
@@ -34,16 +34,20 @@ double nowSeconds() {
 }
 
 // Binds tex, clears it and runs draw; false (nothing drawn) when it cannot be bound.
-bool drawInto(SDL_Texture* tex, TargetDraw draw, void* user) {
+bool drawInto(SDL_Texture* tex, TargetDraw draw, void* user, double drawScale) {
   SDL_Renderer* r = st().renderer;
   SDL_Texture* previous = SDL_GetRenderTarget(r);
   // Gathered copies belong to the target they were asked on.
   detail::flushBatch();
   if (SDL_SetRenderTarget(r, tex) != 0) return false;
+  // The renderer's scale belongs to the target: binding the previous one brings its own back.
+  const auto k = static_cast<float>(drawScale);
+  SDL_RenderSetScale(r, k, k);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
   SDL_RenderClear(r);
   if (draw != nullptr) draw(user);
   detail::flushBatch();
+  SDL_RenderSetScale(r, 1, 1);
   SDL_SetRenderTarget(r, previous);
   return true;
 }
@@ -51,16 +55,17 @@ bool drawInto(SDL_Texture* tex, TargetDraw draw, void* user) {
 }  // namespace
 
 SDL_Texture* gpuRenderTarget(const std::string& key, int w, int h, TargetDraw draw, void* user,
-                             bool redraw) {
+                             bool redraw, double drawScale) {
   detail::State& s = st();
   if (s.renderer == nullptr || w <= 0 || h <= 0 || detail::tooLarge(w, h)) return nullptr;
+  if (!(std::isfinite(drawScale) && drawScale > 0)) drawScale = 1;
   if (auto it = s.textures.find(key); it != s.textures.end()) {
     if (it->second.w == w && it->second.h == h) {
       it->second.stamp = s.frame;
       SDL_Texture* tex = it->second.tex;
       // A target that cannot be bound keeps its last picture; drawing on
       // regardless would land on the window's frame.
-      if (redraw) drawInto(tex, draw, user);
+      if (redraw) drawInto(tex, draw, user, drawScale);
       return tex;
     }
     detail::flushBatch();
@@ -71,12 +76,68 @@ SDL_Texture* gpuRenderTarget(const std::string& key, int w, int h, TargetDraw dr
       SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (tex == nullptr) return nullptr;
   detail::applyBlend(tex);
-  if (!drawInto(tex, draw, user)) {
+  // A map kept small is stretched back up; without filtering its texels would show as blocks.
+  if (drawScale < 1) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  if (!drawInto(tex, draw, user, drawScale)) {
     SDL_DestroyTexture(tex);
     return nullptr;
   }
   detail::store(key, tex, w, h);
   return tex;
+}
+
+int gpuSmoothMapDivisor() {
+  // Exactly the renderers that gather blits: every one but the software renderer.
+  return st().batchable ? 2 : 1;
+}
+
+void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, double alpha,
+                 bool multiply, double cx, double cy, double cw, double ch) {
+  detail::State& s = st();
+  SDL_Renderer* r = s.renderer;
+  if (tex == nullptr || r == nullptr) return;
+  const SDL_Rect whole = deviceRect(x, y, w, h);
+  const SDL_Rect clip = deviceRect(cx, cy, cw, ch);
+  SDL_Rect part;
+  if (whole.w <= 0 || whole.h <= 0 || !SDL_IntersectRect(&whole, &clip, &part)) return;
+  if (SDL_RectEquals(&part, &whole)) {
+    if (multiply)
+      gpuBlitMultiply(tex, x, y, w, h);
+    else
+      gpuBlit(tex, x, y, w, h, alpha);
+    return;
+  }
+  SDL_BlendMode own = s.blend;
+  SDL_GetTextureBlendMode(tex, &own);
+  const SDL_BlendMode mode = multiply ? SDL_BLENDMODE_MOD : own;
+  const Uint8 a = multiply ? 255 : alphaByte(alpha);
+  const SDL_Color colour{a, a, a, a};
+  // The part's texture coordinates are the whole copy's at the part's corners, so every pixel
+  // samples the texture where the whole copy would.
+  const auto fx = [&](int px) { return static_cast<float>(px); };
+  const auto u = [&](int px) { return static_cast<float>(px - whole.x) / whole.w; };
+  const auto v = [&](int py) { return static_cast<float>(py - whole.y) / whole.h; };
+  const int x1 = part.x + part.w, y1 = part.y + part.h;
+  const detail::Quad q{
+      {{fx(part.x), fx(part.y)}, {fx(x1), fx(part.y)}, {fx(x1), fx(y1)}, {fx(part.x), fx(y1)}},
+      {{u(part.x), v(part.y)}, {u(x1), v(part.y)}, {u(x1), v(y1)}, {u(part.x), v(y1)}}};
+  if (detail::queueQuad(tex, mode, colour, q)) return;
+
+  // Drawn now: the whole copy under a clip narrowed to the part, then the caller's clip back.
+  detail::flushBatch();
+  const bool clipped = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
+  SDL_Rect before{};
+  SDL_RenderGetClipRect(r, &before);
+  SDL_Rect narrow = part;
+  if (clipped && !SDL_IntersectRect(&before, &part, &narrow)) return;
+  SDL_RenderSetClipRect(r, &narrow);
+  SDL_SetTextureBlendMode(tex, mode);
+  SDL_SetTextureAlphaMod(tex, a);
+  SDL_SetTextureColorMod(tex, a, a, a);
+  SDL_RenderCopy(r, tex, nullptr, &whole);
+  SDL_SetTextureBlendMode(tex, own);
+  SDL_RenderSetClipRect(r, clipped ? &before : nullptr);
+  ++s.drawCalls;
 }
 
 void gpuShadeBand(const std::vector<double>& xs, const std::vector<double>& ya,

@@ -1,5 +1,6 @@
-// Render targets drawn with the renderer itself (the light map), the shade band
-// of triangles, and the timing of named code sections for the statistics line.
+// Render targets drawn with the renderer itself (the light map), copies of only
+// part of a texture, the shade band of triangles, and the timing of named code
+// sections for the statistics line.
 #pragma once
 
 #include <SDL.h>
@@ -16,8 +17,23 @@ using TargetDraw = void (*)(void* user);
 // with redraw, an existing one) is bound, cleared to transparent black and
 // drawn by draw(user); the previous target is restored. Null without a
 // renderer, for a size below 1, or when the texture cannot be made or bound.
+// While draw runs, every coordinate is scaled by drawScale (below 1 for a map
+// kept at fewer pixels than the view it is drawn for); such a target is
+// filtered linearly when it is stretched back up.
 SDL_Texture* gpuRenderTarget(const std::string& key, int w, int h, TargetDraw draw, void* user,
-                             bool redraw);
+                             bool redraw, double drawScale = 1);
+
+// How many times fewer pixels per side a smooth map (the light map) needs on
+// this renderer: 2 where the renderer stretches it back up with filtering in
+// hardware, 1 on the software renderer, which would stretch it slowly.
+int gpuSmoothMapDivisor();
+
+// The copy gpuBlit (or, with multiply, gpuBlitMultiply) makes of tex onto (x,
+// y, w, h), drawn only inside the logical rectangle (cx, cy, cw, ch): the
+// pixels there are those of the whole copy, the rest is left alone. For not
+// filling what a later layer covers or what would not change.
+void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, double alpha,
+                 bool multiply, double cx, double cy, double cw, double ch);
 
 // One geometry call: per column xs[i], transparent at ya[i], the colour at alpha
 // from max(ya, yb) down to max(yb, yFloor). Logical pixels, y down. Nothing

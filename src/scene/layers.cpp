@@ -18,6 +18,7 @@
 #include "gfx/paint/ridges.h"
 #include "gfx/paint/sky.h"
 #include "gfx/paint/tiles.h"
+#include "gfx/target.h"
 #include "gfx/worldlook.h"
 #include "scene/scene.h"
 #include "scene/view.h"
@@ -47,30 +48,76 @@ std::uint32_t crystalColour(bool gold, std::size_t i) {
 
 }  // namespace
 
+namespace {
+
+// Ridge i's lowest crest as a fraction of its strip's height above the foot: the outline the
+// ridge painter fills, lowered by its margin at the top. Below it the strip is opaque rock.
+double lowestCrest(int i, const WorldLook& L) {
+  static const WorldLook* known[2] = {nullptr, nullptr};
+  static double crest[2] = {0, 0};
+  if (known[i] != &L) {
+    double low = 1;
+    // The painter's outline joins points 2 pixels apart, so its lowest point is one of them.
+    for (int k = 0; 2.0 * k <= paint::kRidgeWidth; ++k)
+      low = std::min(low, paint::ridgeHeight(i, 2.0 * k, L));
+    const double margin = i == 0 ? 0.08 : 0.18;
+    crest[i] = (0.25 + 0.75 * std::max(low, 0.0)) * (1 - margin);
+    known[i] = &L;
+  }
+  return crest[i];
+}
+
+}  // namespace
+
 void Scene::drawBackdrop() const {
   const WorldLook& L = *worldLook(site->body.name);
   const double W = camera.viewW;
   const double H = camera.viewH;
-  gpuBlit(skyTexture(W, H, L), 0, 0, W, H, 1);
-  drawStars();
-
-  // The body in the sky hardly moves sideways and sinks a little as the camera climbs.
-  const double r = 0.075 * H * L.skyBodySize;
+  const double g = gpuScale();
   const double yOff = camera.snapped.y * camera.scale;
-  gpuBlit(skyBodyTexture(r, L),
-          W * L.skyBodyX - camera.center.x * camera.baseScale * 0.004 - 2.6 * r,
-          H * L.skyBodyY + 0.03 * yOff - 2.6 * r, 5.2 * r, 5.2 * r, 1);
 
+  // Each ridge with the fill below it hides everything behind it from its lowest crest down,
+  // across the whole view: only what lies above that is drawn of the layers behind it.
   static constexpr double kHeight[2] = {0.5, 0.4};
   static constexpr double kParallax[2] = {0.06, 0.16};
+  double baseline[2], hides[2];
   for (int i = 0; i < 2; ++i) {
     const double K = kHeight[i] * H;
-    const double baseline = i == 0 ? 0.5 * H + 0.25 * yOff : 0.5 * H + 0.45 * yOff + 0.05 * K;
+    baseline[i] = i == 0 ? 0.5 * H + 0.25 * yOff : 0.5 * H + 0.45 * yOff + 0.05 * K;
+    // Two pixels for the strip's rounding to whole device pixels and its smoothed crest.
+    hides[i] = baseline[i] - lowestCrest(i, L) * K + 2;
+  }
+  const double behind = std::min(hides[0], hides[1]);
+
+  if (behind > 0) {
+    gpuBlitPart(skyTexture(W, H, L), 0, 0, W, H, 1, false, 0, 0, W, behind);
+    drawStars();
+    // The body in the sky hardly moves sideways and sinks a little as the camera climbs.
+    const double r = 0.075 * H * L.skyBodySize;
+    const double y = H * L.skyBodyY + 0.03 * yOff - 2.6 * r;
+    if (y < behind)
+      gpuBlitPart(skyBodyTexture(r, L),
+                  W * L.skyBodyX - camera.center.x * camera.baseScale * 0.004 - 2.6 * r, y, 5.2 * r,
+                  5.2 * r, 1, false, 0, 0, W, behind);
+  }
+
+  auto snap = [g](double px) { return std::round(px * g) / g; };
+  for (int i = 0; i < 2; ++i) {
+    // The far ridge only where the near one leaves it visible.
+    const double until = i == 0 ? std::min(hides[1], H) : H;
+    const double K = kHeight[i] * H;
+    const double top = baseline[i] - K;
+    if (top >= until) continue;
     SDL_Texture* tex = ridgeTexture(i, K, L);
     double x0 = std::fmod(-camera.center.x * camera.baseScale * kParallax[i], 2048.0);
     if (x0 > 0) x0 -= 2048;
-    for (double x = x0; x < W; x += 2048) gpuBlit(tex, x, baseline - K, 2048, K, 1);
-    if (H > baseline) gpuFillRect(0, baseline - 1, W, H - baseline + 1, L.ridgeBottom[i], 1);
+    // Edges rounded in device pixels, so neighbouring copies share them exactly.
+    for (double x = x0; x < W; x += 2048) {
+      const double left = snap(x);
+      gpuBlitPart(tex, left, top, snap(x + 2048) - left, K, 1, false, 0, 0, W, until);
+    }
+    const double from = baseline[i] - 1;
+    if (until > from) gpuFillRect(0, from, W, until - from, L.ridgeBottom[i], 1);
   }
 }
 

@@ -41,9 +41,11 @@ struct DarkJob {
   double sinceExplosion;
   core::Vec2 explodePos;
   double headlightRange;
+  double top = 0;  // set by the painter: the band's highest point, white all above
 };
 
-void drawShadeBand(const DarkJob& j, const View& v) {
+// Returns the band's highest point on the screen.
+double drawShadeBand(const DarkJob& j, const View& v) {
   const Camera& c = *j.camera;
   const double W = c.viewW;
   const double H = c.viewH;
@@ -68,6 +70,7 @@ void drawShadeBand(const DarkJob& j, const View& v) {
     }
   }
   gpuShadeBand(xs, ya, yb, H, 0x000000, 0.86);
+  return *std::min_element(ya.begin(), ya.end());
 }
 
 void drawShipLightsInto(const DarkJob& j, const View& v, SDL_Texture* glow) {
@@ -127,14 +130,14 @@ void drawCombatLightsInto(const DarkJob& j, const View& v, SDL_Texture* glow) {
 
 // Paints the light map while it is the render target.
 void drawDarkJob(void* data) {
-  const DarkJob& j = *static_cast<const DarkJob*>(data);
+  DarkJob& j = *static_cast<DarkJob*>(data);
   SDL_Renderer* r = gpuRenderer();
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
   SDL_RenderClear(r);  // white: fully lit
 
   const View v{*j.camera};
-  drawShadeBand(j, v);
+  j.top = drawShadeBand(j, v);
 
   // Lights are not culled: what falls outside the target is clipped.
   SDL_Texture* glow = glowTexture();
@@ -190,10 +193,16 @@ void Scene::drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,
 
   DarkJob job{combat,  headDir, searchlight,        &camera,    site,          &ship, spec, &rescue,
               shipPos, time,    time - explodeTime, explodePos, headlightRange};
+  // Shade and lights are soft: a map of a quarter of the pixels, filtered back up, looks the same.
   const double g = gpuScale();
-  SDL_Texture* tex = gpuRenderTarget("lightmap", static_cast<int>(std::ceil(W * g)),
-                                     static_cast<int>(std::ceil(H * g)), drawDarkJob, &job, true);
-  gpuBlitMultiply(tex, 0, 0, W, H);
+  const int k = gpuSmoothMapDivisor();
+  const int mw = static_cast<int>(std::ceil(W * g / k));
+  const int mh = static_cast<int>(std::ceil(H * g / k));
+  SDL_Texture* tex = gpuRenderTarget("lightmap", mw, mh, drawDarkJob, &job, true, 1.0 / k);
+  // Above the band the map is white and multiplying changes nothing; the margin keeps the
+  // filtered texels of the band's first rows.
+  const double from = std::clamp(job.top - 2.0 * k / g, 0.0, H);
+  gpuBlitPart(tex, 0, 0, mw * k / g, mh * k / g, 1, true, 0, from, W, H - from);
 }
 
 void Scene::drawLights(const core::ShipState& ship, core::Vec2 shipPos) const {

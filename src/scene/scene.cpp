@@ -11,6 +11,7 @@
 #include "gfx/gpu.h"
 #include "gfx/paint/cover.h"
 #include "gfx/paint/masks.h"
+#include "gfx/target.h"
 #include "gfx/workers.h"
 
 namespace gfx {
@@ -134,6 +135,48 @@ void Scene::update(double dt, const core::ShipState& ship, core::Vec2 pos,
   particles.update(time, dt, site->body.gravity, &site->terrain);
 }
 
+void Scene::drawVignette() const {
+  const double W = camera.viewW;
+  const double H = camera.viewH;
+  SDL_Texture* tex = vignetteTexture(W, H);
+  if (tex == nullptr || !(W > 0 && H > 0)) return;
+  // The vignette is clear within 0.55 of the half-diagonal ellipse: drawn as a frame of strips
+  // around that hole, in bands that follow its outline, it fills a fifth less of the screen.
+  constexpr double kClear = 0.54;  // a little inside, for the pixels the edges round into
+  constexpr int kBands = 10;
+  const double g = gpuScale();
+  auto snap = [g](double px) { return std::round(px * g) / g; };
+  auto part = [&](double x0, double y0, double x1, double y1) {
+    // Pieces at the edge reach past it: a width rounded on its own could stop a pixel short.
+    if (x1 >= W) x1 = W + 1;
+    if (y1 >= H) y1 = H + 1;
+    if (x1 > x0 && y1 > y0) gpuBlitPart(tex, 0, 0, W, H, 1, false, x0, y0, x1 - x0, y1 - y0);
+  };
+  const double top = snap(0.5 * H * (1 - kClear));
+  const double bottom = snap(0.5 * H * (1 + kClear));
+  part(0, 0, W, top);
+  for (int b = 0; b < kBands; ++b) {
+    const double y0 = b == 0 ? top : snap(top + (bottom - top) * b / kBands);
+    const double y1 = b == kBands - 1 ? bottom : snap(top + (bottom - top) * (b + 1) / kBands);
+    // The row farthest from the middle, a pixel beyond the band, bounds the hole's width.
+    const double v = std::max(std::fabs(2 * (y0 - 1) / H - 1), std::fabs(2 * (y1 + 1) / H - 1));
+    if (v >= kClear) {
+      part(0, y0, W, y1);
+      continue;
+    }
+    const double u = std::sqrt(kClear * kClear - v * v);
+    const double left = snap(0.5 * W * (1 - u) + 1);
+    const double right = snap(0.5 * W * (1 + u) - 1);
+    if (right <= left) {
+      part(0, y0, W, y1);
+      continue;
+    }
+    part(0, y0, left, y1);
+    part(right, y0, W, y1);
+  }
+  part(0, bottom, W, H);
+}
+
 void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue& rescue) const {
   const bool destroyed = ship.phase == core::FlightPhase::Destroyed;
   const double W = camera.viewW;
@@ -166,7 +209,7 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
   drawCombatGlow();
   particles.drawAdditive(camera, time);
 
-  gpuBlit(vignetteTexture(W, H), 0, 0, W, H, 1);
+  drawVignette();
   if (introAlpha > 0) gpuFillRect(0, 0, W, H, 0x000000, introAlpha);
   const double d = time - explodeTime;
   if (d >= 0 && d < 0.25) gpuFillRect(0, 0, W, H, 0xfff1d8, (1 - 4 * d) * 0.55);

@@ -120,6 +120,7 @@ class Scene {
   void drawGlints() const;
   void drawShipGlow(const core::ShipState& ship, core::Vec2 pos) const;
   void drawCombatGlow() const;
+  void drawVignette() const;
 
   // A uniform draw in [0, 1) from the scene's generator, and one in [a, b).
   double rand01();

@@ -1,11 +1,14 @@
-// Render targets (redraw, restore, resize, bind failure), the shade band by
-// pixel probes and a multiplied light map on GL.
+// Render targets (redraw, restore, resize, bind failure, a scaled map), partial
+// copies, the shade band by pixel probes and a multiplied light map on GL.
 #include "gfx/target.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <vector>
 
+#include "gfx/batch.h"
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
@@ -150,6 +153,105 @@ TYPED_TEST(Target, ShadeBandScalesAndRefusesBadInput) {
   EXPECT_EQ(gfx::gpuDrawCalls(), 0);
 }
 
+// Colour changing across both axes with some transparency, so a copy sampled at the wrong
+// place or blended the wrong way shows.
+void paintRamp(cairo_t* cr, void*) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 40, 24);
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.1, 0.2, 1);
+  cairo_pattern_add_color_stop_rgba(g, 0.5, 0.2, 0.9, 0.1, 0.6);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.1, 0.3, 1, 1);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+}
+
+TYPED_TEST(Target, PartOfACopyIsThatCopyInsideAndNothingOutside) {
+  auto& canvas = this->canvas;
+  SDL_Texture* ramp = gfx::gpuTexture("ramp", 40, 24, paintRamp, nullptr);
+  ASSERT_NE(ramp, nullptr);
+  // Stretched copies are filtered as in the game, where no sample lands on a texel's edge.
+  SDL_SetTextureScaleMode(ramp, SDL_ScaleModeLinear);
+  const bool soft = std::is_same_v<TypeParam, qdtest::SoftCanvas>;
+  const struct {
+    const char* what;
+    double scale;
+    double x, y, w, h;      // the whole copy
+    double cx, cy, cw, ch;  // the part drawn
+    bool multiply, batched;
+    int tolerance;
+  } cases[] = {
+      {"a band across the middle", 1, 2, 3, 40, 24, 0, 10, 64, 9, false, false, 1},
+      {"gathered into a batch", 1, 2, 3, 40, 24, 10, 0, 23, 64, false, true, 1},
+      {"twice the pixels per unit", 2, 2, 3, 20, 12, 6, 4, 9, 7, false, true, 1},
+      // The software renderer clips a stretched copy to whole texels of its source.
+      {"stretched, scaled, off whole pixels", 1.5, -3.3, 1.7, 37.1, 29.9, 5.2, 7.9, 20.4, 13.3,
+       false, true, soft ? 40 : 1},
+      {"multiplied", 1, 12, 20, 40, 24, 0, 30, 64, 34, true, false, 1},
+      {"multiplied in a batch", 1, 12, 20, 40, 24, 0, 30, 64, 34, true, true, 1},
+  };
+  for (const auto& c : cases) {
+    gfx::gpuSetScale(c.scale);
+    auto draw = [&](bool part) {
+      canvas.clear(90, 140, 60);
+      gfx::GpuBatch batch;
+      if (!c.batched) gfx::gpuBatchEnd();  // closes it again: copies go out at once
+      if (part)
+        gfx::gpuBlitPart(ramp, c.x, c.y, c.w, c.h, 0.8, c.multiply, c.cx, c.cy, c.cw, c.ch);
+      else if (c.multiply)
+        gfx::gpuBlitMultiply(ramp, c.x, c.y, c.w, c.h);
+      else
+        gfx::gpuBlit(ramp, c.x, c.y, c.w, c.h, 0.8);
+      if (!c.batched) gfx::gpuBatchBegin();
+    };
+    std::vector<Rgba> whole;
+    draw(false);
+    for (int y = 0; y < 64; y += 3)
+      for (int x = 0; x < 64; x += 3) whole.push_back(canvas.pixel(x, y));
+    draw(true);
+    const SDL_Rect in = gfx::deviceRect(c.cx, c.cy, c.cw, c.ch);
+    size_t k = 0;
+    int drawn = 0;
+    for (int y = 0; y < 64; y += 3) {
+      for (int x = 0; x < 64; x += 3, ++k) {
+        const SDL_Point p{x, y};
+        const Rgba got = canvas.pixel(x, y);
+        if (SDL_PointInRect(&p, &in)) {
+          drawn += got == Rgba{90, 140, 60, 255} ? 0 : 1;
+          EXPECT_TRUE(qdtest::near(got, whole[k], c.tolerance))
+              << c.what << " at " << x << "," << y << ": " << got << " not " << whole[k];
+        } else {
+          EXPECT_EQ(got, (Rgba{90, 140, 60, 255})) << c.what << " at " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_GT(drawn, 10) << c.what;
+  }
+}
+
+TYPED_TEST(Target, PartDrawnAtOnceKeepsTheCallersClip) {
+  SDL_Texture* ramp = gfx::gpuTexture("ramp", 40, 24, paintRamp, nullptr);
+  ASSERT_NE(ramp, nullptr);
+  SDL_Renderer* r = this->canvas.renderer();
+  this->canvas.clear(0, 0, 0);
+  const SDL_Rect clip{0, 0, 30, 64};
+  SDL_RenderSetClipRect(r, &clip);
+  gfx::gpuBeginFrame();
+  gfx::gpuBlitPart(ramp, 0, 0, 64, 64, 1, false, 20, 0, 44, 64);
+  EXPECT_EQ(gfx::gpuDrawCalls(), 1);
+  SDL_Rect after{};
+  SDL_RenderGetClipRect(r, &after);
+  EXPECT_TRUE(SDL_RenderIsClipEnabled(r));
+  EXPECT_TRUE(SDL_RectEquals(&after, &clip));
+  SDL_RenderSetClipRect(r, nullptr);
+  EXPECT_EQ(this->canvas.pixel(10, 10), (Rgba{0, 0, 0, 255}));  // outside the part
+  EXPECT_NE(this->canvas.pixel(25, 10), (Rgba{0, 0, 0, 255}));  // in both
+  EXPECT_EQ(this->canvas.pixel(40, 10), (Rgba{0, 0, 0, 255}));  // outside the caller's clip
+  // Nothing at all where the part misses the copy.
+  gfx::gpuBeginFrame();
+  gfx::gpuBlitPart(ramp, 0, 0, 20, 20, 1, false, 30, 30, 10, 10);
+  EXPECT_EQ(gfx::gpuDrawCalls(), 0);
+}
+
 struct LightMap {
   int w, h;
 };
@@ -175,6 +277,41 @@ TEST(TargetGl, MultipliedLightMapDarkensOnlyItsShade) {
   gfx::gpuBlitMultiply(t, 0, 0, 64, 64);
   EXPECT_TRUE(qdtest::near(gl.pixel(10, 10), {200, 100, 50, 255}, 2)) << gl.pixel(10, 10);
   EXPECT_TRUE(qdtest::near(gl.pixel(10, 50), {100, 50, 25, 255}, 3)) << gl.pixel(10, 50);
+  gfx::gpuShutdown();
+}
+
+TEST(TargetGl, MapAtHalfTheResolutionCoversTheWholeView) {
+  qdtest::GlCanvas gl(64, 64);
+  QD_REQUIRE_GL(gl);
+  gfx::gpuSetScale(1);
+  gfx::gpuInit(gl.renderer());
+  EXPECT_EQ(gfx::gpuSmoothMapDivisor(), 2);
+  gl.clear(200, 100, 50);
+  // Drawn in the view's coordinates into 32 x 32 pixels: the shade still starts half-way down.
+  LightMap lm{64, 64};
+  SDL_Texture* t = gfx::gpuRenderTarget("lightmap", 32, 32, paintLightMap, &lm, true, 0.5);
+  ASSERT_NE(t, nullptr);
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(t, &mode);
+  EXPECT_EQ(mode, SDL_ScaleModeLinear);
+  gfx::gpuBlitMultiply(t, 0, 0, 64, 64);
+  for (const int x : {1, 30, 62}) {
+    EXPECT_TRUE(qdtest::near(gl.pixel(x, 28), {200, 100, 50, 255}, 2)) << x;
+    EXPECT_TRUE(qdtest::near(gl.pixel(x, 36), {100, 50, 25, 255}, 3)) << x;
+    EXPECT_TRUE(qdtest::near(gl.pixel(x, 62), {100, 50, 25, 255}, 3)) << x;
+  }
+  // The window's own drawing is at its own scale again.
+  gfx::gpuFillRect(60, 60, 4, 4, 0xFFFFFF, 1);
+  EXPECT_EQ(gl.pixel(61, 61), (Rgba{255, 255, 255, 255}));
+  EXPECT_NE(gl.pixel(30, 30), (Rgba{255, 255, 255, 255}));
+  gfx::gpuShutdown();
+}
+
+TEST(TargetSoftware, SmoothMapsKeepTheViewsResolution) {
+  qdtest::SoftCanvas soft(16, 16);
+  QD_REQUIRE_GL(soft);
+  gfx::gpuInit(soft.renderer());
+  EXPECT_EQ(gfx::gpuSmoothMapDivisor(), 1);
   gfx::gpuShutdown();
 }
 

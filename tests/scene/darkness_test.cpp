@@ -55,15 +55,17 @@ struct Darkness : ::testing::Test {
     canvas.clear(200, 200, 200);
     scene->drawDarkness(ship, ship.pos, rescue);
   }
-  // Light map brightness (brightest channel) at a pixel; the software canvas
-  // reads only the window, so the map itself is probed on GL.
+  // Light map brightness (brightest channel) at a pixel of the view; the software canvas
+  // reads only the window, so the map itself is probed on GL, at the map's own resolution.
   int light(int x, int y) {
     if constexpr (std::is_same_v<Canvas, qdtest::SoftCanvas>) return -1;
     SDL_Renderer* r = canvas.renderer();
-    SDL_Texture* map = gpuRenderTarget("lightmap", kW, kH, nullptr, nullptr, false);
+    const int k = gpuSmoothMapDivisor();
+    SDL_Texture* map =
+        gpuRenderTarget("lightmap", (kW + k - 1) / k, (kH + k - 1) / k, nullptr, nullptr, false);
     if (map == nullptr) return -1;
     SDL_SetRenderTarget(r, map);
-    const qdtest::Rgba c = canvas.pixel(x, y);
+    const qdtest::Rgba c = canvas.pixel(x / k, y / k);
     const int v = std::max({c.r, c.g, c.b});
     SDL_SetRenderTarget(r, nullptr);
     return v;
@@ -96,6 +98,22 @@ TYPED_TEST(Darkness, WhiteAboveTheShadeLineDarkBelowAndMultipliedOverTheWorld) {
     EXPECT_NEAR(t.light(50, below), 36, 3) << c.what;  // 14 % left
     EXPECT_NEAR(t.light(50, mid), 145, 12) << c.what;
   }
+}
+
+TYPED_TEST(Darkness, ShadeDeepensDownTheViewWithoutASeam) {
+  // Only the rows from the band's top down are multiplied, from a map of fewer pixels on GL:
+  // where that starts and where the map's texels join, no step may show.
+  auto& t = *this;
+  t.dark(t.wreck);
+  int last = 200;  // the world's grey
+  for (int y = 0; y < kH; ++y) {
+    const int g = t.canvas.pixel(50, y).g;
+    if (y < t.sy(-5) - 1) EXPECT_EQ(g, 200) << "row " << y;
+    EXPECT_LE(g, last + 1) << "row " << y;
+    EXPECT_GE(g, last - 8) << "row " << y;
+    last = g;
+  }
+  EXPECT_NEAR(last, 28, 3);
 }
 
 TYPED_TEST(Darkness, EachSourceBrightensTheMap) {

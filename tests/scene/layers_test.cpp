@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
+#include <vector>
 
 #include "game/combat.h"
+#include "gfx/batch.h"
+#include "gfx/blit.h"
 #include "gfx/gpu.h"
+#include "gfx/paint/masks.h"
 #include "gfx/workers.h"
 #include "gfx/worldlook.h"
 #include "scene_fixture.h"
@@ -179,6 +184,116 @@ TEST(DetailHash, KnownValuesAndRange) {
   for (std::uint32_t a : {0u, 1u, 7u, 1453u, 0xffffffffu})
     for (std::uint32_t b : {0u, 1u, 9u, 1456u}) EXPECT_EQ(detailHash(a, b), reference(a, b));
   EXPECT_LT(hashUnit(0xffffffffu), 1.0);
+}
+
+}  // namespace
+}  // namespace gfx
+
+namespace gfx {
+namespace {
+
+// The backdrop and the vignette on both renderers: they draw only part of what they could and
+// must look as if they drew it all.
+template <typename Canvas>
+struct Cover : ::testing::Test {
+  Canvas canvas{320, 180};
+  game::Site site = testing::flatSite();
+  std::unique_ptr<Scene> scene;
+
+  void SetUp() override {
+    QD_REQUIRE_GL(canvas);
+    gpuInit(canvas.renderer());
+    gpuSetScale(1);
+    scene = std::make_unique<Scene>(site, game::baseShip());
+  }
+  void TearDown() override {
+    scene.reset();
+    gpuShutdown();
+  }
+  void view(double w, double h, core::Vec2 at) {
+    scene->camera.viewW = w;
+    scene->camera.viewH = h;
+    scene->camera.follow(at, {}, 0, true, -1);
+  }
+  // The canvas after draw ran over a background of that colour.
+  template <typename F>
+  std::vector<uint32_t> over(uint8_t r, uint8_t g, uint8_t b, F&& draw) {
+    canvas.clear(r, g, b);
+    {
+      const GpuBatch batch;
+      draw();
+    }
+    std::vector<uint32_t> px(320 * 180);
+    SDL_RenderReadPixels(canvas.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 320 * 4);
+    return px;
+  }
+  // Pixels of a and b that differ by more than 1 in any channel.
+  static int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int n = 0;
+    for (size_t k = 0; k < a.size(); ++k)
+      n += qdtest::near(qdtest::unpackArgb(a[k]), qdtest::unpackArgb(b[k]), 1) ? 0 : 1;
+    return n;
+  }
+};
+TYPED_TEST_SUITE(Cover, qdtest::BothRenderers, qdtest::RendererName);
+
+TYPED_TEST(Cover, NothingBehindTheBackdropShowsThrough) {
+  // What the sky and the far ridge leave out below the ridges' crests must be hidden anyway:
+  // over two backgrounds the backdrop comes out the same everywhere.
+  auto& t = *this;
+  static const char* const kWorlds[] = {"moon",   "callisto", "europa", "titania", "ganymede",
+                                        "triton", "titan",    "pluto",  "eris",    "io"};
+  for (const char* world : kWorlds) {
+    t.site.body.name = world;
+    t.view(320, 180, {0, 0});
+    const double s = t.scene->camera.scale;
+    // Heights where the ridges' crests cross the view, where both stand above it, and where
+    // they are below it.
+    for (const double lift : {-400.0, -150.0, -90.0, -40.0, 0.0, 40.0, 400.0}) {
+      const double y = lift / s;
+      // Sideways in steps that slide the near ridge by a view's width, along its whole strip.
+      const double step = 320 / (0.16 * t.scene->camera.baseScale);
+      for (int j = 0; j < 7; ++j) {
+        t.view(320, 180, {j * step, y});
+        const auto a = t.over(255, 0, 255, [&] { t.scene->drawBackdrop(); });
+        const auto b = t.over(0, 255, 0, [&] { t.scene->drawBackdrop(); });
+        EXPECT_EQ(t.differing(a, b), 0) << world << " seen from " << j * step << "," << y;
+      }
+    }
+  }
+}
+
+TYPED_TEST(Cover, TheFarRidgeGoesWhereTheNearOneHidesItWhole) {
+  auto& t = *this;
+  t.scene->time = 5;  // between shooting stars
+  t.view(320, 180, {0, 12});
+  gpuBeginFrame();
+  t.scene->drawBackdrop();
+  const int both = gpuDrawCalls();
+  // Deep down both ridges stand far above the view: only the near ridge's fill is left.
+  t.view(320, 180, {0, -200});
+  gpuBeginFrame();
+  t.scene->drawBackdrop();
+  EXPECT_EQ(gpuDrawCalls(), 1);
+  EXPECT_GT(both, 4);
+}
+
+TYPED_TEST(Cover, VignetteInStripsIsTheWholeVignette) {
+  auto& t = *this;
+  const struct {
+    double w, h, scale;
+  } views[] = {{320, 180, 1}, {213, 120, 1.5}, {211.3, 118.7, 1.5}, {120, 180, 1}};
+  for (const auto& v : views) {
+    gpuSetScale(v.scale);
+    t.view(v.w, v.h, {0, 12});
+    const auto whole =
+        t.over(180, 200, 220, [&] { gpuBlit(vignetteTexture(v.w, v.h), 0, 0, v.w, v.h, 1); });
+    gpuBeginFrame();
+    const auto strips = t.over(180, 200, 220, [&] { t.scene->drawVignette(); });
+    if (std::is_same_v<TypeParam, qdtest::GlCanvas>) EXPECT_EQ(gpuDrawCalls(), 1);
+    const int differ = t.differing(whole, strips);
+    EXPECT_EQ(differ, 0) << v.w << " x " << v.h << " at " << v.scale;
+  }
 }
 
 }  // namespace
