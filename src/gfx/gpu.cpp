@@ -121,6 +121,7 @@ void gpuInit(SDL_Renderer* renderer) {
   s.renderer = renderer;
   s.maxW = s.maxH = 0;
   s.batchable = false;
+  s.warmUpNext = 0;
   s.format = SDL_PIXELFORMAT_ARGB8888;
   s.blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,

@@ -35,6 +35,7 @@ struct State {
   bool batchable = false;
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   int batchDepth = 0;
+  int warmUpNext = 0;  // the next kind of copy gpuWarmUpStep draws on this renderer
 };
 
 State& st();

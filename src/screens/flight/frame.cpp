@@ -5,6 +5,7 @@
 #include "app/overlay.h"
 #include "game/flight_frame.h"
 #include "game/flight_start.h"
+#include "gfx/warm_up.h"
 #include "hud/hud.h"
 #include "hud/pad.h"
 #include "platform/audio.h"
@@ -152,6 +153,8 @@ void Flight::update(app::Ctx& ctx) {
   scene->frameDt = ctx.dt;
   scene->update(paused ? 0.0 : ctx.dt, ship, drawPos, events.step, ctx.width, ctx.height);
   fillHud(ctx, hud);
+  // Under the closed cover: the driver meets the flight's kinds of copy before the player looks.
+  if (!scene->introFading && scene->introAlpha >= 1) gfx::gpuWarmUpStep();
   if (paused) {
     // The menu takes clicks and keys, saves and leaves: it all stays on this thread.
     scene->draw(ship, drawPos, rescue);
