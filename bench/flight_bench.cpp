@@ -5,7 +5,9 @@
 //   busy later level started beside its enemies, at 1280 x 720 with the tiles painted.
 // - The level checker's autopilot flying the first level of every world from a cold texture
 //   cache, at 1280 x 720 and 1920 x 1080: the frames of the first second (the cold start, when
-//   the tiles and sprites are painted) are counted apart from the flight after it.
+//   the tiles and sprites are painted) are counted apart from the flight after it; so are the
+//   frames from the moment the intro cover starts to lift, when the player first sees them
+//   (under the closed cover the driver meets the flight's kinds of copy, which can be slow).
 // Main-thread time is the CPU time of the main thread: llvmpipe rasterises on threads of its
 // own and the present waits for them, and on a shared machine the wall time also counts the
 // moments the thread is not running, so only the CPU time shows what a frame costs here. The
@@ -131,8 +133,9 @@ void BM_AutopilotWorld(benchmark::State& state) {
     screens::testSwitches().fuelInf = true;
     app::Ctx ctx = flightCtx(stage);
 
-    std::vector<double> cpu, wall, coldCpu;
+    std::vector<double> cpu, wall, coldCpu, liftedCpu;
     cpu.reserve(maxFrames);
+    liftedCpu.reserve(maxFrames);
     wall.reserve(maxFrames);
     coldCpu.reserve(1000);
     const auto t0 = Clock::now();
@@ -145,6 +148,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
     int64_t uploadsCold = 0, uploadsAfter = 0, drawCalls = 0, overlayUploads = 0, overlayTiles = 0;
     double coldPaintMs = -1, firstFrameCpu = 0;
     Clock::time_point firstFrameAt = t0;
+    double liftedMs = -1;
     int frames = 0;
     bool flying = true;
     std::string error;
@@ -172,6 +176,12 @@ void BM_AutopilotWorld(benchmark::State& state) {
       if (coldPaintMs < 0 && flight.scene->introFading && gfx::gpuAsyncQueued() == 0) {
         coldPaintMs = msSince(t0);
       }
+      // Once the cover lifts the player sees every frame (under it, the warm-up may be slow).
+      if (flight.scene->introFading) {
+        if (liftedMs < 0)
+          liftedMs = std::chrono::duration<double, std::milli>(fw - firstFrameAt).count();
+        liftedCpu.push_back(frameCpu);
+      }
       // The first second of frames, counted from the first one's start, is the cold start.
       if (std::chrono::duration<double, std::milli>(fw - firstFrameAt).count() < 1000.0) {
         coldCpu.push_back(frameCpu);
@@ -192,6 +202,10 @@ void BM_AutopilotWorld(benchmark::State& state) {
     state.counters["cpu_worst_ms"] = percentile(cpu, 1.0);
     state.counters["over16"] =
         static_cast<double>(std::count_if(cpu.begin(), cpu.end(), [](double v) { return v > 16; }));
+    state.counters["lifted_ms"] = liftedMs;
+    state.counters["lifted_worst_ms"] = percentile(liftedCpu, 1.0);
+    state.counters["lifted_over16"] = static_cast<double>(
+        std::count_if(liftedCpu.begin(), liftedCpu.end(), [](double v) { return v > 16; }));
     state.counters["wall_median_ms"] = percentile(wall, 0.5);
     state.counters["wall_p99_ms"] = percentile(wall, 0.99);
     state.counters["first_s_worst_ms"] = percentile(coldCpu, 1.0);
