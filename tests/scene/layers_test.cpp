@@ -20,12 +20,15 @@ namespace {
 using testing::flatSite;
 using testing::hovering;
 
-struct Layers : ::testing::Test {
-  qdtest::SoftCanvas canvas{320, 180};
+// A scene of the flat test site on a 320 x 180 canvas of either renderer.
+template <typename Canvas>
+struct SceneOn : ::testing::Test {
+  Canvas canvas{320, 180};
   game::Site site = flatSite();
   std::unique_ptr<Scene> scene;
 
   void SetUp() override {
+    QD_REQUIRE_GL(canvas);
     gpuInit(canvas.renderer());
     gpuSetScale(1);
     scene = std::make_unique<Scene>(site, game::baseShip());
@@ -39,6 +42,9 @@ struct Layers : ::testing::Test {
     scene->camera.viewH = h;
     scene->camera.follow(at, {}, 0, true, -1);
   }
+};
+
+struct Layers : SceneOn<qdtest::SoftCanvas> {
   template <typename F>
   int calls(F&& draw) {
     gpuBeginFrame();
@@ -195,26 +201,8 @@ namespace {
 // The backdrop and the vignette on both renderers: they draw only part of what they could and
 // must look as if they drew it all.
 template <typename Canvas>
-struct Cover : ::testing::Test {
-  Canvas canvas{320, 180};
-  game::Site site = testing::flatSite();
-  std::unique_ptr<Scene> scene;
-
-  void SetUp() override {
-    QD_REQUIRE_GL(canvas);
-    gpuInit(canvas.renderer());
-    gpuSetScale(1);
-    scene = std::make_unique<Scene>(site, game::baseShip());
-  }
-  void TearDown() override {
-    scene.reset();
-    gpuShutdown();
-  }
-  void view(double w, double h, core::Vec2 at) {
-    scene->camera.viewW = w;
-    scene->camera.viewH = h;
-    scene->camera.follow(at, {}, 0, true, -1);
-  }
+struct Cover : SceneOn<Canvas> {
+  using SceneOn<Canvas>::canvas;
   // The canvas after draw ran over a background of that colour.
   template <typename F>
   std::vector<uint32_t> over(uint8_t r, uint8_t g, uint8_t b, F&& draw) {
