@@ -2,7 +2,6 @@
 #include "gfx/cached_layer.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace gfx {
 
@@ -41,14 +40,21 @@ CachedLayer::~CachedLayer() {
   release(*this);
 }
 
-uint64_t hashMix(uint64_t h, double v) {
-  unsigned char bytes[sizeof v];
-  std::memcpy(bytes, &v, sizeof v);
-  for (unsigned char b : bytes) {
-    h ^= b;
+uint64_t hashBytes(uint64_t h, const void* bytes, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < n; ++i) {
+    h ^= b[i];
     h *= 1099511628211ull;
   }
   return h;
+}
+
+uint64_t hashMix(uint64_t h, double v) {
+  return hashBytes(h, &v, sizeof v);
+}
+
+uint64_t hashText(uint64_t h, std::string_view text) {
+  return hashBytes(h, text.data(), text.size());
 }
 
 void drawCached(cairo_t* cr, CachedLayer& layer, uint64_t key, const Rect& area, LayerPainter paint,

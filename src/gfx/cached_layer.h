@@ -4,7 +4,9 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "gfx/draw.h"
 
@@ -36,8 +38,11 @@ using LayerPainter = void (*)(cairo_t* cr, const void* data);
 void drawCached(cairo_t* cr, CachedLayer& layer, uint64_t key, const Rect& area, LayerPainter paint,
                 const void* data);
 
-// Folds v into the running hash h (FNV-1a over the value's bytes), for building layer keys.
+// Fold n bytes, a value's bytes or a shown text's bytes into the running hash h (FNV-1a), for
+// building the keys of cached layers and layouts; start from kHashStart.
+uint64_t hashBytes(uint64_t h, const void* bytes, size_t n);
 uint64_t hashMix(uint64_t h, double v);
+uint64_t hashText(uint64_t h, std::string_view text);
 inline constexpr uint64_t kHashStart = 1469598103934665603ull;
 
 }  // namespace gfx

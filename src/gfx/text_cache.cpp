@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/cached_layer.h"
 #include "platform/i18n.h"
 
 namespace gfx::detail {
@@ -63,25 +64,16 @@ Cache& cache() {
   return c;
 }
 
-uint64_t mixBytes(uint64_t h, const void* p, size_t n) {
-  const auto* b = static_cast<const unsigned char*>(p);
-  for (size_t i = 0; i < n; ++i) {
-    h ^= b[i];
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 template <typename T>
 uint64_t mix(uint64_t h, const T& v) {
-  return mixBytes(h, &v, sizeof v);
+  return hashBytes(h, &v, sizeof v);
 }
 
 uint64_t hashOf(const std::string& text, const char* family, const TextStyle& s,
                 const cairo_matrix_t& m) {
-  uint64_t h = 1469598103934665603ull;
-  h = mixBytes(h, text.data(), text.size());
-  h = mixBytes(h, family, std::strlen(family));
+  uint64_t h = kHashStart;
+  h = hashBytes(h, text.data(), text.size());
+  h = hashBytes(h, family, std::strlen(family));
   h = mix(h, s.size);
   h = mix(h, static_cast<unsigned char>((s.bold ? 1 : 0) | (s.italic ? 2 : 0)));
   h = mix(h, s.maxWidth);

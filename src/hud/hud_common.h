@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "app/ctx.h"
 #include "core/vec2.h"
@@ -48,15 +47,6 @@ inline core::Vec2 columnToScreen(const app::Ctx& ctx, double x, double y) {
 inline Rect columnToScreen(const app::Ctx& ctx, const Rect& r) {
   const core::Vec2 p = columnToScreen(ctx, r.x, r.y);
   return {p.x, p.y, 0.5 * r.w, 0.5 * r.h};
-}
-
-// Folds the bytes of a shown text into a layer key (FNV-1a, as hashMix).
-inline uint64_t hashText(uint64_t h, std::string_view text) {
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
 }
 
 // The desktop's decimal separator for the HUD speeds: from language when set and not empty,
