@@ -26,10 +26,12 @@ void paintGrey(cairo_t* cr, void*) {
   cairo_paint(cr);
 }
 
+std::string shapeKey(int i) {
+  return "warm-up:" + std::to_string(kShapes[i][0]) + "x" + std::to_string(kShapes[i][1]);
+}
+
 SDL_Texture* shape(int i) {
-  const int w = kShapes[i][0], h = kShapes[i][1];
-  return gpuTexture("warm-up:" + std::to_string(w) + "x" + std::to_string(h), w, h, paintGrey,
-                    nullptr);
+  return gpuTexture(shapeKey(i), kShapes[i][0], kShapes[i][1], paintGrey, nullptr);
 }
 
 // What the light map draws: a fill, a shade band, and glows added on.
@@ -57,14 +59,12 @@ void drawKind(int k) {
 
 bool gpuWarmUpStep() {
   detail::State& s = detail::st();
-  if (s.renderer == nullptr || !s.batchable) return false;
+  if (s.renderer == nullptr || !s.batchable || s.warmUpNext >= kKinds) return false;
   for (int n = 0; n < kPerFrame && s.warmUpNext < kKinds; ++n) drawKind(s.warmUpNext++);
   if (s.warmUpNext < kKinds) return true;
   // Done: the little textures are not needed again.
-  for (int i = 0; i < 4; ++i)
-    gpuDrop("warm-up:" + std::to_string(kShapes[i][0]) + "x" + std::to_string(kShapes[i][1]));
+  for (int i = 0; i < 4; ++i) gpuDrop(shapeKey(i));
   gpuDrop("warm-up:map");
-  s.warmUpNext = kKinds + 1;
   return false;
 }
 

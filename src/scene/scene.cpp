@@ -184,7 +184,7 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
   // Stars, glows, sparks and particles are many copies of a few textures.
   const GpuBatch batch;
   // Nothing under the closed cover is seen: what it lacks is painted by the workers meanwhile.
-  const paint::CoverPaints cover(!introFading && introAlpha >= 1);
+  const paint::CoverPaints cover(coverClosed());
 
   drawBackdrop();
   drawTerrain();

@@ -76,6 +76,8 @@ class Scene {
   void update(double dt, const core::ShipState& ship, core::Vec2 pos,
               const core::StepEvents& events, double viewW, double viewH);
   void draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue& rescue) const;
+  // The intro cover hides the whole picture: it has not begun to lift.
+  bool coverClosed() const { return !introFading && introAlpha >= 1; }
 
   // Combat events and rewards, called by the owners.
   void onCombat(const game::CombatEvents& events, core::Vec2 shipPos);

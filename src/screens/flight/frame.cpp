@@ -24,8 +24,8 @@ constexpr double kAutoWinAt = 2.0;
 
 }  // namespace
 
-void Flight::drawOverlay(void* data) {
-  Flight& f = *static_cast<Flight*>(data);
+void Flight::drawOverlay(void* flight) {
+  Flight& f = *static_cast<Flight*>(flight);
   app::Ctx& ctx = *f.laneCtx;
   gfx::drawHud(ctx, f.hud);
   f.drawMessages(ctx);
@@ -154,7 +154,7 @@ void Flight::update(app::Ctx& ctx) {
   scene->update(paused ? 0.0 : ctx.dt, ship, drawPos, events.step, ctx.width, ctx.height);
   fillHud(ctx, hud);
   // Under the closed cover: the driver meets the flight's kinds of copy before the player looks.
-  if (!scene->introFading && scene->introAlpha >= 1) gfx::gpuWarmUpStep();
+  if (scene->coverClosed()) gfx::gpuWarmUpStep();
   if (paused) {
     // The menu takes clicks and keys, saves and leaves: it all stays on this thread.
     scene->draw(ship, drawPos, rescue);
