@@ -16,7 +16,7 @@ namespace {
 constexpr std::uint8_t kTileEmpty = 0;    // transparent, as is the surface after a clear
 constexpr std::uint8_t kTileHeld = 1;     // the pixels in `uploaded`, not all transparent
 constexpr std::uint8_t kTileUnknown = 2;  // a new texture's undefined pixels
-constexpr std::uint8_t kTileCopy = 3;     // held and to be copied this frame (copyOverlay only)
+constexpr std::uint8_t kTileCopy = 3;     // held and to be copied this frame (within prepareOverlay)
 
 // True when any pixel of the tile is not fully transparent (cairo's premultiplied transparent
 // is all zero bytes). Runs over every empty tile of every frame, so it reads 16 bytes a step.

@@ -47,11 +47,10 @@ void clearOverlay(Overlay& overlay);
 // after it in this frame; the next clearOverlay forgets it.
 void prepareOverlay(Overlay& overlay);
 // Brings the texture up to the surface and copies it over the render target (preparing first
-// unless prepareOverlay did since the last clear). Only the tiles
-// whose pixels differ from what the texture holds are uploaded, and only those that hold
-// something are copied: the flight's HUD leaves most of the window transparent and most of its
-// pieces still from one frame to the next, and uploading and blending all of it cost more than
-// all the HUD's drawing.
+// unless prepareOverlay did since the last clear). Only the tiles whose pixels differ from what
+// the texture holds are uploaded, and only those that hold something are copied: the flight's
+// HUD leaves most of the window transparent and most of its pieces still from one frame to the
+// next, and uploading and blending all of it cost more than all the HUD's drawing.
 void copyOverlay(Overlay& overlay, SDL_Renderer* renderer);
 void destroyOverlay(Overlay& overlay);
 

@@ -46,10 +46,6 @@ std::uint32_t crystalColour(bool gold, std::size_t i) {
   return i % 2 ? 0x8a6aff : 0x5ae0ff;
 }
 
-}  // namespace
-
-namespace {
-
 // Ridge i's lowest crest as a fraction of its strip's height above the foot: the outline the
 // ridge painter fills, lowered by its margin at the top. Below it the strip is opaque rock.
 double lowestCrest(int i, const WorldLook& L) {

@@ -71,7 +71,7 @@ class Flight : public app::Screen {
   // Banners, hint pill and the pause menu, drawn over the HUD.
   void drawMessages(app::Ctx& ctx);
   // The HUD and the messages of a frame in flight, drawn on the overlay lane.
-  static void drawOverlay(void* ctx);
+  static void drawOverlay(void* flight);
   void drawPauseMenu(app::Ctx& ctx);
   void leaveToMenu();
 
