@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "game/combat.h"
+#include "game/level_cache.h"
 #include "gfx/gpu.h"
 #include "gfx/target.h"
 #include "scene_fixture.h"
@@ -164,6 +165,40 @@ TYPED_TEST(Darkness, EachSourceBrightensTheMap) {
     t.dark(ship);
     EXPECT_GT(t.light(t.sx(at.x), t.sy(at.y)), 100) << s.what;
     EXPECT_NEAR(t.light(t.sx(30), t.sy(-27)), 36, 3) << s.what;  // far from it still dark
+  }
+}
+
+TYPED_TEST(Darkness, RockFloatingInTheSkyCastsNoDarkAndCavesStayDark) {
+  // The dark once hung as a curtain from the top of the view down through the sky under
+  // and beside every floating rock; deep in the caves it must stay as it is.
+  auto& t = *this;
+  const struct {
+    const char* what;
+    int level;
+    core::Vec2 at;
+    bool lit;
+  } cases[] = {{"level 91, under the rock by the outpost", 91, {87, 3}, true},
+               {"level 91, beside it", 91, {78, 3}, true},
+               {"level 13, under the rock", 13, {100, 30}, true},
+               {"level 21, under the rock", 21, {192, 12}, true},
+               {"level 51, under the rock", 51, {70, 12}, true},
+               {"level 51, beside it", 51, {56, 12}, true},
+               {"level 35, in the cave", 35, {-104.9, -100}, false},
+               {"level 67, in the cave", 67, {146.8, -144}, false}};
+  for (const auto& c : cases) {
+    Scene scene(game::level(c.level), game::baseShip());
+    Camera& cam = scene.camera;
+    cam.viewW = kW;
+    cam.viewH = kH;
+    cam.scale = cam.baseScale = 4;
+    cam.center = cam.snapped = c.at;
+    t.canvas.clear(200, 200, 200);
+    scene.drawDarkness(t.wreck, t.wreck.pos, t.rescue);
+    const int g = t.canvas.pixel(kW / 2, kH / 2).g;
+    if (c.lit)
+      EXPECT_NEAR(g, 200, 2) << c.what;
+    else
+      EXPECT_LT(g, 60) << c.what;
   }
 }
 
