@@ -202,6 +202,46 @@ TYPED_TEST(Darkness, RockFloatingInTheSkyCastsNoDarkAndCavesStayDark) {
   }
 }
 
+// The headlight lights the dark along its heading, beyond the reach of the ship's own glow,
+// and not behind or beside the ship; the searchlight's last stage reaches further.
+TYPED_TEST(Darkness, HeadlightConeLightsTheDarkAlongItsHeading) {
+  auto& t = *this;
+  t.look(-40);  // the view spans x -40..40 and y -62.5..-17.5, all in the full dark
+  const core::Vec2 tip{0, -40.6};  // the cone's tip, 0.6 under the ship
+  const core::ShipState ship = hovering({tip.x, tip.y + 0.6});
+  const double L = t.scene->headlightRange;
+  ASSERT_EQ(L, 22);
+  const auto seen = [&](core::Vec2 at) {
+    return static_cast<int>(t.canvas.pixel(t.sx(at.x), t.sy(at.y)).g);
+  };
+  const struct {
+    const char* what;
+    core::Vec2 dir;
+  } headings[] = {
+      {"down", {0, -1}}, {"right", {1, 0}}, {"left", {-1, 0}}, {"down and left", {-0.6, -0.8}}};
+  for (const auto& h : headings) {
+    SCOPED_TRACE(h.what);
+    t.scene->headDir = h.dir;
+    t.dark(ship);
+    // From half the length out the ship's own glow no longer reaches.
+    const core::Vec2 along = h.dir * (0.6 * L), across{-along.y, along.x};
+    const int near = seen(tip + h.dir * (0.5 * L)), out = seen(tip + h.dir * (0.8 * L));
+    EXPECT_GT(near, 80) << "lit along the heading";
+    EXPECT_GT(near, out + 30) << "brightest near the ship, fading outward";
+    EXPECT_GT(out, 36) << "and still lit further out";
+    EXPECT_LT(seen(tip - along), 40) << "dark behind the ship";
+    EXPECT_LT(seen(tip + across), 40) << "dark beside the ship";
+    EXPECT_LT(seen(tip - across), 40) << "dark on the other side";
+  }
+  t.scene->headDir = {1, 0};
+  const core::Vec2 far = tip + core::Vec2{1.3 * L, 0};
+  t.dark(ship);
+  EXPECT_LT(seen(far), 40) << "beyond the plain headlight";
+  t.scene->searchlight = 3;
+  t.dark(ship);
+  EXPECT_GT(seen(far), 50) << "within the searchlight's 1.8 times the range";
+}
+
 TYPED_TEST(Darkness, NoMapWhileTheDarkLiesBelowTheView) {
   auto& t = *this;
   t.look(60);  // the band's top (-5) lies 5 units below the view
