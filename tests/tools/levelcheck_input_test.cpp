@@ -2,7 +2,6 @@
 // bounds or number would make the analysis allocate without end or overflow.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -18,6 +17,7 @@
 #include "levelkit/autopilot.h"
 #include "levelkit/check.h"
 #include "levelkit/level_file.h"
+#include "support/tool_run.h"
 
 namespace {
 
@@ -146,22 +146,9 @@ TEST_F(LevelFiles, OnlyRegularFilesOfALevelsSizeAreRead) {
   }
 }
 
-struct ToolRun {
-  int status = -1;
-  std::string output;
-};
-
-ToolRun levelcheck(const std::string& dir) {
-  const std::string cmd = std::string(QD_BIN_DIR) + "/qd-levelcheck " + dir +
-                          " --levels 1-1 --difficulties 1 --jobs 1 2>&1";
-  ToolRun r;
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) r.output += buf;
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+// Only level 1 is flown, at normal: every level file is still read first.
+qdtest::ToolRun levelcheck(const std::string& dir) {
+  return qdtest::runTool("qd-levelcheck", dir + " --levels 1-1 --difficulties 1 --jobs 1");
 }
 
 // The built-in levels copied into the fixture's folder, level 2 replaced by make.
@@ -174,7 +161,7 @@ TEST_F(LevelFiles, TheToolNamesWhatIsNoLevelFileAndRejectsBadBounds) {
   const std::string second = path("level-002.txt");
   stdfs::remove(second);
   stdfs::create_directory(second);
-  ToolRun r = levelcheck(dir_.string());
+  qdtest::ToolRun r = levelcheck(dir_.string());
   EXPECT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("level-002.txt ist ein Ordner, keine Leveldatei"), std::string::npos)
       << r.output;
