@@ -14,6 +14,7 @@
 #include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/factory.h"
+#include "screens/save_notice.h"
 
 namespace screens {
 
@@ -111,6 +112,7 @@ class Menu : public app::Screen {
                   platform::kProductBuild);
     gfx::drawText(ctx.cr, ctx.width / 2, ctx.height - 30 * s, footer,
                   centred(std::round(12 * s), false, 0x9aa6bd));
+    drawSaveNotices(ctx, ctx.width / 2, ctx.height - 42 * s, ctx.width - 40 * s);
   }
 
  private:
