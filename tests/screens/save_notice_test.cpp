@@ -3,12 +3,10 @@
 #include "screens/save_notice.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "platform/child_process.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
 #include "support/screen_harness.h"
@@ -16,46 +14,7 @@
 namespace {
 
 using qdtest::ScreenHarness;
-
-// Everything written to standard output between construction and text().
-class StdoutCapture {
- public:
-  StdoutCapture() {
-    std::fflush(stdout);
-    std::snprintf(path_, sizeof path_, "%s", "/tmp/qd-stdout-XXXXXX");
-    fd_ = ::mkstemp(path_);
-    saved_ = ::dup(1);
-    ::dup2(fd_, 1);
-  }
-  ~StdoutCapture() {
-    restore();
-    ::unlink(path_);
-  }
-  std::string text() {
-    restore();
-    std::string out;
-    if (std::FILE* f = std::fopen(path_, "rb")) {
-      char buf[4096];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-      std::fclose(f);
-    }
-    return out;
-  }
-
- private:
-  void restore() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      ::dup2(saved_, 1);
-      ::close(saved_);
-      saved_ = -1;
-    }
-  }
-  char path_[64];
-  int fd_ = -1;
-  int saved_ = -1;
-};
+using qdtest::StdoutCapture;
 
 class SaveNotice : public ::testing::Test {
  protected:
