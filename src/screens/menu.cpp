@@ -112,7 +112,9 @@ class Menu : public app::Screen {
                   platform::kProductBuild);
     gfx::drawText(ctx.cr, ctx.width / 2, ctx.height - 30 * s, footer,
                   centred(std::round(12 * s), false, 0x9aa6bd));
-    drawSaveNotices(ctx, ctx.width / 2, ctx.height - 42 * s, ctx.width - 40 * s);
+    // Right of the button column, so that a few notices at once never cover a button.
+    const double noticeW = ctx.width - 484 * s;
+    drawSaveNotices(ctx, 460 * s + noticeW / 2, ctx.height - 42 * s, noticeW);
   }
 
  private:
