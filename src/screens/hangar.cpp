@@ -19,6 +19,7 @@
 #include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/factory.h"
+#include "screens/save_notice.h"
 
 namespace screens {
 
@@ -255,6 +256,9 @@ void Hangar::update(app::Ctx& ctx) {
     nav::root(nav::Id::Menu, 0);
   }
   ui::end(focus);
+  // Below the status panel, left of the buttons.
+  const double noticeW = W - 608 * s;
+  drawSaveNotices(ctx, 24 * s + noticeW / 2, H - 18 * s, noticeW);
 }
 
 std::unique_ptr<app::Screen> makeHangar(int level) {

@@ -235,6 +235,26 @@ TEST(GameProgram, StartsThroughBadInputAndSavesAtTheEnd) {
   EXPECT_TRUE(sealed(home.settingsFile()));
 }
 
+// A folder under the lock file's name leaves the lock to the data folder itself: the second
+// copy is refused all the same, and the first runs guarded, so it says nothing about it.
+TEST(GameProgram, SecondCopyIsRefusedWithAFolderForTheLockFile) {
+  NEED_DISPLAY();
+  GameHome home;
+  std::filesystem::create_directories(home.dataDir() + "/.lock");
+  GameRun first(home, {}, {{"TQDELVEWICK_STATS", "1"}}, "first");
+  ASSERT_TRUE(first.waitErr(kFirstFrame)) << first.err();
+  GameRun second(home, {}, {{"DISPLAY", ""}}, "second");
+  ASSERT_TRUE(second.waitExit());
+  EXPECT_EQ(second.exitCode(), 1) << second.err();
+  EXPECT_EQ(second.err().rfind("Quorvale Delvewick is already running\n", 0), 0u) << second.err();
+  EXPECT_TRUE(first.alive());
+  first.signal(SIGTERM);
+  ASSERT_TRUE(first.waitExit());
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_EQ(first.err().find("[sperre]"), std::string::npos) << first.err();
+  EXPECT_TRUE(std::filesystem::is_directory(home.dataDir() + "/.lock"));
+}
+
 TEST(GameProgram, OneInterruptSavesAndExitsZero) {
   NEED_DISPLAY();
   GameHome home;

@@ -8,6 +8,7 @@
 #include "game/bounty.h"
 #include "game/combat_tables.h"
 #include "game/equipment.h"
+#include "game/progress.h"
 #include "game/rescue.h"
 #include "platform/audio.h"
 #include "platform/store.h"
@@ -33,16 +34,6 @@ constexpr double kCrateGainLift = 1.5;
 constexpr double kLootGainLift = 1.2;
 constexpr double kKillGainLift = 2.0;
 constexpr double kCargoGainLift = 3.0;
-
-void bookCredits(game::Progress& p, std::int64_t c) {
-  p.credits += c;
-  p.creditsTotal += c;
-}
-
-void bookXp(game::Progress& p, std::int64_t x) {
-  p.xp += x;
-  p.xpTotal += x;
-}
 
 }  // namespace
 
@@ -84,7 +75,7 @@ void Flight::handleCombat(const game::CombatEvents& cb) {
       scene->emitCoins(ship.pos + core::Vec2{0, 1}, std::min(2 * gold + 3, 10),
                        ship.pos.x >= site->shelterX ? -1 : 1);
     }
-    bookCredits(progress, sum);
+    game::bookCredits(progress, sum);
     gainAt(ship.pos, kCargoGainLift, static_cast<int>(sum), 0);
     if (real) {
       std::vector<int>& mined = progress.mined[level];
@@ -98,13 +89,13 @@ void Flight::handleCombat(const game::CombatEvents& cb) {
 
   for (const game::CombatEvents::Loot& c : cb.crateLoot) {
     if (c.kind == 0) {
-      bookCredits(progress, c.amount);
+      game::bookCredits(progress, c.amount);
       gainAt(c.pos, kCrateGainLift, c.amount, 0);
     } else if (c.kind >= 1 && c.kind <= game::kConsumableCount) {
       const auto item = static_cast<game::Consumable>(c.kind - 1);
       int& count = progress.consumables[static_cast<int>(item)];
       if (count >= game::kConsumableMaxCount) {
-        bookCredits(progress, kFullCrateCredits);
+        game::bookCredits(progress, kFullCrateCredits);
         gainAt(c.pos, kCrateGainLift, kFullCrateCredits, 0);
       } else {
         count = std::min(count + c.amount, game::kConsumableMaxCount);
@@ -129,7 +120,7 @@ void Flight::handleCombat(const game::CombatEvents& cb) {
         logf("ersatzschiff", "eingesammelt: Schiffe jetzt %d/%d", ships.shipsLeft, kShipsPerLevel);
       } else {
         const int g = game::shipLootGold(level);
-        bookCredits(progress, g);
+        game::bookCredits(progress, g);
         gainAt(l.pos, kLootGainLift, g, 0);
         scene->emitCoins(l.pos, kSpareShipCoins, ship.vel.x < 0 ? -1 : 1);
         logf("ersatzschiff", "alle Schiffe da: +%d Credits statt Schiff", g);
@@ -138,13 +129,13 @@ void Flight::handleCombat(const game::CombatEvents& cb) {
     } else if (l.kind == 0) {
       // The test field pays nothing for a fuel cell the tank has no room for.
       if (!fillUp(ship.fuel, spec.fuelCapacity, kFuelCell, l.pos, 1) && real) {
-        bookXp(progress, kSpareFuelXp);
+        game::bookXp(progress, kSpareFuelXp);
         addGain({l.pos + core::Vec2{0, kLootGainLift}, kSpareFuelXp, true, clock, false, 0});
       }
       audio::powerup(0);
     } else {
       if (!fillUp(ship.shield, spec.maxShield, kShieldCell, l.pos, 2)) {
-        bookCredits(progress, kSpareShieldCredits);
+        game::bookCredits(progress, kSpareShieldCredits);
         gainAt(l.pos, kLootGainLift, kSpareShieldCredits, 0);
       }
       audio::powerup(1);
@@ -157,7 +148,7 @@ void Flight::handleCombat(const game::CombatEvents& cb) {
   }
 
   for (const game::CombatEvents::Down& d : cb.downs) {
-    bookCredits(progress, d.xp);
+    game::bookCredits(progress, d.xp);
     if (d.xp > 0) gainAt(d.pos, kKillGainLift, d.xp, 0);
     remember(progress.down, d.id);
     std::printf("[abschuss] Level %d Gegner %d (+%d) — Credits %" PRId64 "\n", level, d.id, d.xp,

@@ -4,6 +4,7 @@
 
 #include "game/bounty.h"
 #include "game/flight_booking.h"
+#include "game/progress.h"
 #include "platform/audio.h"
 #include "platform/store.h"
 #include "screens/flight/flight.h"
@@ -61,8 +62,7 @@ void Flight::thankAtBase() {
 
     game::Progress& progress = *store::progress();
     const int c = game::thanksCredits(level, static_cast<int>(i));
-    progress.credits += c;
-    progress.creditsTotal += c;
+    game::bookCredits(progress, c);
     store::saveProgress();
     scene->emitCoins(p + core::Vec2{0, 1.6}, game::thanksCoins(c), f);
     addGain({p + core::Vec2{2.8 * f, 0.8}, c, false, clock + kThanksDelay, false, 0});
