@@ -197,6 +197,11 @@ PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle&
   }
   if (e.layout == nullptr) {
     e.layout = pango_cairo_create_layout(cr);
+    // Han characters take the forms of the language in use: the CJK font holds Japanese,
+    // Traditional and Simplified glyphs, and Pango reads "zh_TW" as "zh-tw".
+    pango_context_set_language(pango_layout_get_context(e.layout),
+                               pango_language_from_string(c.language.c_str()));
+    pango_layout_context_changed(e.layout);
     ++c.counts.layouts;
   } else {
     pango_cairo_update_context(cr, pango_layout_get_context(e.layout));

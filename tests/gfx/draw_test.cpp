@@ -245,6 +245,37 @@ TEST_F(Text, FontRegistrationAndLanguageSwitchStartAfresh) {
   }
 }
 
+// The glyph the CJK font shapes for the first character of text under the given language.
+unsigned firstGlyph(cairo_t* cr, const char* language, const char* text) {
+  i18n::setLanguage(language);
+  gfx::TextStyle s;
+  s.size = 24;
+  int w = 0, h = 0;
+  PangoLayout* layout = gfx::detail::cachedLayout(cr, text, s, &w, &h);
+  PangoLayoutIter* it = pango_layout_get_iter(layout);
+  const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+  const unsigned glyph = run != nullptr ? run->glyphs->glyphs[0].glyph : 0;
+  pango_layout_iter_free(it);
+  return glyph;
+}
+
+TEST_F(Text, HanCharactersTakeTheFormsOfTheLanguageInUse) {
+  // Characters whose glyph differs between the language and Simplified Chinese.
+  const struct {
+    const char* language;
+    const char* han;
+  } cases[] = {{"ja", "直"}, {"ja", "誤"}, {"ja", "骨"}, {"zh_TW", "骨"}, {"zh_TW", "次"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.han);
+    const unsigned own = firstGlyph(canvas.cr, c.language, c.han);
+    const unsigned simplified = firstGlyph(canvas.cr, "zh", c.han);
+    ASSERT_NE(own, 0u);
+    EXPECT_NE(own, simplified);
+    EXPECT_EQ(firstGlyph(canvas.cr, c.language, c.han), own);  // and back after the switch
+  }
+  i18n::setLanguage("en");
+}
+
 TEST_F(Text, CachedTextDrawsTheSameInkAsTheFirstDraw) {
   gfx::TextStyle s = style(22);
   s.maxWidth = 120;
