@@ -16,9 +16,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-TextStyle valueStyle(double u) {
+// The column's numbers in its half-size group: cr must be in the group's units.
+TextStyle valueStyle(cairo_t* cr, double u) {
   TextStyle s;
-  s.size = std::round(18 * u);
+  s.size = legibleSize(cr, std::round(18 * u));
   s.bold = true;
   return s;
 }
@@ -120,7 +121,7 @@ void padlockGlyph(cairo_t* cr, double cx, double cy, double u) {
 // A small panel with an icon at its left and a right-aligned number.
 void smallPanelNumber(cairo_t* cr, const Rect& p, double u, const std::string& text,
                       uint32_t colour) {
-  TextStyle s = valueStyle(u);
+  TextStyle s = valueStyle(cr, u);
   s.color = colour;
   s.align = 2;
   drawText(cr, p.x + 92 * u - 14 * u, p.y + 17 * u - 0.62 * s.size, text, s);
@@ -245,7 +246,7 @@ void paintColumn(cairo_t* cr, const void* data) {
   panel(cr, C, 14 * u);
   const double lineY = C.y + 20 * u;
   iconCoin(cr, C.x + 22 * u, lineY, 11 * u);
-  TextStyle value = valueStyle(u);
+  TextStyle value = valueStyle(cr, u);
   value.color = 0xffd24a;
   drawText(cr, C.x + 40 * u, lineY - 0.62 * value.size, std::to_string(info.credits), value);
 
@@ -279,7 +280,7 @@ void paintColumn(cairo_t* cr, const void* data) {
     const double y = C.y + 44 * u;
     double x = C.x + 14 * u;
     TextStyle count;
-    count.size = std::round(13 * u);
+    count.size = legibleSize(cr, std::round(13 * u));
     count.bold = true;
     count.color = 0xeef3fb;
     for (int i = 0; i < L.stockCount; ++i) {
@@ -370,13 +371,13 @@ ColumnResult drawColumn(app::Ctx& ctx, const HudInfo& info) {
   xp += " XP";
 
   // The XP text's size where it is drawn, at half size: the big gains fly to its centre.
-  TextStyle value = valueStyle(u);
-  value.align = 2;
   double tw = 0, th = 0;
   cairo_save(cr);
   cairo_translate(cr, W - m, m);
   cairo_scale(cr, 0.5, 0.5);
   cairo_translate(cr, -(W - m), -m);
+  TextStyle value = valueStyle(cr, u);
+  value.align = 2;
   measureText(cr, xp, value, &tw, &th);
   cairo_restore(cr);
   const double gx = C.x + C.w - 14 * u - tw / 2, gy = C.y + 20 * u;

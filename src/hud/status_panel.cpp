@@ -173,18 +173,19 @@ void paintPanel(cairo_t* cr, const void* data) {
   const PanelFrame& f = *static_cast<const PanelFrame*>(data);
   const HudInfo& info = *f.info;
   const double u = f.u, m = 18 * u;
-  Rows r{cr, u, m, {}, {}};
-  r.value.size = std::round(19 * u);
-  r.value.bold = true;
-  r.value.align = 2;
-  r.unit.size = std::round(13 * u);
-  r.unit.color = 0xb9c3d6;
   const bool destroyed = info.ship->phase == core::FlightPhase::Destroyed;
 
   cairo_save(cr);
   cairo_translate(cr, m, m);
   cairo_scale(cr, 0.5, 0.5);
   cairo_translate(cr, -m, -m);
+  // Sizes in the half-size group's units, where the rows place their texts by them.
+  Rows r{cr, u, m, {}, {}};
+  r.value.size = legibleSize(cr, std::round(19 * u));
+  r.value.bold = true;
+  r.value.align = 2;
+  r.unit.size = legibleSize(cr, std::round(13 * u));
+  r.unit.color = 0xb9c3d6;
   cairo_new_path(cr);
   panel(cr, {m, m, 330 * u, 216 * u}, 14 * u);
   verticalSpeedRow(r, info, destroyed);
