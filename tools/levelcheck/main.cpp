@@ -24,6 +24,7 @@
 #include "levelkit/options.h"
 #include "levelkit/proof.h"
 #include "levelkit/traits.h"
+#include "toolargs/toolargs.h"
 
 namespace {
 
@@ -39,12 +40,16 @@ bool readFile(const std::string& path, std::string* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr,
-                 "Aufruf: qd-levelcheck ORDNER [--levels A-B] [--jobs N] [--difficulties K] "
-                 "[--plot DATEI]\n");
-    return 2;
+  constexpr const char* kUsage =
+      "Aufruf: qd-levelcheck ORDNER [--levels A-B] [--jobs N] [--difficulties K] "
+      "[--plot DATEI]\n";
+  if (const int rc = toolargs::check(
+          argc, argv, kUsage,
+          {{"--levels", true}, {"--jobs", true}, {"--difficulties", true}, {"--plot", true}});
+      rc != toolargs::kGoOn) {
+    return rc;
   }
+  if (argc < 2 || argv[1][0] == '-') return toolargs::refuse(kUsage);
   const std::string dir = argv[1];
   levelkit::LevelOptions options = levelkit::parseLevelOptions(argc, argv);
   std::string plot;
