@@ -19,8 +19,10 @@ struct ToolRun {
 
 // Runs the tool with args in an empty folder of its own; files says what it left there.
 ToolRun run(const std::string& tool, const std::string& args, int* files) {
+  // A folder per test and tool: ctest runs the tests of this file side by side.
+  const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
   const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / ("tool-options-" + tool);
+      std::filesystem::path(testing::TempDir()) / ("tool-options-" + test + "-" + tool);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "cwd");
   const std::string err = (dir / "stderr").string();
