@@ -124,7 +124,27 @@ void smallPanelNumber(cairo_t* cr, const Rect& p, double u, const std::string& t
   TextStyle s = valueStyle(cr, u);
   s.color = colour;
   s.align = 2;
-  drawText(cr, p.x + 92 * u - 14 * u, p.y + 17 * u - 0.62 * s.size, text, s);
+  drawText(cr, p.x + p.w - 14 * u, p.y + 17 * u - 0.62 * s.size, text, s);
+}
+
+std::string guardText(const HudInfo& info) {
+  return std::to_string(info.guardsLeft) + "/" + std::to_string(info.guardsTotal);
+}
+
+// A small panel's width: 92, or wider where its number, at the legible size, would reach the
+// icon (which ends 33 in from the left). Bold digits are 0.7 of the size wide; the width is
+// reckoned from that, so a steady frame measures nothing here.
+double smallPanelWidth(const app::Ctx& ctx, const std::string& text) {
+  const double u = ctx.scale;
+  double size = std::round(18 * u);
+  if (ctx.cr != nullptr) {
+    cairo_save(ctx.cr);
+    cairo_scale(ctx.cr, 0.5, 0.5);
+    size = legibleSize(ctx.cr, size);
+    cairo_restore(ctx.cr);
+  }
+  const double tw = 0.7 * size * static_cast<double>(text.size());
+  return std::max(92 * u, 33 * u + 6 * u + tw + 14 * u);
 }
 
 }  // namespace
@@ -180,11 +200,13 @@ ColumnLayout columnLayout(const app::Ctx& ctx, const HudInfo& info) {
   const double right = L.ships.x + sw;
   double bottom = L.credits.y + ch;
   if (info.hasMiner > 0) {
-    L.crystal = {right - 92 * u, bottom + 8 * u, 92 * u, 34 * u};
+    const double w = smallPanelWidth(ctx, std::to_string(info.cargo));
+    L.crystal = {right - w, bottom + 8 * u, w, 34 * u};
     bottom = L.crystal.y + L.crystal.h;
   }
   if (info.guardsTotal > 0) {
-    L.guard = {right - 92 * u, bottom + 8 * u, 92 * u, 34 * u};
+    const double w = smallPanelWidth(ctx, guardText(info));
+    L.guard = {right - w, bottom + 8 * u, w, 34 * u};
     bottom = L.guard.y + L.guard.h;
   }
   const double x = std::min(L.ships.x, L.credits.x);
@@ -319,9 +341,7 @@ void paintColumn(cairo_t* cr, const void* data) {
     } else {
       padlockGlyph(cr, P.x + 22 * u, P.y + 17 * u, u);
     }
-    smallPanelNumber(cr, P, u,
-                     std::to_string(info.guardsLeft) + "/" + std::to_string(info.guardsTotal),
-                     left ? 0xffb0a0 : 0x9cf8bc);
+    smallPanelNumber(cr, P, u, guardText(info), left ? 0xffb0a0 : 0x9cf8bc);
   }
   cairo_restore(cr);
 }

@@ -43,8 +43,13 @@ double rowY(const Rows& r, int k) {
 
 void rowTexts(Rows& r, double y, const char* value, uint32_t colour, const char* unit) {
   r.value.color = colour;
-  drawText(r.cr, r.m + 274 * r.u, y - 0.62 * r.value.size, value, r.value);
-  drawText(r.cr, r.m + 280 * r.u, y - 0.45 * r.unit.size, unit, r.unit);
+  // The unit starts 280 in, or further left where the legible size would carry it into the
+  // panel's rounded edge (330 wide); the value keeps its 6 from the unit.
+  double uw = 0;
+  measureText(r.cr, unit, r.unit, &uw, nullptr);
+  const double ux = std::min(r.m + 280 * r.u, r.m + 318 * r.u - uw);
+  drawText(r.cr, ux - 6 * r.u, y - 0.62 * r.value.size, value, r.value);
+  drawText(r.cr, ux, y - 0.45 * r.unit.size, unit, r.unit);
 }
 
 void fillArrow(cairo_t* cr, double cx, double cy, double size, int dir, uint32_t colour) {

@@ -87,12 +87,18 @@ namespace {
 struct TwoLines {
   double size;
   double step;
+  double height;  // of one line's box
 };
 
 TwoLines twoLines(app::Ctx& ctx) {
   const double s = ctx.scale;
   const double size = gfx::legibleSize(ctx.cr, std::round(kCardTwoLineSize * s));
-  return {size, std::max(13 * s, 1.1 * size)};
+  // The line's height in the language's fonts: Chinese and Japanese stand taller than Latin.
+  gfx::TextStyle style;
+  style.size = size;
+  double h = 0;
+  gfx::measureText(ctx.cr, T("eq.laser_desc"), style, nullptr, &h);
+  return {size, std::max(13 * s, 0.85 * h), h};
 }
 
 }  // namespace
@@ -101,7 +107,7 @@ double cardHeight(app::Ctx& ctx) {
   const double s = ctx.scale;
   const TwoLines t = twoLines(ctx);
   // The second line's box stays clear of the pips along the bottom.
-  return std::max(82 * s, 33 * s + t.step + 1.1 * t.size + 22 * s);
+  return std::max(82 * s, 33 * s + t.step + t.height + 20 * s);
 }
 
 gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
@@ -126,14 +132,13 @@ gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   gfx::measureText(ctx.cr, desc, line, &fitted, nullptr);
   const bool oneLine =
       fitted <= maxW && natural * two.size / gfx::legibleSize(ctx.cr, style.size) <= maxW;
-  const size_t cut = oneLine ? std::string::npos : ui::middleBlank(desc);
-  if (cut == std::string::npos) {
+  std::string first, second;
+  if (oneLine || !ui::breakInTwo(desc, &first, &second)) {
     gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, line);
   } else {
     // Two slightly smaller lines between the name and the pips, clear of both; a line that
     // does not fit at the legible size is cut short.
     style.size = two.size;
-    const std::string first = desc.substr(0, cut), second = desc.substr(cut + 1);
     const double y = c.y + 33 * s;
     gfx::drawText(ctx.cr, c.x + 16 * s, y, first, ui::fitWithin(ctx.cr, first, style));
     gfx::drawText(ctx.cr, c.x + 16 * s, y + two.step, second, ui::fitWithin(ctx.cr, second, style));

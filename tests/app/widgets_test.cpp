@@ -443,6 +443,29 @@ TEST(TextHelpers, MiddleBlankIsTheBlankNearestTheMiddle) {
   for (const auto& [text, want] : cases) EXPECT_EQ(ui::middleBlank(text), want) << text;
 }
 
+TEST(TextHelpers, BreakInTwoAtTheMiddleBlankOrBetweenHanCharacters) {
+  const struct {
+    const char* text;
+    bool breaks;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"aa bb cc dd", true, "aa bb", "cc dd"},
+      {"Rettungsflugbereitschaft", false, "", ""},  // one Latin word is never split
+      {"", false, "", ""},
+      {"難易度をクリア", true, "難易度", "をクリア"},  // 21 bytes: the boundary nearest 10 is 9
+      {"字", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string first, second;
+    ASSERT_EQ(ui::breakInTwo(c.text, &first, &second), c.breaks);
+    if (!c.breaks) continue;
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+  }
+}
+
 // Shrunk to fit, a text lies within its width at any size and width, until the smallest
 // shrink holds it wider.
 TEST(TextHelpers, FitWithinKeepsTheLaidOutTextInsideItsWidth) {
