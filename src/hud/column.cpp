@@ -131,19 +131,32 @@ std::string guardText(const HudInfo& info) {
   return std::to_string(info.guardsLeft) + "/" + std::to_string(info.guardsTotal);
 }
 
-// A small panel's width: 92, or wider where its number, at the legible size, would reach the
-// icon (which ends 33 in from the left). Bold digits are 0.7 of the size wide; the width is
-// reckoned from that, so a steady frame measures nothing here.
+// A size of the column's texts as drawn in its half-size group: at least the legible size.
+double groupSize(const app::Ctx& ctx, double size) {
+  if (ctx.cr == nullptr) return size;
+  cairo_save(ctx.cr);
+  cairo_scale(ctx.cr, 0.5, 0.5);
+  size = legibleSize(ctx.cr, size);
+  cairo_restore(ctx.cr);
+  return size;
+}
+
+// The width of a number of chars digits (or a slash) in bold at size: the bold digits are 0.7
+// of the size wide. Reckoned, not measured, so a steady frame lays out nothing here.
+double digitsWidth(size_t chars, double size) {
+  return 0.7 * size * static_cast<double>(chars);
+}
+
+size_t digitCount(long long v) {
+  char buf[24];
+  return static_cast<size_t>(std::snprintf(buf, sizeof buf, "%lld", v));
+}
+
+// A small panel's width: 92, or wider where its number would reach the icon (which ends 33 in
+// from the left).
 double smallPanelWidth(const app::Ctx& ctx, const std::string& text) {
   const double u = ctx.scale;
-  double size = std::round(18 * u);
-  if (ctx.cr != nullptr) {
-    cairo_save(ctx.cr);
-    cairo_scale(ctx.cr, 0.5, 0.5);
-    size = legibleSize(ctx.cr, size);
-    cairo_restore(ctx.cr);
-  }
-  const double tw = 0.7 * size * static_cast<double>(text.size());
+  const double tw = digitsWidth(text.size(), groupSize(ctx, std::round(18 * u)));
   return std::max(92 * u, 33 * u + 6 * u + tw + 14 * u);
 }
 
@@ -194,7 +207,14 @@ ColumnLayout columnLayout(const app::Ctx& ctx, const HudInfo& info) {
     if (info.stock[k] > 0) L.stockKinds[L.stockCount++] = k;
   }
   const int n = L.stockCount;
-  const double cw = std::max({250 * u, n * 44 * u + 28 * u, sw});
+  // The credits panel and its stock slots widen where the legible size needs it: the credits
+  // and the XP text (" XP" is 1.9 of the size) side by side, each count clear of the next icon.
+  const double vs = groupSize(ctx, std::round(18 * u));
+  const double cs = groupSize(ctx, std::round(13 * u));
+  L.slot = std::max(44 * u, 24 * u + digitsWidth(1, cs) + 8 * u);
+  const double line = 40 * u + digitsWidth(digitCount(info.credits), vs) + 28 * u +
+                      digitsWidth(digitCount(info.xpShown), vs) + 1.9 * vs + 14 * u;
+  const double cw = std::max({250 * u, n * L.slot + 28 * u, sw, line});
   const double ch = n > 0 ? 74 * u : 40 * u;
   L.credits = {L.ships.x + sw - cw, L.ships.y + 84 * u + 8 * u, cw, ch};
   const double right = L.ships.x + sw;
@@ -322,7 +342,7 @@ void paintColumn(cairo_t* cr, const void* data) {
           break;
       }
       drawText(cr, x + 24 * u, y + 3 * u, std::to_string(info.stock[k]), count);
-      x += 44 * u;
+      x += L.slot;
     }
   }
 
