@@ -193,8 +193,13 @@ std::vector<std::string> loadedLibraries() {
     if (std::sscanf(line, " %255s", name) != 1) continue;
     std::string file = name;
     file = file.substr(file.rfind('/') + 1);  // "/lib64/ld-linux-x86-64.so.2"
-    // The kernel's own page of entry points is no library file.
+    // The kernel's own page of entry points is no library file, and the sanitizer trees'
+    // runtimes are no part of the game.
     if (file.rfind("linux-vdso", 0) == 0 || file.find(".so") == std::string::npos) continue;
+    if (file.rfind("libasan", 0) == 0 || file.rfind("libubsan", 0) == 0 ||
+        file.rfind("libtsan", 0) == 0 || file.rfind("liblsan", 0) == 0) {
+      continue;
+    }
     names.push_back(file);
   }
   pclose(p);
