@@ -209,6 +209,7 @@ bool button(app::Ctx& ctx, Focus& focus, const gfx::Rect& r, const std::string& 
   key.state = (!enabled ? 0 : pressed ? 3 : hovered ? 2 : 1) + (focused ? 8 : 0);
   key.label = label;
   key.subtitle = subtitle;
+  key.language = i18n::effectiveLanguage();
   if (cairo_t* target = detail::buttonSpriteBegin(ctx.cr, key, r, 6 * s)) {
     paint(target);
     detail::buttonSpriteEnd(ctx.cr, target);

@@ -671,6 +671,30 @@ TEST(ButtonSprites, CopiesMatchDirectPainting) {
   }
 }
 
+// The same Han label is drawn afresh in another language, whose glyph forms differ.
+TEST(ButtonSprites, ALanguageSwitchRedrawsTheSameLabel) {
+  ui::detail::setButtonSprites(true);
+  ScreenHarness h;
+  auto label = [&](const char* language) {
+    i18n::setLanguage(language);
+    ui::Focus focus;
+    h.frame([&](app::Ctx& ctx) {
+      ui::begin(ctx, focus);
+      ui::button(ctx, focus, {100, 100, 200, 60}, "直", ui::Style::Normal);
+      ui::end(focus);
+    });
+    std::vector<uint32_t> px;
+    for (int y = 100; y < 160; ++y) {
+      for (int x = 100; x < 300; ++x) px.push_back(h.rawPixel(x, y));
+    }
+    return px;
+  };
+  const std::vector<uint32_t> ja = label("ja");
+  EXPECT_NE(label("zh"), ja);
+  EXPECT_EQ(label("ja"), ja);
+  i18n::setLanguage("en");
+}
+
 }  // namespace
 
 namespace {
