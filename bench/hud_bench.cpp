@@ -199,7 +199,7 @@ void BM_TagAndMarker(benchmark::State& s) {
 void BM_GuidesArrowsBadge(benchmark::State& s) {
   runFrames(s, [](app::Ctx& c, Flight& f) {
     gfx::drawLandingGuides(c, f.info);
-    gfx::drawRadarArrows(c, f.info);
+    gfx::drawRadarArrows(c, f.info, kNone);
     gfx::drawBadge(c, f.info);
   });
 }

@@ -43,7 +43,8 @@ bool plainTransform(cairo_t* cr, const cairo_matrix_t& m) {
 
 bool sameKey(const ButtonLookKey& a, const ButtonLookKey& b) {
   return a.w == b.w && a.h == b.h && a.scale == b.scale && a.style == b.style &&
-         a.state == b.state && a.label == b.label && a.subtitle == b.subtitle;
+         a.state == b.state && a.label == b.label && a.subtitle == b.subtitle &&
+         a.language == b.language;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct ButtonLookKey {
   int state = 0;  // disabled, idle, hovered, pressed, plus 8 when focused
   std::string label;
   std::string subtitle;
+  std::string language;  // the same label takes other glyph forms in another language
 };
 
 // Copies the cached look of key for the rectangle r (user units) grown by margin on every side

@@ -209,6 +209,7 @@ bool button(app::Ctx& ctx, Focus& focus, const gfx::Rect& r, const std::string& 
   key.state = (!enabled ? 0 : pressed ? 3 : hovered ? 2 : 1) + (focused ? 8 : 0);
   key.label = label;
   key.subtitle = subtitle;
+  key.language = i18n::effectiveLanguage();
   if (cairo_t* target = detail::buttonSpriteBegin(ctx.cr, key, r, 6 * s)) {
     paint(target);
     detail::buttonSpriteEnd(ctx.cr, target);
@@ -431,6 +432,31 @@ size_t middleBlank(const std::string& text) {
   return mid - before <= after - mid ? before : after;
 }
 
+bool breakInTwo(const std::string& text, std::string* first, std::string* second) {
+  size_t cut = middleBlank(text), skip = 1;
+  if (cut == std::string::npos) {
+    // Chinese and Japanese (lead bytes from U+3000 on) break between any two characters.
+    const bool cjk = std::any_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
+    if (!cjk) return false;
+    skip = 0;
+    const auto boundary = [&](size_t i) {
+      return i > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    };
+    const size_t mid = text.size() / 2;
+    for (size_t d = 0; d <= mid && cut == std::string::npos; ++d) {
+      if (boundary(mid - d))
+        cut = mid - d;
+      else if (boundary(mid + d))
+        cut = mid + d;
+    }
+    if (cut == std::string::npos) return false;
+  }
+  *first = text.substr(0, cut);
+  *second = text.substr(cut + skip);
+  return true;
+}
+
 gfx::TextStyle fitWithin(cairo_t* cr, const std::string& text, gfx::TextStyle style) {
   const double limit = style.maxWidth;
   if (limit <= 0) return style;
@@ -450,15 +476,15 @@ void noteText(cairo_t* cr, double x, double y, double lineStep, const std::strin
   natural.maxWidth = 0;
   double w = 0;
   gfx::measureText(cr, text, natural, &w, nullptr);
-  const size_t cut =
-      w > style.maxWidth && style.maxWidth > 0 ? middleBlank(text) : std::string::npos;
-  if (cut == std::string::npos) {
+  std::string first, second;
+  if (!(w > style.maxWidth && style.maxWidth > 0 && breakInTwo(text, &first, &second))) {
     gfx::drawText(cr, x, y, text, fitWithin(cr, text, style));
     return;
   }
-  const std::string first = text.substr(0, cut), second = text.substr(cut + 1);
+  // The lines stand at least a legible line apart.
+  const double step = std::max(lineStep, 1.2 * gfx::legibleSize(cr, style.size));
   gfx::drawText(cr, x, y, first, fitWithin(cr, first, style));
-  gfx::drawText(cr, x, y + lineStep, second, fitWithin(cr, second, style));
+  gfx::drawText(cr, x, y + step, second, fitWithin(cr, second, style));
 }
 
 std::string clock(double seconds) {

@@ -64,13 +64,16 @@ void dim(app::Ctx& ctx, double alpha);
 // The blank nearest the middle of text, npos when there is none: where a text too long for
 // its line is broken in two.
 size_t middleBlank(const std::string& text);
+// The text broken in two at its middle blank, which is dropped, or, in Chinese or Japanese
+// without blanks, between the two characters nearest the middle; false where it cannot be.
+bool breakInTwo(const std::string& text, std::string* first, std::string* second);
 // The style with its maxWidth lowered so that the text, laid out, is no wider than the given
 // maxWidth: a shrunk font's hinted advances can come out wider than the width it was shrunk
 // to. Not below the style's minScale, where a text may stay wider.
 gfx::TextStyle fitWithin(cairo_t* cr, const std::string& text, gfx::TextStyle style);
 // A note at (x, y) within style.maxWidth: one line when it fits at its size, else two lines
-// lineStep apart, broken at the middle blank, each shrunk to fit if it must. A text without a
-// blank stays one line.
+// lineStep (at least a legible line) apart, broken by breakInTwo, each shrunk to fit if it
+// must and cut short where it still does not. A text that cannot be broken stays one line.
 void noteText(cairo_t* cr, double x, double y, double lineStep, const std::string& text,
               const gfx::TextStyle& style);
 

@@ -117,6 +117,10 @@ void softShadowFromPath(cairo_t* cr, double dx, double dy, double spread, uint32
   cairo_path_destroy(path);
 }
 
+double legibleSize(cairo_t* cr, double size) {
+  return std::max(size, detail::legibleFloor(detail::userToDevice(cr)));
+}
+
 void measureText(cairo_t* cr, const std::string& text, const TextStyle& style, double* width,
                  double* height) {
   int w = 0, h = 0;

@@ -24,6 +24,11 @@ inline constexpr const char* kUiFamily =
     "DejaVu Sans, Noto Sans CJK SC, Noto Sans Arabic, Noto Sans Hebrew, Noto Sans Devanagari, "
     "Noto Sans Bengali, Noto Sans Thai";
 
+// The smallest text of the interface in device pixels. No text is drawn smaller: the fit rule
+// stops shrinking here, a smaller size is raised to it, and a text still wider than its
+// maxWidth is cut with an ellipsis.
+inline constexpr double kLegiblePixels = 10;
+
 struct TextStyle {
   const char* family = kUiFamily;
   double size = 16;  // pixel size of the em square
@@ -32,7 +37,8 @@ struct TextStyle {
   uint32_t color = 0xFFFFFF;
   double alpha = 1;
   int align = 0;  // drawText's x is 0 the left edge, 1 the centre, 2 the right edge
-  // Above 0, a wider text is shrunk to fit, but never below minScale of its size.
+  // Above 0, a wider text is shrunk to fit, but never below minScale of its size nor below
+  // the legible size; what is still too wide is cut with an ellipsis.
   double maxWidth = 0;
   double minScale = 0.6;
 };
@@ -53,6 +59,10 @@ void drawLine(cairo_t* cr, double x0, double y0, double x1, double y1, double li
 // the path is kept.
 void softShadowFromPath(cairo_t* cr, double dx, double dy, double spread, uint32_t rgb,
                         double alpha);
+
+// size, or the legible size in cr's user units (its transform and device scale) when that is
+// larger: the size a text of that size is drawn at, for placing it by its size.
+double legibleSize(cairo_t* cr, double size);
 
 // Laid-out size after the fit rule, in whole logical pixels.
 void measureText(cairo_t* cr, const std::string& text, const TextStyle& style, double* width,

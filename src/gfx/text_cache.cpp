@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -143,6 +144,24 @@ void dropAll(Cache& c) {
 
 }  // namespace
 
+double legibleFloor(const cairo_matrix_t& userToDevice) {
+  const cairo_matrix_t& m = userToDevice;
+  const double pixelsPerUnit = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+  return pixelsPerUnit > 0 ? kLegiblePixels / pixelsPerUnit : 0;
+}
+
+cairo_matrix_t userToDevice(cairo_t* cr) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
+  m.xx *= sx;
+  m.yx *= sy;
+  m.xy *= sx;
+  m.yy *= sy;
+  return m;
+}
+
 TextCacheCounts textCacheCounts() {
   return cache().counts;
 }
@@ -161,16 +180,8 @@ PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle&
     c.language = language;
   }
 
-  // The user-to-device transform with the target's device scale: a HiDPI surface hints and
-  // sizes glyphs for its own pixels.
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  double sx = 1, sy = 1;
-  cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
-  m.xx *= sx;
-  m.yx *= sy;
-  m.xy *= sx;
-  m.yy *= sy;
+  // A HiDPI surface hints and sizes glyphs for its own pixels.
+  const cairo_matrix_t m = userToDevice(cr);
   const char* family = style.family != nullptr ? style.family : kUiFamily;
   const uint64_t hash = hashOf(text, family, style, m);
   int& bucket = c.buckets[hash & (kBuckets - 1)];
@@ -197,23 +208,38 @@ PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle&
   }
   if (e.layout == nullptr) {
     e.layout = pango_cairo_create_layout(cr);
+    // Han characters take the forms of the language in use: the CJK font holds Japanese,
+    // Traditional and Simplified glyphs, and Pango reads "zh_TW" as "zh-tw".
+    pango_context_set_language(pango_layout_get_context(e.layout),
+                               pango_language_from_string(c.language.c_str()));
+    pango_layout_context_changed(e.layout);
     ++c.counts.layouts;
   } else {
     pango_cairo_update_context(cr, pango_layout_get_context(e.layout));
   }
   pango_layout_set_text(e.layout, text.c_str(), static_cast<int>(text.size()));
 
-  double factor = 1;
+  // The fit rule shrinks a text that is too wide, but never below its minScale nor below the
+  // legible size; a text still too wide there is cut with an ellipsis at maxWidth.
+  double px = style.size;
   if (style.maxWidth > 0) {
     int natural = 0;
     setFont(c, e.layout, family, style, style.size);
     pango_layout_get_pixel_size(e.layout, &natural, nullptr);
     if (natural > style.maxWidth && natural > 0) {
-      factor = std::max(style.maxWidth / natural, style.minScale);
+      px = style.size * std::max(style.maxWidth / natural, style.minScale);
     }
   }
-  setFont(c, e.layout, family, style, style.size * factor);
+  px = std::max(px, legibleFloor(m));
+  setFont(c, e.layout, family, style, px);
+  pango_layout_set_width(e.layout, -1);
+  pango_layout_set_ellipsize(e.layout, PANGO_ELLIPSIZE_NONE);
   pango_layout_get_pixel_size(e.layout, &e.w, &e.h);
+  if (style.maxWidth > 0 && e.w > style.maxWidth) {
+    pango_layout_set_width(e.layout, static_cast<int>(std::floor(style.maxWidth)) * PANGO_SCALE);
+    pango_layout_set_ellipsize(e.layout, PANGO_ELLIPSIZE_END);
+    pango_layout_get_pixel_size(e.layout, &e.w, &e.h);
+  }
 
   e.key.text = text;
   e.key.family = family;

@@ -26,6 +26,11 @@ struct TextCacheCounts {
 
 TextCacheCounts textCacheCounts();
 
+// The context's user-to-device transform with its target's device scale.
+cairo_matrix_t userToDevice(cairo_t* cr);
+// The legible size (kLegiblePixels) in the user units of that transform.
+double legibleFloor(const cairo_matrix_t& userToDevice);
+
 // The laid-out text under the fit rule for drawing on cr, with its size in whole logical pixels.
 // The cache owns the layout; it stays valid until the next call.
 PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle& style, int* w,

@@ -16,9 +16,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-TextStyle valueStyle(double u) {
+// The column's numbers in its half-size group: cr must be in the group's units.
+TextStyle valueStyle(cairo_t* cr, double u) {
   TextStyle s;
-  s.size = std::round(18 * u);
+  s.size = legibleSize(cr, std::round(18 * u));
   s.bold = true;
   return s;
 }
@@ -120,10 +121,43 @@ void padlockGlyph(cairo_t* cr, double cx, double cy, double u) {
 // A small panel with an icon at its left and a right-aligned number.
 void smallPanelNumber(cairo_t* cr, const Rect& p, double u, const std::string& text,
                       uint32_t colour) {
-  TextStyle s = valueStyle(u);
+  TextStyle s = valueStyle(cr, u);
   s.color = colour;
   s.align = 2;
-  drawText(cr, p.x + 92 * u - 14 * u, p.y + 17 * u - 0.62 * s.size, text, s);
+  drawText(cr, p.x + p.w - 14 * u, p.y + 17 * u - 0.62 * s.size, text, s);
+}
+
+std::string guardText(const HudInfo& info) {
+  return std::to_string(info.guardsLeft) + "/" + std::to_string(info.guardsTotal);
+}
+
+// A size of the column's texts as drawn in its half-size group: at least the legible size.
+double groupSize(const app::Ctx& ctx, double size) {
+  if (ctx.cr == nullptr) return size;
+  cairo_save(ctx.cr);
+  cairo_scale(ctx.cr, 0.5, 0.5);
+  size = legibleSize(ctx.cr, size);
+  cairo_restore(ctx.cr);
+  return size;
+}
+
+// The width of a number of chars digits (or a slash) in bold at size: the bold digits are 0.7
+// of the size wide. Reckoned, not measured, so a steady frame lays out nothing here.
+double digitsWidth(size_t chars, double size) {
+  return 0.7 * size * static_cast<double>(chars);
+}
+
+size_t digitCount(long long v) {
+  char buf[24];
+  return static_cast<size_t>(std::snprintf(buf, sizeof buf, "%lld", v));
+}
+
+// A small panel's width: 92, or wider where its number would reach the icon (which ends 33 in
+// from the left).
+double smallPanelWidth(const app::Ctx& ctx, const std::string& text) {
+  const double u = ctx.scale;
+  const double tw = digitsWidth(text.size(), groupSize(ctx, std::round(18 * u)));
+  return std::max(92 * u, 33 * u + 6 * u + tw + 14 * u);
 }
 
 }  // namespace
@@ -173,17 +207,26 @@ ColumnLayout columnLayout(const app::Ctx& ctx, const HudInfo& info) {
     if (info.stock[k] > 0) L.stockKinds[L.stockCount++] = k;
   }
   const int n = L.stockCount;
-  const double cw = std::max({250 * u, n * 44 * u + 28 * u, sw});
+  // The credits panel and its stock slots widen where the legible size needs it: the credits
+  // and the XP text (" XP" is 1.9 of the size) side by side, each count clear of the next icon.
+  const double vs = groupSize(ctx, std::round(18 * u));
+  const double cs = groupSize(ctx, std::round(13 * u));
+  L.slot = std::max(44 * u, 24 * u + digitsWidth(1, cs) + 8 * u);
+  const double line = 40 * u + digitsWidth(digitCount(info.credits), vs) + 28 * u +
+                      digitsWidth(digitCount(info.xpShown), vs) + 1.9 * vs + 14 * u;
+  const double cw = std::max({250 * u, n * L.slot + 28 * u, sw, line});
   const double ch = n > 0 ? 74 * u : 40 * u;
   L.credits = {L.ships.x + sw - cw, L.ships.y + 84 * u + 8 * u, cw, ch};
   const double right = L.ships.x + sw;
   double bottom = L.credits.y + ch;
   if (info.hasMiner > 0) {
-    L.crystal = {right - 92 * u, bottom + 8 * u, 92 * u, 34 * u};
+    const double w = smallPanelWidth(ctx, std::to_string(info.cargo));
+    L.crystal = {right - w, bottom + 8 * u, w, 34 * u};
     bottom = L.crystal.y + L.crystal.h;
   }
   if (info.guardsTotal > 0) {
-    L.guard = {right - 92 * u, bottom + 8 * u, 92 * u, 34 * u};
+    const double w = smallPanelWidth(ctx, guardText(info));
+    L.guard = {right - w, bottom + 8 * u, w, 34 * u};
     bottom = L.guard.y + L.guard.h;
   }
   const double x = std::min(L.ships.x, L.credits.x);
@@ -245,7 +288,7 @@ void paintColumn(cairo_t* cr, const void* data) {
   panel(cr, C, 14 * u);
   const double lineY = C.y + 20 * u;
   iconCoin(cr, C.x + 22 * u, lineY, 11 * u);
-  TextStyle value = valueStyle(u);
+  TextStyle value = valueStyle(cr, u);
   value.color = 0xffd24a;
   drawText(cr, C.x + 40 * u, lineY - 0.62 * value.size, std::to_string(info.credits), value);
 
@@ -279,7 +322,7 @@ void paintColumn(cairo_t* cr, const void* data) {
     const double y = C.y + 44 * u;
     double x = C.x + 14 * u;
     TextStyle count;
-    count.size = std::round(13 * u);
+    count.size = legibleSize(cr, std::round(13 * u));
     count.bold = true;
     count.color = 0xeef3fb;
     for (int i = 0; i < L.stockCount; ++i) {
@@ -299,7 +342,7 @@ void paintColumn(cairo_t* cr, const void* data) {
           break;
       }
       drawText(cr, x + 24 * u, y + 3 * u, std::to_string(info.stock[k]), count);
-      x += 44 * u;
+      x += L.slot;
     }
   }
 
@@ -318,9 +361,7 @@ void paintColumn(cairo_t* cr, const void* data) {
     } else {
       padlockGlyph(cr, P.x + 22 * u, P.y + 17 * u, u);
     }
-    smallPanelNumber(cr, P, u,
-                     std::to_string(info.guardsLeft) + "/" + std::to_string(info.guardsTotal),
-                     left ? 0xffb0a0 : 0x9cf8bc);
+    smallPanelNumber(cr, P, u, guardText(info), left ? 0xffb0a0 : 0x9cf8bc);
   }
   cairo_restore(cr);
 }
@@ -370,13 +411,13 @@ ColumnResult drawColumn(app::Ctx& ctx, const HudInfo& info) {
   xp += " XP";
 
   // The XP text's size where it is drawn, at half size: the big gains fly to its centre.
-  TextStyle value = valueStyle(u);
-  value.align = 2;
   double tw = 0, th = 0;
   cairo_save(cr);
   cairo_translate(cr, W - m, m);
   cairo_scale(cr, 0.5, 0.5);
   cairo_translate(cr, -(W - m), -m);
+  TextStyle value = valueStyle(cr, u);
+  value.align = 2;
   measureText(cr, xp, value, &tw, &th);
   cairo_restore(cr);
   const double gx = C.x + C.w - 14 * u - tw / 2, gy = C.y + 20 * u;

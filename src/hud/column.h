@@ -17,7 +17,8 @@ struct ColumnLayout {
   Rect guard;              // width 0 when not shown
   int stockKinds[4] = {};  // the kinds in stock in slot order
   int stockCount = 0;
-  Rect screen;  // the whole stack on screen
+  double slot = 0;  // from one stock slot to the next: 44, more where the counts need it
+  Rect screen;      // the whole stack on screen
 };
 
 ColumnLayout columnLayout(const app::Ctx& ctx, const HudInfo& info);

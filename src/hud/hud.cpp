@@ -55,7 +55,7 @@ void drawHud(app::Ctx& ctx, const HudInfo& info) {
   const Rect tag = drawLevelTag(ctx, info);
   drawTarget(ctx, info, mapRect, column.rect, status, tag);
   if (info.combat != nullptr && info.camera != nullptr && info.radar > 2)
-    drawRadarArrows(ctx, info);
+    drawRadarArrows(ctx, info, tag);
   drawPad(ctx, padState(info));
   drawDials(ctx, info);
   drawBadge(ctx, info);

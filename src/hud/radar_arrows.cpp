@@ -1,5 +1,5 @@
 // The radar's edge arrows: enemies near the ship but off screen get a red arrow on a frame
-// inside the screen edge, stronger the closer they are.
+// inside the screen edge, stronger the closer they are, kept clear of the level tag.
 #include <cmath>
 
 #include "game/combat.h"
@@ -8,8 +8,8 @@
 
 namespace gfx {
 
-bool radarArrow(const app::Ctx& ctx, const HudInfo& info, core::Vec2 pos, double* x, double* y,
-                double* angle, double* alpha) {
+bool radarArrow(const app::Ctx& ctx, const HudInfo& info, const Rect& tag, core::Vec2 pos,
+                double* x, double* y, double* angle, double* alpha) {
   if (info.camera == nullptr) return false;
   const double d = std::hypot(pos.x - info.shipPos.x, pos.y - info.shipPos.y);
   if (!(d <= 70)) return false;
@@ -21,19 +21,26 @@ bool radarArrow(const app::Ctx& ctx, const HudInfo& info, core::Vec2 pos, double
                              (H / 2 - 26 * u) / std::fmax(std::fabs(dy), 1e-6));
   *x = W / 2 + f * dx;
   *y = H / 2 + f * dy;
+  // An arrow reaches 10u from its point: one that would touch the tag's text moves down
+  // below the tag, still above the enemy's side of the screen.
+  const double reach = 12 * u;
+  if (tag.w > 0 && *x > tag.x - reach && *x<tag.x + tag.w + reach&& * y> tag.y - reach &&
+      *y < tag.y + tag.h + reach) {
+    *y = tag.y + tag.h + reach;
+  }
   *angle = std::atan2(dy, dx);
   *alpha = 0.45 + 0.5 * (1 - d / 70);
   return true;
 }
 
-void drawRadarArrows(app::Ctx& ctx, const HudInfo& info) {
+void drawRadarArrows(app::Ctx& ctx, const HudInfo& info, const Rect& tag) {
   if (info.combat == nullptr || info.camera == nullptr || info.radar <= 2) return;
   cairo_t* cr = ctx.cr;
   const double u = ctx.scale;
   for (const game::Enemy& en : info.combat->enemies) {
     if (!en.alive) continue;
     double x = 0, y = 0, angle = 0, alpha = 0;
-    if (!radarArrow(ctx, info, en.pos, &x, &y, &angle, &alpha)) continue;
+    if (!radarArrow(ctx, info, tag, en.pos, &x, &y, &angle, &alpha)) continue;
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, angle);

@@ -43,8 +43,13 @@ double rowY(const Rows& r, int k) {
 
 void rowTexts(Rows& r, double y, const char* value, uint32_t colour, const char* unit) {
   r.value.color = colour;
-  drawText(r.cr, r.m + 274 * r.u, y - 0.62 * r.value.size, value, r.value);
-  drawText(r.cr, r.m + 280 * r.u, y - 0.45 * r.unit.size, unit, r.unit);
+  // The unit starts 280 in, or further left where the legible size would carry it into the
+  // panel's rounded edge (330 wide); the value keeps its 6 from the unit.
+  double uw = 0;
+  measureText(r.cr, unit, r.unit, &uw, nullptr);
+  const double ux = std::min(r.m + 280 * r.u, r.m + 318 * r.u - uw);
+  drawText(r.cr, ux - 6 * r.u, y - 0.62 * r.value.size, value, r.value);
+  drawText(r.cr, ux, y - 0.45 * r.unit.size, unit, r.unit);
 }
 
 void fillArrow(cairo_t* cr, double cx, double cy, double size, int dir, uint32_t colour) {
@@ -173,18 +178,19 @@ void paintPanel(cairo_t* cr, const void* data) {
   const PanelFrame& f = *static_cast<const PanelFrame*>(data);
   const HudInfo& info = *f.info;
   const double u = f.u, m = 18 * u;
-  Rows r{cr, u, m, {}, {}};
-  r.value.size = std::round(19 * u);
-  r.value.bold = true;
-  r.value.align = 2;
-  r.unit.size = std::round(13 * u);
-  r.unit.color = 0xb9c3d6;
   const bool destroyed = info.ship->phase == core::FlightPhase::Destroyed;
 
   cairo_save(cr);
   cairo_translate(cr, m, m);
   cairo_scale(cr, 0.5, 0.5);
   cairo_translate(cr, -m, -m);
+  // Sizes in the half-size group's units, where the rows place their texts by them.
+  Rows r{cr, u, m, {}, {}};
+  r.value.size = legibleSize(cr, std::round(19 * u));
+  r.value.bold = true;
+  r.value.align = 2;
+  r.unit.size = legibleSize(cr, std::round(13 * u));
+  r.unit.color = 0xb9c3d6;
   cairo_new_path(cr);
   panel(cr, {m, m, 330 * u, 216 * u}, 14 * u);
   verticalSpeedRow(r, info, destroyed);

@@ -6,6 +6,7 @@
 
 #include "app/ctx.h"
 #include "core/vec2.h"
+#include "gfx/draw.h"
 #include "hud/hud.h"
 
 namespace gfx {
@@ -34,10 +35,11 @@ struct BigGainPose {
 BigGainPose bigGainPose(double age, double sx, double sy0, double size, core::Vec2 goal, double u);
 void drawPops(app::Ctx& ctx, const HudInfo& info, core::Vec2 xpGoal);
 
-// The edge arrow of an enemy at world position pos; false when none is drawn for it.
-bool radarArrow(const app::Ctx& ctx, const HudInfo& info, core::Vec2 pos, double* x, double* y,
-                double* angle, double* alpha);
-void drawRadarArrows(app::Ctx& ctx, const HudInfo& info);
+// The edge arrow of an enemy at world position pos, kept clear of the level tag's rectangle
+// (none when its width is 0); false when none is drawn for it.
+bool radarArrow(const app::Ctx& ctx, const HudInfo& info, const Rect& tag, core::Vec2 pos,
+                double* x, double* y, double* angle, double* alpha);
+void drawRadarArrows(app::Ctx& ctx, const HudInfo& info, const Rect& tag);
 
 struct BadgePlace {
   bool shown = false;

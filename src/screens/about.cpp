@@ -80,6 +80,15 @@ double px(double k, double s) {
   return static_cast<double>(static_cast<long>(k * s + 0.5));
 }
 
+// A link button's width: w, or wider where its label would not fit at the legible size (a
+// button's label is bold, 16 at scale 1, with 10 of room on either side).
+double linkWidth(app::Ctx& ctx, const std::string& label, double w) {
+  const double s = ctx.scale;
+  double lw = 0;
+  gfx::measureText(ctx.cr, label, style(px(16, s), true, 0, 0), &lw, nullptr);
+  return std::max(w, lw + 24 * s);
+}
+
 class About : public app::Screen {
  public:
   void update(app::Ctx& ctx) override;
@@ -120,11 +129,13 @@ void About::update(app::Ctx& ctx) {
   y += 34 * s;
   separator(y);
   y += 18 * s;
-  if (ui::button(ctx, focus_, {cx - 262 * s, y, 250 * s, 34 * s}, supportAddress(),
+  const double mailW = linkWidth(ctx, supportAddress(), 250 * s);
+  if (ui::button(ctx, focus_, {cx - 12 * s - mailW, y, mailW, 34 * s}, supportAddress(),
                  ui::Style::Ghost)) {
     openLink(kMailLink);
   }
-  if (ui::button(ctx, focus_, {cx + 12 * s, y, 250 * s, 34 * s}, kMakerHost, ui::Style::Ghost)) {
+  if (ui::button(ctx, focus_, {cx + 12 * s, y, linkWidth(ctx, kMakerHost, 250 * s), 34 * s},
+                 kMakerHost, ui::Style::Ghost)) {
     openLink(kMakerSite);
   }
   y += 34 * s + 22 * s;
@@ -134,7 +145,8 @@ void About::update(app::Ctx& ctx) {
   y += 18 * s;
   const std::string credit = std::string(kMusicAlbum) + " · " + kMusicTrack + " — " + kMusicMaker;
   gfx::drawText(cr, cx, y, credit, style(px(15, s), true, 0xFFFFFF, tw));
-  if (ui::button(ctx, focus_, {cx - 110 * s, y + 24 * s, 220 * s, 34 * s}, kMusicHost,
+  const double musicW = linkWidth(ctx, kMusicHost, 220 * s);
+  if (ui::button(ctx, focus_, {cx - musicW / 2, y + 24 * s, musicW, 34 * s}, kMusicHost,
                  ui::Style::Ghost)) {
     openLink(kMusicSite);
   }

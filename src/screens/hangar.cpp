@@ -81,6 +81,36 @@ Offer upgradeOffer(const game::Progress& progress, game::Upgrade u) {
   return {ui::fmt("hangar.buy", cost), ui::Style::Normal, progress.xp >= cost};
 }
 
+namespace {
+
+// The two description lines' size and the step between their tops: never below the legible
+// size, so at small scales the lines stand further apart than the card was drawn for.
+struct TwoLines {
+  double size;
+  double step;
+  double height;  // of one line's box
+};
+
+TwoLines twoLines(app::Ctx& ctx) {
+  const double s = ctx.scale;
+  const double size = gfx::legibleSize(ctx.cr, std::round(kCardTwoLineSize * s));
+  // The line's height in the language's fonts: Chinese and Japanese stand taller than Latin.
+  gfx::TextStyle style;
+  style.size = size;
+  double h = 0;
+  gfx::measureText(ctx.cr, T("eq.laser_desc"), style, nullptr, &h);
+  return {size, std::max(13 * s, 0.85 * h), h};
+}
+
+}  // namespace
+
+double cardHeight(app::Ctx& ctx) {
+  const double s = ctx.scale;
+  const TwoLines t = twoLines(ctx);
+  // The second line's box stays clear of the pips along the bottom.
+  return std::max(82 * s, 33 * s + t.step + t.height + 20 * s);
+}
+
 gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   const double s = ctx.scale;
   ui::panel(ctx.cr, c, 14 * s, 1);
@@ -92,6 +122,7 @@ gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   style.size = std::round(kCardTextSize * s);
   style.color = 0xB9C3D6;
   style.maxWidth = maxW;
+  const TwoLines two = twoLines(ctx);
   // One line as long as it stays no smaller than the two lines would be: shrunk further it
   // is harder to read than they are.
   double natural = 0, fitted = 0;
@@ -100,16 +131,18 @@ gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   gfx::measureText(ctx.cr, desc, full, &natural, nullptr);
   const gfx::TextStyle line = ui::fitWithin(ctx.cr, desc, style);
   gfx::measureText(ctx.cr, desc, line, &fitted, nullptr);
-  const bool oneLine = fitted <= maxW && natural * kCardTwoLineSize / kCardTextSize <= maxW;
-  const size_t cut = oneLine ? std::string::npos : ui::middleBlank(desc);
-  if (cut == std::string::npos) {
+  const bool oneLine =
+      fitted <= maxW && natural * two.size / gfx::legibleSize(ctx.cr, style.size) <= maxW;
+  std::string first, second;
+  if (oneLine || !ui::breakInTwo(desc, &first, &second)) {
     gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, line);
   } else {
-    // Two slightly smaller lines between the name and the pips, clear of both.
-    style.size = std::round(kCardTwoLineSize * s);
-    const std::string first = desc.substr(0, cut), second = desc.substr(cut + 1);
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 33 * s, first, ui::fitWithin(ctx.cr, first, style));
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 46 * s, second, ui::fitWithin(ctx.cr, second, style));
+    // Two slightly smaller lines between the name and the pips, clear of both; a line that
+    // does not fit at the legible size is cut short.
+    style.size = two.size;
+    const double y = c.y + 33 * s;
+    gfx::drawText(ctx.cr, c.x + 16 * s, y, first, ui::fitWithin(ctx.cr, first, style));
+    gfx::drawText(ctx.cr, c.x + 16 * s, y + two.step, second, ui::fitWithin(ctx.cr, second, style));
   }
   return {c.x + c.w - 220 * s, c.y + c.h / 2 - 22 * s, 204 * s, 44 * s};
 }
@@ -196,10 +229,11 @@ void Hangar::drawStatus(app::Ctx& ctx, const gfx::Rect& L, double missing, doubl
 void Hangar::drawShip(app::Ctx& ctx, const gfx::Rect& R) {
   const double s = ctx.scale;
   game::Progress& p = *store::progress();
+  const double pitch = cardHeight(ctx) + 10 * s;
   ui::scrollBegin(ctx, shipScroll, R);
   for (int i = 0; i < game::kUpgradeCount; ++i) {
     const auto u = static_cast<game::Upgrade>(i);
-    const gfx::Rect C{R.x, R.y + 92 * s * i, R.w - 10 * s, 82 * s};
+    const gfx::Rect C{R.x, R.y + pitch * i, R.w - 10 * s, pitch - 10 * s};
     const gfx::Rect b = drawCard(ctx, C, game::upgradeKey(u));
     drawPips(ctx, C, game::maxLevel(u), p.upgrades[i], 0xFF8A2A);
     const Offer offer = upgradeOffer(p, u);
@@ -210,7 +244,7 @@ void Hangar::drawShip(app::Ctx& ctx, const gfx::Rect& R) {
       audio::pickup();
     }
   }
-  ui::scrollEnd(ctx, shipScroll, R, 8 * 92 * s);
+  ui::scrollEnd(ctx, shipScroll, R, 8 * pitch);
 }
 
 void Hangar::update(app::Ctx& ctx) {

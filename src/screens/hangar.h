@@ -52,6 +52,9 @@ class Hangar : public app::Screen {
   void drawShip(app::Ctx& ctx, const gfx::Rect& r);
 };
 
+// A card's height: 82 at scale 1, taller where the legible size needs room for two
+// description lines; cards follow each other 10 apart.
+double cardHeight(app::Ctx& ctx);
 // The card frame shared by both tabs: panel, name and description; returns the buy button's
 // rectangle.
 gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& card, const char* key);

@@ -2,6 +2,7 @@
 // with its licence and home.
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "app/nav.h"
 #include "app/scroll.h"
@@ -19,45 +20,74 @@ namespace {
 
 using i18n::T;
 
-// What the program links, directly or through the libraries it uses (ldd of the executable),
-// and what it ships in its asset folder. A library the build stops using leaves this list.
+// What the program loads, directly or through the libraries it uses (every library ldd shows
+// for the executable, and Mesa's drivers, which SDL opens at run time), and what it ships in
+// its asset folder or builds in. The last field names the shared libraries a row credits, by
+// file name up to ".so" or to a version after a dash; a test holds the list to ldd's.
 constexpr Component kComponents[] = {
-    {"SDL2", "zlib", "https://www.libsdl.org"},
-    {"Cairo", "LGPL-2.1 / MPL-1.1", "https://www.cairographics.org"},
-    {"Pango", "LGPL-2.1+", "https://pango.gnome.org"},
-    {"GLib / GObject / GIO", "LGPL-2.1+", "https://gitlab.gnome.org/GNOME/glib"},
-    {"HarfBuzz", "MIT", "https://harfbuzz.github.io"},
-    {"FreeType", "FTL / GPL-2+", "https://freetype.org"},
-    {"Fontconfig", "MIT-style", "https://www.freedesktop.org/wiki/Software/fontconfig"},
-    {"FriBidi", "LGPL-2.1+", "https://github.com/fribidi/fribidi"},
-    {"Pixman", "MIT", "https://www.pixman.org"},
-    {"libpng", "libpng", "http://www.libpng.org/pub/png/libpng.html"},
-    {"zlib", "zlib", "https://zlib.net"},
-    {"PulseAudio (client)", "LGPL-2.1+", "https://www.freedesktop.org/wiki/Software/PulseAudio"},
-    {"ALSA (libasound)", "LGPL-2.1+", "https://www.alsa-project.org"},
-    {"libsndfile", "LGPL-2.1+", "https://libsndfile.github.io/libsndfile"},
-    {"libogg / libvorbis", "BSD-3-Clause", "https://xiph.org/vorbis"},
-    {"FLAC", "BSD-3-Clause", "https://xiph.org/flac"},
-    {"Opus", "BSD-3-Clause", "https://opus-codec.org"},
-    {"mpg123", "LGPL-2.1", "https://www.mpg123.de"},
-    {"LAME (libmp3lame)", "LGPL-2.0", "https://lame.sourceforge.io"},
-    {"libsamplerate", "BSD-2-Clause", "https://libsndfile.github.io/libsamplerate"},
-    {"libasyncns", "LGPL-2.1+", "https://0pointer.de/lennart/projects/libasyncns"},
-    {"libdecor", "MIT", "https://gitlab.freedesktop.org/libdecor/libdecor"},
-    {"X.Org client libraries (Xlib, XCB)", "MIT / X11", "https://www.x.org"},
-    {"Graphite2", "LGPL-2.1+ / MPL-1.1", "https://graphite.sil.org"},
-    {"libthai / libdatrie", "LGPL-2.1+", "https://linux.thai.net/projects/libthai"},
-    {"PCRE2", "BSD-3-Clause", "https://www.pcre.org"},
-    {"libffi", "MIT", "https://sourceware.org/libffi"},
-    {"libselinux", "Public Domain", "https://github.com/SELinuxProject/selinux"},
-    {"util-linux (libblkid, libmount)", "LGPL-2.1+", "https://github.com/util-linux/util-linux"},
-    {"XZ Utils (liblzma)", "0BSD / Public Domain", "https://tukaani.org/xz"},
-    {"Brotli", "MIT", "https://github.com/google/brotli"},
-    {"libsodium", "ISC", "https://libsodium.org"},
-    {"stb_vorbis", "Public Domain / MIT", "https://github.com/nothings/stb"},
-    {"Quorvale Software — Delvewick Soundtrack · Ashgrove Home", "CC BY 4.0", kMusicSite},
-    {"DejaVu Sans", "Bitstream Vera", "https://dejavu-fonts.github.io"},
-    {"Noto Sans", "SIL OFL 1.1", "https://fonts.google.com/noto"},
+    {"SDL2", "zlib", "https://www.libsdl.org", "libSDL2"},
+    {"Cairo", "LGPL-2.1 / MPL-1.1", "https://www.cairographics.org", "libcairo"},
+    {"Pango", "LGPL-2.1+", "https://pango.gnome.org", "libpango libpangocairo libpangoft2"},
+    {"GLib / GObject / GIO", "LGPL-2.1+", "https://gitlab.gnome.org/GNOME/glib",
+     "libglib libgobject libgio libgmodule"},
+    {"HarfBuzz", "MIT", "https://harfbuzz.github.io", "libharfbuzz"},
+    {"FreeType", "FTL / GPL-2+", "https://freetype.org", "libfreetype"},
+    {"Fontconfig", "MIT-style", "https://www.freedesktop.org/wiki/Software/fontconfig",
+     "libfontconfig"},
+    {"FriBidi", "LGPL-2.1+", "https://github.com/fribidi/fribidi", "libfribidi"},
+    {"Pixman", "MIT", "https://www.pixman.org", "libpixman"},
+    {"libpng", "libpng", "http://www.libpng.org/pub/png/libpng.html", "libpng16"},
+    {"zlib", "zlib", "https://zlib.net", "libz"},
+    {"Expat", "MIT", "https://libexpat.github.io", "libexpat"},
+    {"PulseAudio (client)", "LGPL-2.1+", "https://www.freedesktop.org/wiki/Software/PulseAudio",
+     "libpulse libpulsecommon"},
+    {"ALSA (libasound)", "LGPL-2.1+", "https://www.alsa-project.org", "libasound"},
+    {"libsndfile", "LGPL-2.1+", "https://libsndfile.github.io/libsndfile", "libsndfile"},
+    {"libogg / libvorbis", "BSD-3-Clause", "https://xiph.org/vorbis",
+     "libogg libvorbis libvorbisenc"},
+    {"FLAC", "BSD-3-Clause", "https://xiph.org/flac", "libFLAC"},
+    {"Opus", "BSD-3-Clause", "https://opus-codec.org", "libopus"},
+    {"mpg123", "LGPL-2.1", "https://www.mpg123.de", "libmpg123"},
+    {"LAME (libmp3lame)", "LGPL-2.0", "https://lame.sourceforge.io", "libmp3lame"},
+    {"libsamplerate", "BSD-2-Clause", "https://libsndfile.github.io/libsamplerate",
+     "libsamplerate"},
+    {"libasyncns", "LGPL-2.1+", "https://0pointer.de/lennart/projects/libasyncns", "libasyncns"},
+    {"D-Bus (libdbus)", "AFL-2.1 / GPL-2+", "https://www.freedesktop.org/wiki/Software/dbus",
+     "libdbus"},
+    {"systemd (libsystemd)", "LGPL-2.1+", "https://systemd.io", "libsystemd"},
+    {"libgcrypt / libgpg-error", "LGPL-2.1+", "https://gnupg.org/software/libgcrypt",
+     "libgcrypt libgpg-error"},
+    {"libcap", "BSD-3-Clause / GPL-2", "https://sites.google.com/site/fullycapable", "libcap"},
+    {"libdecor", "MIT", "https://gitlab.freedesktop.org/libdecor/libdecor", "libdecor"},
+    {"Wayland (client libraries)", "MIT", "https://wayland.freedesktop.org", "libwayland"},
+    {"xkbcommon", "MIT", "https://xkbcommon.org", "libxkbcommon"},
+    {"X.Org client libraries (Xlib, XCB)", "MIT / X11", "https://www.x.org",
+     "libX11 libXau libXcursor libXdmcp libXext libXfixes libXi libXrandr libXrender libXss "
+     "libxcb"},
+    {"libdrm", "MIT", "https://gitlab.freedesktop.org/mesa/drm", "libdrm"},
+    {"Mesa (libgbm, OpenGL drivers)", "MIT", "https://www.mesa3d.org", "libgbm"},
+    {"Graphite2", "LGPL-2.1+ / MPL-1.1", "https://graphite.sil.org", "libgraphite2"},
+    {"libthai / libdatrie", "LGPL-2.1+", "https://linux.thai.net/projects/libthai",
+     "libthai libdatrie"},
+    {"PCRE2", "BSD-3-Clause", "https://www.pcre.org", "libpcre2"},
+    {"libffi", "MIT", "https://sourceware.org/libffi", "libffi"},
+    {"libselinux", "Public Domain", "https://github.com/SELinuxProject/selinux", "libselinux"},
+    {"util-linux (libblkid, libmount)", "LGPL-2.1+", "https://github.com/util-linux/util-linux",
+     "libblkid libmount"},
+    {"XZ Utils (liblzma)", "0BSD / Public Domain", "https://tukaani.org/xz", "liblzma"},
+    {"Zstandard (libzstd)", "BSD-3-Clause / GPL-2", "https://facebook.github.io/zstd", "libzstd"},
+    {"LZ4", "BSD-2-Clause", "https://lz4.org", "liblz4"},
+    {"Brotli", "MIT", "https://github.com/google/brotli", "libbrotlicommon libbrotlidec"},
+    {"libbsd / libmd", "BSD-3-Clause / ISC", "https://libbsd.freedesktop.org", "libbsd libmd"},
+    {"libsodium", "ISC", "https://libsodium.org", "libsodium"},
+    {"stb_vorbis", "Public Domain / MIT", "https://github.com/nothings/stb", "libstb"},
+    {"GNU C Library", "LGPL-2.1+", "https://www.gnu.org/software/libc",
+     "libc libm libpthread libdl librt ld-linux-x86-64"},
+    {"GCC runtime (libstdc++, libgcc)", "GPL-3+ with GCC exception", "https://gcc.gnu.org",
+     "libstdc++ libgcc_s"},
+    {"Quorvale Software — Delvewick Soundtrack · Ashgrove Home", "CC BY 4.0", kMusicSite, ""},
+    {"DejaVu Sans", "Bitstream Vera", "https://dejavu-fonts.github.io", ""},
+    {"Noto Sans", "SIL OFL 1.1", "https://fonts.google.com/noto", ""},
 };
 
 gfx::TextStyle style(double size, bool bold, uint32_t color, int align, double maxWidth) {
@@ -126,6 +156,23 @@ void Licenses::update(app::Ctx& ctx) {
 }
 
 }  // namespace
+
+bool credits(const Component& c, const std::string& libraryFile) {
+  const std::string stem = libraryFile.substr(0, libraryFile.find(".so"));
+  const std::string_view list = c.libraries;
+  for (size_t at = 0; at < list.size();) {
+    size_t end = list.find(' ', at);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string_view name = list.substr(at, end - at);
+    // "libpango" credits "libpango-1.0" but not "libpangocairo-1.0".
+    if (stem.compare(0, name.size(), name) == 0 &&
+        (stem.size() == name.size() || stem[name.size()] == '-')) {
+      return true;
+    }
+    at = end + 1;
+  }
+  return false;
+}
 
 int componentCount() {
   return static_cast<int>(std::size(kComponents));

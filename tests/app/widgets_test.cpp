@@ -443,6 +443,29 @@ TEST(TextHelpers, MiddleBlankIsTheBlankNearestTheMiddle) {
   for (const auto& [text, want] : cases) EXPECT_EQ(ui::middleBlank(text), want) << text;
 }
 
+TEST(TextHelpers, BreakInTwoAtTheMiddleBlankOrBetweenHanCharacters) {
+  const struct {
+    const char* text;
+    bool breaks;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"aa bb cc dd", true, "aa bb", "cc dd"},
+      {"Rettungsflugbereitschaft", false, "", ""},  // one Latin word is never split
+      {"", false, "", ""},
+      {"難易度をクリア", true, "難易度", "をクリア"},  // 21 bytes: the boundary nearest 10 is 9
+      {"字", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string first, second;
+    ASSERT_EQ(ui::breakInTwo(c.text, &first, &second), c.breaks);
+    if (!c.breaks) continue;
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+  }
+}
+
 // Shrunk to fit, a text lies within its width at any size and width, until the smallest
 // shrink holds it wider.
 TEST(TextHelpers, FitWithinKeepsTheLaidOutTextInsideItsWidth) {
@@ -646,6 +669,30 @@ TEST(ButtonSprites, CopiesMatchDirectPainting) {
       focus.index = (focus.index + 5) % 12;  // another look next frame
     }
   }
+}
+
+// The same Han label is drawn afresh in another language, whose glyph forms differ.
+TEST(ButtonSprites, ALanguageSwitchRedrawsTheSameLabel) {
+  ui::detail::setButtonSprites(true);
+  ScreenHarness h;
+  auto label = [&](const char* language) {
+    i18n::setLanguage(language);
+    ui::Focus focus;
+    h.frame([&](app::Ctx& ctx) {
+      ui::begin(ctx, focus);
+      ui::button(ctx, focus, {100, 100, 200, 60}, "直", ui::Style::Normal);
+      ui::end(focus);
+    });
+    std::vector<uint32_t> px;
+    for (int y = 100; y < 160; ++y) {
+      for (int x = 100; x < 300; ++x) px.push_back(h.rawPixel(x, y));
+    }
+    return px;
+  };
+  const std::vector<uint32_t> ja = label("ja");
+  EXPECT_NE(label("zh"), ja);
+  EXPECT_EQ(label("ja"), ja);
+  i18n::setLanguage("en");
 }
 
 }  // namespace

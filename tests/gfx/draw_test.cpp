@@ -68,22 +68,83 @@ class Text : public ::testing::Test {
   Canvas canvas{700, 120};
 };
 
-TEST_F(Text, FitRuleShrinksToFitButNotBelowMinScale) {
+TEST_F(Text, FitRuleShrinksToFitButNotBelowMinScaleAndCutsWhatStaysTooWide) {
   const double natural = width(style());
   ASSERT_GT(natural, 100);
   const struct {
     double maxWidthPart;  // of the natural width
-    double factor;        // expected size factor
-  } cases[] = {{0, 1}, {2.0, 1}, {1.0, 1}, {0.75, 0.75}, {0.5, 0.6}, {0.1, 0.6}};
+    double factor;        // expected size factor; 0: cut with an ellipsis at maxWidth
+  } cases[] = {{0, 1}, {2.0, 1}, {1.0, 1}, {0.75, 0.75}, {0.6, 0.6}, {0.5, 0}, {0.3, 0}};
   for (const auto& c : cases) {
     gfx::TextStyle s = style();
     s.maxWidth = c.maxWidthPart * natural;
-    EXPECT_NEAR(width(s), c.factor * natural, 0.02 * natural + 1)
-        << "maxWidth " << c.maxWidthPart << " of natural";
+    if (c.factor > 0) {
+      EXPECT_NEAR(width(s), c.factor * natural, 0.02 * natural + 1)
+          << "maxWidth " << c.maxWidthPart << " of natural";
+    } else {
+      EXPECT_LE(width(s), s.maxWidth) << "maxWidth " << c.maxWidthPart << " of natural";
+      EXPECT_GT(width(s), s.maxWidth - 20) << "maxWidth " << c.maxWidthPart << " of natural";
+    }
   }
   gfx::TextStyle s = style();
   s.maxWidth = -5;
   EXPECT_EQ(width(s), natural);  // a negative limit is no limit
+}
+
+// The size a text is drawn at, from the height of its capital H's ink.
+double inkHeight(cairo_t* cr, const gfx::TextStyle& s) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  gfx::drawText(cr, 4, 4, "H", s);
+  cairo_surface_flush(target);
+  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  int top = h, bottom = -1;
+  for (int y = 0; y < h; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(target) + y * stride);
+    for (int x = 0; x < w; ++x) {
+      if ((row[x] >> 24) > 100) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  return bottom - top + 1;
+}
+
+TEST_F(Text, NoTextIsDrawnBelowTheLegibleSize) {
+  // DejaVu's capitals stand 0.73 of the size high.
+  const double legible = 0.73 * gfx::kLegiblePixels;
+  const struct {
+    const char* what;
+    double size, maxWidth, userScale, deviceScale;
+  } cases[] = {
+      {"shrunk by the fit rule", 14, 8, 1, 1},
+      {"small to begin with", 6, 0, 1, 1},
+      {"in a half-size group", 14, 0, 0.5, 1},
+      {"on a HiDPI surface", 6, 0, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas hidpi(120, 120);
+    cairo_surface_set_device_scale(hidpi.surface, c.deviceScale, c.deviceScale);
+    cairo_scale(hidpi.cr, c.userScale, c.userScale);
+    gfx::TextStyle s = style(c.size);
+    s.maxWidth = c.maxWidth;
+    const double drawn = inkHeight(hidpi.cr, s);
+    EXPECT_GE(drawn, legible - 1);
+    EXPECT_LE(drawn, legible + 2);
+    // The size a caller places the text by is the size it is drawn at.
+    EXPECT_DOUBLE_EQ(gfx::legibleSize(hidpi.cr, c.size),
+                     std::max(c.size, gfx::kLegiblePixels / (c.userScale * c.deviceScale)));
+  }
+  // A large enough text keeps its size.
+  EXPECT_NEAR(inkHeight(canvas.cr, style(30)), 0.73 * 30, 2);
 }
 
 TEST_F(Text, MeasureGivesWholePixelsAndEmptyTextHasAHeight) {
@@ -243,6 +304,37 @@ TEST_F(Text, FontRegistrationAndLanguageSwitchStartAfresh) {
     EXPECT_EQ(now.misses, before.misses + 1) << c.what;
     EXPECT_EQ(now.entries, 1) << c.what;
   }
+}
+
+// The glyph the CJK font shapes for the first character of text under the given language.
+unsigned firstGlyph(cairo_t* cr, const char* language, const char* text) {
+  i18n::setLanguage(language);
+  gfx::TextStyle s;
+  s.size = 24;
+  int w = 0, h = 0;
+  PangoLayout* layout = gfx::detail::cachedLayout(cr, text, s, &w, &h);
+  PangoLayoutIter* it = pango_layout_get_iter(layout);
+  const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+  const unsigned glyph = run != nullptr ? run->glyphs->glyphs[0].glyph : 0;
+  pango_layout_iter_free(it);
+  return glyph;
+}
+
+TEST_F(Text, HanCharactersTakeTheFormsOfTheLanguageInUse) {
+  // Characters whose glyph differs between the language and Simplified Chinese.
+  const struct {
+    const char* language;
+    const char* han;
+  } cases[] = {{"ja", "直"}, {"ja", "誤"}, {"ja", "骨"}, {"zh_TW", "骨"}, {"zh_TW", "次"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.han);
+    const unsigned own = firstGlyph(canvas.cr, c.language, c.han);
+    const unsigned simplified = firstGlyph(canvas.cr, "zh", c.han);
+    ASSERT_NE(own, 0u);
+    EXPECT_NE(own, simplified);
+    EXPECT_EQ(firstGlyph(canvas.cr, c.language, c.han), own);  // and back after the switch
+  }
+  i18n::setLanguage("en");
 }
 
 TEST_F(Text, CachedTextDrawsTheSameInkAsTheFirstDraw) {

@@ -82,7 +82,7 @@ TEST(ColumnLayout, StockKindsTakeConsecutiveSlots) {
   // As drawn: blue shield, purple bolt and red magnet side by side, the fourth slot empty.
   h.frame([&](app::Ctx& c) { gfx::drawColumn(c, f.info); });
   auto slot = [&](int i, double dx, double dy) {
-    const double x = L.credits.x + 14 + 44 * i, y = L.credits.y + 44;
+    const double x = L.credits.x + 14 + L.slot * i, y = L.credits.y + 44;
     const core::Vec2 p = gfx::columnToScreen(h.ctx(), x + dx, y + dy);
     return h.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
   };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "hud/level_tag.h"
 #include "hud_flight.h"
 
 namespace {
@@ -122,13 +123,14 @@ TEST(RadarArrows, OffScreenEnemiesWithinReach) {
   HudFlight f;
   f.cam.center = f.cam.snapped = f.info.shipPos = {0, 0};
   double x = 0, y = 0, angle = 0, alpha = 0;
-  ASSERT_TRUE(gfx::radarArrow(h.ctx(), f.info, {-35, 0}, &x, &y, &angle, &alpha));
+  ASSERT_TRUE(gfx::radarArrow(h.ctx(), f.info, {}, {-35, 0}, &x, &y, &angle, &alpha));
   EXPECT_NEAR(x, 26, 1e-9);
   EXPECT_NEAR(y, 360, 1e-9);
   EXPECT_NEAR(std::fabs(angle), M_PI, 1e-9);  // pointing left
   EXPECT_NEAR(alpha, 0.7, 1e-12);
-  EXPECT_FALSE(gfx::radarArrow(h.ctx(), f.info, {-80, 0}, &x, &y, &angle, &alpha));
-  EXPECT_FALSE(gfx::radarArrow(h.ctx(), f.info, {-10, 0}, &x, &y, &angle, &alpha));  // on screen
+  EXPECT_FALSE(gfx::radarArrow(h.ctx(), f.info, {}, {-80, 0}, &x, &y, &angle, &alpha));
+  EXPECT_FALSE(
+      gfx::radarArrow(h.ctx(), f.info, {}, {-10, 0}, &x, &y, &angle, &alpha));  // on screen
 
   // Drawn for a living enemy at radar stage 3 only.
   game::Enemy e;
@@ -137,12 +139,54 @@ TEST(RadarArrows, OffScreenEnemiesWithinReach) {
   f.info.combat = &f.combat;
   for (int radar : {2, 3}) {
     f.info.radar = radar;
-    h.frame([&](app::Ctx& ctx) { gfx::drawRadarArrows(ctx, f.info); });
+    h.frame([&](app::Ctx& ctx) { gfx::drawRadarArrows(ctx, f.info, {}); });
     EXPECT_EQ(hudtest::red(h.pixel(28, 360)) > 200, radar == 3) << radar;
   }
   f.combat.enemies[0].alive = false;
-  h.frame([&](app::Ctx& ctx) { gfx::drawRadarArrows(ctx, f.info); });
+  h.frame([&](app::Ctx& ctx) { gfx::drawRadarArrows(ctx, f.info, {}); });
   EXPECT_EQ(hudtest::drawnPixels(h), 0);
+}
+
+TEST(RadarArrows, KeepClearOfTheLevelTag) {
+  ScreenHarness h;
+  HudFlight f;
+  f.site.body.name = "titan";
+  gfx::Rect tag;
+  h.frame([&](app::Ctx& ctx) { tag = gfx::drawLevelTag(ctx, f.info); });
+  ASSERT_GT(tag.w, 0);
+  const double u = h.ctx().scale, reach = 10 * u;  // the arrow's tip from its point
+  // Enemies above the screen whose arrows fall on the tag: straight up and to either side.
+  for (const double ex : {100.0, 96.0, 104.0}) {
+    SCOPED_TRACE(ex);
+    const core::Vec2 enemy{ex, 35};
+    double x = 0, y = 0, angle = 0, alpha = 0;
+    ASSERT_TRUE(gfx::radarArrow(h.ctx(), f.info, {}, enemy, &x, &y, &angle, &alpha));
+    ASSERT_LT(y, tag.y + tag.h);  // without the tag it would sit on it
+    ASSERT_TRUE(gfx::radarArrow(h.ctx(), f.info, tag, enemy, &x, &y, &angle, &alpha));
+    EXPECT_GE(y - reach, tag.y + tag.h);
+    EXPECT_GT(x, tag.x);
+    EXPECT_LT(x, tag.x + tag.w);
+
+    // Drawn over the tag, no arrow paint lands inside it.
+    game::Enemy e;
+    e.pos = enemy;
+    f.combat.enemies = {e};
+    f.info.combat = &f.combat;
+    f.info.radar = 3;
+    h.frame([&](app::Ctx& ctx) { gfx::drawRadarArrows(ctx, f.info, tag); });
+    int inside = 0;
+    for (int py = static_cast<int>(tag.y); py < tag.y + tag.h; ++py) {
+      for (int px = static_cast<int>(tag.x); px < tag.x + tag.w; ++px) {
+        inside += hudtest::alpha(h.pixel(px, py)) > 0;
+      }
+    }
+    EXPECT_EQ(inside, 0);
+    EXPECT_GT(hudtest::drawnPixels(h), 0);
+  }
+  // An arrow away from the tag stays on its frame.
+  double x = 0, y = 0, angle = 0, alpha = 0;
+  ASSERT_TRUE(gfx::radarArrow(h.ctx(), f.info, tag, {60, 35}, &x, &y, &angle, &alpha));
+  EXPECT_NEAR(y, 26 * u, 1e-9);
 }
 
 TEST(CompletionBadge, SizeAndPlaceByTime) {

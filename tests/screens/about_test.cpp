@@ -2,6 +2,10 @@
 // licence list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <vector>
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -146,7 +150,7 @@ TEST(LicencesScreen, TheListScrollsToItsLastRow) {
   const int firstRowTop = 146;
   EXPECT_GT(licenceInk(firstRowTop + 16, firstRowTop + 32), 5) << "first licence at the top";
   h.moveTo(640, 400);
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 40; ++i) {  // far enough for the whole list
     h.wheel(-3);
     h.navFrame();
   }
@@ -175,6 +179,56 @@ TEST(LicencesScreen, RowsNameWhatTheGameUses) {
   }
   EXPECT_TRUE(sodium);
   EXPECT_TRUE(music);
+}
+
+// The shared libraries the dynamic linker loads for the game, by file name.
+std::vector<std::string> loadedLibraries() {
+  std::vector<std::string> names;
+  const std::string cmd = std::string("ldd ") + QD_BIN_DIR + "/quorvale-delvewick 2>/dev/null";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return names;
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) {
+    char name[256];
+    if (std::sscanf(line, " %255s", name) != 1) continue;
+    std::string file = name;
+    file = file.substr(file.rfind('/') + 1);  // "/lib64/ld-linux-x86-64.so.2"
+    // The kernel's own page of entry points is no library file, and the sanitizer trees'
+    // runtimes are no part of the game.
+    if (file.rfind("linux-vdso", 0) == 0 || file.find(".so") == std::string::npos) continue;
+    if (file.rfind("libasan", 0) == 0 || file.rfind("libubsan", 0) == 0 ||
+        file.rfind("libtsan", 0) == 0 || file.rfind("liblsan", 0) == 0) {
+      continue;
+    }
+    names.push_back(file);
+  }
+  pclose(p);
+  return names;
+}
+
+TEST(LicencesScreen, CreditsEveryLibraryTheGameLoads) {
+  const std::vector<std::string> loaded = loadedLibraries();
+  ASSERT_GT(loaded.size(), 20u) << "ldd shows the game's libraries";
+  for (const std::string& file : loaded) {
+    bool credited = false;
+    for (int i = 0; i < screens::componentCount(); ++i) {
+      credited = credited || screens::credits(screens::component(i), file);
+    }
+    EXPECT_TRUE(credited) << file << " is loaded but not on the licences screen";
+  }
+}
+
+TEST(LicencesScreen, RowsCreditLibrariesByNameNotByPrefix) {
+  screens::Component pango{"Pango", "LGPL-2.1+", "https://pango.gnome.org", "libpango libpangoft2"};
+  const struct {
+    const char* file;
+    bool credited;
+  } cases[] = {{"libpango-1.0.so.0", true},
+               {"libpangoft2-1.0.so.0", true},
+               {"libpangocairo-1.0.so.0", false},
+               {"libpangox.so.1", false},
+               {"libpango.so", true}};
+  for (const auto& c : cases) EXPECT_EQ(screens::credits(pango, c.file), c.credited) << c.file;
 }
 
 TEST(AboutShots, Save) {

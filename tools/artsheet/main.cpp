@@ -16,6 +16,7 @@
 #include "gfx/gpu.h"
 #include "gfx/workers.h"
 #include "sheet.h"
+#include "toolargs/toolargs.h"
 
 namespace artsheet {
 
@@ -272,6 +273,11 @@ Section::Section(const char* family, SectionFn fn) {
 
 int main(int argc, char** argv) {
   using namespace artsheet;
+  constexpr const char* kUsage =
+      "Aufruf: qd-artsheet [AUSGABE.png]\n"
+      "Malt jede Bildfamilie in den Maßstäben 1 und 2 auf einen Bogen (Vorgabe artsheet.png).\n";
+  if (const int rc = toolargs::check(argc, argv, kUsage, {}); rc != toolargs::kGoOn) return rc;
+  if (argc > 2) return toolargs::refuse(kUsage);
   const std::string out = argc > 1 ? argv[1] : "artsheet.png";
   gfx::registerBundledFonts();
 

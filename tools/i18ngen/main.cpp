@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "toolargs/toolargs.h"
 
 namespace {
 
@@ -290,6 +291,12 @@ bool writeAtomically(const std::string& path, const std::string& content) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* kUsage =
+      "Aufruf: qd-i18ngen [--strict] <Textordner> <Ausgabe.cpp>\n"
+      "  --strict  eine fehlende Sprachdatei ist ein Fehler\n";
+  if (const int rc = toolargs::check(argc, argv, kUsage, {{"--strict"}}); rc != toolargs::kGoOn) {
+    return rc;
+  }
   bool strict = false;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
@@ -299,10 +306,7 @@ int main(int argc, char** argv) {
       args.emplace_back(argv[i]);
     }
   }
-  if (args.size() != 2) {
-    std::fprintf(stderr, "Aufruf: qd-i18ngen [--strict] <Textordner> <Ausgabe.cpp>\n");
-    return 2;
-  }
+  if (args.size() != 2) return toolargs::refuse(kUsage);
   const std::string dir = args[0];
   const std::string outPath = args[1];
 

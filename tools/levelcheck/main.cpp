@@ -24,14 +24,19 @@
 #include "levelkit/options.h"
 #include "levelkit/proof.h"
 #include "levelkit/traits.h"
+#include "toolargs/toolargs.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr,
-                 "Aufruf: qd-levelcheck ORDNER [--levels A-B] [--jobs N] [--difficulties K] "
-                 "[--plot DATEI]\n");
-    return 2;
+  constexpr const char* kUsage =
+      "Aufruf: qd-levelcheck ORDNER [--levels A-B] [--jobs N] [--difficulties K] "
+      "[--plot DATEI]\n";
+  if (const int rc = toolargs::check(
+          argc, argv, kUsage,
+          {{"--levels", true}, {"--jobs", true}, {"--difficulties", true}, {"--plot", true}});
+      rc != toolargs::kGoOn) {
+    return rc;
   }
+  if (argc < 2 || argv[1][0] == '-') return toolargs::refuse(kUsage);
   const std::string dir = argv[1];
   levelkit::LevelOptions options = levelkit::parseLevelOptions(argc, argv);
   std::string plot;

@@ -23,6 +23,7 @@
 #include "levelkit/check.h"
 #include "levelkit/options.h"
 #include "levelkit/traits.h"
+#include "toolargs/toolargs.h"
 
 namespace {
 
@@ -91,10 +92,12 @@ std::string pathOf(const std::string& dir, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "Aufruf: qd-levelgen AUSGABEORDNER [--levels A-B] [--jobs N]\n");
-    return 2;
+  constexpr const char* kUsage = "Aufruf: qd-levelgen AUSGABEORDNER [--levels A-B] [--jobs N]\n";
+  if (const int rc = toolargs::check(argc, argv, kUsage, {{"--levels", true}, {"--jobs", true}});
+      rc != toolargs::kGoOn) {
+    return rc;
   }
+  if (argc < 2 || argv[1][0] == '-') return toolargs::refuse(kUsage);
   const auto t0 = std::chrono::steady_clock::now();
   const std::string outDir = argv[1];
   const levelkit::LevelOptions options = levelkit::parseLevelOptions(argc, argv);

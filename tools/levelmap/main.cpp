@@ -19,6 +19,7 @@
 #include "game/level_cache.h"
 #include "levelkit/autopilot.h"
 #include "levelkit/traits.h"
+#include "toolargs/toolargs.h"
 
 namespace {
 
@@ -140,6 +141,11 @@ cairo_surface_t* drawLevel(int n, const std::vector<int>& stranded) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* kUsage = "Aufruf: qd-levelmap N AUSGABE.png | --all ORDNER\n";
+  if (const int rc = toolargs::check(argc, argv, kUsage, {{"--all", true}});
+      rc != toolargs::kGoOn) {
+    return rc;
+  }
   std::vector<int> stranded(game::levelCount());
   for (int n = 1; n <= game::levelCount(); ++n)
     stranded[n - 1] = static_cast<int>(game::level(n).stranded.size());
@@ -178,10 +184,7 @@ int main(int argc, char** argv) {
     if (!ok) std::fprintf(stderr, "[levelmap] konnte %s nicht schreiben\n", path.c_str());
     return ok ? 0 : 1;
   }
-  if (argc != 3) {
-    std::fprintf(stderr, "Aufruf: qd-levelmap N AUSGABE.png | --all ORDNER\n");
-    return 2;
-  }
+  if (argc != 3) return toolargs::refuse(kUsage);
   const int n = std::atoi(argv[1]);
   cairo_surface_t* s = drawLevel(n, stranded);
   const bool ok = cairo_surface_write_to_png(s, argv[2]) == CAIRO_STATUS_SUCCESS;

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "musicgen.h"
+#include "toolargs/toolargs.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: qd-musicgen OUT.ogg\n");
-    return 2;
-  }
+  constexpr const char* kUsage = "Aufruf: qd-musicgen AUSGABE.ogg\n";
+  if (const int rc = toolargs::check(argc, argv, kUsage, {}); rc != toolargs::kGoOn) return rc;
+  if (argc != 2) return toolargs::refuse(kUsage);
   const musicgen::Track track = musicgen::compose();
   std::string error;
   if (!musicgen::writeOggVorbis(track, argv[1], &error)) {

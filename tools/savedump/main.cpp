@@ -12,6 +12,7 @@
 
 #include "platform/paths.h"
 #include "platform/store.h"
+#include "toolargs/toolargs.h"
 
 namespace {
 
@@ -37,11 +38,12 @@ const char* reason(FileState s) {
   return "";
 }
 
+constexpr const char* kUsage =
+    "Aufruf: qd-savedump [--settings | --progress] [DATENORDNER]\n"
+    "        qd-savedump --seal DATEI   (versiegelt die Standardeingabe)\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "Aufruf: qd-savedump [--settings | --progress] [DATENORDNER]\n"
-               "        qd-savedump --seal DATEI   (versiegelt die Standardeingabe)\n");
-  return 2;
+  return toolargs::refuse(kUsage);
 }
 
 int seal(const std::string& target) {
@@ -57,6 +59,11 @@ int seal(const std::string& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc =
+          toolargs::check(argc, argv, kUsage, {{"--settings"}, {"--progress"}, {"--seal", true}});
+      rc != toolargs::kGoOn) {
+    return rc;
+  }
   const char* only = nullptr;
   std::string folder;
   for (int i = 1; i < argc; ++i) {
@@ -69,9 +76,6 @@ int main(int argc, char** argv) {
       only = "settings.dat";
     } else if (arg == "--progress") {
       only = "saves.dat";
-    } else if (arg == "-h" || arg == "--help") {
-      usage();
-      return 0;
     } else if (!arg.empty() && arg[0] == '-') {
       return usage();
     } else if (folder.empty()) {

@@ -43,6 +43,7 @@
 #include "gfx/gpu.h"
 #include "gfx/workers.h"
 #include "scene/scene.h"
+#include "toolargs/toolargs.h"
 
 namespace {
 
@@ -63,13 +64,10 @@ struct Options {
   std::string out;
 };
 
-int usage() {
-  std::fprintf(stderr,
-               "Aufruf: qd-sceneshot [--level N] [--at pad|astronaut|X,Y] [--size WxH] "
-               "[--scale S] [--effects 0..2] [--upgrades a,b,c,d,e,f,g,h] [--thrust] "
-               "[--explode] [--combat S] [--celebrate] [--seconds S] [--gl] OUT.png\n");
-  return 2;
-}
+constexpr const char* kUsage =
+    "Aufruf: qd-sceneshot [--level N] [--at pad|astronaut|X,Y] [--size WxH] [--scale S] "
+    "[--effects 0..2] [--upgrades a,b,c,d,e,f,g,h] [--thrust] [--explode] [--combat S] "
+    "[--celebrate] [--seconds S] [--gl] OUT.png\n";
 
 bool parse(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
@@ -167,7 +165,23 @@ bool writePng(SDL_Renderer* r, int w, int h, const std::string& path) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!parse(argc, argv, &o)) return usage();
+  if (const int rc = toolargs::check(argc, argv, kUsage,
+                                     {{"--level", true},
+                                      {"--at", true},
+                                      {"--size", true},
+                                      {"--scale", true},
+                                      {"--effects", true},
+                                      {"--upgrades", true},
+                                      {"--thrust"},
+                                      {"--explode"},
+                                      {"--combat", true},
+                                      {"--celebrate"},
+                                      {"--seconds", true},
+                                      {"--gl"}});
+      rc != toolargs::kGoOn) {
+    return rc;
+  }
+  if (!parse(argc, argv, &o)) return toolargs::refuse(kUsage);
   const int pw = static_cast<int>(o.w * o.scale + 0.5);
   const int ph = static_cast<int>(o.h * o.scale + 0.5);
 
@@ -176,7 +190,7 @@ int main(int argc, char** argv) {
   core::ShipState ship;
   if (!placeShip(site, spec, o.at, &ship)) {
     std::fprintf(stderr, "[sceneshot] unbekannter Ort: %s\n", o.at.c_str());
-    return usage();
+    return toolargs::refuse(kUsage);
   }
   SDL_Surface* surface = nullptr;
   SDL_Window* window = nullptr;
