@@ -1,3 +1,4 @@
+// The fight of one flight: enemies, projectiles, crates, loot and the ship's weapons.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// One combat sub-step: enemies aim and fire, projectiles fly and hit, loot and crates are taken.
 #include <algorithm>
 #include <cmath>
 #include <utility>

@@ -1,3 +1,4 @@
+// A level's world as the game flies it: terrain, pads, bounds, people, enemies and profiles.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The audio engine's shared state.
 #pragma once
 
 // The audio engine's shared state, for the engine's own files and its tests.

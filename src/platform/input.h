@@ -1,3 +1,4 @@
+// The player's held actions from keyboard, controller and test switch.
 #pragma once
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The sound triggers: one call per game event, each starting an effect voice at its gain.
 #include <SDL.h>
 
 #include <algorithm>
