@@ -7,6 +7,7 @@
 #include <queue>
 
 #include "core/level.h"
+#include "game/actions.h"
 #include "game/combat_internal.h"
 #include "game/crystals.h"
 #include "game/flight_booking.h"
@@ -695,7 +696,7 @@ bool Autopilot::next(const game::FlightSim& sim, double dt, unsigned* bits) {
   const unsigned jets = thrust(sim, dt);
   if (!error_.empty()) return false;
   // The laser is held whenever it has something in its sights, guards above all.
-  *bits = jets | (laserHasTarget(sim) ? 16u : 0u);
+  *bits = jets | (laserHasTarget(sim) ? game::kActLaser : 0u);
   return true;
 }
 
