@@ -88,16 +88,8 @@ double freeRun(const FreeMap& map, core::Vec2 p, core::Vec2 dir) {
   return kWidthCap;
 }
 
-// Where the laser turret sits on the hull, as the fight step places it.
 core::Vec2 turretOf(core::Vec2 shipPos) {
-  return shipPos + core::Vec2{0.78, 1.42};
-}
-
-// The screen's view around the ship at rest (26 m tall at 16:9): the weapons only
-// pick targets well inside it.
-game::Gear::View viewAround(core::Vec2 p) {
-  constexpr double kHalfW = 23.1, kHalfH = 13.0;
-  return {p.x - kHalfW, p.y - kHalfH, p.x + kHalfW, p.y + kHalfH};
+  return shipPos + game::kTurretOffset;
 }
 
 bool laserHasTarget(const game::FlightSim& sim) {
@@ -761,7 +753,7 @@ void Pilot::book() {
 bool Pilot::frame(unsigned bits) {
   // A player's input lasts a whole 60 Hz frame: two sub-steps of the player's own rules.
   events_.clear();
-  sim_.gear.view = viewAround(sim_.ship.pos);
+  sim_.gear.view = game::restViewAround(sim_.ship.pos);
   for (int k = 0; k < 2; ++k) {
     game::flightSubStep(sim_, bits, game::kPlayerRules, events_, &progress_);
     if (sim_.ship.phase == core::FlightPhase::Destroyed) break;

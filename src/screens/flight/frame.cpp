@@ -59,9 +59,8 @@ void Flight::update(app::Ctx& ctx) {
   events.prev = ship.pos;
   {
     const gfx::Camera& cam = scene->camera;
-    const double w = 0.5 * cam.viewW / cam.scale;
-    const double hgt = 0.5 * cam.viewH / cam.scale;
-    gear.view = {cam.center.x - w, cam.center.y - hgt, cam.center.x + w, cam.center.y + hgt};
+    gear.view =
+        game::viewAround(cam.center, 0.5 * cam.viewW / cam.scale, 0.5 * cam.viewH / cam.scale);
   }
   deliveredBefore = rescued;
 
