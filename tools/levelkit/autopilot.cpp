@@ -11,6 +11,7 @@
 #include "game/combat_internal.h"
 #include "game/crystals.h"
 #include "game/flight_booking.h"
+#include "game/flight_session.h"
 #include "game/flight_start.h"
 #include "game/flight_substep.h"
 #include "game/rescue.h"
@@ -708,6 +709,7 @@ class Pilot {
     }
     progress_ = *progress;
     sim_.site = &site;
+    booked_.reserve(64);
     sim_.spec = spec;
     sim_.level = site.level;
     game::startCombat(sim_.combat, sim_.gear, site, progress_, site.level);
@@ -724,13 +726,16 @@ class Pilot {
   }
   bool frame(unsigned bits);
   void book();
+  void thankTheLast();
 
   const game::Site& site_;
   double maxTime_;
   Autopilot autopilot_;
-  game::Progress progress_;  // a copy: consumables taken in flight stay here
+  game::Progress progress_;  // a copy, booked by the flight as the player's would be
   FlightResult result_;
   game::FlightSim sim_;
+  game::FlightSession session_{sim_, progress_};
+  game::SessionEvents booked_;
   game::FrameEvents events_;
   double time_ = 0.0;
   int frames_ = 0;
@@ -738,6 +743,13 @@ class Pilot {
 };
 
 void Pilot::book() {
+  // What the flight pays, by the rules the flight screen books with.
+  booked_.clear();
+  session_.bookTanks(events_, booked_);
+  session_.bookDeliveries(events_.rescue, booked_);
+  session_.bookCombat(events_.combat, booked_);
+  session_.thankAtBase(booked_);
+  // And what the report measures.
   const game::CombatEvents& cb = events_.combat;
   for (const auto& d : cb.downs) {
     ++result_.kills;
@@ -792,6 +804,9 @@ FlightResult Pilot::run() {
   sim_.ship =
       core::restingOnGround(spec, 0.5 * (site_.padX0 + site_.padX1), site_.padY, spec.fuelCapacity);
   sim_.ship.shield = game::startShield(spec, progress_);
+  // The emergency shields in store go along, as they do with the player's ship.
+  sim_.ship.emergencyShields =
+      site_.level >= 1 ? progress_.consumables[static_cast<int>(game::Consumable::Shield)] : 0;
   sim_.rescue.reset(site_);
   minFuel_ = sim_.ship.fuel;
   result_.maxShield = spec.maxShield;
@@ -826,7 +841,31 @@ FlightResult Pilot::run() {
   }
   result_.ok = true;
   result_.route.push_back(sim_.ship.pos);
-  return finish();
+  FlightResult out = finish();
+  session_.complete(time_, {}, 0);
+  thankTheLast();
+  out.booked = progress_;
+  return out;
+}
+
+void Pilot::thankTheLast() {
+  // The flight screen stays on a completed level for a few seconds, in which the astronauts
+  // still in the hatch step out and are thanked; the career is paid as the player is.
+  const auto inHatch = [&] {
+    return std::any_of(sim_.rescue.people.begin(), sim_.rescue.people.end(),
+                       [](const game::Stranded& s) {
+                         return s.state == game::StrandedState::Leaving && s.delay > 0;
+                       });
+  };
+  for (int frame = 0; frame < 360 && inHatch(); ++frame) {
+    events_.clear();
+    for (int k = 0; k < 2; ++k) {
+      game::flightSubStep(sim_, 0, game::kPlayerRules, events_, &progress_);
+    }
+    booked_.clear();
+    session_.bookCombat(events_.combat, booked_);
+    session_.thankAtBase(booked_);
+  }
 }
 
 }  // namespace
