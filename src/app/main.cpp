@@ -13,6 +13,7 @@
 #include "app/loop.h"
 #include "app/nav.h"
 #include "app/options.h"
+#include "app/start_box.h"
 #include "app/start_switches.h"
 #include "app/window_place.h"
 #include "game/level_cache.h"
@@ -42,12 +43,19 @@ void onTerminationSignal(int signal) {
   std::_Exit(128 + signal);
 }
 
+void onBrokenPipe(int) {}
+
 void installTerminationHandler() {
   struct sigaction sa {};
   sa.sa_handler = &onTerminationSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
+  // Standard output piped into a reader that has gone (into head, say) must not end the game
+  // before it saves: the write fails with EPIPE and the game goes on. A handler that does
+  // nothing rather than SIG_IGN, so that programs the game starts get the default back.
+  sa.sa_handler = &onBrokenPipe;
+  sigaction(SIGPIPE, &sa, nullptr);
 }
 
 void openStartScreen() {
@@ -67,7 +75,13 @@ void applyTestSwitches() {
   screens::readTestSwitches(screens::testSwitches(), std::getenv("TQDELVEWICK_SPAWN"),
                             std::getenv("TQDELVEWICK_FUEL"), std::getenv("TQDELVEWICK_AUTOWIN"));
   game::Progress& progress = *store::progress();
-  app::applyUnlockSwitch(std::getenv("TQDELVEWICK_UNLOCK"), progress);
+  const char* unlock = std::getenv("TQDELVEWICK_UNLOCK");
+  if (!app::applyUnlockSwitch(unlock, progress)) {
+    std::fprintf(stderr,
+                 "[schalter] TQDELVEWICK_UNLOCK=\"%s\" nicht verstanden (0 bis 3), Spielstand "
+                 "unveraendert\n",
+                 unlock);
+  }
   app::applyGearSwitch(std::getenv("TQDELVEWICK_GEAR"), progress);
 }
 
@@ -158,6 +172,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (const std::string line = app::notUnderstoodLine(options); !line.empty()) {
+    std::fputs(line.c_str(), stderr);
+  }
+
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   installTerminationHandler();
   platform::installCrashHandler();
@@ -172,8 +190,9 @@ int main(int argc, char** argv) {
     const char* title = i18n::T("instance.title");
     const char* body = i18n::T("instance.body");
     std::fprintf(stderr, "%s\n%s\n", title, body);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, body, nullptr);
-    return 1;
+    // A termination signal while the box is up ends the program and the box with it.
+    const int endedBy = g_terminate != 0 ? 0 : app::showStartBox(title, body);
+    return endedBy != 0 ? 128 + endedBy : 1;
   }
 
   if (options.fullscreen) store::settings()->fullscreen = true;

@@ -1,7 +1,10 @@
 // Command-line reading and the texts of --version and --help.
 #include "app/options.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -33,6 +36,33 @@ constexpr const char* kHelpLines =
     "  TQDELVEWICK_MUTE=1             kein Klanggeraet oeffnen\n"
     "  TQDELVEWICK_SHOW_DELAY_MS=N    Fenster erst nach N ms zeigen\n";
 
+constexpr int kLeastWidth = 640;
+constexpr int kLeastHeight = 400;
+
+// One int from *at on, as "%d" reads it (blanks and a sign allowed); false without digits or
+// for a number beyond an int, which sscanf would leave undefined.
+bool readInt(const char** at, int* out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(*at, &end, 10);
+  if (end == *at || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  *at = end;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+// "BxH" as the pattern "%dx%d" reads it; text after the height is not looked at.
+bool readSize(const char* s, int* w, int* h) {
+  const char* at = s;
+  if (!readInt(&at, w) || *at != 'x') return false;
+  ++at;
+  return readInt(&at, h);
+}
+
+std::string quoted(const std::string& s) {
+  return "\"" + s + "\"";
+}
+
 std::string versionLine() {
   char line[96];
   std::snprintf(line, sizeof line, "%s %s (Build %d)\n", platform::kProductTitle,
@@ -56,15 +86,37 @@ Options parseOptions(int argc, const char* const* argv) {
     }
     if (std::strcmp(a, "--fullscreen") == 0) {
       o.fullscreen = true;
-    } else if (std::strcmp(a, "--size") == 0 && i + 1 < argc) {
+    } else if (std::strcmp(a, "--size") == 0) {
+      if (i + 1 >= argc) {
+        o.notUnderstood.push_back(quoted(a) + " ohne BxH");
+        continue;
+      }
+      const char* value = argv[++i];
       int w = 0, h = 0;
-      if (std::sscanf(argv[++i], "%dx%d", &w, &h) == 2 && w >= 640 && h >= 400) {
+      if (!readSize(value, &w, &h)) {
+        o.notUnderstood.push_back(quoted(std::string("--size ") + value));
+      } else if (w < kLeastWidth || h < kLeastHeight) {
+        o.notUnderstood.push_back(quoted(std::string("--size ") + value) + " kleiner als 640x400");
+      } else {
         o.width = w;
         o.height = h;
       }
+    } else {
+      o.notUnderstood.push_back(quoted(a));
     }
   }
   return o;
+}
+
+std::string notUnderstoodLine(const Options& options) {
+  if (options.notUnderstood.empty()) return {};
+  std::string line = "[optionen] nicht verstanden: ";
+  for (size_t i = 0; i < options.notUnderstood.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += options.notUnderstood[i];
+  }
+  line += " — Aufruf: quorvale-delvewick [--fullscreen] [--size BxH] [--version] [--help]\n";
+  return line;
 }
 
 const std::string& versionText() {

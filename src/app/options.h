@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/product.h"
 
@@ -16,12 +17,19 @@ struct Options {
   bool fullscreen = false;
   int width = 0;  // both 0: no size requested
   int height = 0;
+  // What was read but not understood, each quoted as the player wrote it, with the reason
+  // where one helps ("\"--size 600x600\" kleiner als 640x400"); the game starts all the same.
+  std::vector<std::string> notUnderstood;
   bool sizeRequested() const { return width > 0 && height > 0; }
 };
 
 // Options act in order: --version and --help end the reading where they stand, a later valid
 // --size replaces an earlier one, and --size always consumes the argument after it.
 Options parseOptions(int argc, const char* const* argv);
+
+// The one line for standard error naming everything not understood, with the usage; empty
+// when all was understood.
+std::string notUnderstoodLine(const Options& options);
 
 // "Quorvale Delvewick 1.0.1 (Build 1088)\n"
 const std::string& versionText();

@@ -78,15 +78,20 @@ int showDelayFor(const char* value) {
   return ms > 0 ? static_cast<int>(std::min(ms, 3600000L)) : 0;
 }
 
-void applyUnlockSwitch(const char* value, game::Progress& progress) {
-  if (value == nullptr) return;
-  const long v = std::strtol(value, nullptr, 10);
-  progress.maxDifficulty = static_cast<int>(std::clamp<long>(v, 0, 3));
+bool applyUnlockSwitch(const char* value, game::Progress& progress) {
+  if (value == nullptr) return true;
+  char* end = nullptr;
+  const long v = std::strtol(value, &end, 10);
+  // The switch writes into the save: a word or a negative number would lock the player's
+  // open difficulties again, so it changes nothing.
+  if (end == value || v < 0) return false;
+  progress.maxDifficulty = static_cast<int>(std::min<long>(v, 3));
   // The active difficulty may not lie above the open ones: a saved file like that would load
   // its active track as the lower difficulty's and lose the lower one's own.
   if (progress.difficulty > progress.maxDifficulty) {
     game::switchDifficulty(progress, progress.maxDifficulty);
   }
+  return true;
 }
 
 void applyGearSwitch(const char* value, game::Progress& progress) {

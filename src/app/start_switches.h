@@ -30,8 +30,10 @@ inline constexpr const char* kStartScreenList =
 // "TQDELVEWICK_SHOW_DELAY_MS": milliseconds before the window is shown, 0 for at once.
 int showDelayFor(const char* value);
 
-// "TQDELVEWICK_UNLOCK": opens the difficulties up to the value, clamped to 0..3.
-void applyUnlockSwitch(const char* value, game::Progress& progress);
+// "TQDELVEWICK_UNLOCK": opens the difficulties up to the value (above 3 means 3). A value
+// without a leading number or a negative one changes nothing and gives false: the caller
+// says so.
+bool applyUnlockSwitch(const char* value, game::Progress& progress);
 // "TQDELVEWICK_GEAR": "all" or "manual" fits everything ("manual" without the two autopilots).
 void applyGearSwitch(const char* value, game::Progress& progress);
 

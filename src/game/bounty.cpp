@@ -2,6 +2,7 @@
 #include "game/bounty.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "game/equipment.h"
@@ -18,6 +19,13 @@ constexpr std::uint32_t kGoldPay = 0x90AD;
 
 std::uint32_t u(int v) {
   return static_cast<std::uint32_t>(v);
+}
+
+// A level number read from a damaged level text may be anywhere in an int; the figures made
+// from it saturate instead of wrapping.
+int saturated(double v) {
+  return static_cast<int>(
+      std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 }  // namespace
@@ -43,11 +51,11 @@ int thanksCoins(int credits) {
 }
 
 int shipLootLevel(int decade) {
-  return 10 * decade + 4 + static_cast<int>(std::floor(7.0 * bountyHash(u(decade), 0, kShipLoot)));
+  return saturated(10.0 * decade + 4.0 + std::floor(7.0 * bountyHash(u(decade), 0, kShipLoot)));
 }
 
 int shipLootGold(int level) {
-  return 2 * std::max(level, 0) + 80;
+  return saturated(2.0 * std::max(level, 0) + 80.0);
 }
 
 bool isGoldOre(int level, int decoIndex) {
@@ -56,8 +64,8 @@ bool isGoldOre(int level, int decoIndex) {
 
 int goldCredits(int level, int decoIndex, int minerStage) {
   const double r = bountyHash(u(level), u(decoIndex), kGoldPay);
-  return static_cast<int>(
-      std::lround((r + 0.6) * (0.6 * std::max(level, 0) + 15.0) * minerPayFactor(minerStage)));
+  return saturated(
+      std::round((r + 0.6) * (0.6 * std::max(level, 0) + 15.0) * minerPayFactor(minerStage)));
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "game/difficulty.h"
 #include "game/equipment.h"
@@ -34,8 +36,7 @@ int xpPerAstronaut(int level, int difficulty) {
 int bookDeliveries(Progress& progress, int level, int delivered) {
   if (level <= 0 || delivered <= 0) return 0;
   const int total = xpPerAstronaut(level, progress.difficulty) * delivered;
-  progress.xp += total;
-  progress.xpTotal += total;
+  bookXp(progress, total);
   return total;
 }
 
@@ -49,8 +50,7 @@ Completion bookCompletion(Progress& progress, const FlightRun& run, std::int64_t
   c.bonusXp =
       static_cast<int>(std::lround(levelBonus(run.level, run.shipsLost, run.fuelUsed, run.time) *
                                    difficultyParams(progress.difficulty).xpFactor));
-  progress.xp += c.bonusXp;
-  progress.xpTotal += c.bonusXp;
+  bookXp(progress, c.bonusXp);
 
   LevelRecord& r = progress.records[run.level];
   if (!r.done || r.time > run.time) {
@@ -59,7 +59,8 @@ Completion bookCompletion(Progress& progress, const FlightRun& run, std::int64_t
     r.fuel = run.fuelUsed;
     r.lost = run.shipsLost;
     r.rescued = run.rescued;
-    r.xp = c.bonusXp + run.rescueXp;
+    r.xp = static_cast<int>(std::min<std::int64_t>(saturatingAdd(c.bonusXp, run.rescueXp),
+                                                   std::numeric_limits<int>::max()));
     r.path = run.trail;
   }
   r.at = now;

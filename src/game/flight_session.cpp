@@ -10,6 +10,7 @@
 #include "game/equipment.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
+#include "game/progress.h"
 #include "game/rescue.h"
 
 namespace game {
@@ -32,16 +33,6 @@ constexpr double kCrateGainLift = 1.5;
 constexpr double kLootGainLift = 1.2;
 constexpr double kKillGainLift = 2.0;
 constexpr double kCargoGainLift = 3.0;
-
-void bookCredits(Progress& p, std::int64_t c) {
-  p.credits += c;
-  p.creditsTotal += c;
-}
-
-void bookXp(Progress& p, std::int64_t x) {
-  p.xp += x;
-  p.xpTotal += x;
-}
 
 void gainAt(SessionEvents& out, core::Vec2 pos, double lift, int value, GainKind kind) {
   out.gains.push_back({pos + core::Vec2{0, lift}, value, false, kind});

@@ -42,15 +42,78 @@ void markSpareShip(Site& s) {
   s.loot[best].kind = kSpareShipLoot;
 }
 
+// p lies inside this one closed outline (even-odd).
+bool insideOutline(const std::vector<core::Vec2>& pts, core::Vec2 p) {
+  bool in = false;
+  for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    const core::Vec2 a = pts[j];
+    const core::Vec2 b = pts[i];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) in = !in;
+  }
+  return in;
+}
+
+// The outlines of rock that hangs in the air, with everything inside them (their holes):
+// an island that lies in no other outline and has open air under its lowest point down to
+// other rock. The ground under the sky and its overhangs are never among them.
+std::vector<bool> hangingRock(const Site& s) {
+  const auto& loops = s.outlines;
+  const std::size_t n = loops.size();
+  if (s.terrain.polygons.size() != n) return std::vector<bool>(n, false);
+  const auto& boxes = s.terrain.polygons;  // one per outline, in the same order
+  const auto within = [&](std::size_t a, std::size_t b) {
+    if (a == b || loops[a].empty() || loops[b].size() < 3) return false;
+    const core::Vec2 p = loops[a].front();
+    const core::Polygon& box = boxes[b];
+    return p.x >= box.lo.x && p.x <= box.hi.x && p.y >= box.lo.y && p.y <= box.hi.y &&
+           insideOutline(loops[b], p);
+  };
+  std::vector<bool> island(n, false);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (loops[i].size() < 3) continue;
+    bool outermost = true;
+    for (std::size_t j = 0; j < n && outermost; ++j) outermost = !within(i, j);
+    if (!outermost) continue;
+    const core::Vec2 low = *std::min_element(loops[i].begin(), loops[i].end(),
+                                             [](core::Vec2 a, core::Vec2 b) { return a.y < b.y; });
+    // Just under the lowest point: a rock resting on the ground has rock there.
+    const core::Vec2 under{low.x, low.y - 0.05};
+    double g = 0.0;
+    island[i] = !s.terrain.inside(under) &&
+                s.terrain.groundBelow(under, under.y - s.terrain.lo.y + 1.0, &g, nullptr);
+  }
+  std::vector<bool> drop = island;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n && !drop[i]; ++j) drop[i] = island[j] && within(i, j);
+  return drop;
+}
+
+// Highest top surface of rock per metre from the left bound, 0 where there is none.
+std::vector<float> topsOf(const core::Terrain& t, double left, int n) {
+  std::vector<float> raw(n);
+  for (int i = 0; i < n; ++i) {
+    double gy = 0.0;
+    if (!t.groundBelow({left + i, 400.0}, 800.0, &gy, nullptr)) gy = 0.0;
+    raw[i] = static_cast<float>(gy);
+  }
+  return raw;
+}
+
 void buildProfiles(Site& s) {
   const int width = profileWidth(s.boundsLeft, s.boundsRight);
   const int n = std::max(2, width + 1);
 
-  std::vector<float> raw(n);
-  for (int i = 0; i < n; ++i) {
-    double gy = 0.0;
-    if (!s.terrain.groundBelow({s.boundsLeft + i, 400.0}, 800.0, &gy, nullptr)) gy = 0.0;
-    raw[i] = static_cast<float>(gy);
+  // Every rock counts for the flight ceiling; for light and shade only the ground does:
+  // an island in the sky would otherwise darken all the air under it.
+  const std::vector<float> all = topsOf(s.terrain, s.boundsLeft, n);
+  std::vector<float> raw = all;
+  const std::vector<bool> hanging = hangingRock(s);
+  if (std::find(hanging.begin(), hanging.end(), true) != hanging.end()) {
+    core::Terrain ground;
+    for (std::size_t i = 0; i < s.outlines.size(); ++i)
+      if (!hanging[i]) ground.polygons.push_back(core::Polygon{s.outlines[i], {}, {}});
+    ground.finish();
+    raw = topsOf(ground, s.boundsLeft, n);
   }
 
   s.surface.assign(n, 0.0f);
@@ -64,7 +127,7 @@ void buildProfiles(Site& s) {
   s.terrainTop = 0.0;
   if (width > 119) {
     float top = 0.0f;
-    for (int j = 60; j <= n - 61; ++j) top = std::max(top, raw[j]);
+    for (int j = 60; j <= n - 61; ++j) top = std::max(top, all[j]);
     s.terrainTop = top;
   }
 

@@ -39,7 +39,7 @@ struct Site {
   std::vector<core::LevelLoot> loot;
   double floorY = -14.0;  // 12 m below the lowest astronaut, at most -14
   double skyTop = 62.0;
-  double terrainTop = 20.0;    // highest ground away from the side margins
+  double terrainTop = 20.0;    // highest rock away from the side margins, islands too
   std::vector<float> surface;  // one sample per metre from boundsLeft
   std::vector<float> shade;    // never below surface
   std::array<int, 2> kind{0, 0};
@@ -47,7 +47,8 @@ struct Site {
   core::Vec2 outpost;
   int level = 0;  // 0 for the test field
 
-  // Smoothed ground height at x; 0 without a profile.
+  // Smoothed height of the topmost ground at x, rock hanging in the air left out;
+  // 0 without a profile.
   double surfaceAt(double x) const;
   // Shade line height at x; surfaceAt(x) without a shade profile.
   double shadeAt(double x) const;

@@ -2,6 +2,7 @@
 #include "game/progress.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace game {
 
@@ -49,6 +50,23 @@ void switchDifficulty(Progress& progress, int difficulty) {
     setActiveTrack(progress, Track{});
   }
   progress.difficulty = d;
+}
+
+std::int64_t saturatingAdd(std::int64_t counter, std::int64_t amount) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(counter, amount, &sum)) return sum;
+  return amount > 0 ? std::numeric_limits<std::int64_t>::max()
+                    : std::numeric_limits<std::int64_t>::min();
+}
+
+void bookXp(Progress& progress, std::int64_t xp) {
+  progress.xp = saturatingAdd(progress.xp, xp);
+  progress.xpTotal = saturatingAdd(progress.xpTotal, xp);
+}
+
+void bookCredits(Progress& progress, std::int64_t credits) {
+  progress.credits = saturatingAdd(progress.credits, credits);
+  progress.creditsTotal = saturatingAdd(progress.creditsTotal, credits);
 }
 
 }  // namespace game

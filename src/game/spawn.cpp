@@ -1,6 +1,7 @@
 // The spawn table: named places of a level and "at:x,y".
 #include "game/spawn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +70,15 @@ bool readAt(const std::string& name, core::Vec2* p) {
   return true;
 }
 
+// Within the side borders as keepInside holds them, between the floor and the ceiling: a
+// point far outside would leave the ship falling for ever where no world is drawn.
+core::Vec2 holdInLevel(const Site& site, core::Vec2 p) {
+  const double left = site.boundsLeft + 8.0;
+  const double right = std::max(left, site.boundsRight - 8.0);
+  const double ceiling = std::max(site.floorY, siteCeiling(site));
+  return {std::clamp(p.x, left, right), std::clamp(p.y, site.floorY, ceiling)};
+}
+
 }  // namespace
 
 bool clearSpot(const core::Terrain& terrain, core::Vec2 p) {
@@ -120,7 +130,7 @@ bool spawnShip(const std::string& name, const Site& site, const core::ShipSpec& 
   }
   if (startsWith(name, "at:")) {
     core::Vec2 p;
-    if (readAt(name, &p)) fly(p);
+    if (readAt(name, &p)) fly(holdInLevel(site, p));
     return true;
   }
   if (name == "gold") {

@@ -20,7 +20,8 @@ inline constexpr const char* kSpawnList =
 // condition holds ("deliver" also boards waiting astronauts of rescue). False when no
 // row applied and the name is not "base": the caller prints kSpawnList. Unreadable
 // "at:" numbers (also nan and inf) and a level without clear gold ore leave the ship on
-// the pad and still return true. The emergency shields are the caller's.
+// the pad and still return true; an "at:" point outside the level is held to its side
+// borders (8 m in), its floor and its ceiling. The emergency shields are the caller's.
 bool spawnShip(const std::string& name, const Site& site, const core::ShipSpec& spec,
                const Combat& combat, Rescue& rescue, core::ShipState& ship);
 

@@ -3,12 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/contour.h"
 
 namespace game {
 
 namespace {
+
+// The hills fade out over kFlatRamp from kFlatLeft and back in from kFlatRight: the ground is
+// exactly flat at 0 from kFlatLeft + kFlatRamp to kFlatRight, and the base pad stands on it.
+constexpr double kFlatLeft = -46.0;
+constexpr double kFlatRight = 30.0;
+constexpr double kFlatRamp = 8.0;
+constexpr double kOutlineTolerance = 0.02;
 
 double smoothStep(double t) {
   if (t < 0.0) return 0.0;
@@ -25,7 +33,7 @@ double groundHeight(double x) {
   const double h0 =
       0.55 * std::sin(0.11 * x) + 0.35 * std::sin(0.27 * x + 1.3) + 0.18 * std::sin(0.63 * x + 0.4);
   // No hills under the pad, and only a trace of them under the mesa and the mound.
-  const double flat = band(x, -46.0, 30.0, 8.0);
+  const double flat = band(x, kFlatLeft, kFlatRight, kFlatRamp);
   const double c1 = 0.85 * band(x, 66.0, 90.0, 4.0);
   const double c2 = 0.85 * band(x, -97.0, -62.0, 4.0);
   const double hills = h0 * (1.0 - flat) * (1.0 - c1) * (1.0 - c2);
@@ -46,6 +54,30 @@ double groundHeight(double x) {
 // The slab's centre height is also the pillar's top.
 constexpr double kSlabY = 22.0;
 
+// The simplified outline may lean its one long segment over the flat stretch by up to the
+// tolerance, leaving the pad's rock millimetres under the pad: a ship set down resting on the
+// pad would hang in the air and touch down at the start. The ends of the flat stretch go back
+// into every segment that spans them near height 0, so the rock under the pad is exactly flat.
+void keepFlatStretch(std::vector<core::Vec2>& outline) {
+  const double ends[] = {kFlatLeft + kFlatRamp, kFlatRight};
+  std::vector<core::Vec2> kept;
+  kept.reserve(outline.size() + 2);
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const core::Vec2 a = outline[i];
+    const core::Vec2 b = outline[(i + 1) % outline.size()];
+    kept.push_back(a);
+    // In the direction of the segment, so the two ends go in in order.
+    const bool rightward = b.x > a.x;
+    for (int k = 0; k < 2; ++k) {
+      const double x = ends[rightward ? k : 1 - k];
+      if (!(std::min(a.x, b.x) < x && x < std::max(a.x, b.x))) continue;
+      const double y = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+      if (std::abs(y) <= kOutlineTolerance) kept.push_back({x, 0.0});
+    }
+  }
+  outline.swap(kept);
+}
+
 Site build() {
   Site s;
   s.body = core::kWorlds[0];
@@ -59,7 +91,8 @@ Site build() {
   // floorY, skyTop and terrainTop keep the values of a fresh site.
 
   const core::Grid grid = core::makeGrid(-200.0, -80.0, 530.0, 175.0, 0.5, testFieldValue);
-  s.outlines = core::contours(grid, 0.02);
+  s.outlines = core::contours(grid, kOutlineTolerance);
+  for (std::vector<core::Vec2>& outline : s.outlines) keepFlatStretch(outline);
   buildTerrain(s);
 
   // Mesa, pit, slab top, mound.

@@ -155,17 +155,22 @@ void gpuShadeBand(const std::vector<double>& xs, const std::vector<double>& ya,
   static std::vector<int> indices;
   verts.resize(3 * n);
   indices.resize(12 * (n - 1));
-  auto vertex = [&](double x, double y, Uint8 alphaByteOf) {
-    // Column edges on whole pixels: the software renderer leaves a gap of
-    // light where two triangles meet between pixels.
-    return SDL_Vertex{{static_cast<float>(std::round(x * scale)), static_cast<float>(y) * scale},
+  // Corners on whole pixels: the software renderer leaves a gap of light where two
+  // triangles meet between pixels, and drops the last row of a triangle whose top lies
+  // between pixels (that row would be the bottom of the view, left undarkened).
+  auto vertex = [&](double x, double deviceY, Uint8 alphaByteOf) {
+    return SDL_Vertex{{static_cast<float>(std::round(x * scale)), static_cast<float>(deviceY)},
                       {cr, cg, cb, alphaByteOf},
                       {0, 0}};
   };
+  // The floor goes on to the next whole pixel: a last row only partly in the view is shaded too.
+  const double floorY = std::ceil(yFloor * scale);
   for (size_t i = 0; i < n; ++i) {
-    verts[3 * i] = vertex(xs[i], ya[i], 0);
-    verts[3 * i + 1] = vertex(xs[i], std::max(ya[i], yb[i]), a);
-    verts[3 * i + 2] = vertex(xs[i], std::max(yb[i], yFloor), a);
+    const double top = std::round(ya[i] * scale);
+    const double full = std::round(std::max(ya[i], yb[i]) * scale);
+    verts[3 * i] = vertex(xs[i], top, 0);
+    verts[3 * i + 1] = vertex(xs[i], full, a);
+    verts[3 * i + 2] = vertex(xs[i], std::max(std::round(yb[i] * scale), floorY), a);
   }
   for (size_t i = 0; i + 1 < n; ++i) {
     const int k = static_cast<int>(3 * i);

@@ -102,9 +102,10 @@ bool setReportPath(const char* folder) {
 
 void installCrashHandler() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  // A runtime folder too deep for the path falls back to the data folder; when
+  // A relative runtime folder is invalid by the base-directory rules (it would follow the
+  // working folder), and one too deep for the path falls back to the data folder too; when
   // neither fits, there is no report.
-  if (runtime == nullptr || runtime[0] == '\0' || !setReportPath(runtime)) {
+  if (runtime == nullptr || !paths::isAbsolute(runtime) || !setReportPath(runtime)) {
     setReportPath(paths::dataDir().c_str());
   }
   const int len = std::snprintf(g_header, sizeof g_header, "%s %s (Build %d)\n%s\n", kTitle,

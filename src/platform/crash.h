@@ -2,7 +2,7 @@
 #pragma once
 
 // A short plain-text report left behind when the program dies of a fatal
-// signal, in XDG_RUNTIME_DIR (else, or when that path is too long, the data
+// signal, in XDG_RUNTIME_DIR (else, when it is relative or that path is too long, the data
 // folder) as "tqQuorvaleDelvewick_crash.txt".
 namespace platform {
 

@@ -1,6 +1,7 @@
 // File helpers for every service: read, write, sync, rename, folders.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,24 @@ bool writeFile(const std::string& path, const std::string& data);
 bool replaceAtomic(const std::string& from, const std::string& to);
 // Flushes the file's contents to the disk.
 bool syncFile(const std::string& path);
+
+// What readRegularFile found.
+enum class ReadResult { Read, Missing, NotAFile, TooLarge, Failed };
+// Reads a regular file of at most maxBytes into *out, through links, and opens nothing else: a
+// FIFO would block the reader and a device might never end. NotAFile: a folder, FIFO, socket,
+// device or a link that leads nowhere. Failed: it is a file but cannot be opened or read (no
+// permission, an I/O error). *out holds the file only for Read.
+ReadResult readRegularFile(const std::string& path, std::size_t maxBytes, std::string* out);
+
+// What writeNewFile did.
+enum class WriteResult { Written, Exists, Failed };
+// Creates path as a new file (never through a link, never over anything that stands there:
+// Exists, and that is left untouched), writes data and flushes it to the disk. Failed when a
+// byte did not get written or the flush reports that data may be lost; a file system that
+// cannot flush at all is no failure. A file that was made but not written whole is removed.
+WriteResult writeNewFile(const std::string& path, const std::string& data);
+// Flushes a folder's entries to the disk, so that a rename into it survives a power cut.
+bool syncDir(const std::string& path);
 
 // Creates path with all missing parents; true when it is a folder afterwards.
 bool ensureDir(const std::string& path);

@@ -6,7 +6,7 @@
 
 namespace i18n_data {
 
-inline constexpr int kKeyCount = 156;
+inline constexpr int kKeyCount = 160;
 inline constexpr int kLangCount = 44;
 
 // One language of the settings list: code, its own name, writing direction and its texts.

@@ -24,10 +24,12 @@ std::string homeOrDot() {
   return home.empty() ? std::string(".") : home;
 }
 
-// XDG rule shared by the data and the cache folder.
+// XDG rule shared by the data and the cache folder. The base-directory rules hold a relative
+// value invalid: it would follow the working folder, so the home rule takes over.
 std::string userDir(const char* xdgVar, const char* homeSuffix) {
   const std::string xdg = envOr(xdgVar);
-  std::string dir = !xdg.empty() ? xdg + "/" + kFolderName : homeOrDot() + homeSuffix + kFolderName;
+  std::string dir =
+      isAbsolute(xdg) ? xdg + "/" + kFolderName : homeOrDot() + homeSuffix + kFolderName;
   platform::fs::ensureDir(dir);
   return dir;
 }
@@ -94,6 +96,10 @@ std::string asset(const std::string& rel) {
 
 bool ensureDir(const std::string& path) {
   return platform::fs::ensureDir(path);
+}
+
+bool isAbsolute(const std::string& path) {
+  return !path.empty() && path[0] == '/';
 }
 
 void prepareFontconfig() {}

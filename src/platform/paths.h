@@ -21,6 +21,9 @@ const std::string& assetDir();
 // assetDir() + "/" + rel.
 std::string asset(const std::string& rel);
 bool ensureDir(const std::string& path);
+// True for a path that begins with "/"; an XDG variable holding anything else counts as
+// unset.
+bool isAbsolute(const std::string& path);
 // Start-up hook for the font set-up; nothing to do on this platform.
 void prepareFontconfig();
 

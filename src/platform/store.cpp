@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/fs.h"
 #include "platform/paths.h"
@@ -20,14 +21,20 @@ namespace {
 
 game::Settings g_settings;
 game::Progress g_progress;
-// Saves whose file could neither be read (or unsealed) nor set aside: writing over
-// them would destroy the player's only copy, so those targets are left alone for the run.
+// Saves that could neither be read (or unsealed) nor set aside: writing over them would
+// destroy the player's only copy, so those targets are left alone for the run.
 std::set<std::string> g_untouchable;
+std::vector<Notice> g_notices;
+// Saves whose last write failed and whose notice has been given: a folder that stays read-only
+// is told once, not after every purchase.
+std::set<std::string> g_failing;
 
-// Set-aside files are never replaced: two builds with different save keys would
-// otherwise take turns setting each other's save aside until the real one is gone.
-// Past this many numbered names the file stays where it is, untouched.
+// Set-aside files are never replaced: two builds with different save keys would otherwise
+// take turns setting each other's save aside until the real one is gone. Past this many
+// numbered names the file stays where it is, untouched.
 constexpr int kMaxSetAside = 999;
+// Names the new copy may take: ".neu", then ".neu.1" and on.
+constexpr int kTemporaryNames = 10;
 
 bool missing(const std::string& path) {
   struct stat st;
@@ -62,31 +69,30 @@ std::string moveAside(const std::string& path) {
   return {};
 }
 
-// A file that could not be moved aside may be the player's only copy: the next
-// save must not write over it, so it is left alone for the rest of the run.
+void tell(NoticeKind kind, const std::string& path) {
+  g_notices.push_back(Notice{kind, path});
+}
+
+// A save that is there but cannot be read may be the player's only copy: the next save must
+// not write over it, so it is left alone for the rest of the run.
+void leaveAlone(const std::string& path) {
+  g_untouchable.insert(path);
+  tell(NoticeKind::LeftAlone, path);
+}
+
 void setAside(const std::string& path) {
   const std::string suffix = moveAside(path);
   if (suffix.empty()) {
-    g_untouchable.insert(path);
+    leaveAlone(path);
     std::fprintf(stderr,
                  "[store] %s war nicht lesbar \u2014 konnte nicht beiseitegelegt werden, "
                  "bleibt unver\u00e4ndert\n",
                  path.c_str());
     return;
   }
+  tell(NoticeKind::SetAside, path + suffix);
   std::fprintf(stderr, "[store] %s war nicht lesbar \u2014 als %s beiseitegelegt\n", path.c_str(),
                suffix.c_str());
-}
-
-// Flushes the new copy to the disk. A flush that reports a write error means the
-// copy may not be on the disk and must not replace the old file; a file system
-// that cannot flush at all (or a copy that cannot be reopened) is no such error.
-bool syncReportsWriteError(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const int err = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return err == EIO || err == ENOSPC || err == EDQUOT;
 }
 
 std::string readSealed(const std::string& path) {
@@ -95,9 +101,16 @@ std::string readSealed(const std::string& path) {
     case FileState::Unsealed:
       return plain;
     case FileState::Unreadable:
-      // A file that is there but cannot be read (an I/O error, a folder in its
-      // place) may still hold the player's progress, as may one sealed with
-      // another key: both are kept out of the way of the next save.
+      // Only a file that was read and did not unseal is a damaged one; this one may be whole
+      // behind wrong permissions or a passing disk fault.
+      leaveAlone(path);
+      std::fprintf(stderr,
+                   "[store] konnte %s nicht lesen \u2014 bleibt unver\u00e4ndert und wird nicht "
+                   "\u00fcberschrieben\n",
+                   path.c_str());
+      break;
+    case FileState::NotAFile:
+    case FileState::TooLarge:
     case FileState::NotSealed:
       setAside(path);
       break;
@@ -109,8 +122,55 @@ std::string readSealed(const std::string& path) {
 }
 
 void writeSealed(const std::string& path, const std::string& text) {
-  const bool ok = g_untouchable.count(path) == 0 && writeSealedFile(path, text);
-  if (!ok) std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
+  if (g_untouchable.count(path) == 0 && writeSealedFile(path, text)) {
+    g_failing.erase(path);
+    std::erase_if(g_notices, [&path](const Notice& n) {
+      return n.kind == NoticeKind::SaveFailed && n.path == path;
+    });
+    return;
+  }
+  std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
+  if (g_failing.insert(path).second) tell(NoticeKind::SaveFailed, path);
+}
+
+// Clears what an earlier save left at a temporary name when it was cut off: a file, or an
+// empty folder. Anything else there (a folder with contents, a link, a FIFO) is not the
+// store's to remove.
+bool clearStale(const std::string& temp) {
+  struct stat st;
+  if (::lstat(temp.c_str(), &st) != 0) return errno == ENOENT;
+  int rc = -1;
+  if (S_ISREG(st.st_mode)) rc = ::unlink(temp.c_str());
+  if (S_ISDIR(st.st_mode)) rc = ::rmdir(temp.c_str());
+  if (rc != 0) return false;
+  std::fprintf(stderr, "[store] alte Zwischenkopie %s entfernt\n", temp.c_str());
+  return true;
+}
+
+// Writes the new copy of path under a temporary name of its own and gives that name, or an
+// empty string when no copy could be written whole.
+std::string writeTemporary(const std::string& path, const std::string& sealed) {
+  namespace fs = platform::fs;
+  for (int n = 0; n < kTemporaryNames; ++n) {
+    const std::string temp = path + (n == 0 ? std::string(".neu") : ".neu." + std::to_string(n));
+    fs::WriteResult r = fs::writeNewFile(temp, sealed);
+    if (r == fs::WriteResult::Exists && clearStale(temp)) r = fs::writeNewFile(temp, sealed);
+    if (r == fs::WriteResult::Failed) return {};
+    if (r == fs::WriteResult::Written) {
+      if (n > 0) {
+        std::fprintf(stderr, "[store] %s.neu ist belegt \u2014 neue Kopie als %s\n", path.c_str(),
+                     temp.c_str());
+      }
+      return temp;
+    }
+  }
+  return {};
+}
+
+std::string folderOf(const std::string& path) {
+  const size_t sep = path.find_last_of('/');
+  if (sep == std::string::npos) return ".";
+  return sep == 0 ? "/" : path.substr(0, sep);
 }
 
 }  // namespace
@@ -120,6 +180,9 @@ game::Settings* settings() {
 }
 game::Progress* progress() {
   return &g_progress;
+}
+std::vector<Notice>* notices() {
+  return &g_notices;
 }
 
 void init() {
@@ -138,8 +201,17 @@ void saveProgress() {
 FileState readSealedFile(const std::string& path, std::string* text) {
   text->clear();
   std::string data;
-  if (!platform::fs::readFile(path, &data)) {
-    return missing(path) ? FileState::Missing : FileState::Unreadable;
+  switch (platform::fs::readRegularFile(path, kMaxSaveBytes, &data)) {
+    case platform::fs::ReadResult::Missing:
+      return FileState::Missing;
+    case platform::fs::ReadResult::NotAFile:
+      return FileState::NotAFile;
+    case platform::fs::ReadResult::TooLarge:
+      return FileState::TooLarge;
+    case platform::fs::ReadResult::Failed:
+      return FileState::Unreadable;
+    case platform::fs::ReadResult::Read:
+      break;
   }
   if (data.empty()) return FileState::Empty;
   return platform::saveDecrypt(data, text) == platform::kUnsealed ? FileState::Unsealed
@@ -150,10 +222,17 @@ bool writeSealedFile(const std::string& path, const std::string& text) {
   const std::string sealed = platform::saveEncrypt(text);
   // An empty result means no nonce could be made: write nothing at all.
   if (sealed.empty()) return false;
-  const std::string temp = path + ".neu";
-  if (!platform::fs::writeFile(temp, sealed)) return false;
-  if (syncReportsWriteError(temp)) return false;
-  return platform::fs::replaceAtomic(temp, path);
+  const std::string temp = writeTemporary(path, sealed);
+  if (temp.empty()) return false;
+  // A path that is a symbolic link is read through the link, but this rename replaces the link
+  // itself with the new file: the file it pointed to keeps the last save it held.
+  if (!platform::fs::replaceAtomic(temp, path)) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The new save is in place either way; the folder's flush keeps it there over a power cut.
+  platform::fs::syncDir(folderOf(path));
+  return true;
 }
 
 }  // namespace store

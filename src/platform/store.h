@@ -1,7 +1,9 @@
 // The sealed settings and progress files of the data folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "game/records.h"
 #include "platform/progress_text.h"
@@ -15,20 +17,35 @@ namespace store {
 game::Settings* settings();
 game::Progress* progress();
 
-// Loads the progress, then the settings. A missing or empty file means a fresh
-// record; a file that cannot be read or unsealed is set aside as ".manipuliert", or
-// under the first free ".manipuliert.N" when that name is taken. One that cannot be
-// set aside is never written over during the run.
+// Loads the progress, then the settings. A missing or empty file means a fresh record. A file
+// that does not unseal, or that is no regular file or larger than kMaxSaveBytes, is set aside
+// as ".manipuliert", or under the first free ".manipuliert.N" when that name is taken; one that
+// cannot be set aside, and a file that is there but cannot be read (no permission, an I/O
+// error), stays as it is and is never written over during the run.
 void init();
 // Seal and write the record: a new copy beside the old file, then one rename.
 void saveSettings();
 void saveProgress();
 
+// Saves are about a kilobyte; nothing larger than this is read.
+constexpr std::size_t kMaxSaveBytes = std::size_t{16} << 20;
+
+// What the player is to be told on screen about the saves.
+enum class NoticeKind { SaveFailed, SetAside, LeftAlone };
+struct Notice {
+  NoticeKind kind;
+  std::string path;     // the save that failed or was left alone, or where it was set aside
+  double shownFor = 0;  // seconds on screen so far; the screens drop it once it has been seen
+};
+// The notices not seen yet, oldest first. A failed save is told once until a save of the same
+// file succeeds, which also takes back its notice if it is still waiting.
+std::vector<Notice>* notices();
+
 // One sealed file as it stands on disk, looked at without changing anything.
-enum class FileState { Unsealed, Missing, Empty, Unreadable, NotSealed };
-// Reads and unseals path. Only a name with nothing behind it is Missing; a
-// folder, a socket or a dangling link in its place is Unreadable. *text holds
-// the plain text only for Unsealed.
+enum class FileState { Unsealed, Missing, Empty, Unreadable, NotAFile, TooLarge, NotSealed };
+// Reads and unseals path. Only a name with nothing behind it is Missing; a folder, a FIFO, a
+// socket, a device or a dangling link in its place is NotAFile; a file that cannot be opened or
+// read is Unreadable. *text holds the plain text only for Unsealed.
 FileState readSealedFile(const std::string& path, std::string* text);
 // Seals text into a new copy beside path, syncs it and renames it over path.
 // False when path was left as it was: also when the sync reports a write error.

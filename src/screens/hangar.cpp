@@ -19,6 +19,7 @@
 #include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/factory.h"
+#include "screens/save_notice.h"
 
 namespace screens {
 
@@ -182,8 +183,10 @@ void Hangar::drawStatus(app::Ctx& ctx, const gfx::Rect& L, double missing, doubl
   if (ui::button(ctx, focus, {xL, y, xR - xL, 44 * s}, repair.label, repair.style, {},
                  repair.enabled)) {
     // Too few XP repair as many points as there are XP; the price is the rounded-up spend.
+    // The repair starts from the shown damage: stored damage beyond the ship's maximum (left by
+    // a harder difficulty's smaller shield) is not there to pay for.
     const double spent = std::min(static_cast<double>(p.xp), missing);
-    p.shieldMissing = std::max(0.0, p.shieldMissing - spent);
+    p.shieldMissing = std::max(0.0, missing - spent);
     p.xp -= static_cast<std::int64_t>(std::ceil(spent));
     store::saveProgress();
     audio::hatch();
@@ -253,6 +256,9 @@ void Hangar::update(app::Ctx& ctx) {
     nav::root(nav::Id::Menu, 0);
   }
   ui::end(focus);
+  // Below the status panel, left of the buttons.
+  const double noticeW = W - 608 * s;
+  drawSaveNotices(ctx, 24 * s + noticeW / 2, H - 18 * s, noticeW);
 }
 
 std::unique_ptr<app::Screen> makeHangar(int level) {

@@ -3,8 +3,8 @@
 #include "screens/levels.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "app/nav.h"
@@ -36,12 +36,14 @@ void checkMark(cairo_t* cr, double x, double y, double k) {
 }  // namespace
 
 std::string gravityText(double gravity) {
-  // Formatted by hand so that the C library's locale cannot put its own separator in.
-  const long hundredths = std::lround(std::fabs(gravity) * 100);
+  // Two decimals rounded as "%.2f" rounds the stored value; std::to_chars leaves the C
+  // library's locale out, so the language alone chooses the separator.
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%s%ld%c%02ld m/s²", gravity < 0 ? "-" : "", hundredths / 100,
-                i18n::decimalSeparator(), hundredths % 100);
-  return buf;
+  const std::to_chars_result res =
+      std::to_chars(buf, buf + sizeof buf, gravity, std::chars_format::fixed, 2);
+  std::string text(buf, res.ptr);
+  std::replace(text.begin(), text.end(), '.', i18n::decimalSeparator());
+  return text + " m/s²";
 }
 
 void Levels::update(app::Ctx& ctx) {

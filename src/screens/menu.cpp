@@ -14,6 +14,7 @@
 #include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/factory.h"
+#include "screens/save_notice.h"
 
 namespace screens {
 
@@ -103,6 +104,9 @@ class Menu : public app::Screen {
                   platform::kProductBuild);
     gfx::drawText(ctx.cr, ctx.width / 2, ctx.height - 30 * s, footer,
                   ui::textStyle(std::round(12 * s), false, 0x9aa6bd, 0, 1));
+    // Right of the button column, so that a few notices at once never cover a button.
+    const double noticeW = ctx.width - 484 * s;
+    drawSaveNotices(ctx, 460 * s + noticeW / 2, ctx.height - 42 * s, noticeW);
   }
 
  private:

@@ -366,9 +366,12 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
       game::switchDifficulty(pr, chosen);
       store::saveProgress();
     }
+    // Over a paused flight every button is off, and the note says why.
+    const char* note = overFlight_            ? "difficulty.in_flight"
+                       : pr.maxDifficulty > 2 ? "difficulty.all_open"
+                                              : "difficulty.locked";
     // Long translations take a second line in the card rather than shrinking out of reading.
-    ui::noteText(ctx.cr, c.x, c.y + R + 8 * s, 17 * s,
-                 T(pr.maxDifficulty > 2 ? "difficulty.all_open" : "difficulty.locked"),
+    ui::noteText(ctx.cr, c.x, c.y + R + 8 * s, 17 * s, T(note),
                  ui::textStyle(px(13, s), false, 0x9AA6BD, c.w));
   }
 

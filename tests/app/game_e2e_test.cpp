@@ -2,10 +2,14 @@
 // termination and crash signals, and the statistics line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "game_process.h"
+#include "x_windows.h"
 
 namespace {
 
@@ -135,6 +139,120 @@ TEST(GameProgram, SecondCopyIsRefusedWhileTheFirstRuns) {
   first.signal(SIGTERM);
   ASSERT_TRUE(first.waitExit());
   EXPECT_EQ(first.exitCode(), 0);
+}
+
+// The processes whose parent is pid, and theirs, in the order found; zombies count as gone.
+std::vector<pid_t> livingDescendants(pid_t pid) {
+  std::vector<std::pair<pid_t, pid_t>> parentOf;  // (pid, ppid) of every living process
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = qdtest::readFile(entry.path().string() + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 4 >= stat.size()) continue;
+    char state = stat[close + 2];
+    const pid_t ppid = static_cast<pid_t>(std::atoi(stat.c_str() + close + 4));
+    if (state != 'Z' && state != 'X') parentOf.push_back({std::stoi(name), ppid});
+  }
+  std::vector<pid_t> found = {pid};
+  for (size_t i = 0; i < found.size(); ++i) {
+    for (const auto& [p, pp] : parentOf) {
+      if (pp == found[i]) found.push_back(p);
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+bool gone(pid_t pid) {
+  const std::string stat = qdtest::readFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return stat.empty() || close == std::string::npos || stat[close + 2] == 'Z';
+}
+
+TEST(GameProgram, TerminationSignalEndsTheRefusalBoxAndItsHelpers) {
+  NEED_DISPLAY();
+  GameHome home;
+  GameRun first(home, {}, {{"TQDELVEWICK_STATS", "1"}}, "first");
+  ASSERT_TRUE(first.waitErr(kFirstFrame)) << first.err();
+
+  // With the display the box stays up until it is clicked away.
+  qdtest::XWindows screen;
+  if (!screen.open()) GTEST_SKIP() << "no Xlib to see the box";
+  const std::string title = "Quorvale Delvewick is already running";
+  ASSERT_FALSE(screen.titled(title));
+  GameRun second(home, {}, {}, "second");
+  ASSERT_TRUE(qdtest::waitFor([&] { return screen.titled(title) || !second.alive(); }, 20));
+  ASSERT_TRUE(second.alive()) << second.err();
+  const std::vector<pid_t> box = livingDescendants(second.pid());
+  EXPECT_FALSE(box.empty()) << "the box is shown by a process of its own";
+
+  second.signal(SIGTERM);
+  ASSERT_TRUE(second.waitExit(3)) << "the first SIGTERM ends the refused copy";
+  EXPECT_EQ(second.exitCode(), 128 + SIGTERM);
+  for (pid_t p : box) {
+    EXPECT_TRUE(qdtest::waitFor([&] { return gone(p); }, 3)) << "box process " << p << " left";
+  }
+  EXPECT_TRUE(qdtest::waitFor([&] { return !screen.titled(title); }, 3)) << "box still on screen";
+  EXPECT_EQ(second.out(), "");
+
+  EXPECT_TRUE(first.alive());
+  first.signal(SIGTERM);
+  ASSERT_TRUE(first.waitExit());
+  EXPECT_EQ(first.exitCode(), 0);
+}
+
+// A broken standard output, options it does not understand and an unlock switch that would
+// lock difficulties again: the game says what it passes over, runs, and saves at the end.
+TEST(GameProgram, StartsThroughBadInputAndSavesAtTheEnd) {
+  NEED_DISPLAY();
+  GameHome home;
+  game::Progress saved;
+  saved.maxDifficulty = 2;
+  std::filesystem::create_directories(home.dataDir());
+  ASSERT_TRUE(store::writeSealedFile(home.progressFile(), store::encodeProgress(saved)));
+
+  GameRun run(home, {"--bogus", "--size", "639x400"},
+              {{"TQDELVEWICK_STATS", "1"}, {"TQDELVEWICK_UNLOCK", "-3"}}, "run",
+              qdtest::Stdout::ClosedPipe);
+  // The "[video]" lines before the first frame went into the closed pipe.
+  ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
+  const std::string err = run.err();
+  EXPECT_NE(err.find("[optionen] nicht verstanden: \"--bogus\", \"--size 639x400\" kleiner "
+                     "als 640x400 — Aufruf: quorvale-delvewick [--fullscreen] [--size BxH] "
+                     "[--version] [--help]\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("[schalter] TQDELVEWICK_UNLOCK=\"-3\" nicht verstanden"), std::string::npos)
+      << err;
+
+  run.signal(SIGTERM);
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.exitCode(), 0) << "signal " << run.termSignal();
+  game::Progress progress;
+  ASSERT_TRUE(qdtest::readProgressFile(home.progressFile(), &progress));
+  EXPECT_EQ(progress.maxDifficulty, 2) << "the open difficulties stay open";
+  EXPECT_TRUE(sealed(home.settingsFile()));
+}
+
+// A folder under the lock file's name leaves the lock to the data folder itself: the second
+// copy is refused all the same, and the first runs guarded, so it says nothing about it.
+TEST(GameProgram, SecondCopyIsRefusedWithAFolderForTheLockFile) {
+  NEED_DISPLAY();
+  GameHome home;
+  std::filesystem::create_directories(home.dataDir() + "/.lock");
+  GameRun first(home, {}, {{"TQDELVEWICK_STATS", "1"}}, "first");
+  ASSERT_TRUE(first.waitErr(kFirstFrame)) << first.err();
+  GameRun second(home, {}, {{"DISPLAY", ""}}, "second");
+  ASSERT_TRUE(second.waitExit());
+  EXPECT_EQ(second.exitCode(), 1) << second.err();
+  EXPECT_EQ(second.err().rfind("Quorvale Delvewick is already running\n", 0), 0u) << second.err();
+  EXPECT_TRUE(first.alive());
+  first.signal(SIGTERM);
+  ASSERT_TRUE(first.waitExit());
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_EQ(first.err().find("[sperre]"), std::string::npos) << first.err();
+  EXPECT_TRUE(std::filesystem::is_directory(home.dataDir() + "/.lock"));
 }
 
 TEST(GameProgram, OneInterruptSavesAndExitsZero) {

@@ -107,13 +107,18 @@ inline std::string gameProgram() {
   return std::string(QD_BIN_DIR) + "/quorvale-delvewick";
 }
 
+// Where a run's standard output goes: a file out() reads, or a pipe whose reader has gone
+// before the game writes its first line.
+enum class Stdout { File, ClosedPipe };
+
 // One running copy of the game.
 class GameRun {
  public:
   // env: variables set on top of the test's environment (an empty value unsets the variable).
   // Switches and language settings the test itself inherited are always removed first.
   GameRun(const GameHome& home, const std::vector<std::string>& args,
-          const std::map<std::string, std::string>& env = {}, const std::string& tag = "run")
+          const std::map<std::string, std::string>& env = {}, const std::string& tag = "run",
+          Stdout stdoutTo = Stdout::File)
       : out_(home.root() + "/" + tag + ".out"), err_(home.root() + "/" + tag + ".err") {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -159,13 +164,23 @@ class GameRun {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int pipeEnds[2] = {-1, -1};
+    if (stdoutTo == Stdout::ClosedPipe && ::pipe2(pipeEnds, O_CLOEXEC) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     started_ = Clock::now();
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
       pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    // Both ends close here (the child has only its duplicate): the reader is gone.
+    for (int fd : pipeEnds) {
+      if (fd >= 0) ::close(fd);
+    }
   }
 
   ~GameRun() {

@@ -55,6 +55,47 @@ TEST(Options, VersionAndHelpActWhereTheyStand) {
   EXPECT_EQ(parse({"--help", "--version"}).action, app::Options::Action::Help);
   EXPECT_EQ(parse({"--version", "--help"}).action, app::Options::Action::Version);
   EXPECT_TRUE(parse({"--bogus", "--fullscreen"}).fullscreen);
+  // What comes after --version is not read, so it is not complained about either.
+  EXPECT_TRUE(parse({"--version", "--bogus"}).notUnderstood.empty());
+}
+
+TEST(Options, WhatIsNotUnderstoodIsNamed) {
+  const struct {
+    std::vector<const char*> args;
+    std::vector<std::string> named;
+    int w = 0;
+  } cases[] = {
+      {{}, {}},
+      {{"--fullscreen", "--size", "800x600"}, {}, 800},
+      {{"--bogus"}, {"\"--bogus\""}},
+      {{"level5"}, {"\"level5\""}},
+      {{""}, {"\"\""}},
+      {{"-f"}, {"\"-f\""}},
+      {{"--size", "abc"}, {"\"--size abc\""}},
+      {{"--size", "800"}, {"\"--size 800\""}},
+      {{"--size", "800X600"}, {"\"--size 800X600\""}},
+      {{"--size", "99999999999x600"}, {"\"--size 99999999999x600\""}},
+      {{"--size", "639x400"}, {"\"--size 639x400\" kleiner als 640x400"}},
+      {{"--size", "-800x-600"}, {"\"--size -800x-600\" kleiner als 640x400"}},
+      {{"--size"}, {"\"--size\" ohne BxH"}},
+      {{"--size", "--fullscreen"}, {"\"--size --fullscreen\""}},
+      // Each in order; a valid size among them still counts.
+      {{"--x", "--size", "1024x768", "--size", "1x1", "y"},
+       {"\"--x\"", "\"--size 1x1\" kleiner als 640x400", "\"y\""},
+       1024},
+  };
+  for (const auto& c : cases) {
+    const app::Options o = parse(c.args);
+    const std::string first = c.args.empty() ? "(none)" : c.args.front();
+    EXPECT_EQ(o.notUnderstood, c.named) << first;
+    EXPECT_EQ(o.width, c.w) << first;
+    EXPECT_EQ(o.action, app::Options::Action::Run) << first;
+    EXPECT_EQ(app::notUnderstoodLine(o).empty(), c.named.empty()) << first;
+  }
+  // One line naming all of it, with the usage.
+  EXPECT_EQ(app::notUnderstoodLine(parse({"--bogus", "--size", "abc"})),
+            "[optionen] nicht verstanden: \"--bogus\", \"--size abc\" — Aufruf: "
+            "quorvale-delvewick [--fullscreen] [--size BxH] [--version] [--help]\n");
 }
 
 TEST(Options, Texts) {

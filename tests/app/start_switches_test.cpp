@@ -77,17 +77,27 @@ TEST(Switches, ShowDelay) {
 }
 
 TEST(Switches, Unlock) {
+  // A value that is not a number of at least 0 would lock open difficulties again: it is
+  // left out, and the caller is told.
   const struct {
     const char* value;
     int start, want;
+    bool applied;
   } cases[] = {
-      {nullptr, 2, 2}, {"9", 0, 3}, {"-2", 2, 0}, {"word", 2, 0}, {"1", 3, 1}, {"2x", 0, 2},
+      {nullptr, 2, 2, true}, {"9", 0, 3, true},   {"1", 3, 1, true},
+      {"2x", 0, 2, true},    {"0", 2, 0, true},   {"99999999999999999999", 1, 3, true},
+      {"-2", 2, 2, false},   {"-3", 3, 3, false}, {"word", 2, 2, false},
+      {"abc", 1, 1, false},  {"", 2, 2, false},   {"-99999999999999999999", 3, 3, false},
   };
   for (const auto& c : cases) {
     game::Progress p;
     p.maxDifficulty = c.start;
-    app::applyUnlockSwitch(c.value, p);
+    p.difficulty = c.start;
+    EXPECT_EQ(app::applyUnlockSwitch(c.value, p), c.applied) << (c.value ? c.value : "(unset)");
     EXPECT_EQ(p.maxDifficulty, c.want) << (c.value ? c.value : "(unset)");
+    if (!c.applied) {
+      EXPECT_EQ(p.difficulty, c.start) << c.value;
+    }
   }
 }
 

@@ -68,5 +68,20 @@ TEST(Bounty, CoinsAndShipGold) {
   EXPECT_EQ(shipLootGold(100), 280);
 }
 
+// A damaged level text may carry any level number: what is made of it saturates.
+TEST(Bounty, FiguresOfAnyLevelNumberSaturate) {
+  EXPECT_EQ(shipLootGold(1073741783), 2147483646);
+  EXPECT_EQ(shipLootGold(1073741784), INT_MAX);
+  EXPECT_EQ(shipLootGold(INT_MAX), INT_MAX);
+  EXPECT_EQ(shipLootLevel(INT_MAX), INT_MAX);
+  EXPECT_EQ(shipLootLevel(INT_MIN), INT_MIN);
+  // The decade of level INT_MAX: 10 d + 4 still fits, the roll on top may not.
+  const int d = (INT_MAX - 1) / 10;
+  EXPECT_GE(shipLootLevel(d), 10 * d + 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(goldCredits(INT_MAX, i, 4), INT_MAX) << i;
+  EXPECT_GT(goldCredits(INT_MAX, 0, 1), 0);
+  EXPECT_GE(thanksCredits(INT_MAX, 0), INT_MAX / 8 + 2);
+}
+
 }  // namespace
 }  // namespace game

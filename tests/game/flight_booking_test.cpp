@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "game/difficulty.h"
 #include "game/equipment.h"
+#include "game/progress.h"
 #include "game/upgrades.h"
 
 namespace {
@@ -51,6 +54,41 @@ TEST(Deliveries, BookTheXpOfEveryAstronautAtOnce) {
   EXPECT_EQ(game::bookDeliveries(p, 0, 3), 0);  // the test field books nothing
   EXPECT_EQ(game::bookDeliveries(p, 5, 0), 0);
   EXPECT_EQ(p, before);
+}
+
+// A crafted or very old save can bring a counter next to its largest value: booking stops there
+// instead of wrapping to a negative balance, which would load as 0 next time.
+TEST(Booking, CountersStopAtTheirLargestValue) {
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kBottom = std::numeric_limits<std::int64_t>::min();
+  const struct {
+    std::int64_t counter, amount, sum;
+  } cases[] = {
+      {5, 7, 12},         {kTop - 500, 500, kTop},    {kTop - 499, 500, kTop}, {kTop, 1, kTop},
+      {kTop, kTop, kTop}, {kBottom + 1, -2, kBottom}, {kTop, -1, kTop - 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(game::saturatingAdd(c.counter, c.amount), c.sum) << c.counter << " + " << c.amount;
+  }
+
+  game::Progress p;
+  p.xp = p.xpTotal = 9223372036854775800;
+  p.credits = p.creditsTotal = kTop - 3;
+  EXPECT_GT(game::bookDeliveries(p, 5, 3), 0);
+  game::bookXp(p, 500);
+  game::bookCredits(p, 500);
+  EXPECT_EQ(p.xp, kTop);
+  EXPECT_EQ(p.xpTotal, kTop);
+  EXPECT_EQ(p.credits, kTop);
+  EXPECT_EQ(p.creditsTotal, kTop);
+  game::FlightRun run;
+  run.level = 3;
+  run.time = 60;
+  run.rescueXp = std::numeric_limits<int>::max();
+  const game::Completion c = game::bookCompletion(p, run, 1700000000, 100);
+  EXPECT_GT(c.bonusXp, 0);
+  EXPECT_EQ(p.xp, kTop);
+  EXPECT_EQ(p.records.at(3).xp, std::numeric_limits<int>::max());
 }
 
 class Completion : public ::testing::Test {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/crystals.h"
+#include "game/flight_substep.h"
 #include "game/levels.h"
 #include "game/ship.h"
 #include "game/testfield.h"
@@ -452,28 +452,27 @@ unsigned pilot(const core::ShipState& s, double targetX, double cruiseY, bool* o
 
 TEST(RescueFlight, RescueOneAstronautInTheTestField) {
   const game::Site& field = game::testField();
-  const core::ShipSpec& spec = game::baseShip();
   ASSERT_EQ(field.stranded.size(), 4u);
   ASSERT_NEAR(field.stranded[3].x, -80, 1e-9);  // on the mound
 
-  game::Rescue rescue;
+  // Flown through the flight's own sub-step, as the player flies it.
+  game::FlightSim sim;
+  sim.site = &field;
+  sim.level = field.level;
+  sim.spec = game::baseShip();
+  const core::ShipSpec& spec = sim.spec;
+  core::ShipState& ship = sim.ship;
+  game::Rescue& rescue = sim.rescue;
   rescue.reset(field);
-  core::ShipState ship = core::restingOnGround(spec, 0, 0, spec.fuelCapacity);
-  const core::StepConfig config;
-  core::StepEvents stepEvents;
-  game::RescueEvents total;
+  sim.combat.init(field, {}, {}, {}, {});
+  ship = core::restingOnGround(spec, 0, 0, spec.fuelCapacity);
+  // Never cleared: the step and rescue records add up over the whole flight.
+  game::FrameEvents total;
+  const core::StepEvents& stepEvents = total.step;
   bool overTarget = false;
 
   auto subStep = [&](unsigned bits) {
-    core::step(field.body, field.terrain, spec, ship, bits, kDt, config, &stepEvents);
-    game::keepInside(field, ship);
-    game::crystalContact(field, spec, ship, nullptr, &stepEvents, nullptr);
-    game::RescueEvents ev;
-    rescue.step(kDt, field, spec, ship, &ev, (bits & 15u) != 0, false);
-    total.boarded += ev.boarded;
-    total.delivered += ev.delivered;
-    total.refuelled |= ev.refuelled;
-    total.allDelivered |= ev.allDelivered;
+    game::flightSubStep(sim, bits, game::kPlayerRules, total, nullptr);
     ASSERT_NE(ship.phase, core::FlightPhase::Destroyed);
   };
   // Fly to x and land there; true once landed.
@@ -511,10 +510,10 @@ TEST(RescueFlight, RescueOneAstronautInTheTestField) {
   }
   EXPECT_EQ(ship.passengers, 0);
   EXPECT_EQ(rescue.delivered, 1);
-  EXPECT_EQ(total.boarded, 1);
-  EXPECT_EQ(total.delivered, 1);
-  EXPECT_TRUE(total.refuelled);
-  EXPECT_FALSE(total.allDelivered);  // three more wait elsewhere
+  EXPECT_EQ(total.rescue.boarded, 1);
+  EXPECT_EQ(total.rescue.delivered, 1);
+  EXPECT_TRUE(total.rescue.refuelled);
+  EXPECT_FALSE(total.rescue.allDelivered);  // three more wait elsewhere
   EXPECT_EQ(rescue.people[3].state, StrandedState::Delivered);
   EXPECT_NEAR(rescue.people[3].pos.x, field.shelterX, 0.3);
   EXPECT_EQ(stepEvents.hits, 0);

@@ -196,6 +196,46 @@ TEST(Site, ShadeFillsNarrowPitsOnly) {
     for (std::size_t i = 0; i < s->shade.size(); ++i) EXPECT_GE(s->shade[i], s->surface[i]) << i;
 }
 
+TEST(Site, RockHangingInTheAirLeavesTheProfilesToTheGround) {
+  // Flat ground at 0 from -100 to 100 with rock over x 10..30. Rock that hangs in the air
+  // raised both profiles once, and the light map darkened all the sky under it. The flight
+  // ceiling still counts it.
+  const auto over = [](std::vector<std::vector<core::Vec2>> rocks) {
+    core::LevelData d = flatLevel(-100, 100, 0);
+    for (auto& r : rocks) d.loops.push_back(std::move(r));
+    return d;
+  };
+  const std::vector<core::Vec2> box = {{10, 20}, {30, 20}, {30, 25}, {10, 25}};
+  const struct {
+    const char* what;
+    core::LevelData d;
+    double surface;  // at x 20, under the rock
+    double terrainTop;
+  } cases[] = {
+      {"a rock in the sky", over({box}), 0, 25},
+      {"a ring of rock: its hole goes with it",
+       over({{{10, 20}, {30, 20}, {30, 30}, {10, 30}}, {{15, 23}, {15, 27}, {25, 27}, {25, 23}}}),
+       0, 30},
+      {"two rocks one above the other", over({box, {{12, 35}, {28, 35}, {28, 38}, {12, 38}}}), 0,
+       38},
+      {"a rock resting on the ground", over({{{10, 0}, {30, 0}, {30, 5}, {10, 5}}}), 5, 5},
+      {"an overhang of the ground",
+       levelWithGround(-100, 100, {{-120, 0}, {40, 0}, {40, 20}, {10, 20}, {10, 25}, {120, 25}}),
+       25, 25},
+  };
+  for (const auto& c : cases) {
+    const Site s = siteFromLevel(c.d);
+    EXPECT_NEAR(s.surfaceAt(20), c.surface, 1e-5) << c.what;
+    EXPECT_NEAR(s.shadeAt(20), c.surface, 1e-5) << c.what;
+    EXPECT_NEAR(s.terrainTop, c.terrainTop, 1e-5) << c.what;
+    if (c.surface == 0) {
+      // Beside the rock too the profiles lie on the ground.
+      EXPECT_NEAR(s.surfaceAt(5), 0, 1e-5) << c.what;
+      EXPECT_NEAR(s.shadeAt(40), 0, 1e-5) << c.what;
+    }
+  }
+}
+
 TEST(Site, SurfaceAtInterpolatesAndClamps) {
   Site s;
   s.boundsLeft = 10;

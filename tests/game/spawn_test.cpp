@@ -52,6 +52,26 @@ TEST_F(Spawn, FixedPlacesAndAtStartInFlight) {
   }
 }
 
+TEST_F(Spawn, AtPointsOutsideTheLevelAreHeldToItsBordersFloorAndCeiling) {
+  // The flat site spans -300..300 with the ceiling 45 m over its highest ground.
+  const double left = -292, right = 292, floor = site.floorY, ceiling = game::siteCeiling(site);
+  ASSERT_LT(floor, 0);
+  ASSERT_GT(ceiling, 30);
+  const struct Case {
+    const char* name;
+    Vec2 pos;
+  } cases[] = {
+      {"at:1e12,-1e12", {right, floor}},   {"at:-1e308,1e308", {left, ceiling}},
+      {"at:1e308,-1e308", {right, floor}}, {"at:-2e9,2e9", {left, ceiling}},
+      {"at:295,-20", {right, floor}},      {"at:-299,1000", {left, ceiling}},
+      {"at:291.5,-13.5", {291.5, -13.5}},  {"at:-291.5,30", {-291.5, 30}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(place(c.name)) << c.name;
+    EXPECT_EQ(ship, core::inFlight(spec, c.pos, {0, 0}, spec.fuelCapacity)) << c.name;
+  }
+}
+
 TEST_F(Spawn, UnreadableOrUnknownNamesStayOnThePad) {
   struct Case {
     const char* name;

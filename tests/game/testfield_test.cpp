@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/flight.h"
+#include "game/flight_substep.h"
+#include "game/level_cache.h"
+#include "game/ship.h"
+#include "game/spawn.h"
 
 namespace game {
 namespace {
@@ -81,6 +85,38 @@ TEST(TestField, TheTracedRockMatchesTheField) {
   EXPECT_TRUE(s.terrain.inside({245, 22}));
   EXPECT_FALSE(s.terrain.inside({100, 50}));
   EXPECT_TRUE(s.terrain.inside({0, -1}));
+}
+
+// The pad's rock lies exactly at the pad's height, so a ship set down on the pad starts at rest:
+// no touchdown, landed from the first sub-step, as on the levels.
+TEST(TestField, AShipSetOnThePadStartsAtRest) {
+  const struct {
+    const char* name;
+    const Site* site;
+  } cases[] = {{"test field", &testField()}, {"level 1", &level(1)}, {"level 100", &level(100)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Site& site = *c.site;
+    for (double x = site.padX0; x <= site.padX1; x += 0.5) {
+      double gy = 1e9;
+      ASSERT_TRUE(site.terrain.groundBelow({x, site.padY + 5}, 10, &gy, nullptr)) << x;
+      EXPECT_NEAR(gy, site.padY, 1e-9) << "rock under the pad at " << x;
+    }
+    FlightSim sim;
+    sim.site = &site;
+    sim.level = site.level;
+    sim.spec = baseShip();
+    sim.rescue.reset(site);
+    sim.combat.init(site, {}, {}, {}, {});
+    ASSERT_TRUE(spawnShip("base", site, sim.spec, sim.combat, sim.rescue, sim.ship));
+    FrameEvents events;
+    for (int i = 0; i < 240; ++i) {  // two seconds without input
+      game::flightSubStep(sim, 0, {false, false}, events, nullptr);
+      ASSERT_EQ(sim.ship.phase, core::FlightPhase::Landed) << "sub-step " << i;
+    }
+    EXPECT_EQ(events.step.touchdowns, 0);
+    EXPECT_EQ(events.step.hits, 0);
+  }
 }
 
 }  // namespace

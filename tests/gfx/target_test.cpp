@@ -140,6 +140,28 @@ TYPED_TEST(Target, ShadeBandLeavesNoSeamBetweenItsColumns) {
   for (int x = 0; x < 64; ++x) EXPECT_GT(this->canvas.pixel(x, 15).r, 245) << "column " << x;
 }
 
+TYPED_TEST(Target, ShadeBandReachesTheLastRow) {
+  // The software renderer once dropped the bottom row of the band when its upper edges lay
+  // between pixels: a bright line along the bottom of a dark view.
+  const struct {
+    const char* what;
+    double ya, yb, floor, scale;
+  } cases[] = {{"edges on whole pixels", 10, 30, 64, 1},
+               {"edges between pixels", 10.4, 30.7, 64, 1},
+               {"scaled, edges between pixels", 5.15, 10.3, 32, 2},
+               {"floor just short of the last row's end", 3.1, 9.2, 21.3333, 3},
+               {"floor inside the last row", 10.4, 30.7, 63.4, 1}};
+  for (const auto& c : cases) {
+    this->canvas.clear(0, 0, 0);
+    gfx::gpuSetScale(c.scale);
+    gfx::gpuShadeBand({0, 64 / c.scale}, {c.ya, c.ya}, {c.yb, c.yb}, c.floor, 0xFF0000, 1);
+    for (int x : {0, 31, 63}) {
+      EXPECT_GT(this->canvas.pixel(x, 63).r, 245) << c.what << ", column " << x;
+      EXPECT_GT(this->canvas.pixel(x, 62).r, 245) << c.what << ", column " << x;
+    }
+  }
+}
+
 TYPED_TEST(Target, ShadeBandScalesAndRefusesBadInput) {
   this->canvas.clear(0, 0, 0);
   gfx::gpuSetScale(2);

@@ -91,20 +91,23 @@ inline std::string inChild(const std::function<std::string()>& fn) {
   return report;
 }
 
-// Collects everything written to standard error between construction and text().
-class StderrCapture {
+// Collects everything written to one of the standard streams (its descriptor fd) between
+// construction and text().
+class StreamCapture {
  public:
-  StderrCapture() {
-    std::fflush(stderr);
-    std::snprintf(path_, sizeof path_, "%s", "/tmp/qd-stderr-XXXXXX");
+  explicit StreamCapture(int fd) : target_(fd) {
+    std::fflush(nullptr);
+    std::snprintf(path_, sizeof path_, "%s", "/tmp/qd-capture-XXXXXX");
     fd_ = ::mkstemp(path_);
-    saved_ = ::dup(2);
-    if (fd_ >= 0) ::dup2(fd_, 2);
+    saved_ = ::dup(target_);
+    if (fd_ >= 0) ::dup2(fd_, target_);
   }
-  ~StderrCapture() {
+  ~StreamCapture() {
     restore();
     ::unlink(path_);
   }
+  StreamCapture(const StreamCapture&) = delete;
+  StreamCapture& operator=(const StreamCapture&) = delete;
   std::string text() {
     restore();
     std::string out;
@@ -119,9 +122,9 @@ class StderrCapture {
 
  private:
   void restore() {
-    std::fflush(stderr);
+    std::fflush(nullptr);
     if (saved_ >= 0) {
-      ::dup2(saved_, 2);
+      ::dup2(saved_, target_);
       ::close(saved_);
       saved_ = -1;
     }
@@ -130,9 +133,17 @@ class StderrCapture {
       fd_ = -1;
     }
   }
+  int target_;
   char path_[64];
   int fd_ = -1;
   int saved_ = -1;
+};
+
+struct StderrCapture : StreamCapture {
+  StderrCapture() : StreamCapture(2) {}
+};
+struct StdoutCapture : StreamCapture {
+  StdoutCapture() : StreamCapture(1) {}
 };
 
 inline void expectStr(std::string& report, const std::string& got, const std::string& want,

@@ -86,6 +86,30 @@ TEST_F(CrashReport, NoStateLineFallsBackToDataFolder) {
   EXPECT_FALSE(platform::fs::isFile(runtime_ / "tqQuorvaleDelvewick_crash.txt"));
 }
 
+// A relative runtime folder would follow the working folder; it is ignored like an unset one.
+TEST_F(CrashReport, RelativeRuntimeFolderFallsBackToDataFolder) {
+  TempDir work;
+  ASSERT_TRUE(platform::fs::ensureDir(work / "run"));
+  for (const char* runtime : {"run", "./run", "../run", "run/"}) {
+    SCOPED_TRACE(runtime);
+    TempDir data;
+    const int status = crashInChild([&] {
+      if (::chdir(work.path().c_str()) != 0) return;
+      ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+      ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+      platform::installCrashHandler();
+      std::raise(SIGFPE);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGFPE);
+    std::string report;
+    EXPECT_TRUE(platform::fs::readFile(data / "tqQuorvaleDelvewick/tqQuorvaleDelvewick_crash.txt",
+                                       &report));
+    EXPECT_EQ(report, header() + "Signal: SIGFPE (Rechenfehler)\n" + closing());
+    EXPECT_TRUE(platform::fs::listDir(work / "run").empty());
+  }
+}
+
 TEST_F(CrashReport, UnwritableFolderStillEndsBySignal) {
   const int status = crashInChild([&] {
     ::setenv("XDG_RUNTIME_DIR", (runtime_ / "missing/deeper").c_str(), 1);

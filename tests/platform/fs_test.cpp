@@ -1,6 +1,8 @@
 #include "platform/fs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -49,6 +51,54 @@ TEST(FsRead, FolderIsAReadError) {
   TempDir dir;
   std::string out = "x";
   EXPECT_FALSE(fs::readFile(dir.path(), &out));
+}
+
+TEST(FsReadRegular, OnlyRegularFilesUpToTheLimit) {
+  TempDir dir;
+  ASSERT_TRUE(fs::writeFile(dir / "ten", "0123456789"));
+  ASSERT_TRUE(fs::writeFile(dir / "eleven", "0123456789A"));
+  ASSERT_TRUE(fs::ensureDir(dir / "folder"));
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink((dir / "ten").c_str(), (dir / "link").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", (dir / "dangling").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "loop").c_str(), (dir / "loop").c_str()), 0);
+  using R = fs::ReadResult;
+  const struct {
+    std::string path;
+    R result;
+    std::string text;
+  } cases[] = {
+      {dir / "ten", R::Read, "0123456789"}, {dir / "link", R::Read, "0123456789"},
+      {dir / "eleven", R::TooLarge, ""},    {dir / "folder", R::NotAFile, ""},
+      {dir / "fifo", R::NotAFile, ""},      {"/dev/zero", R::NotAFile, ""},
+      {dir / "dangling", R::NotAFile, ""},  {dir / "loop", R::NotAFile, ""},
+      {dir / "none", R::Missing, ""},       {dir / "ten/below", R::Missing, ""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "before";
+    EXPECT_EQ(fs::readRegularFile(c.path, 10, &out), c.result) << c.path;
+    EXPECT_EQ(out, c.text) << c.path;
+  }
+}
+
+TEST(FsWriteNew, CreatesOnlyWhereNothingStands) {
+  TempDir dir;
+  ASSERT_TRUE(fs::writeFile(dir / "victim", "keep"));
+  ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / "link").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "absent").c_str(), (dir / "dangling").c_str()), 0);
+  EXPECT_EQ(fs::writeNewFile(dir / "link", "sealed"), fs::WriteResult::Exists);
+  EXPECT_EQ(fs::writeNewFile(dir / "dangling", "sealed"), fs::WriteResult::Exists);
+  EXPECT_EQ(fs::writeNewFile(dir / "victim", "sealed"), fs::WriteResult::Exists);
+  EXPECT_FALSE(fs::isFile(dir / "absent")) << "created through a dangling link";
+  std::string out;
+  ASSERT_TRUE(fs::readFile(dir / "victim", &out));
+  EXPECT_EQ(out, "keep");
+  EXPECT_EQ(fs::writeNewFile(dir / "new", std::string("a\0b", 3)), fs::WriteResult::Written);
+  ASSERT_TRUE(fs::readFile(dir / "new", &out));
+  EXPECT_EQ(out, std::string("a\0b", 3));
+  EXPECT_EQ(fs::writeNewFile(dir / "missing/new", "x"), fs::WriteResult::Failed);
+  EXPECT_TRUE(fs::syncDir(dir.path()));
+  EXPECT_FALSE(fs::syncDir(dir / "new"));
 }
 
 TEST(FsWrite, TruncatesAndFailsWithoutFolder) {

@@ -92,6 +92,46 @@ TEST(Paths, DataFolderRules) {
             "");
 }
 
+// The base-directory rules hold a relative value invalid: the home rule takes over, and
+// nothing is made under the working folder.
+TEST(Paths, RelativeXdgFoldersAreIgnored) {
+  TempDir tmp;
+  ASSERT_TRUE(fs::ensureDir(tmp / "work"));
+  const struct {
+    const char* var;
+    const char* value;
+    const char* homeRule;
+  } cases[] = {
+      {"XDG_DATA_HOME", "rel", "home/.local/share/tqQuorvaleDelvewick"},
+      {"XDG_DATA_HOME", "./rel", "home/.local/share/tqQuorvaleDelvewick"},
+      {"XDG_DATA_HOME", "../rel", "home/.local/share/tqQuorvaleDelvewick"},
+      {"XDG_DATA_HOME", "~/share", "home/.local/share/tqQuorvaleDelvewick"},
+      {"XDG_DATA_HOME", " /abs", "home/.local/share/tqQuorvaleDelvewick"},
+      {"XDG_CACHE_HOME", "rel", "home/.cache/tqQuorvaleDelvewick"},
+      {"XDG_CACHE_HOME", "./cache", "home/.cache/tqQuorvaleDelvewick"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(inCleanChild([&]() -> std::string {
+                std::string r;
+                ::setenv(c.var, c.value, 1);
+                ::setenv("HOME", (tmp / "home").c_str(), 1);
+                if (::chdir((tmp / "work").c_str()) != 0) return "chdir failed";
+                const bool data = std::string(c.var) == "XDG_DATA_HOME";
+                const std::string& dir = data ? paths::dataDir() : paths::cacheDir();
+                expectStr(r, dir, tmp / c.homeRule, c.var);
+                if (!fs::isDir(dir)) r += "not created\n";
+                if (!fs::listDir(tmp / "work").empty()) r += "made under the working folder\n";
+                return r;
+              }),
+              "")
+        << c.var << "=" << c.value;
+  }
+  EXPECT_FALSE(paths::isAbsolute(""));
+  EXPECT_FALSE(paths::isAbsolute("a/b"));
+  EXPECT_TRUE(paths::isAbsolute("/"));
+  EXPECT_TRUE(paths::isAbsolute("/run/user/1000"));
+}
+
 TEST(Paths, CacheFolderRules) {
   TempDir tmp;
   EXPECT_EQ(inCleanChild([&]() -> std::string {

@@ -80,10 +80,10 @@ TEST(Savedump, TellsMissingFromUnreadable) {
   ASSERT_TRUE(fs::ensureDir(dir / "saves.dat"));  // a folder in the save's place
   const ToolRun folder = savedump("--progress " + q(dir.path()));
   EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.out, "qd-savedump: " + (dir / "saves.dat") + " nicht lesbar\n");
+  EXPECT_EQ(folder.out, "qd-savedump: " + (dir / "saves.dat") + " ist keine gewöhnliche Datei\n");
   ASSERT_EQ(::symlink("nowhere", (dir / "settings.dat").c_str()), 0);  // dangling link
   const ToolRun link = savedump("--settings " + q(dir.path()));
-  EXPECT_EQ(link.out, "qd-savedump: " + (dir / "settings.dat") + " nicht lesbar\n");
+  EXPECT_EQ(link.out, "qd-savedump: " + (dir / "settings.dat") + " ist keine gewöhnliche Datei\n");
 }
 
 TEST(Savedump, DefaultsToTheDataFolder) {

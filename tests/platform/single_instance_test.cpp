@@ -1,6 +1,8 @@
 #include "platform/single_instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <string>
@@ -66,11 +68,74 @@ TEST(SingleInstance, UnreadablePidGivesZero) {
   EXPECT_EQ(second.otherPid, 0);
 }
 
-TEST(SingleInstance, UnopenablePathDoesNotBlock) {
+// A lock file that cannot be opened (a folder, or a link, which is never followed) leaves the
+// lock to the folder: the first copy runs, the second is refused, and a link's target is
+// never touched.
+TEST(SingleInstance, UnopenableLockFileFallsBackToTheFolder) {
+  for (const char* what : {"folder", "link"}) {
+    SCOPED_TRACE(what);
+    TempDir dir;
+    const std::string path = dir / "data/.lock";
+    const std::string target = dir / "precious";
+    ASSERT_TRUE(platform::fs::writeFile(target, "not a process id"));
+    if (std::string(what) == "folder") {
+      ASSERT_TRUE(platform::fs::ensureDir(path));
+    } else {
+      ASSERT_TRUE(platform::fs::ensureDir(dir / "data"));
+      ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    }
+    qdtest::StderrCapture err;
+    {
+      SingleInstance first(path);
+      EXPECT_TRUE(first.acquired);
+      EXPECT_EQ(first.fd, -1);
+      EXPECT_GE(first.folderFd, 0);
+      SingleInstance second(path);
+      EXPECT_FALSE(second.acquired);
+      EXPECT_EQ(second.folderFd, -1);
+    }
+    SingleInstance again(path);
+    EXPECT_TRUE(again.acquired);
+    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(contents(target), "not a process id");
+  }
+}
+
+// The holder of the lock file holds the folder too, so a copy that can open the file is still
+// refused while another copy holds the folder in place of a file it could not open.
+TEST(SingleInstance, FolderHeldByAnotherCopyRefuses) {
   TempDir dir;
-  SingleInstance lock(dir.path());  // a folder cannot be opened for writing
+  const std::string path = dir / ".lock";
+  ASSERT_TRUE(platform::fs::writeFile(path, "4242\n"));
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+  {
+    SingleInstance refused(path);
+    EXPECT_FALSE(refused.acquired);
+    EXPECT_EQ(refused.otherPid, 4242);
+    EXPECT_EQ(contents(path), "4242\n");
+  }
+  ::close(folder);
+  SingleInstance mine(path);
+  EXPECT_TRUE(mine.acquired);
+  EXPECT_GE(mine.fd, 0);
+  EXPECT_GE(mine.folderFd, 0);
+}
+
+// With neither a lock file nor a folder to lock the game still starts, and says it is unguarded.
+TEST(SingleInstance, NoLockAtAllRunsUnguardedAndSaysSo) {
+  TempDir dir;
+  ASSERT_TRUE(platform::fs::writeFile(dir / "file", "x"));
+  const std::string path = dir / "file/.lock";
+  qdtest::StderrCapture err;
+  SingleInstance lock(path);
   EXPECT_TRUE(lock.acquired);
   EXPECT_EQ(lock.fd, -1);
+  EXPECT_EQ(lock.folderFd, -1);
+  EXPECT_EQ(err.text(), "[sperre] weder " + path +
+                            " noch sein Ordner lie\u00dfen sich sperren \u2014 eine zweite Kopie "
+                            "des Spiels w\u00fcrde nicht abgewiesen\n");
 }
 
 TEST(SingleInstance, BareFileNameUsesWorkingFolder) {

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/child_process.h"
@@ -26,6 +28,17 @@ extern "C" int fsync(int fd) {
     return -1;
   }
   return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+// The same for read, so that a save can meet an I/O error while it is read.
+int g_readError = 0;
+
+extern "C" ssize_t read(int fd, void* buf, size_t count) {
+  if (g_readError != 0) {
+    errno = g_readError;
+    return -1;
+  }
+  return static_cast<ssize_t>(::syscall(SYS_read, fd, buf, count));
 }
 
 namespace {
@@ -79,6 +92,34 @@ void takeAllSetAsideNames(const std::string& path) {
   for (int n = 1; n <= 999; ++n) {
     ASSERT_TRUE(fs::writeFile(path + ".manipuliert." + std::to_string(n), "older"));
   }
+}
+
+// What it prints for a save that is there but cannot be read.
+std::string leftAloneLine(const std::string& path) {
+  return "[store] konnte " + path +
+         " nicht lesen \u2014 bleibt unver\u00e4ndert und wird nicht \u00fcberschrieben\n";
+}
+
+std::string failedLine(const std::string& path) {
+  return "[store] konnte " + path + " nicht schreiben\n";
+}
+
+// The notices waiting, one "kind path" line each.
+std::string noticeList() {
+  std::string out;
+  for (const store::Notice& n : *store::notices()) {
+    const char* kind = n.kind == store::NoticeKind::SaveFailed ? "failed"
+                       : n.kind == store::NoticeKind::SetAside ? "aside"
+                                                               : "alone";
+    out += std::string(kind) + " " + n.path + "\n";
+  }
+  return out;
+}
+
+// Drops to the unprivileged user where the tests run as root, whom no permission stops.
+bool dropRoot() {
+  if (::geteuid() != 0) return true;
+  return ::setgid(65534) == 0 && ::setuid(65534) == 0;
 }
 
 game::Progress progressWithXp(std::int64_t xp) {
@@ -151,6 +192,8 @@ TEST_F(Store, PlainTextSaveIsSetAside) {
               StderrCapture err;
               store::init();
               expectStr(r, err.text(), setAsideLine(file("saves.dat")), "stderr");
+              expectStr(r, noticeList(), "aside " + file("saves.dat.manipuliert") + "\n",
+                        "notices");
               if (!(*store::progress() == game::Progress{})) r += "progress not fresh\n";
               expectStr(r, store::settings()->language, "fr", "settings affected");
               if (fs::isFile(file("saves.dat"))) r += "saves.dat still there\n";
@@ -191,11 +234,62 @@ TEST_F(Store, OlderSetAsideFilesAreKept) {
   EXPECT_EQ(unsealed(file("settings.dat")), store::encodeSettings(game::Settings{}));
 }
 
-TEST_F(Store, FailedWriteKeepsOldFile) {
+// Whatever stands at the temporary name: the store's own leftovers (a file, an empty folder)
+// are cleared, anything else is left as it is and the copy takes the next name.
+TEST_F(Store, OccupiedTemporaryNameNeverBlocksTheSave) {
+  const std::string victim = root_ / "victim";
+  const std::string temp = file("saves.dat.neu");
+  const struct {
+    const char* what;
+    std::function<bool()> make;
+    bool cleared;
+  } cases[] = {
+      {"file", [&] { return fs::writeFile(temp, "half a save"); }, true},
+      {"empty folder", [&] { return fs::ensureDir(temp); }, true},
+      {"folder with contents", [&] { return fs::ensureDir(temp + "/inner"); }, false},
+      {"link", [&] { return ::symlink(victim.c_str(), temp.c_str()) == 0; }, false},
+      {"fifo", [&] { return ::mkfifo(temp.c_str(), 0644) == 0; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(data());
+    prepare();
+    ASSERT_TRUE(fs::writeFile(victim, "someone else's file"));
+    ASSERT_TRUE(c.make());
+    EXPECT_EQ(run([&]() -> std::string {
+                std::string r;
+                StderrCapture err;
+                store::init();
+                store::progress()->credits = 3;
+                store::saveProgress();
+                const std::string want =
+                    c.cleared
+                        ? "[store] alte Zwischenkopie " + temp + " entfernt\n"
+                        : "[store] " + temp + " ist belegt \u2014 neue Kopie als " + temp + ".1\n";
+                expectStr(r, err.text(), want, "stderr");
+                if (unsealed(file("saves.dat")).find("\ncredits=3\n") == std::string::npos) {
+                  r += "new save missing\n";
+                }
+                if (!store::notices()->empty()) r += "a notice for a save that worked\n";
+                return r;
+              }),
+              "");
+    struct stat st;
+    EXPECT_EQ(::lstat(temp.c_str(), &st) == 0, !c.cleared);
+    EXPECT_NE(::lstat((temp + ".1").c_str(), &st), 0) << "the new copy stayed behind";
+    EXPECT_EQ(read(victim), "someone else's file");
+  }
+}
+
+// When every temporary name is taken by something not the store's, the save fails, the old
+// one stays, and the player is told once.
+TEST_F(Store, SaveWithNoFreeTemporaryNameFailsAndIsToldOnce) {
   prepare();
   const std::string sealed = platform::saveEncrypt(store::encodeProgress(progressWithXp(50)));
   ASSERT_TRUE(fs::writeFile(file("saves.dat"), sealed));
-  ASSERT_TRUE(fs::ensureDir(file("saves.dat.neu")));  // blocks the temporary file
+  const std::string temp = file("saves.dat.neu");
+  ASSERT_TRUE(fs::ensureDir(temp + "/inner"));
+  for (int n = 1; n < 10; ++n) ASSERT_TRUE(fs::ensureDir(temp + "." + std::to_string(n) + "/in"));
   EXPECT_EQ(run([&]() -> std::string {
               std::string r;
               store::init();
@@ -203,9 +297,45 @@ TEST_F(Store, FailedWriteKeepsOldFile) {
               store::progress()->xp = 60;
               StderrCapture err;
               store::saveProgress();
-              expectStr(r, err.text(), "[store] konnte " + file("saves.dat") + " nicht schreiben\n",
-                        "stderr");
+              store::saveProgress();
+              expectStr(r, err.text(),
+                        failedLine(file("saves.dat")) + failedLine(file("saves.dat")), "stderr");
+              expectStr(r, noticeList(), "failed " + file("saves.dat") + "\n", "notices");
               if (read(file("saves.dat")) != sealed) r += "old save changed\n";
+              return r;
+            }),
+            "");
+}
+
+// A failed save is told, a later good save takes the notice back, and a failure after that is
+// news again. The settings' notice is their own.
+TEST_F(Store, SaveFailureNoticeGoesWithTheNextGoodSave) {
+  EXPECT_EQ(run([&]() -> std::string {
+              std::string r;
+              store::init();
+              const std::string saves = file("saves.dat"), settings = file("settings.dat");
+              StderrCapture err;
+              g_fsyncError = EIO;
+              store::saveProgress();
+              store::saveSettings();
+              store::saveProgress();
+              expectStr(r, noticeList(), "failed " + saves + "\nfailed " + settings + "\n",
+                        "after the failures");
+              store::notices()->clear();  // seen
+              store::saveProgress();
+              expectStr(r, noticeList(), "", "a failure already told");
+              g_fsyncError = 0;
+              store::saveProgress();
+              expectStr(r, noticeList(), "", "after a good save");
+              g_fsyncError = EIO;
+              store::saveProgress();
+              store::saveSettings();
+              g_fsyncError = 0;
+              expectStr(r, noticeList(), "failed " + saves + "\n", "a new failure");
+              store::saveSettings();
+              store::saveProgress();
+              expectStr(r, noticeList(), "", "both saved");
+              err.text();
               return r;
             }),
             "");
@@ -227,6 +357,129 @@ TEST_F(Store, FolderInPlaceOfSaveIsSetAsideNotOverwritten) {
               return r;
             }),
             "");
+}
+
+// Only a regular file of a save's size is read: anything else would hang the start (a FIFO),
+// take gigabytes or never end (a device). It is set aside and the game starts fresh.
+TEST_F(Store, WhatIsNoSaveFileIsSetAsideAndTheGameStarts) {
+  const std::string path = file("saves.dat");
+  const struct {
+    const char* what;
+    std::function<bool()> make;
+  } cases[] = {
+      {"fifo", [&] { return ::mkfifo(path.c_str(), 0644) == 0; }},
+      {"oversized file",
+       [&] {
+         return fs::writeFile(path, "") &&
+                ::truncate(path.c_str(), static_cast<off_t>(store::kMaxSaveBytes) + 1) == 0;
+       }},
+      {"link to a device", [&] { return ::symlink("/dev/zero", path.c_str()) == 0; }},
+      {"dangling link", [&] { return ::symlink("nowhere", path.c_str()) == 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(data());
+    prepare();
+    ASSERT_TRUE(c.make());
+    struct stat before;
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    EXPECT_EQ(run([&]() -> std::string {
+                std::string r;
+                StderrCapture err;
+                store::init();
+                expectStr(r, err.text(), setAsideLine(path), "stderr");
+                expectStr(r, noticeList(), "aside " + path + ".manipuliert\n", "notices");
+                if (!(*store::progress() == game::Progress{})) r += "progress not fresh\n";
+                store::saveProgress();
+                expectStr(r, unsealed(path), store::encodeProgress(game::Progress{}), "new save");
+                return r;
+              }),
+              "");
+    struct stat after;
+    ASSERT_EQ(::lstat((path + ".manipuliert").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "set aside as it was";
+  }
+}
+
+TEST_F(Store, SizeLimitIsInclusive) {
+  prepare();
+  std::string text = store::encodeProgress(progressWithXp(9));
+  text.append(store::kMaxSaveBytes - 45 - text.size(), '#');
+  const std::string sealed = platform::saveEncrypt(text);
+  ASSERT_EQ(sealed.size(), store::kMaxSaveBytes);
+  ASSERT_TRUE(fs::writeFile(file("saves.dat"), sealed));
+  std::string plain;
+  EXPECT_EQ(store::readSealedFile(file("saves.dat"), &plain), store::FileState::Unsealed);
+  ASSERT_TRUE(fs::writeFile(file("saves.dat"), sealed + "#"));
+  EXPECT_EQ(store::readSealedFile(file("saves.dat"), &plain), store::FileState::TooLarge);
+  EXPECT_EQ(plain, "");
+}
+
+// A whole save behind wrong permissions or a passing disk fault is no damaged save: it stays
+// where it is, untouched, and no save of the run replaces it, so the next run can load it.
+TEST_F(Store, UnreadableSaveIsLeftAloneAndNeverOverwritten) {
+  const std::string path = file("saves.dat");
+  const std::string sealed = platform::saveEncrypt(store::encodeProgress(progressWithXp(50)));
+  for (const char* fault : {"no permission", "I/O error"}) {
+    SCOPED_TRACE(fault);
+    const bool permission = std::string(fault) == "no permission";
+    std::filesystem::remove_all(data());
+    prepare();
+    ASSERT_TRUE(fs::writeFile(path, sealed));
+    if (permission) {
+      ASSERT_EQ(::chmod(root_.path().c_str(), 0777), 0);
+      ASSERT_EQ(::chmod(data().c_str(), 0777), 0);
+      ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    }
+    EXPECT_EQ(run([&]() -> std::string {
+                std::string r;
+                if (permission && !dropRoot()) return "could not drop root";
+                StderrCapture err;
+                g_readError = permission ? 0 : EIO;
+                store::init();
+                g_readError = 0;
+                if (!(*store::progress() == game::Progress{})) r += "progress not fresh\n";
+                store::progress()->xp = 70;
+                store::saveProgress();
+                store::saveSettings();
+                expectStr(r, err.text(), leftAloneLine(path) + failedLine(path), "stderr");
+                expectStr(r, noticeList(), "alone " + path + "\nfailed " + path + "\n", "notices");
+                if (!fs::isFile(file("settings.dat"))) r += "settings not saved\n";
+                return r;
+              }),
+              "");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(read(path), sealed);
+    EXPECT_FALSE(fs::isFile(path + ".manipuliert"));
+    EXPECT_EQ(run([]() -> std::string {
+                store::init();
+                return store::progress()->xp == 50 ? "" : "not loaded once readable";
+              }),
+              "");
+  }
+}
+
+// A save that is a link is read through it; a save replaces the link with a file of its own
+// and leaves the file it pointed to as it was.
+TEST_F(Store, LinkedSaveIsReadThroughAndSavingReplacesTheLink) {
+  prepare();
+  const std::string elsewhere = root_ / "elsewhere.dat";
+  const std::string sealed = platform::saveEncrypt(store::encodeProgress(progressWithXp(50)));
+  ASSERT_TRUE(fs::writeFile(elsewhere, sealed));
+  ASSERT_EQ(::symlink(elsewhere.c_str(), file("saves.dat").c_str()), 0);
+  EXPECT_EQ(run([&]() -> std::string {
+              store::init();
+              if (store::progress()->xp != 50) return "not read through the link";
+              store::progress()->xp = 60;
+              store::saveProgress();
+              return "";
+            }),
+            "");
+  struct stat st;
+  ASSERT_EQ(::lstat(file("saves.dat").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_NE(unsealed(file("saves.dat")).find("\nxp=60\n"), std::string::npos);
+  EXPECT_EQ(read(elsewhere), sealed);
 }
 
 // A save that cannot be read or unsealed and cannot be set aside either (every
@@ -334,26 +587,6 @@ TEST_F(Store, EmptyFileGivesDefaultsSilently) {
               if (!(*store::settings() == game::Settings{})) r += "settings not default\n";
               if (fs::fileSize(file("settings.dat")) != 0) r += "settings.dat touched\n";
               if (fs::isFile(file("settings.dat.manipuliert"))) r += "empty file set aside\n";
-              return r;
-            }),
-            "");
-}
-
-TEST_F(Store, LeftoverTemporaryFileIsIgnoredThenOverwritten) {
-  prepare();
-  ASSERT_TRUE(fs::writeFile(file("saves.dat.neu"), "half a save"));
-  EXPECT_EQ(run([&]() -> std::string {
-              std::string r;
-              StderrCapture err;
-              store::init();
-              expectStr(r, err.text(), "", "stderr");
-              if (!(*store::progress() == game::Progress{})) r += "progress not default\n";
-              store::progress()->credits = 3;
-              store::saveProgress();
-              if (fs::isFile(file("saves.dat.neu"))) r += "temporary file left\n";
-              if (unsealed(file("saves.dat")).find("\ncredits=3\n") == std::string::npos) {
-                r += "new save missing\n";
-              }
               return r;
             }),
             "");

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "game/combat.h"
+#include "game/level_cache.h"
 #include "gfx/gpu.h"
 #include "gfx/target.h"
 #include "scene_fixture.h"
@@ -165,6 +166,80 @@ TYPED_TEST(Darkness, EachSourceBrightensTheMap) {
     EXPECT_GT(t.light(t.sx(at.x), t.sy(at.y)), 100) << s.what;
     EXPECT_NEAR(t.light(t.sx(30), t.sy(-27)), 36, 3) << s.what;  // far from it still dark
   }
+}
+
+TYPED_TEST(Darkness, RockFloatingInTheSkyCastsNoDarkAndCavesStayDark) {
+  // The dark once hung as a curtain from the top of the view down through the sky under
+  // and beside every floating rock; deep in the caves it must stay as it is.
+  auto& t = *this;
+  const struct {
+    const char* what;
+    int level;
+    core::Vec2 at;
+    bool lit;
+  } cases[] = {{"level 91, under the rock by the outpost", 91, {87, 3}, true},
+               {"level 91, beside it", 91, {78, 3}, true},
+               {"level 13, under the rock", 13, {100, 30}, true},
+               {"level 21, under the rock", 21, {192, 12}, true},
+               {"level 51, under the rock", 51, {70, 12}, true},
+               {"level 51, beside it", 51, {56, 12}, true},
+               {"level 35, in the cave", 35, {-104.9, -100}, false},
+               {"level 67, in the cave", 67, {146.8, -144}, false}};
+  for (const auto& c : cases) {
+    Scene scene(game::level(c.level), game::baseShip());
+    Camera& cam = scene.camera;
+    cam.viewW = kW;
+    cam.viewH = kH;
+    cam.scale = cam.baseScale = 4;
+    cam.center = cam.snapped = c.at;
+    t.canvas.clear(200, 200, 200);
+    scene.drawDarkness(t.wreck, t.wreck.pos, t.rescue);
+    const int g = t.canvas.pixel(kW / 2, kH / 2).g;
+    if (c.lit)
+      EXPECT_NEAR(g, 200, 2) << c.what;
+    else
+      EXPECT_LT(g, 60) << c.what;
+  }
+}
+
+// The headlight lights the dark along its heading, beyond the reach of the ship's own glow,
+// and not behind or beside the ship; the searchlight's last stage reaches further.
+TYPED_TEST(Darkness, HeadlightConeLightsTheDarkAlongItsHeading) {
+  auto& t = *this;
+  t.look(-40);  // the view spans x -40..40 and y -62.5..-17.5, all in the full dark
+  const core::Vec2 tip{0, -40.6};  // the cone's tip, 0.6 under the ship
+  const core::ShipState ship = hovering({tip.x, tip.y + 0.6});
+  const double L = t.scene->headlightRange;
+  ASSERT_EQ(L, 22);
+  const auto seen = [&](core::Vec2 at) {
+    return static_cast<int>(t.canvas.pixel(t.sx(at.x), t.sy(at.y)).g);
+  };
+  const struct {
+    const char* what;
+    core::Vec2 dir;
+  } headings[] = {
+      {"down", {0, -1}}, {"right", {1, 0}}, {"left", {-1, 0}}, {"down and left", {-0.6, -0.8}}};
+  for (const auto& h : headings) {
+    SCOPED_TRACE(h.what);
+    t.scene->headDir = h.dir;
+    t.dark(ship);
+    // From half the length out the ship's own glow no longer reaches.
+    const core::Vec2 along = h.dir * (0.6 * L), across{-along.y, along.x};
+    const int near = seen(tip + h.dir * (0.5 * L)), out = seen(tip + h.dir * (0.8 * L));
+    EXPECT_GT(near, 80) << "lit along the heading";
+    EXPECT_GT(near, out + 30) << "brightest near the ship, fading outward";
+    EXPECT_GT(out, 36) << "and still lit further out";
+    EXPECT_LT(seen(tip - along), 40) << "dark behind the ship";
+    EXPECT_LT(seen(tip + across), 40) << "dark beside the ship";
+    EXPECT_LT(seen(tip - across), 40) << "dark on the other side";
+  }
+  t.scene->headDir = {1, 0};
+  const core::Vec2 far = tip + core::Vec2{1.3 * L, 0};
+  t.dark(ship);
+  EXPECT_LT(seen(far), 40) << "beyond the plain headlight";
+  t.scene->searchlight = 3;
+  t.dark(ship);
+  EXPECT_GT(seen(far), 50) << "within the searchlight's 1.8 times the range";
 }
 
 TYPED_TEST(Darkness, NoMapWhileTheDarkLiesBelowTheView) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "gfx/gpu.h"
+#include "scene/view.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
 
@@ -70,6 +74,54 @@ TEST_F(ShipDraw, OpenRampAddsHatchRampAndLight) {
   for (int side : {1, -1}) {
     rescue.rampSide = side;
     EXPECT_EQ(calls([&] { scene->drawShip(ship, ship.pos, rescue); }), 8);
+  }
+}
+
+// The open ramp lies where the ship's own drawing covers the blue background more than with the
+// ramp shut: lights only add, so every such pixel is ramp or hatch. It must hang down from its
+// hinge on its own side until its end reaches the foot height, and never rise over the hatch.
+TEST_F(ShipDraw, OpenRampSwingsDownToTheFootOnItsSide) {
+  scene->camera.scale = 48;  // close up: the ramp is 70 pixels long
+  const View v{scene->camera};
+  const double s = scene->camera.scale;
+  const int x0 = static_cast<int>(v.sx(ship.pos.x - 3)),
+            x1 = static_cast<int>(v.sx(ship.pos.x + 3));
+  const int y0 = static_cast<int>(v.sy(ship.pos.y + 3)),
+            y1 = static_cast<int>(v.sy(ship.pos.y - 3));
+  ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 < 640 && y1 < 360);
+  const auto blue = [&](double ramp) {
+    rescue.ramp = ramp;
+    canvas.clear(0, 0, 255);
+    gpuBeginFrame();
+    scene->drawShip(ship, ship.pos, rescue);
+    std::vector<int> b;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) b.push_back(canvas.pixel(x, y).b);
+    return b;
+  };
+  const double feetY = ship.pos.y + spec.feet[0].y;
+  for (int side : {1, -1}) {
+    SCOPED_TRACE(side);
+    rescue.rampSide = side;
+    const std::vector<int> shut = blue(0), open = blue(1);
+    int covered = 0, below = 0, above = 0, wrongSide = 0;
+    double lowest = 1e9;
+    for (int y = y0, i = 0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x, ++i) {
+        if (open[i] >= shut[i] - 24) continue;
+        const double wx = (x + 0.5 - v.c.viewW / 2) / s + v.c.snapped.x - ship.pos.x;
+        const double wy = v.c.snapped.y - (y + 0.5 - v.c.viewH / 2) / s;
+        ++covered;
+        if (wy < ship.pos.y - 1.2) ++below;
+        if (wy > ship.pos.y - 0.25) ++above;  // over the hatch slot's top
+        if (wx * side < 0.3) ++wrongSide;
+        lowest = std::min(lowest, wy);
+      }
+    }
+    EXPECT_GT(below, 0.2 * covered) << "the ramp hangs below its hinge";
+    EXPECT_EQ(above, 0) << "nothing of the ramp rises over the hatch";
+    EXPECT_EQ(wrongSide, 0) << "the ramp opens on its own side";
+    EXPECT_NEAR(lowest, feetY, 0.2) << "its end reaches the height of the feet";
   }
 }
 

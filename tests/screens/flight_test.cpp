@@ -131,6 +131,39 @@ TEST_F(FlightTest, WreckRespawnsAfterItsDelayAndTheThirdLossRestartsTheLevel) {
   }
 }
 
+// The HUD's shield-hit glow: only a real loss of shield counts, never the start of a flight with
+// damage carried in, a wreck or the ship set up again after a loss.
+TEST_F(FlightTest, OnlyARealLossOfShieldShowsAsAHit) {
+  store::progress()->shieldMissing = 20;  // left by the last flight
+  screens::Flight f(1);
+  ASSERT_LT(f.ship.shield, f.spec.maxShield);
+  const auto noHit = [&](const char* when) {
+    frames(f, 1);
+    EXPECT_EQ(f.hud.shieldHitAgo, -1) << when << ", clock " << f.clock;
+  };
+  noHit("first frame, under the cover");
+  for (int i = 0; i < 600 && !f.scene->introFading; ++i) noHit("under the cover");
+  ASSERT_TRUE(f.scene->introFading);
+  for (int i = 0; i < 60; ++i) noHit("after the cover");
+
+  f.ship.phase = core::FlightPhase::Destroyed;
+  f.ship.shield = 0;
+  for (int i = 0; i < 300 && f.session.ships().shipsLost == 0; ++i) noHit("wrecked");
+  ASSERT_EQ(f.session.ships().shipsLost, 1);
+  ASSERT_EQ(f.ship.phase, core::FlightPhase::Landed) << "respawned on the pad";
+  noHit("respawned, the scene set on the new ship");
+  for (int i = 0; i < 600 && !f.scene->introFading; ++i) noHit("respawned, under the cover");
+  ASSERT_TRUE(f.scene->introFading);
+  for (int i = 0; i < 60; ++i) noHit("respawned");
+
+  f.ship.shield -= 5;
+  frames(f, 1);
+  EXPECT_NEAR(f.hud.shieldHitAgo, 0, 1e-9) << "a real hit shows at once";
+  f.ship.shield = f.spec.maxShield;  // regained shield is no new hit
+  frames(f, 12);
+  EXPECT_NEAR(f.hud.shieldHitAgo, 12.0 / 60, 1e-9) << "and ages with the clock";
+}
+
 TEST_F(FlightTest, AutowinBooksLevelOneAndLeavesForTheHangar) {
   screens::testSwitches().autoWin = true;
   nav::setFactory(&recordingFactory);

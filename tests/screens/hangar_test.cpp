@@ -95,6 +95,8 @@ TEST(HangarRepair, PriceAndSpendFollowTheMissingPoints) {
     bool enabled;
     double missingAfter;
     std::int64_t xpAfter;
+    int difficulty = 0;
+    int shieldUpgrades = 0;
   } cases[] = {
       {0.5, 10, "Shield intact", false, 0.5, 10},
       {0.51, 10, "Repair · 1 XP", true, 0, 9},
@@ -102,11 +104,18 @@ TEST(HangarRepair, PriceAndSpendFollowTheMissingPoints) {
       {30, 12, "Repair · 30 XP", true, 18, 0},     // all XP go, the rest of the damage stays
       {30.4, 100, "Repair · 31 XP", true, 0, 69},  // a fraction costs a whole XP
       {7.5, 7, "Repair · 8 XP", true, 0.5, 0},
+      // Stored damage beyond the 100-point maximum shows as the maximum and is repaired as it.
+      {12000, 150, "Repair · 100 XP", true, 0, 50},
+      {12000, 40, "Repair · 100 XP", true, 60, 0},
+      // Hardcore halves the shield: one upgrade gives 65 points, one click at the price mends it.
+      {12000, 200, "Repair · 65 XP", true, 0, 135, 3, 1},
   };
   for (const auto& c : cases) {
     game::Progress& p = fresh();
     p.shieldMissing = c.missing;
     p.xp = p.xpTotal = c.xp;
+    p.difficulty = c.difficulty;
+    p.upgrades[static_cast<int>(Upgrade::Shield)] = c.shieldUpgrades;
     clearSave();
     double maxShield = 0;
     const screens::Offer offer = screens::repairOffer(p, screens::shieldMissing(p, &maxShield));

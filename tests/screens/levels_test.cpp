@@ -125,8 +125,14 @@ TEST(LevelChoice, GravityUsesTheLanguageSeparator) {
     double g;
     std::string want;
   } cases[] = {
-      {"en", 1.62, "1.62 m/s²"},  {"de", 1.62, "1,62 m/s²"}, {"en", 1.236, "1.24 m/s²"},
-      {"de", 0.367, "0,37 m/s²"}, {"en", 0.78, "0.78 m/s²"},
+      {"en", 1.62, "1.62 m/s²"},
+      {"de", 1.62, "1,62 m/s²"},
+      {"en", 1.236, "1.24 m/s²"},
+      {"de", 0.367, "0,37 m/s²"},
+      {"en", 0.78, "0.78 m/s²"},
+      // Europa: the stored 1.315 lies just below the half, so two decimals read 1.31.
+      {"en", 1.315, "1.31 m/s²"},
+      {"de", 1.315, "1,31 m/s²"},
   };
   for (const auto& c : cases) {
     i18n::setLanguage(c.lang);

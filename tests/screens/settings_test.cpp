@@ -207,9 +207,9 @@ TEST_F(SettingsScreen, PadlocksStayAboveLongDifficultyNames) {
 }
 
 TEST_F(SettingsScreen, TheNoteFollowsTheHighestOpenDifficulty) {
-  auto noteShot = [&](int max) {
+  auto noteShot = [&](int max, bool overFlight) {
     store::progress()->maxDifficulty = max;
-    qdtest::startOn(h, nav::Id::Settings);
+    qdtest::startOn(h, nav::Id::Settings, overFlight ? screens::kSettingsOverFlight : 0);
     h.navFrame();
     std::vector<uint32_t> px;
     for (int y = 330; y < 350; ++y) {
@@ -217,8 +217,12 @@ TEST_F(SettingsScreen, TheNoteFollowsTheHighestOpenDifficulty) {
     }
     return px;
   };
-  EXPECT_EQ(noteShot(0), noteShot(2));
-  EXPECT_NE(noteShot(2), noteShot(3));
+  EXPECT_EQ(noteShot(0, false), noteShot(2, false));
+  EXPECT_NE(noteShot(2, false), noteShot(3, false));
+  // Over a paused flight no button acts, whatever is open, and the note says so instead.
+  EXPECT_EQ(noteShot(0, true), noteShot(3, true));
+  EXPECT_NE(noteShot(0, true), noteShot(0, false));
+  EXPECT_NE(noteShot(3, true), noteShot(3, false));
 }
 
 TEST_F(SettingsScreen, DifficultyButtons) {

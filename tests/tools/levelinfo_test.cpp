@@ -1,29 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "support/tool_run.h"
+
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string output;  // standard output and standard error together
-};
+using qdtest::ToolRun;
 
 ToolRun levelinfo(const std::string& args) {
-  const std::string cmd = std::string(QD_BIN_DIR) + "/qd-levelinfo " + args + " 2>&1";
-  ToolRun r;
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) r.output += buf;
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  return qdtest::runTool("qd-levelinfo", args);
 }
 
 std::string writeTemp(const std::string& name, const std::string& text) {

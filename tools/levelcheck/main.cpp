@@ -8,35 +8,22 @@
 //
 // One line per level and proven difficulty, every error of every failed level, and the
 // pass counts; --plot writes the measured difficulty curve as a PNG. Exit status 1 when
-// a level fails at normal or hard, 2 on a usage error or an unreadable file.
+// a level fails at normal or hard, 2 on a usage error or a level file that cannot be read or is
+// no regular file of a level text's size.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/difficulty.h"
 #include "levelcheck/plot.h"
+#include "levelkit/level_file.h"
 #include "levelkit/options.h"
 #include "levelkit/proof.h"
 #include "levelkit/traits.h"
-
-namespace {
-
-bool readFile(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  return !in.bad();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
@@ -62,8 +49,9 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= levelkit::kLevels; ++n) {
     char path[64];
     std::snprintf(path, sizeof path, "/level-%03d.txt", n);
-    if (!readFile(dir + path, &texts[n - 1])) {
-      std::fprintf(stderr, "[levelcheck] %s%s nicht lesbar\n", dir.c_str(), path);
+    std::string error;
+    if (!levelkit::readLevelFile(dir + path, &texts[n - 1], &error)) {
+      std::fprintf(stderr, "[levelcheck] %s%s %s\n", dir.c_str(), path, error.c_str());
       return 2;
     }
   }

@@ -113,8 +113,18 @@ FreeMap buildFreeMap(const game::Site& site) {
   map.x0 = std::floor(site.boundsLeft);
   const double ceiling = game::siteCeiling(site);
   map.y0 = std::floor(std::max(site.terrain.lo.y, -400.0));
-  map.nx = static_cast<int>(std::ceil(site.boundsRight - map.x0)) + 1;
-  map.ny = static_cast<int>(std::ceil(ceiling - map.y0)) + 1;
+  // The grid's size is checked in doubles before anything is made of it: reversed or
+  // astronomically wide bounds give no map at all, never a wrapped size.
+  const double w = std::ceil(site.boundsRight - map.x0) + 1.0;
+  const double h = std::ceil(ceiling - map.y0) + 1.0;
+  if (!(w >= 1.0 && h >= 1.0 && w * h <= static_cast<double>(kMaxFreeMapCells))) {
+    FreeMap none;
+    none.x0 = map.x0;
+    none.y0 = map.y0;
+    return none;
+  }
+  map.nx = static_cast<int>(w);
+  map.ny = static_cast<int>(h);
   const size_t cells = static_cast<size_t>(map.nx) * map.ny;
   std::vector<char> rock(cells, 0);
 

@@ -36,6 +36,12 @@ inline constexpr float kSqueezePenalty = 30.0f;
 // The ship hovers this far above its landed height before the last descent.
 inline constexpr double kHoverHeight = 3.0;
 
+// Ten times the cells of the largest built-in level's map.
+inline constexpr long long kMaxFreeMapCells = 1LL << 23;
+
+// One cell per metre over the bounds, from the lowest rock (at most 400 m down) to the
+// ceiling. A map that would be reversed or larger than kMaxFreeMapCells has no cells: no
+// place in it is clear, so no route or landing spot is found.
 FreeMap buildFreeMap(const game::Site& site);
 
 // A place to land for picking up an astronaut standing at `person`.

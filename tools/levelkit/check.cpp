@@ -33,6 +33,9 @@ LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec
   LevelCheck out;
   out.shield = spec.maxShield;
   checkTraits(n, text, &out.errors);
+  // A level its traits reject is not analysed further: its bounds may be reversed or too wide
+  // for the free map, and its flight would prove nothing.
+  if (!out.errors.empty()) return out;
   core::LevelData d;
   if (!core::parseLevel(text, &d, nullptr)) return out;
   const game::Site site = game::siteFromLevel(d);

@@ -247,9 +247,10 @@ void checkTraits(int n, const std::string& text, std::vector<std::string>* error
   expect(d.shelterX == -25.5, errors, "shelter verschoben");
   expect(d.kind[0] >= 0 && d.kind[0] <= 5 && d.kind[1] >= 0 && d.kind[1] <= 4, errors, "kind %g %g",
          d.kind[0], d.kind[1]);
-  expect(d.boundsLeft >= -604.04 && d.boundsLeft <= -150, errors, "bounds links %g", d.boundsLeft);
-  expect(d.boundsRight >= 240 && d.boundsRight <= 583.98, errors, "bounds rechts %g",
-         d.boundsRight);
+  const bool leftOk = d.boundsLeft >= -604.04 && d.boundsLeft <= -150;
+  const bool rightOk = d.boundsRight >= 240 && d.boundsRight <= 583.98;
+  expect(leftOk, errors, "bounds links %g", d.boundsLeft);
+  expect(rightOk, errors, "bounds rechts %g", d.boundsRight);
 
   const Counts c = countsOf(d);
   inRange(d.boundsRight - d.boundsLeft, r.width, "Breite", errors);
@@ -307,6 +308,9 @@ void checkTraits(int n, const std::string& text, std::vector<std::string>* error
   }
 
   expect(d.hasOutpost == hasOutpost(n), errors, "Aussenposten falsch");
+  // The site's profiles span the bounds: reversed or astronomically wide ones are already an
+  // error above, and the checks on the site would only be slow or meaningless.
+  if (!leftOk || !rightOk) return;
   const game::Site site = game::siteFromLevel(d);
   if (d.hasOutpost) {
     int caged = 0;

@@ -25,6 +25,10 @@ const char* reason(FileState s) {
       return "ist leer";
     case FileState::Unreadable:
       return "nicht lesbar";
+    case FileState::NotAFile:
+      return "ist keine gewöhnliche Datei";
+    case FileState::TooLarge:
+      return "ist zu groß für einen Spielstand";
     case FileState::NotSealed:
       return "nicht entsiegelbar (verändert, abgeschnitten oder kein Spielstand)";
     case FileState::Unsealed:
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
       std::fwrite(text.data(), 1, text.size(), stdout);
     } else {
       std::printf("== %s %s\n", path.c_str(), reason(o));
-      if (o == FileState::Unreadable || o == FileState::NotSealed) status = 1;
+      if (o != FileState::Missing && o != FileState::Empty) status = 1;
     }
   }
   return status;

@@ -121,7 +121,7 @@ class Flight : public app::Screen {
   bool loggedPaused = false;
   std::string toastKey;
   double toastAt = -1;
-  double lastShield = 1e9;
+  double lastShield = 0;  // shield at the previous frame; each placement of the ship sets it
   double shieldHitAt = -1;
   core::Vec2 crystalHitPos;
   bool crystalHit = false;

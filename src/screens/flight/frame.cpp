@@ -115,6 +115,7 @@ void Flight::update(app::Ctx& ctx) {
     case game::LossAction::Respawn:
       placeShip("base");
       ship = game::respawnShip(sim, progress);
+      lastShield = ship.shield;
       combat.calmDown();
       combat.dropCargo();
       sceneReady = false;

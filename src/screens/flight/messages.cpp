@@ -13,6 +13,7 @@
 #include "gfx/draw.h"
 #include "platform/i18n.h"
 #include "screens/flight/flight.h"
+#include "screens/save_notice.h"
 
 namespace screens {
 
@@ -180,6 +181,11 @@ void Flight::drawMessages(app::Ctx& ctx) {
     drawBanner(ctx, shown[i].top * ctx.height, shown[i].fade, title, subtitle);
   }
   if (paused) return;  // the pill too would sit under the menu
+  // Once the level is done the player looks up from the flying: the time to say that it could
+  // not be saved. Narrow enough to keep clear of the control pad on either side.
+  if (completedAt >= 0 && level > 0) {
+    drawSaveNotices(ctx, ctx.width / 2, ctx.height - 96 * ctx.scale, ctx.width - 600 * ctx.scale);
+  }
   if (const char* key = hintKey(*this)) {
     title = i18n::T(key);
     drawHintPill(ctx, title);

@@ -62,6 +62,7 @@ Flight::Flight(int lvl) : session(sim, *store::progress()), level(lvl) {
   initCombat();
   placeShip(testSwitches().spawn);
   ship.shield = game::startShield(spec, progress);
+  lastShield = ship.shield;
 
   if (level > 0) {
     progress.current = level;
@@ -110,6 +111,8 @@ void Flight::placeShip(const std::string& name) {
   }
   const int shields = store::progress()->consumables[static_cast<int>(game::Consumable::Shield)];
   ship.emergencyShields = level >= 1 ? shields : 0;
+  // Only a loss of shield from here on is a hit.
+  lastShield = ship.shield;
 }
 
 }  // namespace screens
