@@ -53,12 +53,3 @@ add_custom_target(qd_assets ALL DEPENDS ${qd_asset_outputs})
 # Installed as prefix/bin/<game> with its assets in prefix/share/tqQuorvaleDelvewick,
 # where the asset search looks beside an installed program.
 install(DIRECTORY ${QD_ASSET_DIR} DESTINATION share/tqQuorvaleDelvewick)
-
-# The game program is defined further on in the tree; install it once every
-# target is known.
-function(qd_install_game)
-  if(TARGET quorvale-delvewick)
-    install(TARGETS quorvale-delvewick RUNTIME DESTINATION bin)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qd_install_game)

@@ -144,14 +144,16 @@ const std::string& backLabel() {
 
 }  // namespace
 
-gfx::TextStyle textStyle(double size, bool bold, uint32_t color, double maxWidth) {
+gfx::TextStyle textStyle(double size, bool bold, uint32_t color, double maxWidth, int align,
+                         double alpha) {
   gfx::TextStyle t;
   t.family = gfx::kUiFamily;
   t.size = size;
   t.bold = bold;
   t.italic = false;
   t.color = color;
-  t.alpha = 1;
+  t.alpha = alpha;
+  t.align = align;
   t.maxWidth = maxWidth;
   t.minScale = 0.6;
   return t;

@@ -52,8 +52,10 @@ bool dropdown(app::Ctx& ctx, Focus& focus, const gfx::Rect& row, const std::stri
 // True when the user asked to go back: its button, or Back from anywhere.
 bool backButton(app::Ctx& ctx, Focus& focus);
 
-// The interface's text look: its font, shrinking to maxWidth (0: never) down to 0.6 of size.
-gfx::TextStyle textStyle(double size, bool bold, uint32_t color, double maxWidth);
+// The interface's text look, the one builder of the screens' styles: its font, shrinking to
+// maxWidth (0: never) down to 0.6 of size, aligned by align (0 left, 1 centre, 2 right).
+gfx::TextStyle textStyle(double size, bool bold, uint32_t color, double maxWidth = 0, int align = 0,
+                         double alpha = 1);
 void screenTitle(app::Ctx& ctx, const std::string& text);
 // A padlock centred near (x, y).
 void lockIcon(cairo_t* cr, double x, double y, double size);

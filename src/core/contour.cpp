@@ -1,3 +1,4 @@
+// Marching squares over a sampled field, joined into closed rock outlines.
 #include "core/contour.h"
 
 #include <cmath>

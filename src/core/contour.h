@@ -1,3 +1,4 @@
+// Contour extraction: outlines of the rock of a sampled field function.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The ship's physics sub-step: forces, fuel, leg contacts, touchdown, shield and destruction.
 #include "core/flight.h"
 
 #include <algorithm>

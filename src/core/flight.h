@@ -1,3 +1,5 @@
+// The ship's model and its fixed physics sub-step: thrust, gravity, drag, legs, landing and
+// crashes.
 #pragma once
 
 #include <array>

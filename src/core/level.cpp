@@ -1,3 +1,4 @@
+// Reading and writing level texts, line by line, with an error line naming what is wrong.
 #include "core/level.h"
 
 #include <algorithm>

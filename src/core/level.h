@@ -1,3 +1,4 @@
+// The level text format: what a level holds, and its reader and writer.
 #pragma once
 
 #include <array>

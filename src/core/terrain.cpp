@@ -1,3 +1,4 @@
+// Rock queries over the edge grid: inside, segment hits and the ground below a point.
 #include "core/terrain.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The rock of a site as outlines with an edge grid, and its queries for physics and drawing.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The world's 2D vector, in metres with y up.
 #pragma once
 
 #include <cmath>

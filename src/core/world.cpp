@@ -1,3 +1,4 @@
+// The world table: gravity and air density of each moon and dwarf planet.
 #include "core/world.h"
 
 namespace core {

@@ -1,3 +1,4 @@
+// The ten worlds a level can lie on, with their gravity and air.
 #pragma once
 
 #include <array>

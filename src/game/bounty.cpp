@@ -1,3 +1,4 @@
+// Reward rules from one integer hash, the same on every run and machine.
 #include "game/bounty.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The fixed rewards of a level: thanks credits, loot, spare ships and gold ore, from one hash.
 #pragma once
 
 #include <cstdint>

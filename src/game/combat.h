@@ -1,3 +1,4 @@
+// The fight of one flight: enemies, projectiles, crates, loot and the ship's weapons.
 #pragma once
 
 #include <cstdint>
@@ -111,6 +112,20 @@ struct Gear {
   int miner = 0;    // stage 0..4
   View view;
 };
+
+// The box halfW x halfH metres either side of centre.
+constexpr Gear::View viewAround(core::Vec2 centre, double halfW, double halfH) {
+  return {centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH};
+}
+// What a player's 16:9 screen shows around a ship at rest: 26 m tall, the camera's base scale.
+// Tools that fly without a screen aim only at this.
+constexpr Gear::View restViewAround(core::Vec2 centre) {
+  return viewAround(centre, 13.0 * 16.0 / 9.0, 13.0);
+}
+
+// Where the laser turret sits on the hull, relative to the ship's position; the same on both
+// facings. The fight aims from here and the scene draws the barrel here.
+inline constexpr core::Vec2 kTurretOffset{0.78, 1.42};
 
 // What the fight produced. An accumulator: the combat only appends, sets and adds;
 // the owner clears it (clear() keeps the capacity, so a reserved record never

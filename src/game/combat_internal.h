@@ -1,3 +1,4 @@
+// Shared helpers of the combat's source files.
 #pragma once
 
 // Helpers shared by the combat's source files; not part of the game's interface.

@@ -1,3 +1,5 @@
+// Setting up a flight's fight from its site: enemies, crates, loot and what the progress took
+// already.
 #include <algorithm>
 #include <cmath>
 #include <vector>

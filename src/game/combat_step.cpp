@@ -1,3 +1,4 @@
+// One combat sub-step: enemies aim and fire, projectiles fly and hit, loot and crates are taken.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -358,8 +359,7 @@ void Combat::stepLaser(const Site& site, const Gear& gear, Vec2 shipPos, bool do
   if (stage <= 0) return;
   laserEnergy = std::min(laserEnergy + 15 * dt, laserEnergyMax(stage));
 
-  // The turret sits on the hull at the same place on both facings.
-  const Vec2 origin = shipPos + Vec2{0.78, 1.42};
+  const Vec2 origin = shipPos + kTurretOffset;
   Enemy* target = down ? nullptr : laserTarget(site, origin, kLaserRange, &gear);
   double goal = facing > 0 ? 0 : kPi;
   if (target) {

@@ -1,3 +1,4 @@
+// The per-world combat table, grown from the first world to the last.
 #include "game/combat_tables.h"
 
 #include <algorithm>

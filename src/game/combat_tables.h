@@ -1,3 +1,4 @@
+// Per-world enemy numbers and the combat's fixed parameters.
 #pragma once
 
 #include "core/world.h"

@@ -1,3 +1,4 @@
+// Threat analysis of a site's enemies for the level tools.
 #include "game/combat_threat.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Design checks of a level's enemies: who sees a point and how much a path can cost.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The ship's weapons, miner and grabber arm in one combat sub-step.
 #include <algorithm>
 #include <cmath>
 #include <vector>

@@ -1,3 +1,4 @@
+// Crystal contact: capsule distances and the push that keeps the hull out.
 #include "game/crystals.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Crystals as solid capsules that push the ship out of them.
 #pragma once
 
 #include <cstdint>

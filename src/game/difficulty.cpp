@@ -1,3 +1,4 @@
+// The difficulty table and how its factors change a ship.
 #include "game/difficulty.h"
 
 #include <algorithm>

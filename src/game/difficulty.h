@@ -1,3 +1,4 @@
+// The four difficulties and their factors for the ship, the enemies and XP.
 #pragma once
 
 namespace core {

@@ -1,3 +1,4 @@
+// The equipment and consumable tables and the gear a flight takes from the progress.
 #include "game/equipment.h"
 
 #include <algorithm>

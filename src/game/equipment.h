@@ -1,3 +1,4 @@
+// Equipment and consumables bought with credits: stages, prices and the flight's gear.
 #pragma once
 
 #include <array>

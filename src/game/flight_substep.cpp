@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/actions.h"
 #include "game/crystals.h"
 #include "game/equipment.h"
 
@@ -44,9 +45,9 @@ void flightSubStep(FlightSim& sim, unsigned input, const SubStepRules& rules, Fr
                    Progress* progress) {
   const Site& site = *sim.site;
   core::ShipState& ship = sim.ship;
-  const unsigned bits = input & 15u;
-  const bool fire = (input & 16u) != 0;
-  const bool grab = (input & 32u) != 0;
+  const unsigned bits = input & kActThrusters;
+  const bool fire = (input & kActLaser) != 0;
+  const bool grab = (input & kActArm) != 0;
   events.prev = ship.pos;
 
   // No take-off while astronauts use the ramp; the held thrust still closes it.

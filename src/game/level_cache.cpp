@@ -1,3 +1,4 @@
+// The level cache over the embedded level texts.
 #include "game/level_cache.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The 100 built-in levels, parsed on first use and kept for the run.
 #pragma once
 
 #include "game/levels.h"

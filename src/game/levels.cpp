@@ -1,3 +1,5 @@
+// Building a site from a parsed level: rock, pads, people, enemies and the surface and shade
+// profiles.
 #include "game/levels.h"
 
 #include <algorithm>

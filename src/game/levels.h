@@ -1,3 +1,4 @@
+// A level's world as the game flies it: terrain, pads, bounds, people, enemies and profiles.
 #pragma once
 
 #include <array>
@@ -60,8 +61,10 @@ struct Site {
   Site& operator=(Site&&) = default;
 };
 
-// Loot kind given to a level's spare-ship loot item.
-inline constexpr int kSpareShipLoot = 2;
+// What a loose loot item is: level texts hold fuel and shield cells, and the site builder makes
+// one item of each level that has one the spare ship.
+enum class LootKind : int { Fuel = 0, Shield = 1, SpareShip = 2 };
+inline constexpr int kSpareShipLoot = static_cast<int>(LootKind::SpareShip);
 
 // Turns the site's outlines into its rock; for a site that has no rock yet.
 void buildTerrain(Site& site);

@@ -1,3 +1,4 @@
+// Track switches of the progress: the active track in, the stored ones out.
 #include "game/progress.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Moving between the difficulty tracks of the progress.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The stored records: settings, progress, difficulty tracks and level results.
 #pragma once
 
 #include <cstdint>

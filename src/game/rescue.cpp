@@ -1,3 +1,4 @@
+// The rescue sub-step: the ramp, walking to the ship, boarding and delivery at the base.
 #include "game/rescue.h"
 
 #include <algorithm>

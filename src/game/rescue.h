@@ -1,3 +1,4 @@
+// The stranded astronauts of a site: waiting, walking, boarding, delivery and the ramp.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The base ship's build: masses, thrusters, hull, legs and limits.
 #include "game/ship.h"
 
 #include "core/flight.h"

@@ -1,3 +1,4 @@
+// The lander every flight starts from.
 #pragma once
 
 namespace core {

@@ -1,3 +1,4 @@
+// The test field's rock from a field function, and its pads and people.
 #include "game/testfield.h"
 
 #include <algorithm>

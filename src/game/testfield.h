@@ -1,3 +1,4 @@
+// The built-in test field, level 0.
 #pragma once
 
 #include "game/levels.h"

@@ -1,3 +1,4 @@
+// The upgrade tables and how each level changes the ship's build.
 #include "game/upgrades.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The eight ship upgrades bought with XP: levels, prices and their effect on the ship.
 #pragma once
 
 #include <array>

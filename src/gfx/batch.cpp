@@ -145,8 +145,4 @@ void gpuBatchEnd() {
   if (--s.batchDepth == 0) detail::flushBatch();
 }
 
-void gpuBatchFlush() {
-  detail::flushBatch();
-}
-
 }  // namespace gfx

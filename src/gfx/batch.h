@@ -9,8 +9,6 @@ namespace gfx {
 void gpuBatchBegin();
 // Draws what was gathered and closes the innermost batch.
 void gpuBatchEnd();
-// Draws what was gathered and stays open: before drawing past the backend (straight SDL calls).
-void gpuBatchFlush();
 
 // A batch for the length of a scope.
 struct GpuBatch {

@@ -27,7 +27,7 @@ struct HudInfo {
     int value = 0;     // amount gained
     bool big = false;  // an XP gain that flies into the XP counter; kind is then unused
     double age = 0;    // s since the gain; negative: starts later, not drawn yet
-    int kind = 0;      // 0 credits, 1 fuel, 2 shield, 3 spare ship
+    int kind = 0;      // a game::GainKind: 0 credits, 1 fuel, 2 shield, 3 spare ship
   };
 
   const core::ShipState* ship = nullptr;  // must be set

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "gfx/cached_layer.h"
+#include "platform/input.h"
 
 namespace gfx {
 
@@ -225,8 +226,8 @@ uint32_t hudPointerActions(const app::Ctx& ctx, bool laser, bool arm) {
   const double slack = 6 * u;
   const double reach = 40 * u + slack;
   const double px = ctx.mouseX, py = ctx.mouseY;
-  if (laser && nearCentre(p.fire, px, py, reach)) return 16;
-  if (arm && nearCentre(p.grab, px, py, reach)) return 32;
+  if (laser && nearCentre(p.fire, px, py, reach)) return input::Laser;
+  if (arm && nearCentre(p.grab, px, py, reach)) return input::Arm;
   for (int i = 0; i < 4; ++i) {
     const Rect& r = p.dirs[i];
     if (r.x - slack <= px && px < r.x + r.w + slack && r.y - slack <= py &&
@@ -319,7 +320,7 @@ void drawPad(const app::Ctx& ctx, const PadState& state) {
     return Rect{r.x + 0.5 * r.w - 30 * u, r.y + r.h - 16 * u, 60 * u, 28 * u};
   };
   if (state.hasLaser) {
-    const bool lit = (state.actions & 16u) != 0;
+    const bool lit = (state.actions & input::Laser) != 0;
     const bool ringShown = state.laserCharge >= 0;
     throughSprite(cr, 4, lit + 2 * state.laserReady + 4 * ringShown, grown(p.fire, 14 * u),
                   [&](cairo_t* c) {
@@ -328,7 +329,7 @@ void drawPad(const app::Ctx& ctx, const PadState& state) {
     if (ringShown) drawRingArc(cr, p.fire, state.laserCharge, state.laserReady, 0x3AE0FF);
   }
   if (state.hasArm) {
-    const bool lit = (state.actions & 32u) != 0;
+    const bool lit = (state.actions & input::Arm) != 0;
     if (state.crateInReach) drawHalo(cr, p.grab, ctx.time, 0xF0B52E);
     throughSprite(cr, 5, lit, grown(p.grab, 14 * u),
                   [&](cairo_t* c) { drawRoundBody(c, p.grab, lit, true, false, 0xF0B52E, 1); });
@@ -351,12 +352,12 @@ void drawPadDirect(const app::Ctx& ctx, const PadState& state) {
     drawSquare(cr, p.dirs[i], i, ((state.actions >> i) & 1u) != 0);
   }
   if (state.hasLaser) {
-    drawRoundButton(cr, p.fire, (state.actions & 16u) != 0, state.laserReady, state.laserCharge,
-                    false, ctx.time, 0x3AE0FF, 0);
+    drawRoundButton(cr, p.fire, (state.actions & input::Laser) != 0, state.laserReady,
+                    state.laserCharge, false, ctx.time, 0x3AE0FF, 0);
   }
   if (state.hasArm) {
-    drawRoundButton(cr, p.grab, (state.actions & 32u) != 0, true, -1, state.crateInReach, ctx.time,
-                    0xF0B52E, 1);
+    drawRoundButton(cr, p.grab, (state.actions & input::Arm) != 0, true, -1, state.crateInReach,
+                    ctx.time, 0xF0B52E, 1);
   }
   const double u = ctx.scale;
   auto capOn = [&](const Rect& r, const char* text) {

@@ -138,7 +138,7 @@ void fuelRow(Rows& r, double time, const HudInfo& info) {
   if (low && std::fmod(time, 0.8) < 0.4) icon = 0xff6a4a;
   iconFuel(r.cr, m + 18 * u, y - 12 * u, 24 * u, icon);
   levelBar(r.cr, {m + 58 * u, y - 7 * u, 150 * u, 14 * u}, u, f, low ? kRedBar : kGoldBar);
-  rowTexts(r, y, std::to_string(static_cast<int>(std::round(100 * f))).c_str(),
+  rowTexts(r, y, std::to_string(levelPercent(info.ship->fuel, info.spec->fuelCapacity)).c_str(),
            low ? kLowText : kValueWhite, "%");
 }
 
@@ -163,7 +163,7 @@ void shieldRow(Rows& r, double time, const HudInfo& info, bool destroyed) {
     }
   }
   levelBar(cr, b, u, f, low ? kRedBar : kBlueBar);
-  rowTexts(r, y, std::to_string(static_cast<int>(std::round(100 * f))).c_str(),
+  rowTexts(r, y, std::to_string(levelPercent(info.ship->shield, info.spec->maxShield)).c_str(),
            low ? kLowText : kValueWhite, "%");
 }
 

@@ -1,3 +1,4 @@
+// The audio device, its mixing callback and the main thread's controls.
 #include "platform/audio.h"
 
 #include <algorithm>

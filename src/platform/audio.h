@@ -1,3 +1,4 @@
+// The synthesized sound: engine noise, effects and the music track.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The music track: Ogg Vorbis decoding from memory, looping and fading.
 #include <climits>
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// The audio engine's shared state.
 #pragma once
 
 // The audio engine's shared state, for the engine's own files and its tests.
@@ -17,12 +18,38 @@ namespace audio::detail {
 inline constexpr int kRate = 48000;
 inline constexpr int kVoices = 16;
 inline constexpr int kKinds = 20;
+
+// The effect recipes by voice kind; the triggers and the recipes both name them here, so a
+// number cannot mean one sound to a trigger and another to the callback.
+enum class SoundKind : int {
+  Touchdown = 1,
+  Chime = 2,
+  Explosion = 3,
+  FuelBeep = 4,
+  Pickup = 5,
+  Fanfare = 6,
+  Hatch = 7,
+  Alarm = 8,
+  Hit = 9,
+  EnemyShot = 10,
+  EnemyCharge = 11,
+  Laser = 12,
+  Arm = 13,
+  Coin = 14,
+  Jammer = 15,
+  Gun = 16,
+  MissileLaunch = 17,
+  XpTick = 18,
+  ShortPowerup = 19,
+  LongPowerup = 20,
+};
+static_assert(static_cast<int>(SoundKind::LongPowerup) == kKinds);
 // Frames decoded per music refill; the buffer keeps one more, carried from the last fill.
 inline constexpr int kMusicChunk = 4096;
 inline constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 struct Voice {
-  int kind = 0;  // 0 = free, 1..20 = recipe
+  int kind = 0;  // 0 = free, else a SoundKind
   double param = 1.0;
   double age = 0;
   double gain = 0;

@@ -1,3 +1,4 @@
+// The crash handler: a report written with async-signal-safe calls, then the signal again.
 #include "platform/crash.h"
 
 #include <fcntl.h>

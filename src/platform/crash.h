@@ -1,3 +1,4 @@
+// The crash report left behind by a fatal signal.
 #pragma once
 
 // A short plain-text report left behind when the program dies of a fatal

@@ -1,3 +1,4 @@
+// File helpers for every service: read, write, sync, rename, folders.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Choosing the interface language and looking up its texts.
 #include "platform/i18n.h"
 
 #include <cstdlib>

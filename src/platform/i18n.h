@@ -1,3 +1,4 @@
+// Interface language and text lookup.
 #pragma once
 
 #include <string>

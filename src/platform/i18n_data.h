@@ -1,3 +1,4 @@
+// The interface texts built into the program.
 #pragma once
 
 // The interface texts, built into the program. The definitions are generated at build time

@@ -1,3 +1,4 @@
+// Keyboard, controller and test-switch input turned into the held-action bits.
 #include "platform/input.h"
 
 #include <cstdlib>

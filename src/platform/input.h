@@ -1,9 +1,12 @@
+// The player's held actions from keyboard, controller and test switch.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <string_view>
+
+#include "game/actions.h"
 
 // The player's held actions from the keyboard, one game controller and the test
 // switch "TQDELVEWICK_INPUT". Polled once per frame; the only events looked at
@@ -12,12 +15,12 @@ namespace input {
 
 // Bits of the held-action mask. The low four select the thrusters.
 enum Action : unsigned {
-  Up = 1,
-  Left = 2,
-  Right = 4,
-  Down = 8,
-  Laser = 16,
-  Arm = 32,
+  Up = game::kActUp,
+  Left = game::kActLeft,
+  Right = game::kActRight,
+  Down = game::kActDown,
+  Laser = game::kActLaser,
+  Arm = game::kActArm,
 };
 
 // Opens a controller when none is open.

@@ -1,3 +1,4 @@
+// Finding the data folder, the cache folder and the asset folder.
 #include "platform/paths.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The data, cache and asset folders of the program.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Writing and reading the progress text, every value clamped on the way in.
 #include "platform/progress_text.h"
 
 #include <algorithm>

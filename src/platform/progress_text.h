@@ -1,3 +1,4 @@
+// The progress as a key=value text.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// XChaCha20-Poly1305 sealing of the save texts under the program's own key.
 #include "platform/save_crypt.h"
 
 #include <sodium.h>

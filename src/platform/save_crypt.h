@@ -1,3 +1,4 @@
+// Sealing and unsealing the save files.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Writing and reading the settings text and the shared key=value lines.
 #include "platform/settings_text.h"
 
 #include <algorithm>

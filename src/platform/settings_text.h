@@ -1,3 +1,4 @@
+// The settings as a key=value text, and the line format both save files share.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The sound triggers: one call per game event, each starting an effect voice at its gain.
 #include <SDL.h>
 
 #include <algorithm>
@@ -21,7 +22,7 @@ bool canPlay() {
 }
 
 // Fills the first free voice, or cuts voice 0 off when all sixteen are busy.
-void start(int kind, double gain, double param = 1.0) {
+void start(SoundKind kind, double gain, double param = 1.0) {
   if (!canPlay()) return;
   const DeviceLock lock;
   Voice* voice = &g.voices[0];
@@ -34,7 +35,7 @@ void start(int kind, double gain, double param = 1.0) {
   *voice = Voice{};
   voice->param = param;
   voice->gain = gain;
-  voice->kind = kind;
+  voice->kind = static_cast<int>(kind);
 }
 
 // A gain that follows an outside value; a value that is not a number plays softest.
@@ -52,67 +53,68 @@ void setClock(double (*now)()) {
 }  // namespace detail
 
 using detail::start;
+using K = detail::SoundKind;
 
 void touchdown(double speed) {
-  start(1, detail::gainFor(0.35, 0.4, speed, 0.3, 1.2));
+  start(K::Touchdown, detail::gainFor(0.35, 0.4, speed, 0.3, 1.2));
 }
 void landed() {
-  start(2, 0.7);
+  start(K::Chime, 0.7);
 }
 void delivered() {
-  start(2, 0.9);
+  start(K::Chime, 0.9);
 }
 void explosion() {
-  start(3, 1.0);
+  start(K::Explosion, 1.0);
 }
 void enemyDown() {
-  start(3, 0.55);
+  start(K::Explosion, 0.55);
 }
 void pickup() {
-  start(5, 1.0);
+  start(K::Pickup, 1.0);
 }
 void fanfare() {
-  start(6, 1.0);
+  start(K::Fanfare, 1.0);
 }
 void hatch() {
-  start(7, 0.8);
+  start(K::Hatch, 0.8);
 }
 void hit(double share) {
-  start(9, detail::gainFor(0.4, 1.5, share, 0.4, 1.2));
+  start(K::Hit, detail::gainFor(0.4, 1.5, share, 0.4, 1.2));
 }
 void enemyShot() {
-  start(10, 0.8);
+  start(K::EnemyShot, 0.8);
 }
 void enemyCharge() {
-  start(11, 0.7);
+  start(K::EnemyCharge, 0.7);
 }
 void laser() {
-  start(12, 0.9);
+  start(K::Laser, 0.9);
 }
 void arm() {
-  start(13, 0.8);
+  start(K::Arm, 0.8);
 }
 void coin() {
-  start(14, 1.0);
+  start(K::Coin, 1.0);
 }
 void jammer() {
-  start(15, 1.0);
+  start(K::Jammer, 1.0);
 }
 void gun() {
-  start(16, 0.55);
+  start(K::Gun, 0.55);
 }
 void missileLaunch() {
-  start(17, 0.85);
+  start(K::MissileLaunch, 0.85);
 }
 
 void xpTick(int n) {
   static constexpr double notes[10] = {523.25, 587.33,  659.25,  783.99,  880,
                                        1046.5, 1174.66, 1318.51, 1567.98, 1760};
-  start(18, 0.9, notes[std::clamp(n, 0, 9)]);
+  start(K::XpTick, 0.9, notes[std::clamp(n, 0, 9)]);
 }
 
 void powerup(int kind) {
-  start(kind == 0 ? 19 : 20, 0.9);
+  start(kind == 0 ? K::ShortPowerup : K::LongPowerup, 0.9);
 }
 
 // A pair of beeps every 1.2 s, the second 0.2 s after the first.
@@ -122,11 +124,11 @@ void setFuelWarning(bool on) {
   if (!on || !detail::canPlay()) return;
   const double now = detail::g_clock();
   if (now - last > 1.2) {
-    start(4, 1.0);
+    start(K::FuelBeep, 1.0);
     second = true;
     last = now;
   } else if (second && now - last > 0.2) {
-    start(4, 1.0);
+    start(K::FuelBeep, 1.0);
     second = false;
   }
 }
@@ -136,7 +138,7 @@ void setAlarm(bool on) {
   if (!on || !detail::canPlay()) return;
   const double now = detail::g_clock();
   if (now - last > 0.18) {
-    start(8, 1.0);
+    start(K::Alarm, 1.0);
     last = now;
   }
 }

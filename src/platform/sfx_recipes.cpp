@@ -219,65 +219,65 @@ void voiceSample(Voice& v, double& left, double& right) {
   const double t = v.age;
   double* s = v.state;
   double sample = 0;
-  switch (v.kind) {
-    case 1:
+  switch (static_cast<SoundKind>(v.kind)) {
+    case SoundKind::Touchdown:
       sample = touchdown(t, s);
       break;
-    case 2:
+    case SoundKind::Chime:
       sample = chime(t, s);
       break;
-    case 3:
+    case SoundKind::Explosion:
       sample = explosion(t, s);
       break;
-    case 4:
+    case SoundKind::FuelBeep:
       sample = fuelBeep(t, s);
       break;
-    case 5:
+    case SoundKind::Pickup:
       sample = pickup(t, s);
       break;
-    case 6:
+    case SoundKind::Fanfare:
       sample = fanfare(t, notes);
       break;
-    case 7:
+    case SoundKind::Hatch:
       sample = hatch(t, s);
       break;
-    case 8:
+    case SoundKind::Alarm:
       sample = alarm(t, s);
       break;
-    case 9:
+    case SoundKind::Hit:
       sample = hit(t, s, partials);
       break;
-    case 10:
+    case SoundKind::EnemyShot:
       sample = enemyShot(t, s);
       break;
-    case 11:
+    case SoundKind::EnemyCharge:
       sample = enemyCharge(t, s);
       break;
-    case 12:
+    case SoundKind::Laser:
       sample = laser(t, s);
       break;
-    case 13:
+    case SoundKind::Arm:
       sample = arm(t, s);
       break;
-    case 14:
+    case SoundKind::Coin:
       sample = coin(t, s);
       break;
-    case 15:
+    case SoundKind::Jammer:
       sample = jammer(t, s);
       break;
-    case 16:
+    case SoundKind::Gun:
       sample = gun(t, s);
       break;
-    case 17:
+    case SoundKind::MissileLaunch:
       sample = missileLaunch(t, s);
       break;
-    case 18:
+    case SoundKind::XpTick:
       sample = xpTick(t, v.param, s);
       break;
-    case 19:
+    case SoundKind::ShortPowerup:
       sample = shortPowerup(t, s, f0);
       break;
-    case 20:
+    case SoundKind::LongPowerup:
       sample = longPowerup(t, s);
       break;
     default:

@@ -1,3 +1,4 @@
+// Taking and releasing the single-instance lock with flock.
 #include "platform/single_instance.h"
 
 #include <fcntl.h>

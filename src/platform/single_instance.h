@@ -1,3 +1,4 @@
+// The single-instance lock in the data folder.
 #pragma once
 
 #include <cstdint>

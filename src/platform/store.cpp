@@ -1,3 +1,4 @@
+// Loading, sealing and saving settings and progress, setting aside what does not unseal.
 #include "platform/store.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The sealed settings and progress files of the data folder.
 #pragma once
 
 #include <cstddef>

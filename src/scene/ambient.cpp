@@ -38,16 +38,6 @@ Edges viewEdges(const Camera& c) {
   return {c.center.x - hw, c.center.x + hw, c.center.y - hh, c.center.y + hh};
 }
 
-Particle make(double born, std::uint8_t kind, std::uint32_t c0, std::uint32_t c1, double alpha) {
-  Particle p;
-  p.born = born;
-  p.kind = kind;
-  p.color0 = c0;
-  p.color1 = c1;
-  p.alpha = alpha;
-  return p;
-}
-
 // Spacing, activity threshold and base rate of the ground sources of a world.
 struct SourceWorld {
   int world;
@@ -118,7 +108,7 @@ void Scene::emitWorldFx(double dt) {
       const double x = rand(view.left - 4, view.right + 4);
       const double y = view.top + 1;
       if (site->surfaceAt(x) + 2 > y) continue;
-      Particle p = make(time, Particle::Grain, 0xffd8a0, 0xc89050, 0);
+      Particle p = particle(time, Particle::Grain, 0xffd8a0, 0xc89050, 0);
       p.size0 = p.size1 = rand(0.05, 0.09);
       p.alpha = rand(0.25, 0.45);
       p.pos = {x, y};
@@ -159,7 +149,7 @@ void Scene::emitWorldFx(double dt) {
         sw->rate * e * k * dt);
 
     for (int j = 0; j < n; ++j) {
-      Particle p = make(time, Particle::Smoke, 0, 0, 0);
+      Particle p = particle(time, Particle::Smoke, 0, 0, 0);
       p.rot = rand(0, 360);
       p.spin = rand(-30, 30);
       const double A = rand01();
@@ -301,7 +291,7 @@ void Scene::emitRubble(double dt) {
       trickles.push_back(t);
 
       if (rand01() < 0.4) {  // a stone falls with the sand
-        Particle p = make(0, Particle::Debris, 0xffffff, 0xffffff, 1);
+        Particle p = particle(0, Particle::Debris, 0xffffff, 0xffffff, 1);
         p.variant = rand01() >= 0.5 ? 7 : 6;
         const double u1 = rand01();
         const double u2 = rand01();
@@ -336,7 +326,7 @@ void Scene::emitRubble(double dt) {
     t.grainAccum += dt * t.rate * e * std::max(w, 0.08);
     while (t.grainAccum >= 1) {
       t.grainAccum -= 1;
-      Particle p = make(time, Particle::Grain, 0, look.dust[1], 0);
+      Particle p = particle(time, Particle::Grain, 0, look.dust[1], 0);
       p.pos.x = t.pos.x + rand(-0.12, 0.12);
       p.pos.y = t.pos.y + rand(-0.05, 0.05);
       const double u = rand01();
@@ -364,7 +354,7 @@ void Scene::emitRubble(double dt) {
       t.dustAccum += dt * 6 * e * w;
       while (t.dustAccum >= 1) {
         t.dustAccum -= 1;
-        Particle p = make(time + tf, Particle::Dust, 0xc8bca8, 0x8a8072, 0.32);
+        Particle p = particle(time + tf, Particle::Dust, 0xc8bca8, 0x8a8072, 0.32);
         const double ox = rand(-0.3, 0.3);
         p.pos = {t.pos.x + ox + 0.5 * t.side * tf, t.pos.y + 0.15 - t.fall};
         p.vel.x = rand(-0.6, 0.6);

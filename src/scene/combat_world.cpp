@@ -167,7 +167,7 @@ void Scene::drawArmHousing(core::Vec2 shipPos) const {
                 0);
   if (gear->laser > 0 && combat != nullptr) {
     const double a = combat->laserAngle;
-    placeSprite(camera, laserBarrelTexture(base), kLaserBarrelBox, shipPos + core::Vec2{0.78, 1.42},
+    placeSprite(camera, laserBarrelTexture(base), kLaserBarrelBox, shipPos + game::kTurretOffset,
                 std::atan2(std::sin(a), std::cos(a)) * kDeg);
     placeSprite(camera, laserBaseTexture(base), kLaserBaseBox, shipPos + core::Vec2{0.78, 1.36}, 0);
   }

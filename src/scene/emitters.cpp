@@ -22,16 +22,6 @@ int carry(double& c, double rate, double dt) {
   return n;
 }
 
-Particle born(double now, std::uint8_t kind, std::uint32_t c0, std::uint32_t c1, double alpha) {
-  Particle p;
-  p.born = now;
-  p.kind = kind;
-  p.color0 = c0;
-  p.color1 = c1;
-  p.alpha = alpha;
-  return p;
-}
-
 const WorldLook& lookOf(const game::Site& site) {
   return *worldLook(site.body.name);
 }
@@ -52,7 +42,7 @@ void Scene::emitExhaust(const core::ShipState& ship, core::Vec2 shipPos, double 
     const core::Vec2 P{-D.y, D.x};
 
     for (int n = carry(sparkAccum[b], 110 * k, dt); n > 0; --n) {
-      Particle p = born(time, Particle::Spark, 0xffe9b0, 0xff5a10, 0.9);
+      Particle p = particle(time, Particle::Spark, 0xffe9b0, 0xff5a10, 0.9);
       const double j = rand(-0.2, 0.2);
       const double a = rand(0, 0.6);
       p.pos = N + a * D + j * k * P;
@@ -67,7 +57,7 @@ void Scene::emitExhaust(const core::ShipState& ship, core::Vec2 shipPos, double 
     }
 
     for (int n = carry(smokeAccum[b], 45 * k, dt); n > 0; --n) {
-      Particle p = born(time, Particle::SoftGlow, 0xffb050, 0x90300c, 0.55);
+      Particle p = particle(time, Particle::SoftGlow, 0xffb050, 0x90300c, 0.55);
       const double a = rand(0.8, 2.2);
       p.pos = N + a * k * D;
       const double s = rand(-1.5, 1.5);
@@ -80,7 +70,7 @@ void Scene::emitExhaust(const core::ShipState& ship, core::Vec2 shipPos, double 
       particles.add(p);
 
       if (rand01() < 0.45) {
-        Particle m = born(time, Particle::Smoke, 0x8f8a86, 0x5b5856, 0.28);
+        Particle m = particle(time, Particle::Smoke, 0x8f8a86, 0x5b5856, 0.28);
         const double a2 = rand(1.5, 3);
         m.pos = N + a2 * k * D;
         const double s2 = rand(-1, 1);
@@ -105,7 +95,7 @@ void Scene::emitExhaust(const core::ShipState& ship, core::Vec2 shipPos, double 
   const double f = 1 - (Q.y - g) / 16;
   const WorldLook& look = lookOf(*site);
   for (int n = carry(dustAccum, 90 * f, dt); n > 0; --n) {
-    Particle p = born(time, Particle::Dust, look.dust[0], look.dust[1], 0.55 * f);
+    Particle p = particle(time, Particle::Dust, look.dust[0], look.dust[1], 0.55 * f);
     const double side = rand01() >= 0.5 ? 1 : -1;
     p.pos.x = Q.x + rand(-1, 1);
     p.pos.y = g + rand(0.1, 0.5);
@@ -130,7 +120,7 @@ void Scene::emitTouchdownDust(core::Vec2 shipPos, double speed) {
     const core::Vec2 F = shipPos + spec->feet[i];
 
     for (int n = static_cast<int>(16 * v) + 22; n > 0; --n) {
-      Particle p = born(0, Particle::Dust, look.dust[0], look.dust[1], 0.7);
+      Particle p = particle(0, Particle::Dust, look.dust[0], look.dust[1], 0.7);
       // A quarter of the puffs roll inwards, under the ship.
       const double d = rand01() >= 0.75 ? -side : side;
       p.pos.x = F.x + rand(-0.4, 0.4);
@@ -150,7 +140,7 @@ void Scene::emitTouchdownDust(core::Vec2 shipPos, double speed) {
 
     const int chips = static_cast<int>(4 * v) + 3;
     for (int j = 0; j < chips; ++j) {
-      Particle p = born(time, Particle::Debris, 0xffffff, 0xffffff, 1);
+      Particle p = particle(time, Particle::Debris, 0xffffff, 0xffffff, 1);
       p.pos.x = F.x + rand(-0.3, 0.3);
       p.pos.y = F.y + 0.1;
       p.vel.x = rand(0.8, 3) * side * (0.5 * v + 0.6);
@@ -176,7 +166,7 @@ void Scene::emitHit(core::Vec2 hitPos, core::Vec2 shipPos, double damage) {
   const core::Vec2 n = dist > 0.01 ? away / dist : core::Vec2{0, -1};
 
   for (int k = static_cast<int>(0.8 * damage) + 18; k > 0; --k) {
-    Particle p = born(time, Particle::Spark, 0xffffff, 0xff8a20, 1);
+    Particle p = particle(time, Particle::Spark, 0xffffff, 0xff8a20, 1);
     const double a = rand(0, kTwoPi);
     const double o = rand(2, 6);
     const double r = rand(3, 12);
@@ -192,7 +182,7 @@ void Scene::emitHit(core::Vec2 hitPos, core::Vec2 shipPos, double damage) {
 
   const WorldLook& look = lookOf(*site);
   for (int k = 0; k < 6; ++k) {
-    Particle p = born(time, Particle::Dust, look.dust[0], look.dust[1], 0.6);
+    Particle p = particle(time, Particle::Dust, look.dust[0], look.dust[1], 0.6);
     p.pos.x = hitPos.x + rand(-0.4, 0.4);
     p.pos.y = hitPos.y + rand(-0.4, 0.4);
     const double x0 = rand(-1, 1);
@@ -212,7 +202,7 @@ void Scene::emitWear(const core::ShipState& ship, core::Vec2 shipPos, double dt)
   const double f = ship.shield / spec->maxShield;
   if (f >= 0.4) return;
   for (int n = carry(wearAccum, (0.4 - f) * 40, dt); n > 0; --n) {
-    Particle p = born(time, Particle::Smoke, 0x2a2624, 0x5a5653, 0.55);
+    Particle p = particle(time, Particle::Smoke, 0x2a2624, 0x5a5653, 0.55);
     p.pos.x = shipPos.x + rand(-1.2, 1.2);
     p.pos.y = shipPos.y + rand(0, 1.2);
     p.vel.x = rand(-0.5, 0.5) + 0.3 * ship.vel.x;
@@ -225,7 +215,7 @@ void Scene::emitWear(const core::ShipState& ship, core::Vec2 shipPos, double dt)
     particles.add(p);
 
     if (f < 0.2 && rand01() < 0.5) {
-      Particle s = born(time, Particle::Spark, 0xfff0b0, 0xff6010, 1);
+      Particle s = particle(time, Particle::Spark, 0xfff0b0, 0xff6010, 1);
       s.pos = p.pos;
       s.vel.x = rand(-3, 3);
       s.vel.y = rand(1, 4);
@@ -251,7 +241,7 @@ void Scene::emitDrips(double /*dt*/) {
     // Irregular intervals of 1.2 to 3.6 s without touching the generator.
     const double phase = 0.618 * static_cast<double>(i) + 0.37 * time;
     dripNext[i] = time + 1.2 + 2.4 * (phase - std::floor(phase));
-    Particle p = born(time, Particle::Spark, 0xd8f2ff, 0x6ab8ff, 0.9);
+    Particle p = particle(time, Particle::Spark, 0xd8f2ff, 0x6ab8ff, 0.9);
     p.pos = d.pos - core::Vec2{0, 0.1};
     p.vel = {0, -0.3};
     p.life = 3;
@@ -268,14 +258,14 @@ void Scene::explode(const core::ShipState& ship, core::Vec2 pos) {
   const core::Vec2 b = 0.3 * ship.vel;
   auto dir = [](double a) { return core::Vec2{std::cos(a), std::sin(a)}; };
 
-  Particle flash = born(time, Particle::Glow, 0xffffff, 0xff8a30, 1);
+  Particle flash = particle(time, Particle::Glow, 0xffffff, 0xff8a30, 1);
   flash.pos = pos;
   flash.life = 0.45;
   flash.size0 = 12;
   flash.size1 = 46;
   particles.add(flash);
 
-  Particle ring = born(time, Particle::Ring, 0xffe2b0, 0xff7a30, 0.8);
+  Particle ring = particle(time, Particle::Ring, 0xffe2b0, 0xff7a30, 0.8);
   ring.pos = pos;
   ring.life = 0.6;
   ring.size0 = 2;
@@ -283,7 +273,7 @@ void Scene::explode(const core::ShipState& ship, core::Vec2 pos) {
   particles.add(ring);
 
   for (int k = 0; k < 48; ++k) {
-    Particle p = born(0, Particle::SoftGlow, 0xfff4d0, 0xd0340a, 1);
+    Particle p = particle(0, Particle::SoftGlow, 0xfff4d0, 0xd0340a, 1);
     const double d = rand(0, 2);
     const double a1 = rand(0, kTwoPi);
     p.pos = pos + d * dir(a1);
@@ -299,7 +289,7 @@ void Scene::explode(const core::ShipState& ship, core::Vec2 pos) {
   }
 
   for (int k = 0; k < 36; ++k) {
-    Particle p = born(0, Particle::Smoke, 0x221e1c, 0x4d4946, 0.95);
+    Particle p = particle(0, Particle::Smoke, 0x221e1c, 0x4d4946, 0.95);
     const double d = rand(0, 2);
     const double a1 = rand(0, kTwoPi);
     p.pos = pos + d * dir(a1);
@@ -319,7 +309,7 @@ void Scene::explode(const core::ShipState& ship, core::Vec2 pos) {
   }
 
   for (int i = 0; i < 24; ++i) {
-    Particle p = born(time, Particle::Debris, 0xffffff, 0xffffff, 1);
+    Particle p = particle(time, Particle::Debris, 0xffffff, 0xffffff, 1);
     const double a = rand(0, kTwoPi);
     core::Vec2 e = dir(a);
     if (e.y < 0) e.y *= -0.4;  // every shard flies up or sideways
@@ -338,7 +328,7 @@ void Scene::explode(const core::ShipState& ship, core::Vec2 pos) {
   }
 
   for (int k = 0; k < 90; ++k) {
-    Particle p = born(0, Particle::Spark, 0xfff0b0, 0xff4a08, 1);
+    Particle p = particle(0, Particle::Spark, 0xfff0b0, 0xff4a08, 1);
     const double v = rand(6, 28);
     const double a = rand(0, kTwoPi);
     p.vel = b + v * dir(a);
@@ -353,7 +343,7 @@ void Scene::explode(const core::ShipState& ship, core::Vec2 pos) {
   }
 
   for (int k = 0; k < 40; ++k) {
-    Particle p = born(0, Particle::Glow, 0xffa040, 0x801800, 0.9);
+    Particle p = particle(0, Particle::Glow, 0xffa040, 0x801800, 0.9);
     const double d = rand(0, 1.5);
     const double a1 = rand(0, kTwoPi);
     p.pos = pos + d * dir(a1);

@@ -65,6 +65,24 @@ struct Particles {
   void drawAdditive(const Camera& camera, double now) const;
 };
 
+// A particle of a kind born at `born` with its colours and alpha; the shape is for the emitters
+// that know it at birth, the others fill it in after.
+inline Particle particle(double born, std::uint8_t kind, std::uint32_t c0, std::uint32_t c1,
+                         double alpha, core::Vec2 pos = {}, double life = 0, double size0 = 0,
+                         double size1 = 0) {
+  Particle p;
+  p.pos = pos;
+  p.born = born;
+  p.life = life;
+  p.size0 = size0;
+  p.size1 = size1;
+  p.kind = kind;
+  p.color0 = c0;
+  p.color1 = c1;
+  p.alpha = alpha;
+  return p;
+}
+
 // Channel-wise blend of two 0xRRGGBB colours, t clamped to [0, 1], rounded half up.
 std::uint32_t lerpColor(std::uint32_t a, std::uint32_t b, double t);
 

@@ -13,16 +13,6 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-Particle make(double born, std::uint8_t kind, std::uint32_t c0, std::uint32_t c1, double alpha) {
-  Particle p;
-  p.born = born;
-  p.kind = kind;
-  p.color0 = c0;
-  p.color1 = c1;
-  p.alpha = alpha;
-  return p;
-}
-
 core::Vec2 dir(double a) {
   return {std::cos(a), std::sin(a)};
 }
@@ -41,14 +31,14 @@ void Scene::celebrate() {
     const core::Vec2 B{x, h};
 
     // Launched 0.6 s before its burst so that it arrives exactly there.
-    Particle rocket = make(T - 0.6, Particle::Spark, 0xfff0c0, c, 1);
+    Particle rocket = particle(T - 0.6, Particle::Spark, 0xfff0c0, c, 1);
     rocket.pos = {0.3 * x, 1};
     rocket.vel = {(x - 0.3 * x) / 0.6, (h - 1) / 0.6};
     rocket.life = 0.6;
     rocket.size0 = rocket.size1 = 0.25;
     particles.add(rocket);
 
-    Particle flash = make(T, Particle::Glow, 0xffffff, c, 0.8);
+    Particle flash = particle(T, Particle::Glow, 0xffffff, c, 0.8);
     flash.pos = B;
     flash.life = 0.5;
     flash.size0 = 6;
@@ -56,7 +46,7 @@ void Scene::celebrate() {
     particles.add(flash);
 
     for (int k = 0; k < 70; ++k) {
-      Particle p = make(T, Particle::Spark, 0xffffff, c, 1);
+      Particle p = particle(T, Particle::Spark, 0xffffff, c, 1);
       const double a = kTwoPi * rand01();
       p.vel = (6 + 8 * rand01()) * dir(a);
       p.life = 1.2 + rand01();
@@ -76,7 +66,7 @@ void Scene::emitCoins(core::Vec2 pos, int count, double side) {
   if (count <= 0) return;
   const double g = std::max(site->body.gravity, 0.5);
   for (int i = 0; i < count; ++i) {
-    Particle p = make(time + 0.12 + 0.07 * i, Particle::Coin, 0xffffff, 0xffffff, 1);
+    Particle p = particle(time + 0.12 + 0.07 * i, Particle::Coin, 0xffffff, 0xffffff, 1);
     const double a = std::numbers::pi / 2 - (0.1 + 0.5 * rand01()) * side;
     const double v = std::sqrt(2 * g * (1.8 + 1.2 * rand01()));
     const double ox = 0.3 * rand01() - 0.15;
@@ -96,7 +86,7 @@ void Scene::emitCoins(core::Vec2 pos, int count, double side) {
 
 void Scene::emitCrystalShards(core::Vec2 pos) {
   for (int i = 0; i < 26; ++i) {
-    Particle p = make(time, Particle::Spark, 0xffffff, i % 2 ? 0x8a6aff : 0x5ae0ff, 1);
+    Particle p = particle(time, Particle::Spark, 0xffffff, i % 2 ? 0x8a6aff : 0x5ae0ff, 1);
     const double a = kTwoPi * rand01();
     p.vel = (2 + 6 * rand01()) * dir(a);
     p.life = 0.5 + 0.7 * rand01();
@@ -107,7 +97,7 @@ void Scene::emitCrystalShards(core::Vec2 pos) {
     p.collide = 1;
     particles.add(p);
   }
-  Particle flash = make(time, Particle::Glow, 0xd8f4ff, 0x5ae0ff, 1);
+  Particle flash = particle(time, Particle::Glow, 0xd8f4ff, 0x5ae0ff, 1);
   flash.pos = pos;
   flash.life = 0.35;
   flash.size0 = 3.5;
@@ -118,14 +108,14 @@ void Scene::emitCrystalShards(core::Vec2 pos) {
 void Scene::emitPickup(core::Vec2 pos, int kind) {
   const std::uint32_t k = kind == 1 ? 0x5ab8ff : kind == 2 ? 0xffe27a : 0xffa040;
 
-  Particle ring = make(time, Particle::Ring, 0xffffff, k, 0.8);
+  Particle ring = particle(time, Particle::Ring, 0xffffff, k, 0.8);
   ring.pos = pos;
   ring.life = 0.45;
   ring.size0 = 0.8;
   ring.size1 = 5.5;
   particles.add(ring);
 
-  Particle flash = make(time, Particle::Glow, 0xffffff, k, 0.7);
+  Particle flash = particle(time, Particle::Glow, 0xffffff, k, 0.7);
   flash.pos = pos;
   flash.life = 0.5;
   flash.size0 = 3;
@@ -134,7 +124,7 @@ void Scene::emitPickup(core::Vec2 pos, int kind) {
 
   const int sparks = effectLevel == 0 ? 14 : effectLevel == 1 ? 24 : 36;
   for (int i = 0; i < sparks; ++i) {
-    Particle p = make(0, Particle::Spark, 0xffffff, k, 1);
+    Particle p = particle(0, Particle::Spark, 0xffffff, k, 1);
     const double a = kTwoPi * rand01();
     p.vel = (3 + 6 * rand01()) * dir(a);
     p.born = time + 0.08 * rand01();
@@ -147,7 +137,7 @@ void Scene::emitPickup(core::Vec2 pos, int kind) {
   }
 
   for (int i = 0; i < 10; ++i) {
-    Particle p = make(0, Particle::Glow, k, 0xffffff, 0.8);
+    Particle p = particle(0, Particle::Glow, k, 0xffffff, 0.8);
     const double ox = 1.2 * rand01() - 0.6;
     const double oy = 0.6 * rand01() - 0.3;
     p.pos = pos + core::Vec2{ox, oy};
@@ -170,7 +160,7 @@ void Scene::emitConfetti(core::Vec2 pos, int n) {
 
   const int flakes = static_cast<int>((1 + 0.12 * m) * b);
   for (int i = 0; i < flakes; ++i) {
-    Particle p = make(0, Particle::Confetti, 0, 0xffffff, 1);
+    Particle p = particle(0, Particle::Confetti, 0, 0xffffff, 1);
     const double a = std::numbers::pi / 2 + 2.1 * rand01() - 1.05;
     const double ox = 0.6 * rand01() - 0.3;
     const double oy = 0.4 * rand01();
@@ -190,7 +180,7 @@ void Scene::emitConfetti(core::Vec2 pos, int n) {
   }
 
   for (int i = 0; i < 3 * m + 14; ++i) {
-    Particle p = make(time, Particle::Spark, 0xffffff, i % 2 ? 0x6aff9a : 0xffd24a, 1);
+    Particle p = particle(time, Particle::Spark, 0xffffff, i % 2 ? 0x6aff9a : 0xffd24a, 1);
     const double a = kTwoPi * rand01();
     const double s = 2.5 + 3.5 * rand01();
     p.pos = pos + core::Vec2{0, 0.6};
@@ -203,7 +193,7 @@ void Scene::emitConfetti(core::Vec2 pos, int n) {
     particles.add(p);
   }
 
-  Particle flash = make(time, Particle::Glow, 0xd8ffe4, 0x5cf08e, 0.55);
+  Particle flash = particle(time, Particle::Glow, 0xd8ffe4, 0x5cf08e, 0.55);
   flash.pos = pos + core::Vec2{0, 0.8};
   flash.life = 0.45;
   flash.size0 = 2.5;

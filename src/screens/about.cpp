@@ -66,16 +66,6 @@ std::string versionLine() {
   return out;
 }
 
-gfx::TextStyle style(double size, bool bold, uint32_t color, double maxWidth) {
-  gfx::TextStyle t;
-  t.size = size;
-  t.bold = bold;
-  t.color = color;
-  t.align = 1;
-  t.maxWidth = maxWidth;
-  return t;
-}
-
 double px(double k, double s) {
   return static_cast<double>(static_cast<long>(k * s + 0.5));
 }
@@ -85,7 +75,7 @@ double px(double k, double s) {
 double linkWidth(app::Ctx& ctx, const std::string& label, double w) {
   const double s = ctx.scale;
   double lw = 0;
-  gfx::measureText(ctx.cr, label, style(px(16, s), true, 0, 0), &lw, nullptr);
+  gfx::measureText(ctx.cr, label, ui::textStyle(px(16, s), true, 0, 0, 1), &lw, nullptr);
   return std::max(w, lw + 24 * s);
 }
 
@@ -113,19 +103,20 @@ void About::update(app::Ctx& ctx) {
     gfx::drawLine(cr, cx - 170 * s, y, cx + 170 * s, y, 1, 0xAAB6CC, 0.25);
   };
   double y = 92 * s;
-  gfx::drawText(cr, cx, y, platform::kProductTitle, style(px(34, s), true, 0xFF8A2A, tw));
+  gfx::drawText(cr, cx, y, platform::kProductTitle,
+                ui::textStyle(px(34, s), true, 0xFF8A2A, tw, 1));
   y += 46 * s;
-  gfx::drawText(cr, cx, y, versionLine(), style(px(15, s), false, 0xC8D2E2, tw));
+  gfx::drawText(cr, cx, y, versionLine(), ui::textStyle(px(15, s), false, 0xC8D2E2, tw, 1));
   y += 36 * s;
   separator(y);
   y += 18 * s;
-  gfx::drawText(cr, cx, y, T("about.made_by"), style(px(12, s), false, 0x9AA6BD, tw));
+  gfx::drawText(cr, cx, y, T("about.made_by"), ui::textStyle(px(12, s), false, 0x9AA6BD, tw, 1));
   y += 20 * s;
-  gfx::drawText(cr, cx, y, kCredits, style(px(22, s), true, 0xFFFFFF, tw));
+  gfx::drawText(cr, cx, y, kCredits, ui::textStyle(px(22, s), true, 0xFFFFFF, tw, 1));
   y += 32 * s;
-  gfx::drawText(cr, cx, y, kMakerName, style(px(15, s), true, 0xEEF3FB, tw));
+  gfx::drawText(cr, cx, y, kMakerName, ui::textStyle(px(15, s), true, 0xEEF3FB, tw, 1));
   y += 22 * s;
-  gfx::drawText(cr, cx, y, kSmallLine, style(px(13, s), false, 0x9AA6BD, tw));
+  gfx::drawText(cr, cx, y, kSmallLine, ui::textStyle(px(13, s), false, 0x9AA6BD, tw, 1));
   y += 34 * s;
   separator(y);
   y += 18 * s;
@@ -141,10 +132,10 @@ void About::update(app::Ctx& ctx) {
   y += 34 * s + 22 * s;
   separator(y);
   y += 18 * s;
-  gfx::drawText(cr, cx, y, T("about.music"), style(px(12, s), false, 0x9AA6BD, tw));
+  gfx::drawText(cr, cx, y, T("about.music"), ui::textStyle(px(12, s), false, 0x9AA6BD, tw, 1));
   y += 18 * s;
   const std::string credit = std::string(kMusicAlbum) + " · " + kMusicTrack + " — " + kMusicMaker;
-  gfx::drawText(cr, cx, y, credit, style(px(15, s), true, 0xFFFFFF, tw));
+  gfx::drawText(cr, cx, y, credit, ui::textStyle(px(15, s), true, 0xFFFFFF, tw, 1));
   const double musicW = linkWidth(ctx, kMusicHost, 220 * s);
   if (ui::button(ctx, focus_, {cx - musicW / 2, y + 24 * s, musicW, 34 * s}, kMusicHost,
                  ui::Style::Ghost)) {

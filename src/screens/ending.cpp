@@ -41,13 +41,6 @@ double px(double k, double s) {
   return std::round(k * s);
 }
 
-// The interface's text look, faded in with its line.
-gfx::TextStyle textStyle(double size, bool bold, uint32_t color, double alpha, double maxWidth) {
-  gfx::TextStyle t = ui::textStyle(size, bold, color, maxWidth);
-  t.alpha = alpha;
-  return t;
-}
-
 double fade(double t, double start) {
   return std::clamp((t - start) / 0.6, 0.0, 1.0);
 }
@@ -187,7 +180,7 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
     const std::string title = T("ending.title");
     // The title breathes up to 2.5 % larger and its shadow lies 3 px aside of it.
     gfx::TextStyle shadow = ui::fitWithin(
-        cr, title, textStyle(px(58, s), true, 0x2A1406, 0.7 * a, besideBody / 1.03 - 6 * s));
+        cr, title, ui::textStyle(px(58, s), true, 0x2A1406, besideBody / 1.03 - 6 * s, 0, 0.7 * a));
     scaledText(cr, W / 2 + 3 * s, top + 4 * s, k, title, shadow);
     gfx::TextStyle face = shadow;
     face.color = 0xFFD24A;
@@ -199,7 +192,7 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
         std::string(T("ending.all_levels")) + "  ·  " + T(game::difficultyKey(difficulty_));
     gfx::drawTextCentered(
         cr, W / 2, top + 56 * s, line,
-        ui::fitWithin(cr, line, textStyle(px(22, s), false, 0xFFFFFF, a, besideBody)));
+        ui::fitWithin(cr, line, ui::textStyle(px(22, s), false, 0xFFFFFF, besideBody, 0, a)));
   }
   if (const double a = fade(t, 2.4); a > 0) {
     const double P = std::min(W - 60 * s, 560 * s);
@@ -217,9 +210,9 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
     for (int i = 0; i < 3; ++i) {
       const double cx = panel.x + (i + 0.5) * P / 3;
       gfx::drawTextCentered(cr, cx, panel.y + 28 * s, std::to_string(columns[i].value),
-                            textStyle(px(26, s), true, columns[i].color, a, P / 3 - 12 * s));
+                            ui::textStyle(px(26, s), true, columns[i].color, P / 3 - 12 * s, 0, a));
       gfx::drawTextCentered(cr, cx, panel.y + 58 * s, T(columns[i].label),
-                            textStyle(px(13, s), false, 0xC8D2E2, a, P / 3 - 12 * s));
+                            ui::textStyle(px(13, s), false, 0xC8D2E2, P / 3 - 12 * s, 0, a));
     }
   }
   double lineY = top + 196 * s;
@@ -228,18 +221,18 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
       for (int i = 0; i < 4; ++i) audio::xpTick(i);
       ticked_ = true;
     }
-    const gfx::TextStyle note = textStyle(px(16, s), false, 0xC8D2E2, a, W - 100 * s);
+    const gfx::TextStyle note = ui::textStyle(px(16, s), false, 0xC8D2E2, W - 100 * s, 0, a);
     if (hasNext_) {
       gfx::drawTextCentered(cr, W / 2, lineY, T("ending.unlocked"), note);
       scaledText(cr, W / 2, lineY + 40 * s, 1 + 0.04 * std::sin(3 * t),
                  T(game::difficultyKey(difficulty_ + 1)),
-                 textStyle(px(34, s), true, 0xFF8A3A, a, W - 100 * s));
+                 ui::textStyle(px(34, s), true, 0xFF8A3A, W - 100 * s, 0, a));
       lineY += 80 * s;
     } else {
       // The ship hovers at this height on the left: a long line takes two rather than run
       // over it.
       const double beside = std::min(W - 100 * s, 2 * (W / 2 - shipRight_) - 24 * s);
-      gfx::TextStyle legend = textStyle(px(20, s), true, 0xFF8A3A, a, beside);
+      gfx::TextStyle legend = ui::textStyle(px(20, s), true, 0xFF8A3A, beside, 0, a);
       legend.align = 1;
       ui::noteText(cr, W / 2, lineY + 2 * s, 24 * s, T("ending.legend"), legend);
       lineY += 56 * s;

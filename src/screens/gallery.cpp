@@ -65,16 +65,6 @@ double px(double k, double s) {
   return std::round(k * s);
 }
 
-gfx::TextStyle textStyle(double size, bool bold, uint32_t color, int align, double maxWidth) {
-  gfx::TextStyle t;
-  t.size = size;
-  t.bold = bold;
-  t.color = color;
-  t.align = align;
-  t.maxWidth = maxWidth;
-  return t;
-}
-
 // The map of one card, painted with its top-left corner at the origin.
 void paintMap(cairo_t* cr, const game::Site& site, const game::LevelRecord& r, const gfx::Rect& m,
               double s) {
@@ -185,11 +175,11 @@ void drawCard(app::Ctx& ctx, int level, const game::LevelRecord& r, const gfx::R
   cache.level = level;
   drawCachedMap(cr, cache, site, r, {c.x + 10 * s, c.y + 34 * s, c.w - 20 * s, c.h - 80 * s}, s);
   gfx::drawText(cr, c.x + 12 * s, c.y + 9 * s, ui::fmt("level.title", level),
-                textStyle(px(15, s), true, 0xFFFFFF, 0, 0.5 * c.w));
+                ui::textStyle(px(15, s), true, 0xFFFFFF, 0.5 * c.w));
   const std::string world = std::string("world.") + site.body.name;
   gfx::drawText(cr, c.x + c.w - 12 * s, c.y + 11 * s, T(world.c_str()),
-                textStyle(px(12, s), false, 0xFFB070, 2, 0.45 * c.w));
-  const gfx::TextStyle line = textStyle(px(12, s), false, 0xC8D2E2, 0, c.w - 24 * s);
+                ui::textStyle(px(12, s), false, 0xFFB070, 0.45 * c.w, 2));
+  const gfx::TextStyle line = ui::textStyle(px(12, s), false, 0xC8D2E2, c.w - 24 * s);
   gfx::drawText(cr, c.x + 12 * s, c.y + c.h - 42 * s,
                 std::string(T("gallery.best")) + " " + ui::clock(r.time), line);
   char buf[128];
@@ -245,7 +235,7 @@ void Gallery::update(app::Ctx& ctx) {
   }
   if (!any) {
     gfx::drawTextCentered(cr, W / 2, H / 2, T("gallery.empty"),
-                          textStyle(px(18, s), false, 0xC8D2E2, 1, W - 120 * s));
+                          ui::textStyle(px(18, s), false, 0xC8D2E2, W - 120 * s, 1));
     ui::end(focus_);
     return;
   }
@@ -283,7 +273,7 @@ void Gallery::update(app::Ctx& ctx) {
   const gfx::Rect view{30 * s, 130 * s, W - 60 * s, H - 130 * s - 14 * s};
   if (shown_.empty()) {
     gfx::drawTextCentered(cr, W / 2, view.y + view.h / 2, T("gallery.emptyPage"),
-                          textStyle(px(17, s), false, 0xC8D2E2, 1, W - 120 * s));
+                          ui::textStyle(px(17, s), false, 0xC8D2E2, W - 120 * s, 1));
     ui::end(focus_);
     return;
   }

@@ -90,16 +90,6 @@ constexpr Component kComponents[] = {
     {"Noto Sans", "SIL OFL 1.1", "https://fonts.google.com/noto", ""},
 };
 
-gfx::TextStyle style(double size, bool bold, uint32_t color, int align, double maxWidth) {
-  gfx::TextStyle t;
-  t.size = size;
-  t.bold = bold;
-  t.color = color;
-  t.align = align;
-  t.maxWidth = maxWidth;
-  return t;
-}
-
 double px(double k, double s) {
   return static_cast<double>(static_cast<long>(k * s + 0.5));
 }
@@ -128,10 +118,10 @@ void Licenses::update(app::Ctx& ctx) {
   ui::scrollBegin(ctx, scroll_, view);
   double y = view.y + 6 * s;
   gfx::drawText(cr, ctx.width / 2, y, T("licenses.intro"),
-                style(px(14, s), false, 0xC8D2E2, 1, cw));
+                ui::textStyle(px(14, s), false, 0xC8D2E2, cw, 1));
   y += 36 * s;
   gfx::drawText(cr, ctx.width / 2, y, std::string(T("licenses.bundled")) + " · Linux",
-                style(px(15, s), true, 0xFFB070, 1, cw));
+                ui::textStyle(px(15, s), true, 0xFFB070, cw, 1));
   y += 34 * s;
   // The licence column is kept clear of the name, which shrinks to fit beside it.
   const double licenseW = 0.34 * cw;
@@ -145,10 +135,12 @@ void Licenses::update(app::Ctx& ctx) {
       continue;
     }
     ui::panel(cr, {x0, y, cw, 52 * s}, 10 * s, 1);
-    gfx::drawText(cr, x0 + 16 * s, y + 7 * s, c.name, style(px(16, s), true, 0xFFFFFF, 0, nameW));
-    gfx::drawText(cr, x0 + 16 * s, y + 30 * s, c.home, style(px(12, s), false, 0x9AA6BD, 0, nameW));
+    gfx::drawText(cr, x0 + 16 * s, y + 7 * s, c.name,
+                  ui::textStyle(px(16, s), true, 0xFFFFFF, nameW));
+    gfx::drawText(cr, x0 + 16 * s, y + 30 * s, c.home,
+                  ui::textStyle(px(12, s), false, 0x9AA6BD, nameW));
     gfx::drawText(cr, x0 + cw - 16 * s, y + 16 * s, c.license,
-                  style(px(14, s), false, 0xFFB070, 2, licenseW));
+                  ui::textStyle(px(14, s), false, 0xFFB070, licenseW, 2));
     y += 60 * s;
   }
   ui::scrollEnd(ctx, scroll_, view, y - view.y);

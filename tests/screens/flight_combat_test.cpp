@@ -94,7 +94,7 @@ TEST_F(FlightCombat, CreditsCrateBooksItsAmountAndStaysOpenOnLaterFlightsOfTheDi
     EXPECT_EQ(f.gains[0].pos, (core::Vec2{10, 6.5}));
     EXPECT_EQ(f.gains[0].value, 40);
     EXPECT_FALSE(f.gains[0].xp);
-    EXPECT_EQ(f.gains[0].kind, 0);
+    EXPECT_EQ(f.gains[0].kind, game::GainKind::Amount);
     EXPECT_NE(out.find("[beute] Level " + std::to_string(lvl) +
                        " Kiste 0 Art 0 Wert 40 — Credits " + std::to_string(before + 40) + "\n"),
               std::string::npos)
@@ -174,14 +174,14 @@ TEST_F(FlightCombat, SpareShipAddsAShipUntilThreeThenPaysGold) {
   game::Progress& p = *store::progress();
   screens::Flight f(lvl);
   f.gains.clear();
-  f.ships.shipsLeft = 2;
+  f.session.ships().shipsLeft = 2;
   game::CombatEvents ev;
   ev.pickups.push_back({{3, 4}, 0, game::kSpareShipLoot, 0});
   std::string out = book(f, ev);
-  EXPECT_EQ(f.ships.shipsLeft, 3);
+  EXPECT_EQ(f.session.ships().shipsLeft, 3);
   ASSERT_EQ(f.gains.size(), 1u);
   EXPECT_EQ(f.gains[0].value, 1);
-  EXPECT_EQ(f.gains[0].kind, 3);
+  EXPECT_EQ(f.gains[0].kind, game::GainKind::SpareShip);
   EXPECT_EQ(f.gains[0].pos, (core::Vec2{3, 5.2}));
   EXPECT_NE(out.find("eingesammelt: Schiffe jetzt 3/3"), std::string::npos) << out;
   EXPECT_TRUE(contains(p.loot[lvl], 0));
@@ -189,10 +189,10 @@ TEST_F(FlightCombat, SpareShipAddsAShipUntilThreeThenPaysGold) {
   const std::int64_t credits = p.credits;
   const std::size_t coins0 = coins(f);
   out = book(f, ev);
-  EXPECT_EQ(f.ships.shipsLeft, 3);
+  EXPECT_EQ(f.session.ships().shipsLeft, 3);
   EXPECT_EQ(p.credits, credits + game::shipLootGold(lvl));
   EXPECT_EQ(f.gains.back().value, game::shipLootGold(lvl));
-  EXPECT_EQ(f.gains.back().kind, 0);
+  EXPECT_EQ(f.gains.back().kind, game::GainKind::Amount);
   EXPECT_EQ(coins(f) - coins0, 8u);
   EXPECT_NE(out.find("alle Schiffe da: +" + std::to_string(game::shipLootGold(lvl)) +
                      " Credits statt Schiff"),
@@ -250,13 +250,13 @@ TEST_F(FlightCombat, FuelAndShieldCellsFillOrPayWhenNotNeeded) {
     EXPECT_EQ(p.credits, credits + c.credits);
     if (c.xp || c.credits > 0) {
       EXPECT_EQ(g.value, 25);
-      EXPECT_EQ(g.kind, 0);
+      EXPECT_EQ(g.kind, game::GainKind::Amount);
       EXPECT_EQ(value, full - c.shortBy) << "nothing added";
     } else {
       const double added = std::min(c.shortBy, (fuel ? 0.3 : 0.15) * full);
       EXPECT_NEAR(value, full - c.shortBy + added, 1e-9);
       EXPECT_EQ(g.value, c.gain >= 0 ? c.gain : std::lround(added * 100 / full));
-      EXPECT_EQ(g.kind, fuel ? 1 : 2);
+      EXPECT_EQ(g.kind, fuel ? game::GainKind::FuelPercent : game::GainKind::ShieldPercent);
     }
   }
 }

@@ -290,7 +290,10 @@ TEST_F(FlightMessages, HintPillRules) {
        [&](screens::Flight& f) {
          used(f);
          f.ship.pos.y = -20;
-         f.rescued = 1;
+         game::RescueEvents home;
+         home.delivered = 1;
+         game::SessionEvents booked;
+         f.session.bookDeliveries(home, booked);
        },
        "-"},
       {"bring them back", 2,

@@ -187,11 +187,11 @@ TEST_F(FlightPause, FocusStartsOnResumeAndIsKeptBetweenPauses) {
   pause();
   EXPECT_EQ(f.pauseFocus.index, 1);
 
-  f.ships.shipsLeft = 1;
+  f.session.ships().shipsLeft = 1;
   const double before = f.clock;
   keys({K::Confirm});  // Restart level
   EXPECT_FALSE(f.paused);
-  EXPECT_EQ(f.ships.shipsLeft, 3);
+  EXPECT_EQ(f.session.ships().shipsLeft, 3);
   EXPECT_FALSE(f.sceneReady) << "the next frame starts the intro cover again";
   EXPECT_EQ(f.clock, before) << "the clock goes on from where it was";
   h.navFrame();

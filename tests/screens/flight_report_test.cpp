@@ -171,8 +171,8 @@ TEST_F(FlightReport, DeliveryBooksXpAtOnceButTheCounterWaitsForEachText) {
   f.events.rescue.delivered = 3;
   f.bookDeliveryXp();
   EXPECT_EQ(store::progress()->xp, 3 * xpr);
-  EXPECT_EQ(f.rescued, 3);
-  EXPECT_EQ(f.rescueXp, 3 * xpr);
+  EXPECT_EQ(f.session.rescued(), 3);
+  EXPECT_EQ(f.session.rescueXp(), 3 * xpr);
 
   f.thankAtBase();
   EXPECT_EQ(f.thanksCombo, 1);
@@ -202,14 +202,14 @@ TEST_F(FlightReport, TheTestFieldBooksAndShowsNothingForDeliveries) {
   f.events.rescue.delivered = 1;
   f.bookDeliveryXp();
   f.thankAtBase();
-  EXPECT_EQ(f.rescued, 0);
+  EXPECT_EQ(f.session.rescued(), 0);
   EXPECT_TRUE(f.gains.empty());
   EXPECT_EQ(*store::progress(), game::Progress{});
 }
 
 TEST_F(FlightReport, GainsKeepTheTwelveNewest) {
   screens::Flight f(1);
-  for (int i = 0; i < 20; ++i) f.addGain({{0, 0}, i, false, 0, false, 0});
+  for (int i = 0; i < 20; ++i) f.addGain({{0, 0}, i, false, 0, false, game::GainKind::Amount});
   ASSERT_EQ(f.gains.size(), 12u);
   EXPECT_EQ(f.gains.front().value, 8);
   EXPECT_EQ(f.gains.back().value, 19);

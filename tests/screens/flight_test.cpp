@@ -94,11 +94,11 @@ TEST_F(FlightTest, RestartWhilePausedUnpausesAndTheNextFrameResetsTheScene) {
   frames(f, 10);
   EXPECT_EQ(f.clock, c) << "the clock stands while paused";
   EXPECT_EQ(f.accumulator, 0);
-  f.ships.shipsLeft = 1;
+  f.session.ships().shipsLeft = 1;
   h.ctx().restart = true;
   frames(f, 1);
   EXPECT_FALSE(f.paused);
-  EXPECT_EQ(f.ships.shipsLeft, 3);
+  EXPECT_EQ(f.session.ships().shipsLeft, 3);
   EXPECT_FALSE(f.sceneReady);
   frames(f, 1);
   EXPECT_TRUE(f.sceneReady) << "the frame after the restart snapped the scene on the ship";
@@ -111,19 +111,19 @@ TEST_F(FlightTest, WreckRespawnsAfterItsDelayAndTheThirdLossRestartsTheLevel) {
   for (int loss = 1; loss <= 3; ++loss) {
     f.ship.phase = core::FlightPhase::Destroyed;
     frames(f, 1);
-    const double seen = f.ships.crashAt;
+    const double seen = f.session.ships().crashAt;
     ASSERT_GE(seen, 0);
     frames(f, 165);  // 2.75 s: not yet
-    EXPECT_EQ(f.ships.shipsLost, loss - 1);
-    for (int i = 0; i < 20 && f.ships.shipsLost < loss; ++i) frames(f, 1);
-    ASSERT_EQ(f.ships.shipsLost, loss);
-    EXPECT_GT((loss < 3 ? f.ships.shipLostAt : f.allLostAt) - seen, 2.8);
+    EXPECT_EQ(f.session.ships().shipsLost, loss - 1);
+    for (int i = 0; i < 20 && f.session.ships().shipsLost < loss; ++i) frames(f, 1);
+    ASSERT_EQ(f.session.ships().shipsLost, loss);
+    EXPECT_GT((loss < 3 ? f.session.ships().shipLostAt : f.allLostAt) - seen, 2.8);
     EXPECT_EQ(f.ship.phase, core::FlightPhase::Landed) << "back on the pad";
     if (loss < 3) {
-      EXPECT_EQ(f.ships.shipsLeft, 3 - loss);
+      EXPECT_EQ(f.session.ships().shipsLeft, 3 - loss);
       EXPECT_LT(f.allLostAt, 0);
     } else {
-      EXPECT_EQ(f.ships.shipsLeft, 3) << "the level starts again with three ships";
+      EXPECT_EQ(f.session.ships().shipsLeft, 3) << "the level starts again with three ships";
       EXPECT_EQ(f.allLostAt, f.clock);
       EXPECT_GT(f.clock, 8) << "the restart keeps the flight clock";
     }
@@ -148,8 +148,8 @@ TEST_F(FlightTest, OnlyARealLossOfShieldShowsAsAHit) {
 
   f.ship.phase = core::FlightPhase::Destroyed;
   f.ship.shield = 0;
-  for (int i = 0; i < 300 && f.ships.shipsLost == 0; ++i) noHit("wrecked");
-  ASSERT_EQ(f.ships.shipsLost, 1);
+  for (int i = 0; i < 300 && f.session.ships().shipsLost == 0; ++i) noHit("wrecked");
+  ASSERT_EQ(f.session.ships().shipsLost, 1);
   ASSERT_EQ(f.ship.phase, core::FlightPhase::Landed) << "respawned on the pad";
   noHit("respawned, the scene set on the new ship");
   for (int i = 0; i < 600 && !f.scene->introFading; ++i) noHit("respawned, under the cover");
@@ -190,11 +190,11 @@ TEST_F(FlightTest, ACompletedLevelIsNotRestartedByTheLossOfTheLastShip) {
   untilRunning(f);
   while (f.completedAt < 0 && f.clock < 10) frames(f, 1);
   ASSERT_GE(f.completedAt, 0);
-  f.ships.shipsLeft = 1;
+  f.session.ships().shipsLeft = 1;
   f.ship.phase = core::FlightPhase::Destroyed;
   frames(f, 60 * 3);
   EXPECT_GE(f.completedAt, 0) << "the booked level stays complete";
-  EXPECT_GE(f.ships.shipsLeft, 1);
+  EXPECT_GE(f.session.ships().shipsLeft, 1);
   EXPECT_LT(f.allLostAt, 0);
 }
 
@@ -218,14 +218,14 @@ TEST_F(FlightTest, SpawnSwitchOnlyPlacesTheFirstStartAndARestartKeepsTheRun) {
   frames(f, 30);
   const double clock = f.clock;
   const double fuel = f.sim.fuelUsed;
-  f.ships.shipsLost = 2;
+  f.session.ships().shipsLost = 2;
   f.restartLevel();
   EXPECT_EQ(f.ship.phase, core::FlightPhase::Landed) << "a restart starts on the pad";
   EXPECT_EQ(f.ship.pos.x, 0);
   EXPECT_EQ(f.clock, clock);
   EXPECT_EQ(f.sim.fuelUsed, fuel);
-  EXPECT_EQ(f.ships.shipsLost, 2);
-  EXPECT_EQ(f.ships.shipsLeft, 3);
+  EXPECT_EQ(f.session.ships().shipsLost, 2);
+  EXPECT_EQ(f.session.ships().shipsLeft, 3);
 }
 
 TEST_F(FlightTest, GiftsByLevel) {

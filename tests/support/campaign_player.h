@@ -187,7 +187,7 @@ class CampaignPlayer {
       h_.ctx().held = 0;
       if (!booked_) {
         booked_ = true;
-        v.shipsLost = f.ships.shipsLost;
+        v.shipsLost = f.session.ships().shipsLost;
         if (stop(Stage::FlightBooked, f.level)) {
           *done = true;
           return true;
@@ -201,7 +201,8 @@ class CampaignPlayer {
       return true;
     }
     // A lost ship starts again from the base: the route of the old one means nothing now.
-    if (f.ships.shipsLost != lostSeen_ || f.ships.shipsLeft != leftSeen_) newPilot(f);
+    if (f.session.ships().shipsLost != lostSeen_ || f.session.ships().shipsLeft != leftSeen_)
+      newPilot(f);
     unsigned bits = 0;
     if (f.scene->introFading) {
       if (!pilot_->next(f.sim, 1.0 / 60, &bits)) {
@@ -228,8 +229,8 @@ class CampaignPlayer {
   void newPilot(screens::Flight& f) {
     map_ = std::make_unique<levelkit::FreeMap>(levelkit::buildFreeMap(*f.site));
     pilot_ = std::make_unique<levelkit::Autopilot>(*f.site, f.spec, *map_);
-    lostSeen_ = f.ships.shipsLost;
-    leftSeen_ = f.ships.shipsLeft;
+    lostSeen_ = f.session.ships().shipsLost;
+    leftSeen_ = f.session.ships().shipsLeft;
   }
 
   // Up or Down, one step a frame, until the focus number is `index`.

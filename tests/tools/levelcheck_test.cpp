@@ -316,27 +316,6 @@ TEST(Campaign, RepairsWithXpAtTheHangarPriceBeforeBuying) {
   }
 }
 
-TEST(Campaign, BooksWhatTheFlightEarnedAndCarriesTheShieldDamage) {
-  game::Progress p;
-  p.difficulty = 1;
-  levelkit::FlightResult f;
-  f.ok = true;
-  f.delivered = 3;
-  f.time = 500;
-  f.fuelUsed = 400;
-  f.maxShield = 120;
-  f.shieldLeft = 70.5;
-  f.bounty = 45;
-  f.crateCredits = 35;
-  levelkit::bookFlight(p, 14, f);
-  const int bonus = static_cast<int>(
-      std::lround(game::levelBonus(14, 0, 400, 500) * game::difficultyParams(1).xpFactor));
-  EXPECT_EQ(p.xp, 3 * game::xpPerAstronaut(14, 1) + bonus);
-  EXPECT_GT(p.credits, 45 + 35);  // thanks for each astronaut on top
-  EXPECT_NEAR(p.shieldMissing, 49.5, 1e-9);
-  EXPECT_EQ(p.current, 15);
-}
-
 }  // namespace
 
 namespace {

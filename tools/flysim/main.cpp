@@ -347,8 +347,8 @@ int main(int argc, char** argv) {
     } else {
       tailLeft -= core::kSubStep;
     }
-    // The enemies aim only at what the player would see: about 60 x 34 m round the ship.
-    sim.gear.view = {ship.pos.x - 30, ship.pos.y - 17, ship.pos.x + 30, ship.pos.y + 17};
+    // The weapons aim only at what the player would see round a ship at rest.
+    sim.gear.view = game::restViewAround(ship.pos);
     game::flightSubStep(sim, bits, rules, window, nullptr);
     ++n;
     const bool over = ship.phase == core::FlightPhase::Destroyed ||

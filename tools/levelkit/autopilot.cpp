@@ -7,9 +7,11 @@
 #include <queue>
 
 #include "core/level.h"
+#include "game/actions.h"
 #include "game/combat_internal.h"
 #include "game/crystals.h"
 #include "game/flight_booking.h"
+#include "game/flight_session.h"
 #include "game/flight_start.h"
 #include "game/flight_substep.h"
 #include "game/rescue.h"
@@ -87,16 +89,8 @@ double freeRun(const FreeMap& map, core::Vec2 p, core::Vec2 dir) {
   return kWidthCap;
 }
 
-// Where the laser turret sits on the hull, as the fight step places it.
 core::Vec2 turretOf(core::Vec2 shipPos) {
-  return shipPos + core::Vec2{0.78, 1.42};
-}
-
-// The screen's view around the ship at rest (26 m tall at 16:9): the weapons only
-// pick targets well inside it.
-game::Gear::View viewAround(core::Vec2 p) {
-  constexpr double kHalfW = 23.1, kHalfH = 13.0;
-  return {p.x - kHalfW, p.y - kHalfH, p.x + kHalfW, p.y + kHalfH};
+  return shipPos + game::kTurretOffset;
 }
 
 bool laserHasTarget(const game::FlightSim& sim) {
@@ -705,7 +699,7 @@ bool Autopilot::next(const game::FlightSim& sim, double dt, unsigned* bits) {
   const unsigned jets = thrust(sim, dt);
   if (!error_.empty()) return false;
   // The laser is held whenever it has something in its sights, guards above all.
-  *bits = jets | (laserHasTarget(sim) ? 16u : 0u);
+  *bits = jets | (laserHasTarget(sim) ? game::kActLaser : 0u);
   return true;
 }
 
@@ -725,6 +719,7 @@ class Pilot {
     }
     progress_ = *progress;
     sim_.site = &site;
+    booked_.reserve(64);
     sim_.spec = spec;
     sim_.level = site.level;
     game::startCombat(sim_.combat, sim_.gear, site, progress_, site.level);
@@ -741,13 +736,16 @@ class Pilot {
   }
   bool frame(unsigned bits);
   void book();
+  void thankTheLast();
 
   const game::Site& site_;
   double maxTime_;
   Autopilot autopilot_;
-  game::Progress progress_;  // a copy: consumables taken in flight stay here
+  game::Progress progress_;  // a copy, booked by the flight as the player's would be
   FlightResult result_;
   game::FlightSim sim_;
+  game::FlightSession session_{sim_, progress_};
+  game::SessionEvents booked_;
   game::FrameEvents events_;
   double time_ = 0.0;
   int frames_ = 0;
@@ -755,6 +753,13 @@ class Pilot {
 };
 
 void Pilot::book() {
+  // What the flight pays, by the rules the flight screen books with.
+  booked_.clear();
+  session_.bookTanks(events_, booked_);
+  session_.bookDeliveries(events_.rescue, booked_);
+  session_.bookCombat(events_.combat, booked_);
+  session_.thankAtBase(booked_);
+  // And what the report measures.
   const game::CombatEvents& cb = events_.combat;
   for (const auto& d : cb.downs) {
     ++result_.kills;
@@ -770,7 +775,7 @@ void Pilot::book() {
 bool Pilot::frame(unsigned bits) {
   // A player's input lasts a whole 60 Hz frame: two sub-steps of the player's own rules.
   events_.clear();
-  sim_.gear.view = viewAround(sim_.ship.pos);
+  sim_.gear.view = game::restViewAround(sim_.ship.pos);
   for (int k = 0; k < 2; ++k) {
     game::flightSubStep(sim_, bits, game::kPlayerRules, events_, &progress_);
     if (sim_.ship.phase == core::FlightPhase::Destroyed) break;
@@ -809,6 +814,9 @@ FlightResult Pilot::run() {
   sim_.ship =
       core::restingOnGround(spec, 0.5 * (site_.padX0 + site_.padX1), site_.padY, spec.fuelCapacity);
   sim_.ship.shield = game::startShield(spec, progress_);
+  // The emergency shields in store go along, as they do with the player's ship.
+  sim_.ship.emergencyShields =
+      site_.level >= 1 ? progress_.consumables[static_cast<int>(game::Consumable::Shield)] : 0;
   sim_.rescue.reset(site_);
   minFuel_ = sim_.ship.fuel;
   result_.maxShield = spec.maxShield;
@@ -843,7 +851,31 @@ FlightResult Pilot::run() {
   }
   result_.ok = true;
   result_.route.push_back(sim_.ship.pos);
-  return finish();
+  FlightResult out = finish();
+  session_.complete(time_, {}, 0);
+  thankTheLast();
+  out.booked = progress_;
+  return out;
+}
+
+void Pilot::thankTheLast() {
+  // The flight screen stays on a completed level for a few seconds, in which the astronauts
+  // still in the hatch step out and are thanked; the career is paid as the player is.
+  const auto inHatch = [&] {
+    return std::any_of(sim_.rescue.people.begin(), sim_.rescue.people.end(),
+                       [](const game::Stranded& s) {
+                         return s.state == game::StrandedState::Leaving && s.delay > 0;
+                       });
+  };
+  for (int frame = 0; frame < 360 && inHatch(); ++frame) {
+    events_.clear();
+    for (int k = 0; k < 2; ++k) {
+      game::flightSubStep(sim_, 0, game::kPlayerRules, events_, &progress_);
+    }
+    booked_.clear();
+    session_.bookCombat(events_.combat, booked_);
+    session_.thankAtBase(booked_);
+  }
 }
 
 }  // namespace

@@ -87,6 +87,9 @@ struct FlightResult {
   int bounty = 0;          // credits for the enemies shot down
   int crateCredits = 0;    // credits of the crates the arm brought aboard
   double fightTime = 0.0;  // s spent at attack positions
+  // The career after the flight, as the flight screen books it: pickups, kills, crates,
+  // deliveries, thanks and the completed level. Only for a flight that is ok.
+  game::Progress booked;
 };
 
 // The pilot alone: given the flight as it stands, the input bits to hold for the next

@@ -91,21 +91,4 @@ game::Progress scheduledCareer(int n, int difficulty, const std::vector<int>& st
   return p;
 }
 
-void bookFlight(game::Progress& progress, int n, const FlightResult& flight) {
-  const int rescueXp = game::bookDeliveries(progress, n, flight.delivered);
-  long long credits = flight.bounty + flight.crateCredits;
-  for (int i = 0; i < flight.delivered; ++i) credits += game::thanksCredits(n, i);
-  progress.credits += credits;
-  progress.creditsTotal += credits;
-  game::FlightRun run;
-  run.level = n;
-  run.time = flight.time;
-  run.fuelUsed = flight.fuelUsed;
-  run.rescued = flight.delivered;
-  run.rescueXp = rescueXp;
-  run.shield = flight.shieldLeft;
-  run.maxShield = flight.maxShield;
-  game::bookCompletion(progress, run, 0, game::kLevelTextCount);
-}
-
 }  // namespace levelkit

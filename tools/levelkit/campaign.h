@@ -1,5 +1,5 @@
 // A career through the levels at one difficulty, as the proof flies it: what the flights
-// earned by the game's own rules pays for the gear of the next ones.
+// earned, booked by the flight's own session, pays for the gear of the next ones.
 #pragma once
 
 #include <vector>
@@ -29,9 +29,5 @@ core::ShipSpec campaignShip(const game::Progress& progress, int n);
 // the upgrades of the scheduledShip estimate and a whole shield. Fly it with
 // checkLevel(n, text, campaignShip(career, n), &career).
 game::Progress scheduledCareer(int n, int difficulty, const std::vector<int>& strandedBefore);
-
-// Books a completed flight: rescue XP and thanks, kill bounties and crate credits, the
-// completion bonus and the shield damage carried into the next level.
-void bookFlight(game::Progress& progress, int n, const FlightResult& flight);
 
 }  // namespace levelkit

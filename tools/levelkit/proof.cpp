@@ -34,8 +34,7 @@ Campaign flyCampaign(const std::vector<std::string>& texts, int difficulty, int 
     prepareFlight(flown, n);
     LevelCheck check = checkLevel(n, texts[n - 1], campaignShip(flown, n), &flown);
     if (check.ok) {
-      bookFlight(flown, n, check.flight);
-      progress = flown;
+      progress = check.flight.booked;
       ++c.passed;
     }
     c.levels.push_back(std::move(check));

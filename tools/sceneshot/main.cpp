@@ -246,8 +246,7 @@ int main(int argc, char** argv) {
       if (o.combat < 0) return;
       const gfx::Camera& c = scene.camera;
       const double s = std::max(c.scale, 1e-6);
-      gear.view = {c.center.x - c.viewW / (2 * s), c.center.y - c.viewH / (2 * s),
-                   c.center.x + c.viewW / (2 * s), c.center.y + c.viewH / (2 * s)};
+      gear.view = game::viewAround(c.center, c.viewW / (2 * s), c.viewH / (2 * s));
       events.clear();
       for (int k = 0; k < 4; ++k) combat.step(site, spec, ship, gear, true, true, dt / 4, &events);
       ship = held;

@@ -102,7 +102,7 @@ void Flight::logFlight() {
   if (re.boarded > 0) {
     logf("einsteigen", "%d, an Bord %d/%d", re.boarded, ship.passengers, spec.seats);
   }
-  if (re.delivered > 0) logf("abgeliefert", "%d, gerettet %d", re.delivered, rescued);
+  if (re.delivered > 0) logf("abgeliefert", "%d, gerettet %d", re.delivered, session.rescued());
   // Thrust held on the pad burns and refills the tank in every sub-step: the line marks the
   // start of a stay's refuelling, which lasts until the ship leaves the pad.
   if (re.refuelled && !refuelling) logf("tanken", "an der Basis, Tank %.0f kg", ship.fuel);
@@ -131,7 +131,7 @@ void Flight::logFlightLine() {
        "v=(%.1f|%.1f) %s Tank %.0f kg Schild %.0f Passagiere %d/%d Eingabe %s Abwehr %d/%d "
        "Gerettet %d/%d",
        ship.vel.x, ship.vel.y, phaseWord(ship.phase), ship.fuel, ship.shield, ship.passengers,
-       spec.seats, letters, combat.guardsLeft(), combat.guardsTotal(), rescued,
+       spec.seats, letters, combat.guardsLeft(), combat.guardsTotal(), session.rescued(),
        static_cast<int>(site->stranded.size()));
 }
 
@@ -206,11 +206,12 @@ void Flight::fillHud(app::Ctx&, gfx::HudInfo& info) {
       site->terrain.groundBelow({ship.pos.x, ship.pos.y + feet + 0.6}, 2000, &ground, nullptr);
   if (!info.hasGround) ground = 0;
   info.altitude = (ship.pos.y + feet) - ground;
-  info.shipsLeft = ships.shipsLeft;
+  info.shipsLeft = session.ships().shipsLeft;
   info.shipsTotal = 3;
   info.actions = paused || wreck ? 0 : input;
   info.landedIdle = !inputUsed && ship.phase == core::FlightPhase::Landed;
-  info.shipLostAgo = clock - ships.shipLostAt < 3 ? clock - ships.shipLostAt : -1;
+  info.shipLostAgo =
+      clock - session.ships().shipLostAt < 3 ? clock - session.ships().shipLostAt : -1;
   const bool onPad = game::onBasePad(*site, ship);
   if (events.step.landed && onPad) padSettledAt = clock;
   info.onBasePad = onPad && clock - padSettledAt < 2.5;
@@ -256,7 +257,7 @@ void Flight::fillHud(app::Ctx&, gfx::HudInfo& info) {
   info.xpFlash = std::clamp(1 - (clock - xpArrivedAt) / 0.45, 0.0, 1.0);
   info.pops.clear();
   for (const Gain& g : gains) {
-    info.pops.push_back({g.pos, g.value, g.xp, clock - g.shownAt, g.kind});
+    info.pops.push_back({g.pos, g.value, g.xp, clock - g.shownAt, static_cast<int>(g.kind)});
   }
   info.stock[0] = ship.emergencyShields;
   info.stock[1] = consumable(progress, game::Consumable::Tank);

@@ -12,6 +12,7 @@
 #include "core/flight.h"
 #include "core/vec2.h"
 #include "game/flight_frame.h"
+#include "game/flight_session.h"
 #include "game/flight_substep.h"
 #include "game/records.h"
 #include "gfx/draw_lane.h"
@@ -29,7 +30,7 @@ class Flight : public app::Screen {
     bool xp = false;  // flies to the XP counter and is counted there when it arrives
     double shownAt = 0;
     bool arrived = false;
-    int kind = 0;  // 0 credits or XP, 1 fuel percent, 2 shield percent, 3 spare ship
+    game::GainKind kind = game::GainKind::Amount;
   };
 
   explicit Flight(int level);
@@ -58,6 +59,10 @@ class Flight : public app::Screen {
 
   // Combat and pickups: what the frame's fight and pickups pay into the progress.
   void handleCombat(const game::CombatEvents& events);
+  // Turns what the session booked into gain texts, coins, sounds, toasts and log lines, and
+  // saves when the progress changed.
+  void showBooked();
+  void showThanks();
 
   // Feedback.
   // "[tag] L<level> t=<clock> (<x>|<y>) " and the formatted text, flushed.
@@ -78,6 +83,9 @@ class Flight : public app::Screen {
   // The simulated flight: site, spec, ship, step options, rescue, combat, gear, fuel
   // used and the last safe landing, as the shared sub-step reads and changes them.
   game::FlightSim sim;
+  // The flight's bookkeeping over sim and the stored progress, and what it booked last.
+  game::FlightSession session;
+  game::SessionEvents booked;
   int level = 0;
   const game::Site* site = nullptr;
   core::ShipSpec& spec = sim.spec;
@@ -91,10 +99,7 @@ class Flight : public app::Screen {
   double clock = 0;
   double completedAt = -1;
   int endingDifficulty = -1;
-  game::ShipCount ships;  // ships left, lost, wreck and loss times
   double allLostAt = -100;
-  int rescued = 0;
-  int rescueXp = 0;
   std::vector<core::Vec2> trail;
   double lastTrailAt = -10;
   bool paused = false;
@@ -110,7 +115,6 @@ class Flight : public app::Screen {
   double xpShown = -1;
   double xpArrivedAt = -10;
   int thanksCombo = 0;
-  std::vector<std::uint8_t> thanked;
   double lastFlightLogAt = -1;
   bool wasAtBoundary = false;
   bool refuelling = false;  // "[tanken]" written for this stay on the base pad

@@ -59,22 +59,19 @@ void Flight::update(app::Ctx& ctx) {
   events.prev = ship.pos;
   {
     const gfx::Camera& cam = scene->camera;
-    const double w = 0.5 * cam.viewW / cam.scale;
-    const double hgt = 0.5 * cam.viewH / cam.scale;
-    gear.view = {cam.center.x - w, cam.center.y - hgt, cam.center.x + w, cam.center.y + hgt};
+    gear.view =
+        game::viewAround(cam.center, 0.5 * cam.viewW / cam.scale, 0.5 * cam.viewH / cam.scale);
   }
-  deliveredBefore = rescued;
+  deliveredBefore = session.rescued();
 
   if (!paused && scene->introFading) {
     const int n = game::takeSubSteps(accumulator, ctx.dt);
     for (int i = 0; i < n; ++i) {
       game::flightSubStep(sim, input, game::kPlayerRules, events, &progress);
     }
-    if (events.tanksUsed > 0) {
-      store::saveProgress();
-      toastKey = "co.tank_used";
-      toastAt = clock;
-    }
+    booked.clear();
+    session.bookTanks(events, booked);
+    showBooked();
     if (events.crystalHit) {
       crystalHit = true;
       crystalHitPos = events.crystalHitPos;
@@ -110,7 +107,7 @@ void Flight::update(app::Ctx& ctx) {
   lastGuardsLeft = guards;
 
   const bool wrecked = ship.phase == core::FlightPhase::Destroyed;
-  switch (game::countShipLoss(ships, wrecked, clock, completedAt >= 0)) {
+  switch (session.countLoss(wrecked, clock, completedAt >= 0)) {
     case game::LossAction::Restart:
       restartLevel();
       allLostAt = clock;

@@ -165,7 +165,7 @@ const char* hintKey(const Flight& f) {
   if (f.level <= 2 && f.completedAt < 0) {
     if (!f.inputUsed) return "level.hint_climb";
     if (ship.passengers > 0) return "level.hint_deliver";
-    if (f.rescued == 0 && ship.pos.y < -8) return "level.hint_land";
+    if (f.session.rescued() == 0 && ship.pos.y < -8) return "level.hint_land";
   }
   return nullptr;
 }

@@ -1,10 +1,11 @@
-// Rescue rewards: XP booked at delivery, thanks paid per astronaut, the floating gain texts and
-// the HUD's rolling XP counter, which counts a gain only once its text has reached it.
+// Rescue rewards as the player sees them: XP booked at delivery and thanks paid per astronaut by
+// the flight's session, the floating gain texts and the HUD's rolling XP counter, which counts a
+// gain only once its text has reached it.
 #include <cmath>
 
 #include "game/bounty.h"
 #include "game/flight_booking.h"
-#include "game/progress.h"
+#include "game/flight_session.h"
 #include "platform/audio.h"
 #include "platform/store.h"
 #include "screens/flight/flight.h"
@@ -30,42 +31,30 @@ void Flight::addGain(const Gain& gain) {
 }
 
 void Flight::bookDeliveryXp() {
-  const int d = events.rescue.delivered;
-  if (d <= 0 || level <= 0) return;
-  game::Progress& progress = *store::progress();
-  const int total = game::bookDeliveries(progress, level, d);
-  rescued += d;
-  rescueXp += total;
-  store::saveProgress();
-  thanksCombo = 0;
+  booked.clear();
+  session.bookDeliveries(events.rescue, booked);
+  if (booked.delivered > 0) thanksCombo = 0;
+  showBooked();
 }
 
 void Flight::thankAtBase() {
-  if (thanked.size() != rescue.people.size()) thanked.assign(rescue.people.size(), 0);
-  const int xpr = level > 0 ? xpPerAstronaut() : 0;
-  for (std::size_t i = 0; i < rescue.people.size(); ++i) {
-    const game::Stranded& s = rescue.people[i];
-    if (s.state != game::StrandedState::Leaving) {
-      thanked[i] = 0;
-      continue;
-    }
-    if (s.delay > 0 || thanked[i]) continue;  // still in the hatch, or paid already
-    thanked[i] = 1;
-    if (level <= 0) continue;
+  booked.clear();
+  session.thankAtBase(booked);
+  showBooked();
+}
 
-    const core::Vec2 p = s.pos;
-    const double f = s.facing < 0 ? -1.0 : 1.0;
-    addGain({p + core::Vec2{0, 2.2}, xpr, true, clock, false, 0});
+void Flight::showThanks() {
+  if (booked.thanks.empty()) return;
+  const int xpr = xpPerAstronaut();
+  for (const game::SessionEvents::Thanks& t : booked.thanks) {
+    const core::Vec2 p = t.pos;
+    addGain({p + core::Vec2{0, 2.2}, xpr, true, clock, false, game::GainKind::Amount});
     audio::xpTick(thanksCombo);
     scene->emitConfetti(p + core::Vec2{0, 1.2}, thanksCombo);
     ++thanksCombo;
-
-    game::Progress& progress = *store::progress();
-    const int c = game::thanksCredits(level, static_cast<int>(i));
-    game::bookCredits(progress, c);
-    store::saveProgress();
-    scene->emitCoins(p + core::Vec2{0, 1.6}, game::thanksCoins(c), f);
-    addGain({p + core::Vec2{2.8 * f, 0.8}, c, false, clock + kThanksDelay, false, 0});
+    scene->emitCoins(p + core::Vec2{0, 1.6}, game::thanksCoins(t.credits), t.facing);
+    addGain({p + core::Vec2{2.8 * t.facing, 0.8}, t.credits, false, clock + kThanksDelay, false,
+             game::GainKind::Amount});
     audio::coin();
   }
 }

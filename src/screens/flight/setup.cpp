@@ -30,7 +30,7 @@ std::unique_ptr<app::Screen> makeFlight(int level) {
   return std::make_unique<Flight>(level);
 }
 
-Flight::Flight(int lvl) : level(lvl) {
+Flight::Flight(int lvl) : session(sim, *store::progress()), level(lvl) {
   game::Progress& progress = *store::progress();
   sim.level = level;
   sim.spec = game::applyDifficulty(game::applyUpgrades(game::baseShip(), progress.upgrades),
@@ -57,6 +57,7 @@ Flight::Flight(int lvl) : level(lvl) {
   events.reserve(kEventRoom);
   trail.reserve(game::kTrailPoints + 1);
   gains.reserve(13);
+  booked.reserve(kEventRoom);
 
   initCombat();
   placeShip(testSwitches().spawn);
@@ -91,8 +92,7 @@ void Flight::initCombat() {
 }
 
 void Flight::restartLevel() {
-  ships.shipsLeft = 3;
-  ships.shipLostAt = -100;
+  session.restart();
   completedAt = -1;
   rescue.reset(*site);
   initCombat();
@@ -104,7 +104,7 @@ void Flight::restartLevel() {
 
 void Flight::placeShip(const std::string& name) {
   accumulator = 0;
-  ships.crashAt = -1;
+  session.ships().crashAt = -1;
   refuelling = false;
   if (!game::spawnShip(name, *site, spec, combat, rescue, ship)) {
     std::fprintf(stderr, "%s\n", game::kSpawnList);
