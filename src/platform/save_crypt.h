@@ -20,7 +20,7 @@ enum SealResult : int {
 // could be used for the nonce (callers must then write nothing).
 std::string saveEncrypt(const std::string& plain);
 // Unseals data into *out (may be null). *out is cleared first and receives the
-// plain text only on kUnsealed.
+// plain text only on kUnsealed. Returns a SealResult.
 int saveDecrypt(const std::string& data, std::string* out);
 // At least 45 bytes and the magic; the version byte is not looked at.
 bool looksSealed(const std::string& data);
