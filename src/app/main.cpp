@@ -66,6 +66,7 @@ void openStartScreen() {
 void applyTestSwitches() {
   screens::readTestSwitches(screens::testSwitches(), std::getenv("TQDELVEWICK_SPAWN"),
                             std::getenv("TQDELVEWICK_FUEL"), std::getenv("TQDELVEWICK_AUTOWIN"));
+  screens::testSwitches().probe = app::envOn("TQDELVEWICK_PROBE");
   game::Progress& progress = *store::progress();
   app::applyUnlockSwitch(std::getenv("TQDELVEWICK_UNLOCK"), progress);
   app::applyGearSwitch(std::getenv("TQDELVEWICK_GEAR"), progress);

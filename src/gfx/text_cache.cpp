@@ -52,6 +52,7 @@ struct Cache {
   bool descItalic = false;
   std::string language;  // the interface language the kept layouts were made under
   TextCacheCounts counts;
+  std::string unknownText;  // the last text with unknown glyphs
 
   Cache() {
     std::fill(std::begin(buckets), std::end(buckets), -1);
@@ -147,6 +148,10 @@ TextCacheCounts textCacheCounts() {
   return cache().counts;
 }
 
+const std::string& lastTextWithUnknownGlyphs() {
+  return cache().unknownText;
+}
+
 void clearTextCache() {
   dropAll(cache());
 }
@@ -214,6 +219,10 @@ PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle&
   }
   setFont(c, e.layout, family, style, style.size * factor);
   pango_layout_get_pixel_size(e.layout, &e.w, &e.h);
+  if (const int unknown = pango_layout_get_unknown_glyphs_count(e.layout); unknown > 0) {
+    c.counts.unknownGlyphs += unknown;
+    c.unknownText = text;
+  }
 
   e.key.text = text;
   e.key.family = family;
