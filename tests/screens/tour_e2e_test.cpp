@@ -51,8 +51,8 @@ struct Case {
   // The saved progress the run starts from; null for a fresh one.
   void (*progress)(game::Progress&) = nullptr;
   // Share of pixels in which the GL picture may differ from the software one: what moves on
-  // its own (pulsing buttons, fireworks) is not where both renderers catch it.
-  double glSoft = 0.03;
+  // its own (pulsing buttons, a falling ship, fireworks) is not where both renderers catch it.
+  double glSoft = 0.06;
 };
 
 // A career part of the way: some upgrades, gear and stock bought, the shield worn.
@@ -504,6 +504,9 @@ TEST(ScreenTour, EveryScreenOnBothRenderers) {
     if (gl.px.empty() || soft.px.empty()) continue;
     EXPECT_LT(qdtest::differingShare(gl, soft), cases[k].glSoft)
         << cases[k].name << ": GL and software pictures differ";
+    // A colour mixed up on one renderer: a red astronaut suit drawn blue is a few hundred pixels.
+    EXPECT_LT(qdtest::hueFlipShare(gl, soft), 0.0002)
+        << cases[k].name << ": colours of the GL picture turned over against the software one";
   }
   std::printf("[tour] %zu runs in %.1f s\n", tours.size() * cases.size(),
               std::chrono::duration<double>(qdtest::Clock::now() - started).count());

@@ -68,6 +68,26 @@ inline double differingShare(const Picture& a, const Picture& b, double leftShar
   return static_cast<double>(n) / (static_cast<double>(columns) * a.h);
 }
 
+// Share of pixels whose hue turned over: one channel clearly above another in a and clearly
+// below it in b. Things that move on their own keep their colours where they go, so this stays
+// near 0 between two pictures of a screen at nearby moments; a colour mixed up in one of them
+// does not.
+inline double hueFlipShare(const Picture& a, const Picture& b) {
+  if (a.w != b.w || a.h != b.h || a.px.empty()) return 1;
+  size_t n = 0;
+  for (size_t i = 0; i < a.px.size(); ++i) {
+    for (auto [s, t] : {std::pair{16, 8}, std::pair{16, 0}, std::pair{8, 0}}) {
+      const int d = channel(a.px[i], s) - channel(a.px[i], t);
+      const int e = channel(b.px[i], s) - channel(b.px[i], t);
+      if ((d > 40 && e < -40) || (d < -40 && e > 40)) {
+        ++n;
+        break;
+      }
+    }
+  }
+  return static_cast<double>(n) / static_cast<double>(a.px.size());
+}
+
 // A box of whole pixels, x1 and y1 exclusive.
 struct Box {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -126,18 +146,20 @@ inline bool hullOrange(uint32_t p) {
 inline std::string shipProblem(const Picture& pic, const std::vector<Box>& boxes) {
   if (boxes.empty()) return "no \"[lage]\" line with the ship's box";
   std::string seen;
+  int shown = 0;
   for (const Box& b : boxes) {
     if (b.area() <= 0) continue;
     const double white = static_cast<double>(countIn(pic, b, hullWhite)) / b.area();
     const double orange = static_cast<double>(countIn(pic, b, hullOrange)) / b.area();
     // A whole hull fills its box about a seventh white and a twentieth orange.
     if (white >= 0.06 && orange >= 0.025) return "";
+    if (++shown > 4) continue;
     char text[120];
     std::snprintf(text, sizeof text, " %d,%d-%d,%d: %.3f white, %.3f orange;", b.x0, b.y0, b.x1,
                   b.y1, white, orange);
     seen += text;
   }
-  return "no ship in" + seen;
+  return "no ship in" + seen + (shown > 4 ? " ..." : "");
 }
 
 // The layout the HUD is drawn with in a window of that size.
