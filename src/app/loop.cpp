@@ -14,6 +14,7 @@
 #include "app/nav.h"
 #include "app/overlay.h"
 #include "app/start_switches.h"
+#include "gfx/draw.h"
 #include "gfx/gpu.h"
 #include "gfx/target.h"
 #include "gfx/workers.h"
@@ -172,6 +173,7 @@ void runFrameLoop(const LoopSetup& setup) {
     if (ctx.quit || terminated || nav::empty()) running = false;
     if (drawn) previous = now;
   }
+  gfx::reportUnknownGlyphs(stats.on);
   shutdown(setup, overlay);
 }
 

@@ -74,6 +74,7 @@ void openStartScreen() {
 void applyTestSwitches() {
   screens::readTestSwitches(screens::testSwitches(), std::getenv("TQDELVEWICK_SPAWN"),
                             std::getenv("TQDELVEWICK_FUEL"), std::getenv("TQDELVEWICK_AUTOWIN"));
+  screens::testSwitches().probe = app::envOn("TQDELVEWICK_PROBE");
   game::Progress& progress = *store::progress();
   const char* unlock = std::getenv("TQDELVEWICK_UNLOCK");
   if (!app::applyUnlockSwitch(unlock, progress)) {

@@ -33,6 +33,7 @@ constexpr const char* kHelpLines =
     "  TQDELVEWICK_GEAR=all|manual    volle Ausruestung, Vorrat, Credits; manual ohne Automatik "
     "(NUR Wegwerf-HOME)\n"
     "  TQDELVEWICK_STATS=1            fps, CPU, GPU, Kopien, Profil\n"
+    "  TQDELVEWICK_PROBE=1            Lage des Schiffs melden (Bildschirmfotos pruefen)\n"
     "  TQDELVEWICK_MUTE=1             kein Klanggeraet oeffnen\n"
     "  TQDELVEWICK_SHOW_DELAY_MS=N    Fenster erst nach N ms zeigen\n";
 

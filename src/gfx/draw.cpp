@@ -170,4 +170,15 @@ bool registerBundledFonts() {
   return all;
 }
 
+void reportUnknownGlyphs(bool always) {
+  const int unknown = detail::textCacheCounts().unknownGlyphs;
+  if (unknown == 0 && !always) return;
+  if (unknown == 0) {
+    std::fprintf(stderr, "[schrift] 0 unbekannte Zeichen\n");
+  } else {
+    std::fprintf(stderr, "[schrift] %d unbekannte Zeichen, zuletzt in \u201e%s\u201c\n", unknown,
+                 detail::lastTextWithUnknownGlyphs().c_str());
+  }
+}
+
 }  // namespace gfx

@@ -77,4 +77,8 @@ void drawTextCentered(cairo_t* cr, double x, double y, const std::string& text,
 // first text is laid out. Each failure prints a "[fonts]" line; true when all were added.
 bool registerBundledFonts();
 
+// Writes the "[schrift]" line: how many glyphs of the texts laid out so far no font had (each
+// shows as a box) and the last text with one. Only when there were any, unless always.
+void reportUnknownGlyphs(bool always);
+
 }  // namespace gfx

@@ -53,6 +53,7 @@ struct Cache {
   bool descItalic = false;
   std::string language;  // the interface language the kept layouts were made under
   TextCacheCounts counts;
+  std::string unknownText;  // the last text with unknown glyphs
 
   Cache() {
     std::fill(std::begin(buckets), std::end(buckets), -1);
@@ -166,6 +167,10 @@ TextCacheCounts textCacheCounts() {
   return cache().counts;
 }
 
+const std::string& lastTextWithUnknownGlyphs() {
+  return cache().unknownText;
+}
+
 void clearTextCache() {
   dropAll(cache());
 }
@@ -239,6 +244,10 @@ PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle&
     pango_layout_set_width(e.layout, static_cast<int>(std::floor(style.maxWidth)) * PANGO_SCALE);
     pango_layout_set_ellipsize(e.layout, PANGO_ELLIPSIZE_END);
     pango_layout_get_pixel_size(e.layout, &e.w, &e.h);
+  }
+  if (const int unknown = pango_layout_get_unknown_glyphs_count(e.layout); unknown > 0) {
+    c.counts.unknownGlyphs += unknown;
+    c.unknownText = text;
   }
 
   e.key.text = text;

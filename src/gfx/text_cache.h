@@ -22,7 +22,12 @@ struct TextCacheCounts {
   int hits = 0;          // texts drawn or measured from a kept layout
   int misses = 0;        // texts shaped and measured afresh
   int entries = 0;       // texts kept now
+  // Glyphs no font had, over every text shaped afresh: each is drawn as a box with its code.
+  int unknownGlyphs = 0;
 };
+
+// The last text that had a glyph no font could give, empty while there was none.
+const std::string& lastTextWithUnknownGlyphs();
 
 TextCacheCounts textCacheCounts();
 

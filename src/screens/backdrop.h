@@ -21,6 +21,7 @@ struct TestSwitches {
   std::string spawn = "base";  // where the ship starts in every flight
   bool fuelInf = false;        // fuel is not used up
   bool autoWin = false;        // a flight counts as completed 2 s after its start
+  bool probe = false;          // a flight reports where it drew the ship, for screenshot checks
 };
 
 TestSwitches& testSwitches();

@@ -108,8 +108,11 @@ TEST(Options, Texts) {
   EXPECT_NE(help.find("  TQDELVEWICK_SPAWN=base|air|high|mesa|arch|fall|rescue|cave|crate|gold|"
                       "enemy|deliver|outpost|at:x,y\n"),
             std::string::npos);
-  // 1 version line + 18 help lines, each ended by a newline.
-  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 19);
+  EXPECT_NE(help.find("\n  TQDELVEWICK_PROBE=1            Lage des Schiffs melden (Bildschirmfotos "
+                      "pruefen)\n"),
+            std::string::npos);
+  // 1 version line + 19 help lines, each ended by a newline.
+  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 20);
 }
 
 }  // namespace

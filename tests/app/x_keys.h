@@ -1,6 +1,6 @@
-// Keys typed into a display through the XTEST extension, for end-to-end runs on a server of
-// their own. Both libraries are loaded at run time, so tests build without their development
-// files and can skip where they are missing.
+// Keys typed and the wheel turned on a display through the XTEST extension, for end-to-end runs
+// on a server of their own. Both libraries are loaded at run time, so tests build without their
+// development files and can skip where they are missing.
 #pragma once
 
 #include <dlfcn.h>
@@ -22,7 +22,12 @@ class XKeys {
     keysym_ = reinterpret_cast<decltype(keysym_)>(dlsym(lib_, "XStringToKeysym"));
     sync_ = reinterpret_cast<decltype(sync_)>(dlsym(lib_, "XSync"));
     fakeKey_ = reinterpret_cast<decltype(fakeKey_)>(dlsym(tst_, "XTestFakeKeyEvent"));
-    if (!open_ || !close_ || !keycode_ || !keysym_ || !sync_ || !fakeKey_) return false;
+    fakeButton_ = reinterpret_cast<decltype(fakeButton_)>(dlsym(tst_, "XTestFakeButtonEvent"));
+    fakeMotion_ = reinterpret_cast<decltype(fakeMotion_)>(dlsym(tst_, "XTestFakeMotionEvent"));
+    if (!open_ || !close_ || !keycode_ || !keysym_ || !sync_ || !fakeKey_ || !fakeButton_ ||
+        !fakeMotion_) {
+      return false;
+    }
     dpy_ = open_(display.c_str());
     return dpy_ != nullptr;
   }
@@ -43,6 +48,17 @@ class XKeys {
     return true;
   }
 
+  // Moves the pointer to (x, y) of the screen and turns the wheel towards the user that many
+  // steps (X button 5), which scrolls a list down.
+  void wheelDown(int x, int y, int steps) {
+    fakeMotion_(dpy_, -1, x, y, 0);
+    for (int i = 0; i < steps; ++i) {
+      fakeButton_(dpy_, 5, 1, 0);
+      fakeButton_(dpy_, 5, 0, 0);
+    }
+    sync_(dpy_, 0);
+  }
+
  private:
   // Xlib's own types stay out of the header: a display is an opaque pointer here.
   void* lib_ = nullptr;
@@ -54,6 +70,8 @@ class XKeys {
   unsigned long (*keysym_)(const char*) = nullptr;
   int (*sync_)(void*, int) = nullptr;
   int (*fakeKey_)(void*, unsigned, int, unsigned long) = nullptr;
+  int (*fakeButton_)(void*, unsigned, int, unsigned long) = nullptr;
+  int (*fakeMotion_)(void*, int, int, int, unsigned long) = nullptr;
 };
 
 }  // namespace qdtest

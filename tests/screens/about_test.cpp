@@ -231,16 +231,4 @@ TEST(LicencesScreen, RowsCreditLibrariesByNameNotByPrefix) {
   for (const auto& c : cases) EXPECT_EQ(screens::credits(pango, c.file), c.credited) << c.file;
 }
 
-TEST(AboutShots, Save) {
-  qdtest::shootScreen("about", nav::Id::About);
-  qdtest::shootScreen("licenses", nav::Id::Licenses);
-  qdtest::shootScreen("licenses-end", nav::Id::Licenses, [](ScreenHarness& h) {
-    h.moveTo(h.ctx().width / 2, h.ctx().height / 2);
-    for (int i = 0; i < 20; ++i) {
-      h.wheel(-3);
-      h.navFrame();
-    }
-  });
-}
-
 }  // namespace

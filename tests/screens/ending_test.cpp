@@ -151,10 +151,4 @@ TEST(EndingLayout, TitleKeepsClearOfTheSkyBody) {
   i18n::setLanguage(before);
 }
 
-TEST(EndingShots, Save) {
-  *store::progress() = game::Progress{};
-  store::progress()->xpTotal = 12345;
-  qdtest::shootScreen("ending", nav::Id::Ending, nullptr, 5 * 60);
-}
-
 }  // namespace

@@ -23,7 +23,6 @@ TEST(GalleryEmpty, ShowsOnlyBackTitleAndTheHint) {
   EXPECT_EQ(qdtest::countPixels(h, 84, 70, 1196, 114, light), 0) << "page buttons";
   EXPECT_EQ(qdtest::countPixels(h, 84, 70, 1196, 114, qdtest::orange), 0) << "page buttons";
   nav::reset();
-  qdtest::shootScreen("gallery-empty", nav::Id::Gallery);
 }
 
 }  // namespace

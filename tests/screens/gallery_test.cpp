@@ -148,14 +148,4 @@ TEST_F(GalleryScreen, CardsLieInFourColumnsOrThreeWhenNarrow) {
   EXPECT_EQ(store::progress()->records.size(), 7u) << "made-up records leaked into the progress";
 }
 
-TEST(GalleryShots, Save) {
-  *store::progress() = game::Progress{};
-  qdtest::shootScreen("gallery", nav::Id::Gallery, [](ScreenHarness& h) {
-    for (int i = 0; i < 10; ++i) {
-      h.key(UiKey::Left);
-      h.navFrame();
-    }
-  });
-}
-
 }  // namespace

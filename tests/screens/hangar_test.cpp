@@ -392,7 +392,6 @@ TEST(HangarGear, ConsumableSellsTheNinthThenStops) {
 
 namespace {
 
-// Pictures of both tabs to look at, written only when QD_SCREEN_SHOTS names a folder.
 // Light pixels (text) in a column strip of the overlay between rows y0 and y1.
 int lightPixels(const ScreenHarness& h, double x0, double x1, double y0, double y1) {
   int n = 0;
@@ -428,47 +427,6 @@ TEST(HangarCards, DescriptionsStopShortOfTheButton) {
                   0)
             << lang << " " << key << " at " << w << "x" << h;
       }
-    }
-  }
-  i18n::setLanguage("en");
-}
-
-TEST(HangarPictures, Shots) {
-  const char* dir = std::getenv("QD_SCREEN_SHOTS");
-  if (dir == nullptr) GTEST_SKIP() << "QD_SCREEN_SHOTS not set";
-  for (const char* lang : {"en", "de"}) {
-    for (const auto& size : {std::pair{1280, 720}, std::pair{820, 460}}) {
-      ScreenHarness h(size.first, size.second, app::uiScale(size.first, size.second));
-      i18n::setLanguage(lang);
-      game::Progress& p = fresh();
-      p.unlocked = 38;
-      p.xp = 1234;
-      p.xpTotal = 5678;
-      p.credits = p.creditsTotal = 456;
-      p.shieldMissing = 74;
-      p.upgrades = {2, 1, 0, 3, 1, 0, 2, 0};
-      p.equipment = {1, 0, 0, 0, 2, 0, 0, 0, 4};
-      p.consumables = {8, 9, 0, 3};
-      screens::lastResult() = {37, 65.4, 123.6, 1, 4, 220, 75};
-      for (int tab = 0; tab < 2; ++tab) {
-        auto hangar = open(37);
-        hangar->tab = tab;
-        h.frame([&](app::Ctx& c) { hangar->update(c); });
-        h.frame([&](app::Ctx& c) { hangar->update(c); });
-        h.savePng(std::string(dir) + "/hangar-" + (tab ? "gear-" : "ship-") + lang + "-" +
-                  std::to_string(size.first) + ".png");
-        if (tab == 1) {
-          hangar->gearScroll.offset = 1e6;  // the consumables at the bottom
-          h.frame([&](app::Ctx& c) { hangar->update(c); });
-          h.frame([&](app::Ctx& c) { hangar->update(c); });
-          h.savePng(std::string(dir) + "/hangar-gear-end-" + lang + "-" +
-                    std::to_string(size.first) + ".png");
-        }
-      }
-      auto menu = open(0);
-      h.frame([&](app::Ctx& c) { menu->update(c); });
-      h.savePng(std::string(dir) + "/hangar-menu-" + lang + "-" + std::to_string(size.first) +
-                ".png");
     }
   }
   i18n::setLanguage("en");

@@ -178,32 +178,3 @@ TEST(LevelChoice, BackAlwaysLeaves) {
 }
 
 }  // namespace
-
-namespace {
-
-// Pictures to look at, written only when QD_SCREEN_SHOTS names a folder.
-TEST(LevelChoice, Shots) {
-  const char* dir = std::getenv("QD_SCREEN_SHOTS");
-  if (dir == nullptr) GTEST_SKIP() << "QD_SCREEN_SHOTS not set";
-  for (const char* lang : {"en", "de"}) {
-    for (const auto& size : {std::pair{1280, 720}, std::pair{820, 460}}) {
-      ScreenHarness h(size.first, size.second, app::uiScale(size.first, size.second));
-      i18n::setLanguage(lang);
-      game::Progress& p = fresh();
-      p.unlocked = 14;
-      p.current = 14;
-      for (int m = 1; m < 14; ++m) {
-        p.records[m] = game::LevelRecord{};
-        p.records[m].done = true;
-        p.records[m].time = 40.0 + 3 * m;
-      }
-      Levels levels;
-      h.frame([&](app::Ctx& c) { levels.update(c); });
-      h.frame([&](app::Ctx& c) { levels.update(c); });
-      h.savePng(std::string(dir) + "/levels-" + lang + "-" + std::to_string(size.first) + ".png");
-    }
-  }
-  i18n::setLanguage("en");
-}
-
-}  // namespace

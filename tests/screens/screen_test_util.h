@@ -1,5 +1,5 @@
-// What the screen tests share: the data files, the stack started on one screen, colour probes
-// and PNG shots of a screen in several sizes and languages.
+// What the screen tests share: the data files, the stack started on one screen and colour
+// probes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -59,28 +59,6 @@ inline int countPixels(const ScreenHarness& h, int x0, int y0, int x1, int y1,
     for (int x = x0; x < x1; ++x) n += test(h.pixel(x, y)) ? 1 : 0;
   }
   return n;
-}
-
-// Shots of a screen at 1280 x 720 and 820 x 460 in English, German and Arabic, for looking at,
-// into QD_SHOT_DIR when it is set. prepare runs on the fresh stack before the frames.
-inline void shootScreen(const std::string& name, nav::Id id,
-                        const std::function<void(ScreenHarness&)>& prepare = nullptr,
-                        int frames = 3) {
-  const char* dir = std::getenv("QD_SHOT_DIR");
-  if (dir == nullptr || *dir == '\0') return;
-  const std::string before = i18n::language();
-  for (const char* lang : {"en", "de", "ar"}) {
-    i18n::setLanguage(lang);
-    for (const auto& [w, hgt] : {std::pair{1280, 720}, std::pair{820, 460}}) {
-      ScreenHarness h(w, hgt, app::uiScale(w, hgt));
-      startOn(h, id);
-      if (prepare) prepare(h);
-      for (int i = 0; i < frames; ++i) h.navFrame();
-      h.savePng(std::string(dir) + "/" + name + "-" + lang + "-" + std::to_string(w) + ".png");
-    }
-  }
-  nav::reset();
-  i18n::setLanguage(before);
 }
 
 }  // namespace qdtest

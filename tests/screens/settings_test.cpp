@@ -267,12 +267,4 @@ TEST(SettingsLayout, TwoColumnsFrom1100) {
   nav::reset();
 }
 
-TEST(SettingsShots, Save) {
-  *store::progress() = game::Progress{};
-  qdtest::shootScreen("settings", nav::Id::Settings);
-  setenv("TQDELVEWICK_TAB", "language", 1);
-  qdtest::shootScreen("settings-list", nav::Id::Settings);
-  unsetenv("TQDELVEWICK_TAB");
-}
-
 }  // namespace

@@ -2,7 +2,9 @@
 // software one: each run starts the game on its own X server, waits until the screen has drawn
 // and its painters are idle, takes the whole display, and ends the game with SIGTERM. The
 // pictures stay in the build tree (tour/gl, tour/soft) to be looked at; the test holds them to
-// not being blank and to differing from one another.
+// not being blank, to differing from one another, to the GL picture of a screen matching the
+// software one, to the ship and the HUD showing where the camera and the HUD's layout put them,
+// and to no text having a glyph that no font could give.
 //
 // QD_TOUR_SIZE=820x460 and QD_TOUR_LANG=el shoot the same tour at another size or in another
 // language, into tour/<renderer>-<size>-<language>; QD_TOUR_ONLY=menu,about shoots just those.
@@ -22,6 +24,11 @@
 #include "app/game_process.h"
 #include "app/own_display.h"
 #include "app/x_keys.h"
+#include "game/records.h"
+#include "gfx/draw.h"
+#include "platform/progress_text.h"
+#include "platform/store.h"
+#include "screens/tour_probes.h"
 
 namespace {
 
@@ -40,9 +47,46 @@ struct Case {
   // A key typed once the screen is ready (an X keysym name), and the line it makes the run print.
   const char* key = "";
   const char* keyOut = "";
+  int wheel = 0;  // wheel steps down over the middle of the window once the screen is ready
+  // The saved progress the run starts from; null for a fresh one.
+  void (*progress)(game::Progress&) = nullptr;
+  // Share of pixels in which the GL picture may differ from the software one: what moves on
+  // its own (pulsing buttons, a falling ship, fireworks) is not where both renderers catch it.
+  double glSoft = 0.06;
+  // Share of pixels whose hue may turn over between GL and software: near 0 but where many-
+  // coloured confetti lands apart on the two runs.
+  double glSoftFlips = 0.0004;
 };
 
-// One row per screen and state; a new screen or state gets a row here.
+// A career part of the way: some upgrades, gear and stock bought, the shield worn.
+void partWay(game::Progress& p) {
+  p.unlocked = 38;
+  p.current = 38;
+  p.xp = 1234;
+  p.xpTotal = 5678;
+  p.credits = p.creditsTotal = 456;
+  p.shieldMissing = 74;
+  p.upgrades = {2, 1, 0, 3, 1, 0, 2, 0};
+  p.equipment = {1, 0, 0, 0, 2, 0, 0, 0, 4};
+  p.consumables = {8, 9, 0, 3};
+}
+
+// The first thirteen levels done, the fourteenth open.
+void thirteenDone(game::Progress& p) {
+  p.unlocked = 14;
+  p.current = 14;
+  for (int m = 1; m < 14; ++m) {
+    p.records[m].done = true;
+    p.records[m].time = 40.0 + 3 * m;
+  }
+}
+
+void someXp(game::Progress& p) {
+  p.xpTotal = 12345;
+}
+
+// One row per screen and state; a new screen or state gets a row here. The rows in Japanese
+// and Arabic hold those scripts' texts to the glyph check in every run.
 const std::vector<Case>& tourCases() {
   static const std::vector<Case> cases = {
       {"menu", {}},
@@ -53,7 +97,12 @@ const std::vector<Case>& tourCases() {
       {"settings-ja", {{"TQDELVEWICK_SCREEN", "settings"}, {"TQDELVEWICK_LANG", "ja"}}},
       {"about", {{"TQDELVEWICK_SCREEN", "about"}}},
       {"licenses", {{"TQDELVEWICK_SCREEN", "licenses"}}},
+      {.name = "licenses-end", .env = {{"TQDELVEWICK_SCREEN", "licenses"}}, .wheel = 60},
       {"levels", {{"TQDELVEWICK_SCREEN", "levels"}}},
+      {.name = "levels-14", .env = {{"TQDELVEWICK_SCREEN", "levels"}}, .progress = thirteenDone},
+      {.name = "levels-14-ja",
+       .env = {{"TQDELVEWICK_SCREEN", "levels"}, {"TQDELVEWICK_LANG", "ja"}},
+       .progress = thirteenDone},
       {"gallery", {{"TQDELVEWICK_SCREEN", "gallery"}}},
       {"gallery-37", {{"TQDELVEWICK_SCREEN", "gallery"}, {"TQDELVEWICK_SOLVES", "37"}}},
       {"hangar", {{"TQDELVEWICK_SCREEN", "hangar"}}},
@@ -62,13 +111,42 @@ const std::vector<Case>& tourCases() {
        {{"TQDELVEWICK_SCREEN", "hangar:37"},
         {"TQDELVEWICK_GEAR", "all"},
         {"TQDELVEWICK_TAB", "gear"}}},
-      // The ending's texts and buttons are all in after 4.2 s of its clock.
-      {"ending-0", {{"TQDELVEWICK_SCREEN", "ending:0"}}, "", "", 4.6},
-      {"ending-3", {{"TQDELVEWICK_SCREEN", "ending:3"}}, "", "", 4.6},
-      {"flight-air",
-       {{"TQDELVEWICK_SCREEN", "flight"}, {"TQDELVEWICK_SPAWN", "air"}},
-       "[flug] L0 t=1."},
+      {.name = "hangar-37-part", .env = {{"TQDELVEWICK_SCREEN", "hangar:37"}}, .progress = partWay},
+      {.name = "hangar-37-part-ar",
+       .env = {{"TQDELVEWICK_SCREEN", "hangar:37"}, {"TQDELVEWICK_LANG", "ar"}},
+       .progress = partWay},
+      // The consumables at the bottom of the gear list.
+      {.name = "hangar-37-gear-end",
+       .env = {{"TQDELVEWICK_SCREEN", "hangar:37"}, {"TQDELVEWICK_TAB", "gear"}},
+       .wheel = 30,
+       .progress = partWay},
+      {.name = "hangar-37-gear-ja",
+       .env = {{"TQDELVEWICK_SCREEN", "hangar:37"},
+               {"TQDELVEWICK_TAB", "gear"},
+               {"TQDELVEWICK_LANG", "ja"}},
+       .progress = partWay},
+      // The ending's texts and buttons are all in after 4.2 s of its clock; its fireworks and
+      // confetti burst where they like.
+      {.name = "ending-0",
+       .env = {{"TQDELVEWICK_SCREEN", "ending:0"}},
+       .seconds = 4.6,
+       .progress = someXp,
+       .glSoft = 0.3,
+       .glSoftFlips = 0.01},
+      {.name = "ending-3",
+       .env = {{"TQDELVEWICK_SCREEN", "ending:3"}},
+       .seconds = 4.6,
+       .glSoft = 0.3,
+       .glSoftFlips = 0.01},
+      // The ship falls, and the camera with it, between the moments the two renderers are shot.
+      {.name = "flight-air",
+       .env = {{"TQDELVEWICK_SCREEN", "flight"}, {"TQDELVEWICK_SPAWN", "air"}},
+       .wantOut = "[flug] L0 t=1.",
+       .glSoft = 0.12},
       {"playing-1", {{"TQDELVEWICK_SCREEN", "playing:1"}}, "[flug] L1 t=1."},
+      {"playing-1-ar",
+       {{"TQDELVEWICK_SCREEN", "playing:1"}, {"TQDELVEWICK_LANG", "ar"}},
+       "[flug] L1 t=1."},
       // Beside the astronaut deep in the cave of level 35 only the ship's lights show the rock.
       {"dark-35",
        {{"TQDELVEWICK_SCREEN", "playing:35"}, {"TQDELVEWICK_SPAWN", "cave"}},
@@ -89,6 +167,13 @@ const std::vector<Case>& tourCases() {
        0.5,
        "Escape",
        " an\n"},
+      {"paused-ja",
+       {{"TQDELVEWICK_SCREEN", "playing:1"}, {"TQDELVEWICK_LANG", "ja"}},
+       "[flug] L1 t=1.",
+       "",
+       0.5,
+       "Escape",
+       " an\n"},
       // An unknown screen prints the list and opens the menu.
       {"bogus",
        {{"TQDELVEWICK_SCREEN", "bogus"}},
@@ -97,6 +182,12 @@ const std::vector<Case>& tourCases() {
        "gallery ending[:N]\n"},
   };
   return cases;
+}
+
+// A flight whose picture shows the ship and the HUD: one that waits for the flight's clock and
+// types nothing (the pause menu covers the HUD).
+bool showsFlight(const Case& c) {
+  return std::string(c.wantOut).rfind("[flug]", 0) == 0 && c.key[0] == '\0';
 }
 
 // All cases, or those named in QD_TOUR_ONLY (commas between names) to look at a few again.
@@ -196,65 +287,69 @@ double deviation(const std::string& png) {
   return rc == 0 && n > 0 ? std::atof(buf) : -1;
 }
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint32_t> px;
-};
-
-Picture load(const std::string& png) {
-  Picture pic;
-  cairo_surface_t* img = cairo_image_surface_create_from_png(png.c_str());
-  if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
-    pic.w = cairo_image_surface_get_width(img);
-    pic.h = cairo_image_surface_get_height(img);
-    const int stride = cairo_image_surface_get_stride(img);
-    const unsigned char* data = cairo_image_surface_get_data(img);
-    pic.px.resize(static_cast<size_t>(pic.w) * pic.h);
-    for (int y = 0; y < pic.h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-      std::copy(row, row + pic.w, pic.px.begin() + static_cast<size_t>(y) * pic.w);
-    }
-  }
-  cairo_surface_destroy(img);
-  return pic;
-}
-
-// Share of pixels that differ clearly (more than a rounding or dithering step in some channel).
-double differingShare(const Picture& a, const Picture& b, double leftShare = 1) {
-  if (a.w != b.w || a.h != b.h || a.px.empty()) return 1;
-  const int columns = static_cast<int>(leftShare * a.w);
-  size_t n = 0;
-  for (int y = 0; y < a.h; ++y) {
-    for (int x = 0; x < columns; ++x) {
-      const uint32_t p = a.px[static_cast<size_t>(y) * a.w + x];
-      const uint32_t q = b.px[static_cast<size_t>(y) * a.w + x];
-      for (int shift : {0, 8, 16}) {
-        if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
-                     static_cast<int>((q >> shift) & 0xFF)) > 24) {
-          ++n;
-          break;
-        }
-      }
-    }
-  }
-  return static_cast<double>(n) / (static_cast<double>(columns) * a.h);
-}
-
 struct Result {
   std::string png;
   std::string problem;  // empty when the run went as it should
+  std::string err;      // standard error of the whole run
+  // The ship's box on the frame before the picture and the boxes written while it was taken.
+  std::vector<qdtest::Box> shipBoxes;
   double seconds = 0;
 };
+
+// Seals the progress into the run's data folder before the game starts.
+bool saveProgress(const GameHome& home, void (*fill)(game::Progress&)) {
+  game::Progress p;
+  fill(p);
+  std::error_code ec;
+  std::filesystem::create_directories(home.dataDir(), ec);
+  return store::writeSealedFile(home.progressFile(), store::encodeProgress(p));
+}
+
+// Types the case's key or turns its wheel, then waits until a frame drawn after it is surely on
+// the screen; the problem, empty when it went as it should.
+std::string interact(const OwnServer& server, const Case& c, const Tour& tour, GameRun& run) {
+  qdtest::XKeys keys;
+  if (!keys.open(server.display())) return "no XTEST";
+  // The key's line is written in the update of the frame that still has to be drawn, and the
+  // two pipes are read apart, so a stats line of the frame before may be counted late: the
+  // picture waits for the second stats line after the key's, when that frame is surely on
+  // screen.
+  int after = -1;
+  if (c.key[0] != '\0') {
+    if (!keys.tap(c.key)) return "no key typed";
+  } else {
+    keys.wheelDown(tour.w / 2, tour.h / 2, c.wheel);
+    after = qdtest::countOf(run.err(), " fps ");
+  }
+  const bool seen = qdtest::waitFor(
+      [&] {
+        if (!run.alive()) return true;
+        if (after < 0 && run.out().find(c.keyOut) != std::string::npos) {
+          after = qdtest::countOf(run.err(), " fps ");
+        }
+        return after >= 0 && qdtest::countOf(run.err(), " fps ") > after + 1;
+      },
+      30);
+  if (!seen || (c.key[0] != '\0' && run.out().find(c.keyOut) == std::string::npos)) {
+    return std::string("no \"") + c.keyOut + "\" after the key in: " + run.out();
+  }
+  return "";
+}
 
 Result shoot(const Tour& tour, const OwnServer& server, const Case& c, const std::string& dir) {
   Result r;
   r.png = dir + "/" + c.name + ".png";
   std::filesystem::remove(r.png);
   GameHome home;
+  if (c.progress != nullptr && !saveProgress(home, c.progress)) {
+    r.problem = "no progress written";
+    return r;
+  }
   std::map<std::string, std::string> env = c.env;
   env["DISPLAY"] = server.display();
   env["SDL_RENDER_DRIVER"] = tour.driver;
   env["TQDELVEWICK_STATS"] = "1";
+  env["TQDELVEWICK_PROBE"] = "1";
   if (!tour.lang.empty() && env.count("TQDELVEWICK_LANG") == 0) env["TQDELVEWICK_LANG"] = tour.lang;
   const std::string size = std::to_string(tour.w) + "x" + std::to_string(tour.h);
   GameRun run(home, {"--size", size}, env, c.name);
@@ -279,58 +374,50 @@ Result shoot(const Tour& tour, const OwnServer& server, const Case& c, const std
   if (c.wantErr[0] != '\0' && run.err().find(c.wantErr) == std::string::npos) {
     r.problem = std::string("no \"") + c.wantErr + "\" in: " + run.err();
   }
-  if (c.key[0] != '\0') {
-    qdtest::XKeys keys;
-    // The key's line is written in the update of the frame that still has to be drawn, and the
-    // two pipes are read apart, so a stats line of the frame before may be counted late: the
-    // picture waits for the second stats line after the key's, when that frame is surely on
-    // screen.
-    int afterKey = -1;
-    if (!keys.open(server.display()) || !keys.tap(c.key)) {
-      r.problem = "no key typed";
-    } else if (!qdtest::waitFor(
-                   [&] {
-                     if (!run.alive()) return true;
-                     if (afterKey < 0 && run.out().find(c.keyOut) != std::string::npos) {
-                       afterKey = qdtest::countOf(run.err(), " fps ");
-                     }
-                     return afterKey >= 0 && qdtest::countOf(run.err(), " fps ") > afterKey + 1;
-                   },
-                   30) ||
-               run.out().find(c.keyOut) == std::string::npos) {
-      r.problem = std::string("no \"") + c.keyOut + "\" after the key in: " + run.out();
-    }
+  if (c.key[0] != '\0' || c.wheel > 0) {
+    const std::string problem = interact(server, c, tour, run);
+    if (!problem.empty()) r.problem = problem;
   }
+  // A box written before the picture was started is on the screen by the next stats line.
+  const std::string before = run.out();
   const std::string cmd =
       "DISPLAY=" + server.display() + " import -window root " + quoted("png:" + r.png);
   if (std::system(cmd.c_str()) != 0) r.problem = "no screenshot";
+  const std::string after = run.out();
+  r.shipBoxes = qdtest::shipBoxes(before);
+  if (r.shipBoxes.size() > 1) r.shipBoxes.erase(r.shipBoxes.begin(), r.shipBoxes.end() - 1);
+  for (const qdtest::Box& b : qdtest::shipBoxes(after, before.size())) r.shipBoxes.push_back(b);
   run.signal(SIGTERM);
   if (!run.waitExit(30)) {
     r.problem = "did not end on SIGTERM";
   } else if (run.exitCode() != 0) {
     r.problem = "ended with " + std::to_string(run.exitCode()) + ": " + run.err();
   }
+  r.err = run.err();
   r.seconds = std::chrono::duration<double>(qdtest::Clock::now() - run.startedAt()).count();
   return r;
 }
 
-// Runs every case, a few at a time, each worker on an X server of its own.
-std::vector<Result> runTour(const Tour& tour, const std::vector<Case>& cases) {
-  const std::string dir = tourDir(tour);
-  std::filesystem::create_directories(dir);
-  std::vector<Result> results(cases.size());
+// Runs every case on every tour, a few at a time, each worker on an X server of its own.
+// results[t][k] is case k on tour t.
+std::vector<std::vector<Result>> runTours(const std::vector<Tour>& tours,
+                                          const std::vector<Case>& cases) {
+  std::vector<std::vector<Result>> results(tours.size(), std::vector<Result>(cases.size()));
+  for (const Tour& t : tours) std::filesystem::create_directories(tourDir(t));
   std::atomic<size_t> next{0};
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 4, 2u, 4u);
+  const size_t jobs = tours.size() * cases.size();
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 3, 2u, 6u);
   std::vector<std::thread> threads;
   for (unsigned i = 0; i < workers; ++i) {
     threads.emplace_back([&] {
-      OwnServer server(tour.w, tour.h);
-      for (size_t k = next++; k < cases.size(); k = next++) {
+      OwnServer server(tours[0].w, tours[0].h);
+      for (size_t j = next++; j < jobs; j = next++) {
+        const size_t t = j % tours.size(), k = j / tours.size();
         if (server.display().empty()) {
-          results[k].problem = "no Xvfb";
+          results[t][k].problem = "no Xvfb";
           continue;
         }
-        results[k] = shoot(tour, server, cases[k], dir);
+        results[t][k] = shoot(tours[t], server, cases[k], tourDir(tours[t]));
       }
     });
   }
@@ -338,24 +425,30 @@ std::vector<Result> runTour(const Tour& tour, const std::vector<Case>& cases) {
   return results;
 }
 
-void checkTour(const Tour& tour) {
-  {
-    OwnServer probe(64, 64);
-    if (probe.display().empty()) GTEST_SKIP() << "no Xvfb to start";
-  }
-  const auto started = qdtest::Clock::now();
-  const std::vector<Case> cases = chosenCases();
-  const std::vector<Result> results = runTour(tour, cases);
-  std::vector<Picture> pictures(results.size());
+// One tour's pictures on their own; the pictures loaded, empty where the run failed.
+std::vector<qdtest::Picture> checkPictures(const Tour& tour, const std::vector<Case>& cases,
+                                           const std::vector<Result>& results) {
+  std::vector<qdtest::Picture> pictures(results.size());
   for (size_t i = 0; i < results.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
+    SCOPED_TRACE(tour.label + " " + cases[i].name);
     EXPECT_EQ(results[i].problem, "");
     if (!results[i].problem.empty()) continue;
+    // Every text of the screen had all its glyphs: a box with a code is no letter.
+    EXPECT_NE(results[i].err.find("[schrift] 0 unbekannte Zeichen\n"), std::string::npos)
+        << results[i].err;
     // A black or single-colour window has a deviation near 0; every screen draws far more.
     EXPECT_GT(deviation(results[i].png), 0.03) << results[i].png;
-    pictures[i] = load(results[i].png);
+    pictures[i] = qdtest::loadPicture(results[i].png);
     EXPECT_EQ(pictures[i].w, tour.w);
     EXPECT_EQ(pictures[i].h, tour.h);
+    if (pictures[i].w != tour.w || pictures[i].h != tour.h) {
+      pictures[i] = {};
+      continue;
+    }
+    if (showsFlight(cases[i])) {
+      EXPECT_EQ(qdtest::shipProblem(pictures[i], results[i].shipBoxes), "") << results[i].png;
+      EXPECT_EQ(qdtest::hudProblem(pictures[i]), "") << results[i].png;
+    }
   }
   for (size_t i = 0; i < pictures.size(); ++i) {
     for (size_t j = i + 1; j < pictures.size(); ++j) {
@@ -365,16 +458,21 @@ void checkTour(const Tour& tour) {
       if ((ri != nullptr && cases[j].name == std::string(ri)) ||
           (rj != nullptr && cases[i].name == std::string(rj))) {
         // The menu's column of buttons stands still while its backdrop lives.
-        EXPECT_LT(differingShare(pictures[i], pictures[j], 0.35), 0.01)
-            << cases[i].name << " should show what " << cases[j].name << " shows";
+        EXPECT_LT(qdtest::differingShare(pictures[i], pictures[j], 0.35), 0.01)
+            << tour.label << ": " << cases[i].name << " should show what " << cases[j].name
+            << " shows";
         continue;
       }
       if (ri != nullptr || rj != nullptr) continue;
-      EXPECT_GT(differingShare(pictures[i], pictures[j]), 0.002)
-          << cases[i].name << " and " << cases[j].name << " look the same";
+      EXPECT_GT(qdtest::differingShare(pictures[i], pictures[j]), 0.002)
+          << tour.label << ": " << cases[i].name << " and " << cases[j].name << " look the same";
     }
   }
-  const double secs = std::chrono::duration<double>(qdtest::Clock::now() - started).count();
+  return pictures;
+}
+
+void printTimes(const Tour& tour, const std::vector<Case>& cases,
+                const std::vector<Result>& results) {
   double longest = 0;
   std::string each;
   for (size_t i = 0; i < results.size(); ++i) {
@@ -383,17 +481,42 @@ void checkTour(const Tour& tour) {
     std::snprintf(item, sizeof item, " %s %.1f", cases[i].name, results[i].seconds);
     each += item;
   }
-  std::printf("[tour] seconds per run:%s\n", each.c_str());
-  std::printf("[tour] %s: %zu pictures in %.1f s (longest run %.1f s) in %s\n", tour.label.c_str(),
-              results.size(), secs, longest, tourDir(tour).c_str());
+  std::printf("[tour] %s seconds per run:%s\n", tour.label.c_str(), each.c_str());
+  std::printf("[tour] %s: %zu pictures (longest run %.1f s) in %s\n", tour.label.c_str(),
+              results.size(), longest, tourDir(tour).c_str());
 }
 
-TEST(ScreenTour, EveryScreenOnTheGlRenderer) {
-  checkTour(tourOn("opengl", "gl"));
-}
-
-TEST(ScreenTour, EveryScreenOnTheSoftwareRenderer) {
-  checkTour(tourOn("software", "soft"));
+// Both renderers draw the same frames of the same screens: apart from what moves on its own, a
+// picture on GL is the software one.
+TEST(ScreenTour, EveryScreenOnBothRenderers) {
+  {
+    OwnServer probe(64, 64);
+    if (probe.display().empty()) GTEST_SKIP() << "no Xvfb to start";
+  }
+  // The pad's key caps are painted with the game's own fonts.
+  setenv("TQDELVEWICK_ASSET_DIR", QD_BIN_DIR, 1);
+  gfx::registerBundledFonts();
+  const auto started = qdtest::Clock::now();
+  const std::vector<Case> cases = chosenCases();
+  const std::vector<Tour> tours = {tourOn("opengl", "gl"), tourOn("software", "soft")};
+  const auto results = runTours(tours, cases);
+  std::vector<std::vector<qdtest::Picture>> pictures;
+  for (size_t t = 0; t < tours.size(); ++t) {
+    pictures.push_back(checkPictures(tours[t], cases, results[t]));
+    printTimes(tours[t], cases, results[t]);
+  }
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const qdtest::Picture& gl = pictures[0][k];
+    const qdtest::Picture& soft = pictures[1][k];
+    if (gl.px.empty() || soft.px.empty()) continue;
+    EXPECT_LT(qdtest::differingShare(gl, soft), cases[k].glSoft)
+        << cases[k].name << ": GL and software pictures differ";
+    // A colour mixed up on one renderer: a red astronaut suit drawn blue is a few hundred pixels.
+    EXPECT_LT(qdtest::hueFlipShare(gl, soft), cases[k].glSoftFlips)
+        << cases[k].name << ": colours of the GL picture turned over against the software one";
+  }
+  std::printf("[tour] %zu runs in %.1f s\n", tours.size() * cases.size(),
+              std::chrono::duration<double>(qdtest::Clock::now() - started).count());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/audio.h"
 #include "platform/crash.h"
 #include "platform/store.h"
+#include "scene/view.h"
+#include "screens/backdrop.h"
 #include "screens/flight/flight.h"
 
 namespace screens {
@@ -133,6 +135,20 @@ void Flight::logFlightLine() {
        ship.vel.x, ship.vel.y, phaseWord(ship.phase), ship.fuel, ship.shield, ship.passengers,
        spec.seats, letters, combat.guardsLeft(), combat.guardsTotal(), session.rescued(),
        static_cast<int>(site->stranded.size()));
+}
+
+void Flight::logShipBox() {
+  if (!testSwitches().probe || ship.phase == core::FlightPhase::Destroyed) return;
+  // The mapping and the body's box that Scene::drawShip places the body with.
+  const gfx::View v{scene->camera};
+  const gfx::WorldBox& b = gfx::kShipBodyBox;
+  const int box[4] = {static_cast<int>(std::lround(v.sx(drawPos.x + b.x0))),
+                      static_cast<int>(std::lround(v.sy(drawPos.y + b.y1))),
+                      static_cast<int>(std::lround(v.sx(drawPos.x + b.x1))),
+                      static_cast<int>(std::lround(v.sy(drawPos.y + b.y0)))};
+  if (std::equal(box, box + 4, loggedShipBox)) return;
+  std::copy(box, box + 4, loggedShipBox);
+  logf("lage", "Schiff %d %d %d %d", box[0], box[1], box[2], box[3]);
 }
 
 void Flight::playCues(unsigned) {

@@ -69,6 +69,9 @@ class Flight : public app::Screen {
   void logf(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void logFlight();
   void logFlightLine();
+  // "[lage] ... Schiff x0 y0 x1 y1": the ship body's box on screen in logical pixels, written
+  // under the probe switch whenever it moves, for screenshot checks.
+  void logShipBox();
   void playCues(unsigned thrustInput);
   void fillHud(app::Ctx& ctx, gfx::HudInfo& info);
   void refreshCrashContext(const app::Ctx& ctx) const;
@@ -116,6 +119,7 @@ class Flight : public app::Screen {
   double xpArrivedAt = -10;
   int thanksCombo = 0;
   double lastFlightLogAt = -1;
+  int loggedShipBox[4] = {};
   bool wasAtBoundary = false;
   bool refuelling = false;  // "[tanken]" written for this stay on the base pad
   bool loggedPaused = false;

@@ -150,6 +150,7 @@ void Flight::update(app::Ctx& ctx) {
   }
   scene->frameDt = ctx.dt;
   scene->update(paused ? 0.0 : ctx.dt, ship, drawPos, events.step, ctx.width, ctx.height);
+  logShipBox();
   fillHud(ctx, hud);
   // Under the closed cover: the driver meets the flight's kinds of copy before the player looks.
   if (scene->coverClosed()) gfx::gpuWarmUpStep();
