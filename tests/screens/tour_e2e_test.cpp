@@ -215,6 +215,14 @@ struct Tour {
   std::string lang;  // empty: each case's own (English by default)
 };
 
+// What a case runs with in a tour: its own switches, with the tour's language where it names
+// none. Two cases that run alike in another language's tour show the same screen.
+std::map<std::string, std::string> runEnv(const Tour& tour, const Case& c) {
+  std::map<std::string, std::string> env = c.env;
+  if (!tour.lang.empty() && env.count("TQDELVEWICK_LANG") == 0) env["TQDELVEWICK_LANG"] = tour.lang;
+  return env;
+}
+
 Tour tourOn(const std::string& driver, const std::string& label) {
   Tour t;
   t.driver = driver;
@@ -345,12 +353,11 @@ Result shoot(const Tour& tour, const OwnServer& server, const Case& c, const std
     r.problem = "no progress written";
     return r;
   }
-  std::map<std::string, std::string> env = c.env;
+  std::map<std::string, std::string> env = runEnv(tour, c);
   env["DISPLAY"] = server.display();
   env["SDL_RENDER_DRIVER"] = tour.driver;
   env["TQDELVEWICK_STATS"] = "1";
   env["TQDELVEWICK_PROBE"] = "1";
-  if (!tour.lang.empty() && env.count("TQDELVEWICK_LANG") == 0) env["TQDELVEWICK_LANG"] = tour.lang;
   const std::string size = std::to_string(tour.w) + "x" + std::to_string(tour.h);
   GameRun run(home, {"--size", size}, env, c.name);
   if (!run.started()) {
@@ -464,6 +471,10 @@ std::vector<qdtest::Picture> checkPictures(const Tour& tour, const std::vector<C
         continue;
       }
       if (ri != nullptr || rj != nullptr) continue;
+      if (cases[i].progress == cases[j].progress &&
+          runEnv(tour, cases[i]) == runEnv(tour, cases[j])) {
+        continue;
+      }
       EXPECT_GT(qdtest::differingShare(pictures[i], pictures[j]), 0.002)
           << tour.label << ": " << cases[i].name << " and " << cases[j].name << " look the same";
     }
