@@ -12,6 +12,7 @@
 
 #include "gfx/paint/boxes.h"
 #include "gfx/sprite_probe.h"
+#include "support/sprite_canvas.h"
 
 namespace {
 
@@ -49,29 +50,10 @@ TEST_F(CrewSprites, BootPointsForward) {
   EXPECT_GT(qdtest::atWorld(leg, gfx::kAstroLegBox, ppu, 0, 0.02).a, 200);  // reaches the hip
 }
 
-struct Canvas {
-  explicit Canvas(int w, int h)
-      : s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(s)) {}
-  ~Canvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-  }
-  int alpha(int x, int y) {
-    cairo_surface_flush(s);
-    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    return int(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
-  }
-  uint32_t rgb(int x, int y) {
-    cairo_surface_flush(s);
-    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
-  }
-  cairo_surface_t* s;
-  cairo_t* cr;
-};
+using qdtest::CairoCanvas;
 
 TEST(AstronautArt, LeavesTheContextAsItWas) {
-  Canvas c(300, 300);
+  CairoCanvas c(300, 300);
   cairo_translate(c.cr, 150, 250);
   cairo_rectangle(c.cr, -140, -240, 280, 280);
   cairo_clip(c.cr);
@@ -99,7 +81,7 @@ TEST(AstronautArt, LeavesTheContextAsItWas) {
 // Feet at the origin, s = 100: the figure stands in x -46..46, y -200..+10
 // (legs turned a few degrees reach a little below the feet); nothing else is painted.
 TEST(AstronautArt, PaintsOnlyTheFigure) {
-  Canvas c(300, 300);
+  CairoCanvas c(300, 300);
   cairo_translate(c.cr, 150, 250);
   gfx::paintAstronautArt(c.cr, 100, 0, 0);
   int inside = 0;
@@ -121,7 +103,7 @@ TEST(AstronautArt, PaintsOnlyTheFigure) {
 // comes out 60 px to the left.
 TEST(AstronautArt, ArmsTurnAboutTheShoulder) {
   const int ox = 150, oy = 250;
-  Canvas down(300, 300), left(300, 300);
+  CairoCanvas down(300, 300), left(300, 300);
   cairo_translate(down.cr, ox, oy);
   cairo_translate(left.cr, ox, oy);
   gfx::paintAstronautArt(down.cr, 100, 0, 0);

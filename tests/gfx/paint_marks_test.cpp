@@ -12,18 +12,19 @@
 #include <vector>
 
 #include "gfx/paint/framework.h"
+#include "support/gfx_harness.h"
+#include "support/sprite_canvas.h"
 
 namespace {
 
 constexpr double kPpu = 8;
 
 // An ARGB image surface with the box mapped onto it in world units, y up.
-struct WorldCanvas {
-  WorldCanvas(const gfx::WorldBox& box, uint32_t background = 0, double bgAlpha = 0) {
-    w = int(std::lround(box.width() * kPpu));
-    h = int(std::lround(box.height() * kPpu));
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cr = cairo_create(surface);
+struct WorldCanvas : qdtest::CairoCanvas {
+  WorldCanvas(const gfx::WorldBox& box, uint32_t background = 0, double bgAlpha = 0)
+      : CairoCanvas(int(std::lround(box.width() * kPpu)), int(std::lround(box.height() * kPpu))),
+        w(CairoCanvas::w()),
+        h(CairoCanvas::h()) {
     if (bgAlpha > 0) {
       gfx::paint::setRgb(cr, background, bgAlpha);
       cairo_paint(cr);
@@ -31,26 +32,12 @@ struct WorldCanvas {
     gfx::paint::PaintArgs args{box, kPpu};
     gfx::paint::prologue(cr, args);
   }
-  ~WorldCanvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  uint32_t at(int x, int y) {
-    cairo_surface_flush(surface);
-    const auto* row =
-        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const uint32_t*>(row)[x];
-  }
-  int painted() {
+  int painted() const {
     int n = 0;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) n += at(x, y) != 0;
-    }
+    for (uint32_t p : pixels()) n += p != 0;
     return n;
   }
-  int w = 0, h = 0;
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
+  int w, h;
 };
 
 const char* const kKeys[] = {"moon",   "callisto", "europa", "titania", "ganymede",
@@ -142,10 +129,7 @@ TEST(GroundMarks, AdjacentBoxesJoinWithoutASeam) {
       for (int x = 0; x < whole.w; ++x) {
         const uint32_t want = whole.at(x, y);
         const uint32_t got = x < a.w ? a.at(x, y) : b.at(x - a.w, y);
-        int d = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-          d = std::max(d, std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)));
-        }
+        const int d = qdtest::channelDiff(want, got);
         worst = std::max(worst, d);
         differing += d > 2;
       }

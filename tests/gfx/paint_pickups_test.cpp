@@ -14,6 +14,7 @@
 
 #include "gfx/paint/boxes.h"
 #include "gfx/sprite_probe.h"
+#include "support/sprite_canvas.h"
 
 namespace {
 
@@ -166,21 +167,7 @@ TEST_F(Pickups, DebrisShardsAndChips) {
   EXPECT_NE(neg, read(gfx::debrisTexture(3)));
 }
 
-struct Canvas {
-  Canvas(int w, int h)
-      : s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(s)) {}
-  ~Canvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-  }
-  int alpha(int x, int y) {
-    cairo_surface_flush(s);
-    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    return int(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
-  }
-  cairo_surface_t* s;
-  cairo_t* cr;
-};
+using qdtest::CairoCanvas;
 
 struct Art {
   const char* name;
@@ -199,7 +186,7 @@ const Art kArts[] = {
 
 TEST(PickupArt, PaintsOnlyInsideItsBox) {
   for (const Art& a : kArts) {
-    Canvas c(160, 160);
+    CairoCanvas c(160, 160);
     cairo_translate(c.cr, 80, 80);
     a.paint(c.cr, a.s);
     int inside = 0;
@@ -220,7 +207,7 @@ TEST(PickupArt, PaintsOnlyInsideItsBox) {
 
 TEST(PickupArt, LeavesTheContextAsItWas) {
   for (const Art& a : kArts) {
-    Canvas c(160, 160);
+    CairoCanvas c(160, 160);
     cairo_translate(c.cr, 80, 80);
     cairo_rectangle(c.cr, -70, -70, 140, 140);
     cairo_clip(c.cr);
