@@ -1,6 +1,6 @@
-// Ground marks and io's vents: the painters keep the caller's cairo state, paint
-// only for worlds 1..9, join across box borders, and the vent list matches the
-// vent mouths that the tiles paint.
+// Ground marks and io's vents: the marks paint only for worlds 1..9 and join across box borders,
+// and the vent list matches the vent mouths that the tiles paint. The marks' care of the caller's
+// cairo state is in painters_test.
 #include "gfx/paint/marks.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "gfx/paint/framework.h"
@@ -48,46 +47,6 @@ gfx::WorldLook lookWithIndex(int world) {
   gfx::WorldLook look = *gfx::worldLook(kKeys[world >= 0 && world < 10 ? world : 9]);
   look.world = world;
   return look;
-}
-
-TEST(GroundMarks, CairoStateIsUnchangedForEveryWorldIndex) {
-  const gfx::WorldBox box{-20, -30, 20, 0};
-  for (int world = -1; world <= 11; ++world) {
-    SCOPED_TRACE(world);
-    WorldCanvas canvas(box);
-    cairo_t* cr = canvas.cr;
-    const double dashes[2] = {0.3, 0.2};
-    cairo_set_dash(cr, dashes, 2, 0.1);
-    cairo_set_line_width(cr, 0.77);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-    cairo_set_source_rgba(cr, 0.1, 0.2, 0.3, 0.4);
-    cairo_pattern_t* source = cairo_get_source(cr);
-    cairo_matrix_t before;
-    cairo_get_matrix(cr, &before);
-
-    gfx::paint::paintGroundMark(cr, box, lookWithIndex(world));
-
-    ASSERT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
-    cairo_matrix_t after;
-    cairo_get_matrix(cr, &after);
-    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
-    EXPECT_EQ(cairo_get_source(cr), source);
-    EXPECT_EQ(cairo_get_line_width(cr), 0.77);
-    EXPECT_EQ(cairo_get_line_cap(cr), CAIRO_LINE_CAP_SQUARE);
-    EXPECT_EQ(cairo_get_line_join(cr), CAIRO_LINE_JOIN_BEVEL);
-    EXPECT_EQ(cairo_get_fill_rule(cr), CAIRO_FILL_RULE_WINDING);
-    EXPECT_EQ(cairo_get_operator(cr), CAIRO_OPERATOR_ADD);
-    ASSERT_EQ(cairo_get_dash_count(cr), 2);
-    double got[2];
-    double offset = 0;
-    cairo_get_dash(cr, got, &offset);
-    EXPECT_EQ(got[0], 0.3);
-    EXPECT_EQ(got[1], 0.2);
-    EXPECT_EQ(offset, 0.1);
-  }
 }
 
 TEST(GroundMarks, OnlyWorldsOneToNinePaint) {
