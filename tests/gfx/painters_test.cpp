@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "gfx/gpu.h"
-#include "gfx/paint_probe.h"
 #include "gfx/painter_registry.h"
+#include "gfx/sprite_probe.h"
 #include "support/sprite_canvas.h"
 
 namespace {
@@ -22,20 +22,7 @@ using qdtest::AskedSize;
 using qdtest::Picture;
 using qdtest::TextureRow;
 
-class Textures : public ::testing::TestWithParam<TextureRow> {
- protected:
-  void SetUp() override {
-    gfx::gpuInit(canvas.renderer());
-    gfx::gpuSetScale(1);
-  }
-  void TearDown() override {
-    gfx::gpuShutdown();
-    gfx::gpuSetScale(1);
-  }
-  Picture read(SDL_Texture* t) { return qdtest::readBack(canvas, t); }
-  // As wide as a ridge strip, the widest picture read back.
-  qdtest::SoftCanvas canvas{2048, 1024};
-};
+class Textures : public qdtest::SpriteTest, public ::testing::WithParamInterface<TextureRow> {};
 class Sizes : public Textures {};
 class Pictures : public Textures {};
 class Repaints : public Textures {};
