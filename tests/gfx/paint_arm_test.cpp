@@ -5,7 +5,6 @@
 #include "gfx/gpu.h"
 #include "gfx/paint/arm.h"
 #include "gfx/paint/boxes.h"
-#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 
@@ -22,7 +21,6 @@ SpriteCanvas claw(bool shut, int margin = 0) {
 TEST(ArmGetters, TheRodAndTheTwoClawEntries) {
   qdtest::SoftCanvas canvas(64, 64);
   gfx::gpuInit(canvas.renderer());
-  gfx::gpuSetScale(1);
 
   // The rod is one world unit long at any ppu and scale.
   gfx::gpuSetScale(1.5);

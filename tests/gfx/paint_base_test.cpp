@@ -7,7 +7,6 @@
 
 #include "gfx/paint/base.h"
 #include "gfx/paint/boxes.h"
-#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 

@@ -9,7 +9,6 @@
 
 #include "gfx/paint/boxes.h"
 #include "gfx/paint/hull.h"
-#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 

@@ -6,7 +6,6 @@
 #include "gfx/gpu.h"
 #include "gfx/paint/boxes.h"
 #include "gfx/paint/parts.h"
-#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 
