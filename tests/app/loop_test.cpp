@@ -12,7 +12,7 @@
 
 #include "app/nav.h"
 #include "gfx/gpu.h"
-#include "platform/child_process.h"
+#include "support/child_process.h"
 #include "platform/paths.h"
 #include "platform/store.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/child_process.h"
+#include "support/child_process.h"
 #include "support/gfx_harness.h"
 
 namespace {

@@ -2,16 +2,12 @@
 // focus or its screen. Started on a free display number and ended with its owner.
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace qdtest {
 
@@ -20,32 +16,22 @@ class OwnServer {
   OwnServer(int w, int h) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    std::vector<std::string> args = {
-        "Xvfb",      "-displayfd", std::to_string(fds[1]),
-        "-screen",   "0",          std::to_string(w) + "x" + std::to_string(h) + "x24",
-        "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    server_ = std::make_unique<Process>(
+        "Xvfb",
+        std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 std::to_string(w) + "x" + std::to_string(h) + "x24", "-nolisten",
+                                 "tcp"},
+        Sink{}, Sink::devNull(), nullptr, std::vector<int>{fds[0]});
     close(fds[1]);
     // The server writes its display number once it accepts clients.
     std::string number;
     char c;
-    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    while (server_->started() && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     if (!number.empty()) display_ = ":" + number;
   }
   ~OwnServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    if (server_ != nullptr) server_->stop();
   }
   OwnServer(const OwnServer&) = delete;
   OwnServer& operator=(const OwnServer&) = delete;
@@ -53,7 +39,7 @@ class OwnServer {
   const std::string& display() const { return display_; }
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<Process> server_;
   std::string display_;
 };
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gfx/draw.h"
-#include "platform/child_process.h"
+#include "support/child_process.h"
 
 namespace {
 

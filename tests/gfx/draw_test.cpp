@@ -11,41 +11,25 @@
 
 #include "gfx/text_cache.h"
 #include "platform/i18n.h"
+#include "support/sprite_canvas.h"
 
 namespace {
 
-// A cleared ARGB image surface with a context on it.
-struct Canvas {
-  Canvas(int w, int h)
-      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}
-  ~Canvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  int alpha(int x, int y) {
-    cairo_surface_flush(surface);
-    const auto* row =
-        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const uint32_t*>(row)[x] >> 24;
-  }
-  // Bounding box of every pixel with some ink; false when the surface is blank.
-  bool inkBox(int* x0, int* y0, int* x1, int* y1) {
-    const int w = cairo_image_surface_get_width(surface),
-              h = cairo_image_surface_get_height(surface);
-    *x0 = w, *y0 = h, *x1 = -1, *y1 = -1;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        if (alpha(x, y) > 40) {
-          *x0 = std::min(*x0, x), *x1 = std::max(*x1, x);
-          *y0 = std::min(*y0, y), *y1 = std::max(*y1, y);
-        }
+using qdtest::CairoCanvas;
+
+// Bounding box of every pixel with some ink; false when the surface is blank.
+bool inkBox(const CairoCanvas& c, int* x0, int* y0, int* x1, int* y1) {
+  *x0 = c.w(), *y0 = c.h(), *x1 = -1, *y1 = -1;
+  for (int y = 0; y < c.h(); ++y) {
+    for (int x = 0; x < c.w(); ++x) {
+      if (c.alpha(x, y) > 40) {
+        *x0 = std::min(*x0, x), *x1 = std::max(*x1, x);
+        *y0 = std::min(*y0, y), *y1 = std::max(*y1, y);
       }
     }
-    return *x1 >= 0;
   }
-  cairo_surface_t* surface;
-  cairo_t* cr;
-};
+  return *x1 >= 0;
+}
 
 class Text : public ::testing::Test {
  protected:
@@ -65,7 +49,7 @@ class Text : public ::testing::Test {
     return w;
   }
   static constexpr const char* kSample = "Rettungsflug bereit";
-  Canvas canvas{700, 120};
+  CairoCanvas canvas{700, 120};
 };
 
 TEST_F(Text, FitRuleShrinksToFitButNotBelowMinScaleAndCutsWhatStaysTooWide) {
@@ -131,8 +115,8 @@ TEST_F(Text, NoTextIsDrawnBelowTheLegibleSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Canvas hidpi(120, 120);
-    cairo_surface_set_device_scale(hidpi.surface, c.deviceScale, c.deviceScale);
+    CairoCanvas hidpi(120, 120);
+    cairo_surface_set_device_scale(hidpi.s, c.deviceScale, c.deviceScale);
     cairo_scale(hidpi.cr, c.userScale, c.userScale);
     gfx::TextStyle s = style(c.size);
     s.maxWidth = c.maxWidth;
@@ -176,7 +160,7 @@ TEST_F(Text, AnchorsPlaceTheInk) {
       gfx::drawText(canvas.cr, c.align == 1 ? 500 - w / 2 + w / 2 : 500, 30, kSample, s);
     }
     int x0, y0, x1, y1;
-    ASSERT_TRUE(canvas.inkBox(&x0, &y0, &x1, &y1));
+    ASSERT_TRUE(inkBox(canvas, &x0, &y0, &x1, &y1));
     const double left = c.align == 0 ? 100 : c.left;
     EXPECT_NEAR(x0, left, 3) << "align " << c.align;
     EXPECT_NEAR(x1, left + w, 4) << "align " << c.align;
@@ -190,7 +174,7 @@ TEST_F(Text, RightAlignedTextEndsAtX) {
   s.align = 2;
   gfx::drawText(canvas.cr, 500, 20, "Hangar", s);
   int x0, y0, x1, y1;
-  ASSERT_TRUE(canvas.inkBox(&x0, &y0, &x1, &y1));
+  ASSERT_TRUE(inkBox(canvas, &x0, &y0, &x1, &y1));
   EXPECT_LE(x1, 500);
   EXPECT_GE(x1, 496);
 }
@@ -198,7 +182,7 @@ TEST_F(Text, RightAlignedTextEndsAtX) {
 TEST_F(Text, CenteredTextSitsAroundThePoint) {
   gfx::drawTextCentered(canvas.cr, 350, 60, "Mond", style(30));
   int x0, y0, x1, y1;
-  ASSERT_TRUE(canvas.inkBox(&x0, &y0, &x1, &y1));
+  ASSERT_TRUE(inkBox(canvas, &x0, &y0, &x1, &y1));
   EXPECT_NEAR((x0 + x1) / 2.0, 350, 3);
   EXPECT_NEAR((y0 + y1) / 2.0, 60, 5);  // ink sits a little above the layout's centre
 }
@@ -207,7 +191,7 @@ TEST_F(Text, EmptyTextDrawsNothing) {
   gfx::drawText(canvas.cr, 10, 10, "", style());
   gfx::drawTextCentered(canvas.cr, 50, 50, "", style());
   int x0, y0, x1, y1;
-  EXPECT_FALSE(canvas.inkBox(&x0, &y0, &x1, &y1));
+  EXPECT_FALSE(inkBox(canvas, &x0, &y0, &x1, &y1));
 }
 
 TEST_F(Text, SameTextDrawnAgainIsNeitherShapedNorMeasuredAgain) {
@@ -222,7 +206,7 @@ TEST_F(Text, SameTextDrawnAgainIsNeitherShapedNorMeasuredAgain) {
   double w = 0, h = 0;
   gfx::measureText(canvas.cr, "Treibstoff 12", s, &w, &h);
   // A context of its own with the same transform shares the layout.
-  Canvas other(10, 10);
+  CairoCanvas other(10, 10);
   gfx::drawText(other.cr, 0, 0, "Treibstoff 12", s);
   const auto now = gfx::detail::textCacheCounts();
   EXPECT_EQ(now.misses, before.misses);
@@ -261,7 +245,7 @@ TEST_F(Text, ChangedTextStyleFitOrTransformIsLaidOutAfresh) {
     gfx::drawText(canvas.cr, 0, 0, text, s);
     EXPECT_EQ(gfx::detail::textCacheCounts().misses, before.misses + 1) << c.what;
     cairo_restore(canvas.cr);
-    cairo_surface_set_device_scale(canvas.surface, 1, 1);
+    cairo_surface_set_device_scale(canvas.s, 1, 1);
   }
   // A translation alone keeps the layout.
   cairo_translate(canvas.cr, 13.5, 7.25);
@@ -342,13 +326,13 @@ TEST_F(Text, CachedTextDrawsTheSameInkAsTheFirstDraw) {
   s.maxWidth = 120;
   gfx::drawText(canvas.cr, 40, 20, kSample, s);
   int a0, b0, a1, b1;
-  ASSERT_TRUE(canvas.inkBox(&a0, &b0, &a1, &b1));
+  ASSERT_TRUE(inkBox(canvas, &a0, &b0, &a1, &b1));
   cairo_set_operator(canvas.cr, CAIRO_OPERATOR_CLEAR);
   cairo_paint(canvas.cr);
   cairo_set_operator(canvas.cr, CAIRO_OPERATOR_OVER);
   gfx::drawText(canvas.cr, 40, 20, kSample, s);
   int x0, y0, x1, y1;
-  ASSERT_TRUE(canvas.inkBox(&x0, &y0, &x1, &y1));
+  ASSERT_TRUE(inkBox(canvas, &x0, &y0, &x1, &y1));
   EXPECT_EQ(x0, a0);
   EXPECT_EQ(x1, a1);
   EXPECT_EQ(y0, b0);
@@ -389,7 +373,7 @@ TEST_F(Text, UiFamilyCoversEveryScriptOfTheInterface) {
 }
 
 TEST(Shapes, RoundedRectRadiusIsLimitedToHalfTheShorterSide) {
-  Canvas c(80, 40);
+  CairoCanvas c(80, 40);
   gfx::roundedRectPath(c.cr, {0, 0, 60, 30}, 40);  // becomes radius 15: a pill
   cairo_fill(c.cr);
   EXPECT_GT(c.alpha(1, 15), 200);  // the round end reaches the left edge mid-height
@@ -398,7 +382,7 @@ TEST(Shapes, RoundedRectRadiusIsLimitedToHalfTheShorterSide) {
   EXPECT_EQ(c.alpha(62, 15), 0);   // nothing outside the rectangle
   EXPECT_GT(c.alpha(58, 15), 200);
 
-  Canvas sq(20, 20);
+  CairoCanvas sq(20, 20);
   gfx::roundedRectPath(sq.cr, {2, 2, 10, 10}, 0);  // a plain rectangle
   cairo_fill(sq.cr);
   EXPECT_GT(sq.alpha(2, 2), 200);
@@ -406,11 +390,9 @@ TEST(Shapes, RoundedRectRadiusIsLimitedToHalfTheShorterSide) {
 }
 
 TEST(Shapes, ColourAndCircleAndLine) {
-  Canvas c(40, 40);
+  CairoCanvas c(40, 40);
   gfx::fillCircle(c.cr, 20, 20, 10, 0xFF0000, 0.5);
-  cairo_surface_flush(c.surface);
-  const uint32_t p = reinterpret_cast<const uint32_t*>(
-      cairo_image_surface_get_data(c.surface) + 20 * cairo_image_surface_get_stride(c.surface))[20];
+  const uint32_t p = c.at(20, 20);
   EXPECT_NEAR(int(p >> 24), 128, 1);
   EXPECT_NEAR(int((p >> 16) & 0xFF), 128, 1);  // premultiplied red
   EXPECT_EQ(int(p & 0xFFFF), 0);
@@ -422,7 +404,7 @@ TEST(Shapes, ColourAndCircleAndLine) {
 }
 
 TEST(Shapes, SoftShadowFadesOutAndKeepsThePath) {
-  Canvas c(100, 100);
+  CairoCanvas c(100, 100);
   cairo_rectangle(c.cr, 30, 30, 40, 40);
   gfx::softShadowFromPath(c.cr, 4, 4, 8, 0x000000, 0.8);
   double x0, y0, x1, y1;

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "gfx/gpu.h"
-#include "platform/child_process.h"
+#include "support/child_process.h"
 #include "support/gfx_harness.h"
 
 namespace {

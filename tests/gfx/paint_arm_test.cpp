@@ -1,10 +1,10 @@
-// Grabber arm sprites: sizes and keys, the stretchable rod, and the finger tips of both claws.
+// Grabber arm sprites: the stretchable rod, the two claw entries, the finger tips of both claws.
+// Sizes, keys, pictures and repaints are in painters_test.
 #include <gtest/gtest.h>
 
 #include "gfx/gpu.h"
 #include "gfx/paint/arm.h"
 #include "gfx/paint/boxes.h"
-#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 
@@ -18,12 +18,9 @@ SpriteCanvas claw(bool shut, int margin = 0) {
   return SpriteCanvas(gfx::paintClaw, a, margin);
 }
 
-TEST(ArmGetters, SizesAndTheTwoClawEntries) {
+TEST(ArmGetters, TheRodAndTheTwoClawEntries) {
   qdtest::SoftCanvas canvas(64, 64);
   gfx::gpuInit(canvas.renderer());
-  gfx::gpuSetScale(1);
-  ASSERT_NE(gfx::armHousingTexture(20), nullptr);
-  EXPECT_TRUE(gfx::gpuHas("armHousing", 11, 7));
 
   // The rod is one world unit long at any ppu and scale.
   gfx::gpuSetScale(1.5);
@@ -40,14 +37,6 @@ TEST(ArmGetters, SizesAndTheTwoClawEntries) {
   ASSERT_NE(open, nullptr);
   ASSERT_NE(shut, nullptr);
   EXPECT_NE(open, shut);
-  EXPECT_TRUE(gfx::gpuHas("clawOpen", 17, 13));
-  EXPECT_TRUE(gfx::gpuHas("clawShut", 17, 13));
-  for (auto [tex, isShut] : {std::pair{open, false}, std::pair{shut, true}}) {
-    gfx::paint::PaintArgs a{gfx::kClawBox, 20};
-    a.shut = isShut;
-    EXPECT_EQ(qdtest::readBack(canvas, tex).px, SpriteCanvas(gfx::paintClaw, a).boxPixels())
-        << isShut;
-  }
   // Switching back and forth is a hit on each entry, never a repaint of the other.
   EXPECT_EQ(gfx::clawTexture(false, 20), open);
   EXPECT_EQ(gfx::clawTexture(true, 20), shut);
@@ -92,16 +81,13 @@ TEST(ArmSprites, ClawFingersMirrorEachOther) {
   }
 }
 
-TEST(ArmSprites, AllStayInsideTheirBoxesAndRepaintIdentically) {
+TEST(ArmSprites, AllStayInsideTheirBoxes) {
   EXPECT_EQ(claw(false, 10).leaks(), 0);
   EXPECT_EQ(claw(true, 10).leaks(), 0);
-  EXPECT_EQ(claw(true).bytes(), claw(true).bytes());
   EXPECT_NE(claw(true).bytes(), claw(false).bytes());
   for (auto [p, box] : {std::pair{&gfx::paintArmHousing, gfx::kArmHousingBox},
                         std::pair{&gfx::paintArmRod, gfx::kArmRodBox}}) {
-    const SpriteCanvas a(p, {box, 150}, 10);
-    EXPECT_EQ(a.leaks(), 0);
-    EXPECT_EQ(a.bytes(), SpriteCanvas(p, {box, 150}, 10).bytes());
+    EXPECT_EQ(SpriteCanvas(p, {box, 150}, 10).leaks(), 0);
   }
 }
 

@@ -1,13 +1,12 @@
-// Home base sprites: documented sizes, the anchors the scene lights sit on, the fading pad legs and
-// the art functions' clean use of a foreign cairo context.
+// Home base sprites: the anchors the scene lights sit on, the fading pad legs and the art functions
+// kept to their boxes. Sizes, pictures, repaints and the art's care of the caller's context are in
+// painters_test.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "gfx/gpu.h"
 #include "gfx/paint/base.h"
 #include "gfx/paint/boxes.h"
-#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 
@@ -22,36 +21,6 @@ bool bright(const Rgba& c) {
 }
 bool darkOpaque(const Rgba& c) {
   return c.a > 240 && c.r < 70 && c.g < 70 && c.b < 80;
-}
-
-TEST(BaseSprites, GettersAskForTheDocumentedSizesAtPpu10) {
-  qdtest::SoftCanvas canvas(256, 256);
-  gfx::gpuInit(canvas.renderer());
-  gfx::gpuSetScale(1);
-  struct Case {
-    SDL_Texture* (*getter)(double);
-    const char* key;
-    int w, h;
-    gfx::Painter paint;
-    gfx::WorldBox box;
-  };
-  const Case cases[] = {{gfx::padTexture, "pad", 188, 19, gfx::paintPad, gfx::kPadBox},
-                        {gfx::hangarTexture, "hangar", 220, 107, gfx::paintHangar, gfx::kHangarBox},
-                        {gfx::towerTexture, "tower", 92, 234, gfx::paintTower, gfx::kTowerBox},
-                        {gfx::tanksTexture, "tanks", 90, 80, gfx::paintTanks, gfx::kTanksBox}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    SDL_Texture* t = c.getter(10);
-    ASSERT_NE(t, nullptr);
-    int w = 0, h = 0;
-    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-    EXPECT_EQ(w, c.w);
-    EXPECT_EQ(h, c.h);
-    EXPECT_TRUE(gfx::gpuHas(c.key, c.w, c.h));
-    EXPECT_EQ(c.getter(10), t) << "a second request is a cache hit";
-    EXPECT_EQ(qdtest::readBack(canvas, t).px, SpriteCanvas(c.paint, {c.box, 10}).boxPixels());
-  }
-  gfx::gpuShutdown();
 }
 
 TEST(BaseSprites, PadLightLensesAreCentredOnTheLightAnchors) {
@@ -101,43 +70,8 @@ TEST(BaseSprites, TowerMastTipSitsJustUnderTheBeacon) {
   EXPECT_NEAR(tipY, gfx::kTowerBeacon.y - 0.05, 0.04);
 }
 
-TEST(BaseSprites, RepaintsAreIdentical) {
-  for (auto [painter, box] :
-       {std::pair{&gfx::paintPad, gfx::kPadBox}, std::pair{&gfx::paintHangar, gfx::kHangarBox},
-        std::pair{&gfx::paintTower, gfx::kTowerBox}, std::pair{&gfx::paintTanks, gfx::kTanksBox}}) {
-    SpriteCanvas a(painter, {box, 13.7});
-    SpriteCanvas b(painter, {box, 13.7});
-    EXPECT_EQ(a.bytes(), b.bytes());
-  }
-}
-
-// Cairo state that a caller of an art function relies on.
-struct CairoState {
-  cairo_matrix_t m;
-  double cx0, cy0, cx1, cy1;
-  cairo_pattern_t* source;
-};
-
-CairoState stateOf(cairo_t* cr) {
-  CairoState s;
-  cairo_get_matrix(cr, &s.m);
-  cairo_clip_extents(cr, &s.cx0, &s.cy0, &s.cx1, &s.cy1);
-  s.source = cairo_get_source(cr);
-  return s;
-}
-
-void expectSameState(const CairoState& a, const CairoState& b) {
-  EXPECT_EQ(std::memcmp(&a.m, &b.m, sizeof a.m), 0);
-  EXPECT_DOUBLE_EQ(a.cx0, b.cx0);
-  EXPECT_DOUBLE_EQ(a.cy0, b.cy0);
-  EXPECT_DOUBLE_EQ(a.cx1, b.cx1);
-  EXPECT_DOUBLE_EQ(a.cy1, b.cy1);
-  EXPECT_EQ(a.source, b.source);
-}
-
-// Paints an art function with the pad centre at (ox, oy) of a surface, after setting a matrix, a
-// clip and a source of its own, and checks that all three survive and that only pixels inside one
-// of the given boxes were touched.
+// Paints an art function with the pad centre at (ox, oy) of a surface, under a matrix and a clip of
+// the caller's own, and checks that only pixels inside one of the given boxes were touched.
 void checkArt(void (*art)(cairo_t*, double), std::initializer_list<gfx::WorldBox> boxes) {
   const double s = 6;
   const int w = 480, h = 200, ox = 240, oy = 160;
@@ -148,9 +82,7 @@ void checkArt(void (*art)(cairo_t*, double), std::initializer_list<gfx::WorldBox
   cairo_clip(cr);
   cairo_set_source_rgba(cr, 0.1, 0.2, 0.3, 0.4);
   cairo_translate(cr, ox - 1, oy);
-  const CairoState before = stateOf(cr);
   art(cr, s);
-  expectSameState(before, stateOf(cr));
   cairo_destroy(cr);
   cairo_surface_flush(surf);
 
@@ -173,11 +105,11 @@ void checkArt(void (*art)(cairo_t*, double), std::initializer_list<gfx::WorldBox
   EXPECT_EQ(leaks, 0);
 }
 
-TEST(BaseArt, PadArtStaysInItsBoxAndLeavesTheContextAlone) {
+TEST(BaseArt, PadArtStaysInItsBox) {
   checkArt(gfx::paintPadArt, {gfx::kPadBox});
 }
 
-TEST(BaseArt, BaseArtStaysInItsFourBoxesAndLeavesTheContextAlone) {
+TEST(BaseArt, BaseArtStaysInItsFourBoxes) {
   checkArt(gfx::paintBaseArt, {gfx::kHangarBox, gfx::kTowerBox, gfx::kTanksBox, gfx::kPadBox});
 }
 

@@ -1,6 +1,6 @@
-// Crew sprites and the assembled astronaut: documented sizes, the joints where
-// the scene turns the limbs, and an art function that leaves the caller's
-// context as it was and paints only where the figure is.
+// Crew sprites and the assembled astronaut: the joints where the scene turns the limbs, and an art
+// function that paints only where the figure is. Sizes, repaints and the art's care of the
+// caller's context are in painters_test.
 #include "gfx/paint/crew.h"
 
 #include <cairo.h>
@@ -12,33 +12,13 @@
 
 #include "gfx/paint/boxes.h"
 #include "gfx/sprite_probe.h"
+#include "support/sprite_canvas.h"
 
 namespace {
 
 using qdtest::Picture;
-using SpriteFn = SDL_Texture* (*)(double);
 
 using CrewSprites = qdtest::SpriteTest;
-
-TEST_F(CrewSprites, DocumentedSizesAndKeys) {
-  struct Case {
-    const char* key;
-    SpriteFn get;
-    int w, h;
-  };
-  const Case cases[] = {{"astroBody", gfx::astroBodyTexture, 19, 24},
-                        {"astroLeg", gfx::astroLegTexture, 6, 21},
-                        {"astroArm", gfx::astroArmTexture, 4, 16}};
-  for (const Case& c : cases) {
-    ASSERT_NE(c.get(20), nullptr) << c.key;
-    EXPECT_TRUE(gfx::gpuHas(c.key, c.w, c.h)) << c.key;
-    ASSERT_NE(c.get(0.01), nullptr) << c.key;
-    EXPECT_TRUE(gfx::gpuHas(c.key, 1, 1)) << c.key;
-    const Picture first = read(c.get(40));
-    gfx::gpuDrop(c.key);
-    EXPECT_EQ(read(c.get(40)), first) << c.key;
-  }
-}
 
 // The leg hangs from the hip with the boot's toe forward (+x).
 TEST_F(CrewSprites, BootPointsForward) {
@@ -49,57 +29,12 @@ TEST_F(CrewSprites, BootPointsForward) {
   EXPECT_GT(qdtest::atWorld(leg, gfx::kAstroLegBox, ppu, 0, 0.02).a, 200);  // reaches the hip
 }
 
-struct Canvas {
-  explicit Canvas(int w, int h)
-      : s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(s)) {}
-  ~Canvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-  }
-  int alpha(int x, int y) {
-    cairo_surface_flush(s);
-    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    return int(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
-  }
-  uint32_t rgb(int x, int y) {
-    cairo_surface_flush(s);
-    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
-  }
-  cairo_surface_t* s;
-  cairo_t* cr;
-};
-
-TEST(AstronautArt, LeavesTheContextAsItWas) {
-  Canvas c(300, 300);
-  cairo_translate(c.cr, 150, 250);
-  cairo_rectangle(c.cr, -140, -240, 280, 280);
-  cairo_clip(c.cr);
-  cairo_pattern_t* source = cairo_pattern_create_rgb(0.1, 0.2, 0.3);
-  cairo_set_source(c.cr, source);
-  cairo_set_line_width(c.cr, 7);
-  cairo_matrix_t before, after;
-  cairo_get_matrix(c.cr, &before);
-  double bx0, by0, bx1, by1, ax0, ay0, ax1, ay1;
-  cairo_clip_extents(c.cr, &bx0, &by0, &bx1, &by1);
-
-  gfx::paintAstronautArt(c.cr, 100, 30, -20);
-
-  cairo_get_matrix(c.cr, &after);
-  cairo_clip_extents(c.cr, &ax0, &ay0, &ax1, &ay1);
-  EXPECT_EQ(std::vector<double>({before.xx, before.yx, before.xy, before.yy, before.x0, before.y0}),
-            std::vector<double>({after.xx, after.yx, after.xy, after.yy, after.x0, after.y0}));
-  EXPECT_EQ(std::vector<double>({bx0, by0, bx1, by1}), std::vector<double>({ax0, ay0, ax1, ay1}));
-  EXPECT_EQ(cairo_get_source(c.cr), source);
-  EXPECT_EQ(cairo_get_line_width(c.cr), 7);
-  EXPECT_EQ(cairo_status(c.cr), CAIRO_STATUS_SUCCESS);
-  cairo_pattern_destroy(source);
-}
+using qdtest::CairoCanvas;
 
 // Feet at the origin, s = 100: the figure stands in x -46..46, y -200..+10
 // (legs turned a few degrees reach a little below the feet); nothing else is painted.
 TEST(AstronautArt, PaintsOnlyTheFigure) {
-  Canvas c(300, 300);
+  CairoCanvas c(300, 300);
   cairo_translate(c.cr, 150, 250);
   gfx::paintAstronautArt(c.cr, 100, 0, 0);
   int inside = 0;
@@ -121,7 +56,7 @@ TEST(AstronautArt, PaintsOnlyTheFigure) {
 // comes out 60 px to the left.
 TEST(AstronautArt, ArmsTurnAboutTheShoulder) {
   const int ox = 150, oy = 250;
-  Canvas down(300, 300), left(300, 300);
+  CairoCanvas down(300, 300), left(300, 300);
   cairo_translate(down.cr, ox, oy);
   cairo_translate(left.cr, ox, oy);
   gfx::paintAstronautArt(down.cr, 100, 0, 0);

@@ -1,5 +1,5 @@
-// Enemy sprites: documented sizes and keys, the eye lamps where the scene
-// expects them, the barrels' cooling grooves, and repaints that never vary.
+// Enemy sprites: none without a renderer, the eye lamps where the scene expects them, the
+// barrels' cooling grooves and no wear in the air. Sizes, keys and repaints are in painters_test.
 #include "gfx/paint/enemies.h"
 
 #include <gtest/gtest.h>
@@ -19,40 +19,19 @@ using SpriteFn = SDL_Texture* (*)(double);
 struct Sprite {
   const char* key;
   SpriteFn get;
-  gfx::WorldBox box;
-  int w20, h20;  // pixels at ppu 20, scale 1
 };
 
 const std::vector<Sprite>& sprites() {
   static const std::vector<Sprite> all{
-      {"cannonBase", gfx::cannonBaseTexture, gfx::kCannonBaseBox, 44, 27},
-      {"cannonBarrel", gfx::cannonBarrelTexture, gfx::kCannonBarrelBox, 38, 13},
-      {"tankBody", gfx::tankBodyTexture, gfx::kTankBodyBox, 74, 31},
-      {"tankBarrel", gfx::tankBarrelTexture, gfx::kTankBarrelBox, 33, 8},
-      {"drone", gfx::droneTexture, gfx::kDroneBox, 60, 35},
-      {"trooperBody", gfx::trooperBodyTexture, gfx::kTrooperBodyBox, 30, 28},
-      {"launcher", gfx::launcherTexture, gfx::kLauncherBox, 46, 36},
-      {"flak", gfx::flakTexture, gfx::kFlakBox, 90, 27},
+      {"cannonBase", gfx::cannonBaseTexture}, {"cannonBarrel", gfx::cannonBarrelTexture},
+      {"tankBody", gfx::tankBodyTexture},     {"tankBarrel", gfx::tankBarrelTexture},
+      {"drone", gfx::droneTexture},           {"trooperBody", gfx::trooperBodyTexture},
+      {"launcher", gfx::launcherTexture},     {"flak", gfx::flakTexture},
   };
   return all;
 }
 
 using EnemySprites = qdtest::SpriteTest;
-
-TEST_F(EnemySprites, KeysAndSizes) {
-  for (const Sprite& s : sprites()) {
-    SCOPED_TRACE(s.key);
-    ASSERT_NE(s.get(20), nullptr);
-    EXPECT_TRUE(gfx::gpuHas(s.key, s.w20, s.h20));
-    gfx::gpuSetScale(1.5);
-    ASSERT_NE(s.get(20), nullptr);
-    EXPECT_TRUE(gfx::gpuHas(s.key, int(std::ceil(s.box.width() * 30 - 1e-9)),
-                            int(std::ceil(s.box.height() * 30 - 1e-9))));
-    gfx::gpuSetScale(1);
-    ASSERT_NE(s.get(0), nullptr);
-    EXPECT_TRUE(gfx::gpuHas(s.key, 1, 1));
-  }
-}
 
 TEST_F(EnemySprites, NullWithoutRenderer) {
   gfx::gpuShutdown();
@@ -142,18 +121,6 @@ TEST_F(EnemySprites, NoWearInTheAirAroundTheBody) {
   for (const Empty& e : points) {
     const Picture p = read(e.get(ppu));
     EXPECT_EQ(atWorld(p, e.box, ppu, e.x, e.y).a, 0) << e.x << "," << e.y;
-  }
-}
-
-// A sprite depends on the ppu alone: dropped and repainted, or repainted after
-// another size, it comes back pixel for pixel.
-TEST_F(EnemySprites, RepaintsAreIdentical) {
-  for (const Sprite& s : sprites()) {
-    const Picture first = read(s.get(30));
-    gfx::gpuDrop(s.key);
-    EXPECT_EQ(read(s.get(30)), first) << s.key;
-    s.get(45);
-    EXPECT_EQ(read(s.get(30)), first) << s.key;
   }
 }
 

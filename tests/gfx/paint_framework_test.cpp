@@ -12,30 +12,15 @@
 #include "gfx/paint/boxes.h"
 #include "gfx/paint/framework.h"
 #include "support/gfx_harness.h"
+#include "support/sprite_canvas.h"
 
 namespace {
 
 using gfx::WorldBox;
 using namespace gfx::paint;
 
-struct Surface {
-  Surface(int w, int h)
-      : s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(s)) {}
-  ~Surface() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-  }
-  uint32_t at(int x, int y) {
-    cairo_surface_flush(s);
-    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    return reinterpret_cast<const uint32_t*>(row)[x];
-  }
-  int alpha(int x, int y) { return int(at(x, y) >> 24); }
-  int w() const { return cairo_image_surface_get_width(s); }
-  int h() const { return cairo_image_surface_get_height(s); }
-  cairo_surface_t* s;
-  cairo_t* cr;
-};
+using qdtest::CairoCanvas;
+using qdtest::channelDiff;
 
 TEST(Generators, XorshiftFirstStepsFromOne) {
   uint32_t s = 1;
@@ -258,7 +243,7 @@ TEST(Boxes, EveryBoxHasPositiveExtent) {
 }
 
 TEST(Prologue, MapsTheBoxOntoTheSurfaceYUp) {
-  Surface s(40, 34);
+  CairoCanvas s(40, 34);
   PaintArgs args{gfx::kCrystalBox, 20};
   prologue(s.cr, args);
   double x = -0.75, y = 1.55;  // top-left of the box
@@ -274,7 +259,7 @@ TEST(Prologue, MapsTheBoxOntoTheSurfaceYUp) {
 TEST(Prologue, MirroredFormDrawsTheMirrorImage) {
   // A mark at the unmirrored box's right end lands at the left of the texture.
   const WorldBox box{-1, 0, 3, 1};
-  Surface s(40, 10);
+  CairoCanvas s(40, 10);
   PaintArgs args{gfx::mirrorBox(box, -1), 10, 0, false, -1};
   prologue(s.cr, args);
   double x = 3, y = 1;
@@ -295,7 +280,7 @@ void fillBoxPainter(cairo_t* cr, void* data) {
 }
 
 TEST(ArtForm, AnchorAtOriginClippedToTheBox) {
-  Surface s(60, 60);
+  CairoCanvas s(60, 60);
   cairo_translate(s.cr, 30, 40);  // the anchor
   artForm(s.cr, WorldBox{-1, -0.5, 2, 1}, 10, fillBoxPainter);
   EXPECT_EQ(s.alpha(21, 31), 255);  // just inside the top-left (-1, 1)
@@ -313,7 +298,7 @@ TEST(ArtForm, AnchorAtOriginClippedToTheBox) {
 
 TEST(Hazard, PaintsOnlyInsideItsBandAndRestoresState) {
   for (auto fn : {hazard, hazardRed}) {
-    Surface s(100, 40);
+    CairoCanvas s(100, 40);
     cairo_set_source_rgba(s.cr, 0, 1, 0, 0.5);
     cairo_set_line_width(s.cr, 7);
     cairo_pattern_t* before = cairo_get_source(s.cr);
@@ -352,7 +337,7 @@ TEST(Hazard, PaintsOnlyInsideItsBandAndRestoresState) {
 TEST(Hazard, StripesSpanTheWholeBand) {
   // A band 2 high with period 4: stripes start at x0 - 2b and run to the right
   // end, so the dark share at both ends matches the middle.
-  Surface s(200, 20);
+  CairoCanvas s(200, 20);
   cairo_scale(s.cr, 10, 10);
   hazard(s.cr, 0, 0, 20, 2, 4);
   auto darkIn = [&](int x0, int x1) {
@@ -365,7 +350,7 @@ TEST(Hazard, StripesSpanTheWholeBand) {
 }
 
 TEST(RoundedRect, CornersCutOnlyByTheRadius) {
-  Surface s(50, 50);
+  CairoCanvas s(50, 50);
   roundedRect(s.cr, 5, 5, 40, 30, 10);
   cairo_set_source_rgb(s.cr, 1, 1, 1);
   cairo_fill(s.cr);
@@ -378,7 +363,7 @@ TEST(RoundedRect, CornersCutOnlyByTheRadius) {
 }
 
 TEST(LampGlow, BrightCentreFadingToNothing) {
-  Surface s(64, 64);
+  CairoCanvas s(64, 64);
   lampGlow(s.cr, 32, 32, 30, 0xFFFFFF, 1);
   EXPECT_GE(s.alpha(32, 32), 240);
   EXPECT_LT(s.alpha(32 + 12, 32), s.alpha(32 + 6, 32));
@@ -387,7 +372,7 @@ TEST(LampGlow, BrightCentreFadingToNothing) {
 }
 
 TEST(Haze, TintsOnlyWhatIsPainted) {
-  Surface s(40, 40);
+  CairoCanvas s(40, 40);
   cairo_rectangle(s.cr, 0, 0, 20, 40);
   cairo_set_source_rgb(s.cr, 1, 1, 1);
   cairo_fill(s.cr);
@@ -410,7 +395,7 @@ enum class Noise { kCairoStrokes, kLayer, kRaster };
 std::vector<uint32_t> noiseTile(const WorldBox& box, double ppu, Noise how) {
   const bool raster = how == Noise::kRaster;
   const int w = int(std::lround(box.width() * ppu)), h = int(std::lround(box.height() * ppu));
-  Surface s(w, h);
+  CairoCanvas s(w, h);
   if (raster) {
     cairo_surface_flush(s.s);
     RasterTarget t;
@@ -432,19 +417,7 @@ std::vector<uint32_t> noiseTile(const WorldBox& box, double ppu, Noise how) {
     if (how == Noise::kCairoStrokes) cairo_rotate(s.cr, 2 * M_PI);
     brushNoise(s.cr, box, 1.4, 11, 0.6, 0xFFFFFF, 0x202020, 2.2, 0.6);
   }
-  cairo_surface_flush(s.s);
-  std::vector<uint32_t> px(size_t(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = s.at(x, y);
-  return px;
-}
-
-int channelDiff(uint32_t a, uint32_t b) {
-  int d = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    d = std::max(d, std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)));
-  }
-  return d;
+  return s.pixels();
 }
 
 TEST(BrushNoise, AdjacentBoxesJoinLikeOneWideBox) {
@@ -488,7 +461,7 @@ TEST(BrushNoise, RasterMatchesCairoStrokes) {
 }
 
 TEST(BrushNoise, LayerKeepsToTheClipAndTheDeviceScale) {
-  Surface s(80, 80);
+  CairoCanvas s(80, 80);
   cairo_surface_set_device_scale(s.s, 2, 2);  // 40 x 40 logical pixels
   cairo_arc(s.cr, 20, 20, 10, 0, 2 * M_PI);
   cairo_clip(s.cr);
@@ -516,7 +489,7 @@ TEST(BrushNoise, ArtFormGroupShowsTheSameStrokes) {
   // Inside the art form's group, with its offset origin, the strokes land
   // where a direct paint of the same box puts them.
   const WorldBox box{-2, -1, 2, 1};
-  Surface direct(140, 80), art(140, 80);
+  CairoCanvas direct(140, 80), art(140, 80);
   cairo_translate(direct.cr, 30, 20);
   PaintArgs args{box, 20};
   cairo_translate(direct.cr, box.x0 * 20, -box.y1 * 20);
@@ -560,14 +533,14 @@ TEST(BrushNoise, RasterSkipsBlocksMarkedEmpty) {
 }
 
 TEST(BrushNoise, LeavesRoundCapsAndNoPath) {
-  Surface s(20, 20);
+  CairoCanvas s(20, 20);
   brushNoise(s.cr, WorldBox{0, 0, 20, 20}, 5, 3, 1, 0xFFFFFF, 0, 4, 1);
   EXPECT_EQ(cairo_get_line_cap(s.cr), CAIRO_LINE_CAP_ROUND);
   EXPECT_FALSE(cairo_has_current_point(s.cr));
 }
 
 TEST(Rivet, DarkDiscWithUpperLeftHighlight) {
-  Surface s(40, 40);
+  CairoCanvas s(40, 40);
   PaintArgs args{WorldBox{-2, -2, 2, 2}, 10};
   prologue(s.cr, args);
   rivet(s.cr, 0, 0, 1.5);

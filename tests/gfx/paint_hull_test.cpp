@@ -1,16 +1,14 @@
-// Lander sprites: sizes and keys, the nozzle anchors on the painted hull, pieces kept inside their
-// boxes, the miniature's mirrored legs under the hull, and the two loot tokens.
+// Lander sprites: the nozzle anchors on the painted hull, pieces kept inside their boxes, the
+// miniature's mirrored legs under the hull, and the two loot tokens. Sizes, keys, pictures,
+// repaints and the miniature's care of the caller's context are in painters_test.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
-#include <cstring>
 #include <vector>
 
-#include "gfx/gpu.h"
 #include "gfx/paint/boxes.h"
 #include "gfx/paint/hull.h"
-#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 
@@ -19,87 +17,27 @@ namespace {
 using qdtest::Rgba;
 using qdtest::SpriteCanvas;
 
-struct Getter {
-  SDL_Texture* (*get)(double);
+struct Piece {
   const char* key;
   gfx::WorldBox box;
   gfx::Painter paint;
 };
 
-const Getter kGetters[] = {
-    {gfx::shipBodyTexture, "ship", gfx::kShipBodyBox, gfx::paintShipBody},
-    {gfx::legUpperTexture, "legU", gfx::kLegUpperBox, gfx::paintLegUpper},
-    {gfx::legLowerTexture, "legL", gfx::kLegLowerBox, gfx::paintLegLower},
-    {gfx::rampTexture, "ramp", gfx::kRampBox, gfx::paintRamp},
-    {gfx::hatchSlotTexture, "hatchSlot", gfx::kHatchSlotBox, gfx::paintHatchSlot},
+const Piece kPieces[] = {
+    {"ship", gfx::kShipBodyBox, gfx::paintShipBody},
+    {"legU", gfx::kLegUpperBox, gfx::paintLegUpper},
+    {"legL", gfx::kLegLowerBox, gfx::paintLegLower},
+    {"ramp", gfx::kRampBox, gfx::paintRamp},
+    {"hatchSlot", gfx::kHatchSlotBox, gfx::paintHatchSlot},
 };
-
-class HullGetters : public ::testing::Test {
- protected:
-  void SetUp() override {
-    gfx::gpuInit(canvas_.renderer());
-    gfx::gpuSetScale(1);
-  }
-  void TearDown() override {
-    gfx::gpuShutdown();
-    gfx::gpuSetScale(1);
-  }
-  qdtest::SoftCanvas canvas_{128, 128};
-};
-
-TEST_F(HullGetters, SizesFollowTheBoxAtPpuAndScaleWithoutSizeInTheKey) {
-  struct Size {
-    int w, h;
-  };
-  // ppu 20 at scale 1, ppu 20 at scale 1.5, and a ppu so small that every box rounds below a pixel.
-  const Size at20[] = {{80, 64}, {27, 23}, {16, 15}, {30, 4}, {19, 7}};
-  const Size at30[] = {{120, 96}, {41, 35}, {24, 22}, {44, 5}, {29, 11}};
-  for (size_t i = 0; i < std::size(kGetters); ++i) {
-    const Getter& g = kGetters[i];
-    SCOPED_TRACE(g.key);
-    gfx::gpuSetScale(1);
-    ASSERT_NE(g.get(20), nullptr);
-    EXPECT_TRUE(gfx::gpuHas(g.key, at20[i].w, at20[i].h));
-    gfx::gpuSetScale(1.5);
-    ASSERT_NE(g.get(20), nullptr);
-    EXPECT_TRUE(gfx::gpuHas(g.key, at30[i].w, at30[i].h));
-    EXPECT_FALSE(gfx::gpuHas(g.key, at20[i].w, at20[i].h)) << "the key holds one size only";
-    gfx::gpuSetScale(1);
-    // Each a fresh paint (the entry was at another size), so the painter runs at that ppu.
-    for (double tiny : {0.01, 0.0, -3.0}) {
-      ASSERT_NE(g.get(20), nullptr);
-      ASSERT_NE(g.get(tiny), nullptr) << tiny;
-      EXPECT_TRUE(gfx::gpuHas(g.key, 1, 1)) << tiny;
-    }
-  }
-}
-
-TEST_F(HullGetters, EachKeyHoldsItsOwnPicture) {
-  for (const Getter& g : kGetters) {
-    SCOPED_TRACE(g.key);
-    const qdtest::Picture got = qdtest::readBack(canvas_, g.get(30));
-    const SpriteCanvas want(g.paint, {g.box, 30});
-    ASSERT_EQ(got.w, want.width());
-    ASSERT_EQ(got.h, want.height());
-    EXPECT_EQ(got.px, want.boxPixels());
-  }
-}
 
 TEST(HullSprites, PiecesStayInsideTheirBoxes) {
-  for (const Getter& g : kGetters) {
+  for (const Piece& g : kPieces) {
     SCOPED_TRACE(g.key);
     SpriteCanvas c(g.paint, {g.box, 100}, 12);
     // The ramp's hinge disc and a corner of the knee block reach 0.02 past their boxes, less than
     // half a pixel at the scene's ppu; anything further out would be cut off on screen.
     EXPECT_EQ(c.leaks(3), 0);
-  }
-}
-
-TEST(HullSprites, RepaintsAreIdentical) {
-  for (const Getter& g : kGetters) {
-    SpriteCanvas a(g.paint, {g.box, 33.3});
-    SpriteCanvas b(g.paint, {g.box, 33.3});
-    EXPECT_EQ(a.bytes(), b.bytes()) << g.key;
   }
 }
 
@@ -202,7 +140,7 @@ TEST(ShipArt, HullCoversTheLegsWhereTheyMeet) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST(ShipArt, StaysInsideThePieceBoxesAndLeavesTheContextAlone) {
+TEST(ShipArt, StaysInsideThePieceBoxes) {
   std::vector<uint32_t> px(Miniature::kW * Miniature::kH);
   cairo_surface_t* s = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(px.data()), CAIRO_FORMAT_ARGB32, Miniature::kW,
@@ -212,17 +150,7 @@ TEST(ShipArt, StaysInsideThePieceBoxesAndLeavesTheContextAlone) {
   cairo_clip(cr);
   cairo_translate(cr, Miniature::kOx, Miniature::kOy);
   cairo_set_source_rgb(cr, 1, 0, 1);
-  cairo_pattern_t* source = cairo_get_source(cr);
-  cairo_matrix_t before, after;
-  cairo_get_matrix(cr, &before);
-  double c0[4], c1[4];
-  cairo_clip_extents(cr, &c0[0], &c0[1], &c0[2], &c0[3]);
   gfx::paintShipArt(cr, Miniature::kS);
-  cairo_get_matrix(cr, &after);
-  cairo_clip_extents(cr, &c1[0], &c1[1], &c1[2], &c1[3]);
-  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
-  EXPECT_EQ(std::memcmp(c0, c1, sizeof c0), 0);
-  EXPECT_EQ(cairo_get_source(cr), source);
   cairo_destroy(cr);
   cairo_surface_destroy(s);
 
@@ -277,14 +205,6 @@ TEST(LootTokens, ShieldCellIsAHexagonWithAWhiteSign) {
   EXPECT_LT(cell.at(0.44, 0.0).a, 250);
   EXPECT_GT(cell.at(0, 0.46).a, 200);
   EXPECT_LT(cell.at(0.5, 0.5).a, 25) << "only the faint wear noise outside the cell";
-}
-
-TEST(LootTokens, RepaintsAreIdentical) {
-  for (gfx::Painter p : {gfx::paintShipToken, gfx::paintShieldCell}) {
-    SpriteCanvas a(p, {gfx::kLootBox, 22});
-    SpriteCanvas b(p, {gfx::kLootBox, 22});
-    EXPECT_EQ(a.bytes(), b.bytes());
-  }
 }
 
 }  // namespace

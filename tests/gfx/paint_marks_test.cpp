@@ -1,6 +1,6 @@
-// Ground marks and io's vents: the painters keep the caller's cairo state, paint
-// only for worlds 1..9, join across box borders, and the vent list matches the
-// vent mouths that the tiles paint.
+// Ground marks and io's vents: the marks paint only for worlds 1..9 and join across box borders,
+// and the vent list matches the vent mouths that the tiles paint. The marks' care of the caller's
+// cairo state is in painters_test.
 #include "gfx/paint/marks.h"
 
 #include <gtest/gtest.h>
@@ -8,22 +8,22 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "gfx/paint/framework.h"
+#include "support/gfx_harness.h"
+#include "support/sprite_canvas.h"
 
 namespace {
 
 constexpr double kPpu = 8;
 
 // An ARGB image surface with the box mapped onto it in world units, y up.
-struct WorldCanvas {
-  WorldCanvas(const gfx::WorldBox& box, uint32_t background = 0, double bgAlpha = 0) {
-    w = int(std::lround(box.width() * kPpu));
-    h = int(std::lround(box.height() * kPpu));
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cr = cairo_create(surface);
+struct WorldCanvas : qdtest::CairoCanvas {
+  WorldCanvas(const gfx::WorldBox& box, uint32_t background = 0, double bgAlpha = 0)
+      : CairoCanvas(int(std::lround(box.width() * kPpu)), int(std::lround(box.height() * kPpu))),
+        w(CairoCanvas::w()),
+        h(CairoCanvas::h()) {
     if (bgAlpha > 0) {
       gfx::paint::setRgb(cr, background, bgAlpha);
       cairo_paint(cr);
@@ -31,26 +31,12 @@ struct WorldCanvas {
     gfx::paint::PaintArgs args{box, kPpu};
     gfx::paint::prologue(cr, args);
   }
-  ~WorldCanvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  uint32_t at(int x, int y) {
-    cairo_surface_flush(surface);
-    const auto* row =
-        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const uint32_t*>(row)[x];
-  }
-  int painted() {
+  int painted() const {
     int n = 0;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) n += at(x, y) != 0;
-    }
+    for (uint32_t p : pixels()) n += p != 0;
     return n;
   }
-  int w = 0, h = 0;
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
+  int w, h;
 };
 
 const char* const kKeys[] = {"moon",   "callisto", "europa", "titania", "ganymede",
@@ -61,46 +47,6 @@ gfx::WorldLook lookWithIndex(int world) {
   gfx::WorldLook look = *gfx::worldLook(kKeys[world >= 0 && world < 10 ? world : 9]);
   look.world = world;
   return look;
-}
-
-TEST(GroundMarks, CairoStateIsUnchangedForEveryWorldIndex) {
-  const gfx::WorldBox box{-20, -30, 20, 0};
-  for (int world = -1; world <= 11; ++world) {
-    SCOPED_TRACE(world);
-    WorldCanvas canvas(box);
-    cairo_t* cr = canvas.cr;
-    const double dashes[2] = {0.3, 0.2};
-    cairo_set_dash(cr, dashes, 2, 0.1);
-    cairo_set_line_width(cr, 0.77);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-    cairo_set_source_rgba(cr, 0.1, 0.2, 0.3, 0.4);
-    cairo_pattern_t* source = cairo_get_source(cr);
-    cairo_matrix_t before;
-    cairo_get_matrix(cr, &before);
-
-    gfx::paint::paintGroundMark(cr, box, lookWithIndex(world));
-
-    ASSERT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
-    cairo_matrix_t after;
-    cairo_get_matrix(cr, &after);
-    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
-    EXPECT_EQ(cairo_get_source(cr), source);
-    EXPECT_EQ(cairo_get_line_width(cr), 0.77);
-    EXPECT_EQ(cairo_get_line_cap(cr), CAIRO_LINE_CAP_SQUARE);
-    EXPECT_EQ(cairo_get_line_join(cr), CAIRO_LINE_JOIN_BEVEL);
-    EXPECT_EQ(cairo_get_fill_rule(cr), CAIRO_FILL_RULE_WINDING);
-    EXPECT_EQ(cairo_get_operator(cr), CAIRO_OPERATOR_ADD);
-    ASSERT_EQ(cairo_get_dash_count(cr), 2);
-    double got[2];
-    double offset = 0;
-    cairo_get_dash(cr, got, &offset);
-    EXPECT_EQ(got[0], 0.3);
-    EXPECT_EQ(got[1], 0.2);
-    EXPECT_EQ(offset, 0.1);
-  }
 }
 
 TEST(GroundMarks, OnlyWorldsOneToNinePaint) {
@@ -142,10 +88,7 @@ TEST(GroundMarks, AdjacentBoxesJoinWithoutASeam) {
       for (int x = 0; x < whole.w; ++x) {
         const uint32_t want = whole.at(x, y);
         const uint32_t got = x < a.w ? a.at(x, y) : b.at(x - a.w, y);
-        int d = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-          d = std::max(d, std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)));
-        }
+        const int d = qdtest::channelDiff(want, got);
         worst = std::max(worst, d);
         differing += d > 2;
       }

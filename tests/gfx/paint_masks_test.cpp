@@ -1,5 +1,5 @@
-// The effect masks: white premultiplied shapes (the vignette black), sized by the
-// device scale, painted the same every time.
+// The effect masks: white premultiplied shapes (the vignette black) where they belong, none
+// without a renderer. Sizes at each device scale and repaints are in painters_test.
 #include "gfx/paint/masks.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +18,15 @@ using qdtest::Rgba;
 struct MaskCase {
   const char* key;
   SDL_Texture* (*get)();
-  int w, h;      // pixels at scale 1
-  int w15, h15;  // pixels at scale 1.5
+  int w, h;  // pixels at scale 1
 };
 
 const MaskCase kMasks[] = {
-    {"glow", gfx::glowTexture, 128, 128, 192, 192},
-    {"flame", gfx::flameTexture, 64, 192, 96, 288},
-    {"smoke", gfx::smokeTexture, 128, 128, 192, 192},
-    {"spark", gfx::sparkTexture, 16, 64, 24, 96},
-    {"ring", gfx::ringTexture, 256, 256, 384, 384},
-    {"cone", gfx::coneTexture, 256, 256, 384, 384},
-    {"confetti", gfx::confettiTexture, 20, 32, 30, 48},
-    {"grain", gfx::grainTexture, 12, 12, 18, 18},
-    {"sparkle", gfx::sparkleTexture, 64, 64, 96, 96},
-    {"hexShield", gfx::hexShieldTexture, 256, 256, 384, 384},
+    {"glow", gfx::glowTexture, 128, 128},       {"flame", gfx::flameTexture, 64, 192},
+    {"smoke", gfx::smokeTexture, 128, 128},     {"spark", gfx::sparkTexture, 16, 64},
+    {"ring", gfx::ringTexture, 256, 256},       {"cone", gfx::coneTexture, 256, 256},
+    {"confetti", gfx::confettiTexture, 20, 32}, {"grain", gfx::grainTexture, 12, 12},
+    {"sparkle", gfx::sparkleTexture, 64, 64},   {"hexShield", gfx::hexShieldTexture, 256, 256},
 };
 
 class Masks : public ::testing::Test {
@@ -72,31 +66,15 @@ TEST_F(Masks, WhiteMasksArePremultipliedWhiteAtTheirSizes) {
   }
 }
 
-TEST_F(Masks, SizesFollowTheDeviceScale) {
+// The shapes keep their proportions at another device scale: the glow's profile at 1.5 matches the
+// one at 1.
+TEST_F(Masks, GlowKeepsItsProfileAtAnotherScale) {
   gfx::gpuSetScale(1.5);
-  for (const MaskCase& m : kMasks) {
-    SCOPED_TRACE(m.key);
-    const Picture p = get(m.get);
-    EXPECT_EQ(p.w, m.w15);
-    EXPECT_EQ(p.h, m.h15);
-  }
-  // The shapes keep their proportions: the glow's profile at 1.5 matches the one at 1.
   const Picture big = get(gfx::glowTexture);
   gfx::gpuSetScale(1);
   const Picture small = get(gfx::glowTexture);
   for (int i = 0; i < 8; ++i) {
     EXPECT_NEAR(big.at(96 + 12 * i, 96).a, small.at(64 + 8 * i, 64).a, 6) << i;
-  }
-}
-
-TEST_F(Masks, RepaintsAreIdentical) {
-  for (const MaskCase& m : kMasks) {
-    SCOPED_TRACE(m.key);
-    const Picture first = get(m.get);
-    gfx::gpuDrop(m.key);
-    EXPECT_FALSE(gfx::gpuHas(m.key, m.w, m.h));
-    const Picture second = get(m.get);
-    EXPECT_TRUE(first == second);
   }
 }
 

@@ -1,6 +1,6 @@
-// The outpost family: keys per side, sizes, the "-" side as the exact mirror
-// of the "+" side, lamps at the points the scene lights, and the largest
-// sprite held under the texture limit.
+// The outpost family: one entry per side, the "-" side as the exact mirror of the "+" side, lamps
+// at the points the scene lights, and the largest sprite held under the texture limit. Sizes per
+// side and repaints are in painters_test.
 #include "gfx/paint/outpost.h"
 
 #include <gtest/gtest.h>
@@ -34,22 +34,20 @@ const Sprite kSprites[] = {
 
 using OutpostSprites = qdtest::SpriteTest;
 
-TEST_F(OutpostSprites, KeysPerSideAndSizes) {
+// Any side not below zero is the "+" entry; the two sides live side by side.
+TEST_F(OutpostSprites, OneEntryPerSide) {
   for (const Sprite& s : kSprites) {
     const std::string plus = std::string(s.stem) + "+", minus = std::string(s.stem) + "-";
     SCOPED_TRACE(s.stem);
     SDL_Texture* p = s.get(20, 1);
     ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(gfx::gpuHas(plus, s.w20, s.h20));
-    EXPECT_EQ(s.get(20, 0), p);  // side 0 is the "+" entry
+    EXPECT_EQ(s.get(20, 0), p);
     EXPECT_EQ(s.get(20, 3.5), p);
     SDL_Texture* m = s.get(20, -1);
     ASSERT_NE(m, nullptr);
     EXPECT_NE(m, p);
     EXPECT_TRUE(gfx::gpuHas(minus, s.w20, s.h20));
-    EXPECT_TRUE(gfx::gpuHas(plus, s.w20, s.h20));  // both sides live side by side
-    ASSERT_NE(s.get(0, -1), nullptr);
-    EXPECT_TRUE(gfx::gpuHas(minus, 1, 1));
+    EXPECT_TRUE(gfx::gpuHas(plus, s.w20, s.h20));
   }
 }
 
@@ -108,16 +106,6 @@ TEST_F(OutpostSprites, HeldUnderTheTextureLimit) {
   // Sizes within the limit are not touched.
   ASSERT_NE(gfx::outpostPadTexture(100, -1), nullptr);
   EXPECT_TRUE(gfx::gpuHas("outpostPad-", 1880, 186));
-}
-
-TEST_F(OutpostSprites, RepaintsAreIdentical) {
-  for (const Sprite& s : kSprites) {
-    for (double side : {1.0, -1.0}) {
-      const Picture first = read(s.get(10, side));
-      gfx::gpuDrop(std::string(s.stem) + (side > 0 ? "+" : "-"));
-      EXPECT_EQ(read(s.get(10, side)), first) << s.stem << side;
-    }
-  }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-// Upgrade part sprites: keys per part and level, the level thresholds that change a part's look,
-// the foot pad's formula, and every part kept inside its box.
+// Upgrade part sprites: the beacon's one entry, parts outside the seven, the level thresholds that
+// change a part's look, the foot pad's formula, and every part kept inside its box. Keys per part
+// and level, each part's own picture and repaints are in painters_test.
 #include <gtest/gtest.h>
 
 #include "gfx/gpu.h"
 #include "gfx/paint/boxes.h"
 #include "gfx/paint/parts.h"
-#include "gfx/paint_probe.h"
 #include "support/gfx_harness.h"
 #include "support/sprite_canvas.h"
 
@@ -55,49 +55,6 @@ class PartGetters : public ::testing::Test {
   void TearDown() override { gfx::gpuShutdown(); }
   qdtest::SoftCanvas canvas_{160, 120};
 };
-
-TEST_F(PartGetters, KeysCarryPartAndLevelButNeverTheSize) {
-  struct Case {
-    ShipPart part;
-    int level;
-    const char* key;
-    int w, h;
-  };
-  const Case cases[] = {
-      {ShipPart::Tank, 3, "partTank3", 92, 66},   {ShipPart::Jets, 0, "partJets0", 92, 66},
-      {ShipPart::Bell, 5, "partBell5", 92, 66},   {ShipPart::Emitters, 2, "partEmit2", 92, 66},
-      {ShipPart::Lamps, 1, "partLamps1", 92, 66}, {ShipPart::Foot, -1, "partFoot-1", 22, 8},
-      {ShipPart::Foot, 3, "partFoot3", 22, 8},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    ASSERT_NE(gfx::shipPartTexture(c.part, c.level, 20), nullptr);
-    EXPECT_TRUE(gfx::gpuHas(c.key, c.w, c.h));
-  }
-}
-
-TEST_F(PartGetters, EachPartIsPaintedByItsOwnPainterAtItsLevel) {
-  struct Case {
-    ShipPart part;
-    int level;
-    gfx::Painter paint;
-  };
-  const Case cases[] = {
-      {ShipPart::Tank, 3, gfx::paintSaddleTank},   {ShipPart::Jets, 4, gfx::paintJetPod},
-      {ShipPart::Bell, 2, gfx::paintNozzleBell},   {ShipPart::Emitters, 3, gfx::paintEmitters},
-      {ShipPart::Lamps, 2, gfx::paintFloodlights}, {ShipPart::Beacon, 7, gfx::paintBeacon},
-      {ShipPart::Foot, 2, gfx::paintFootPad}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.part));
-    const gfx::WorldBox box = c.part == ShipPart::Foot ? gfx::kFootPadBox : gfx::kShipPartsBox;
-    const qdtest::Picture got =
-        qdtest::readBack(canvas_, gfx::shipPartTexture(c.part, c.level, 30));
-    const SpriteCanvas want(c.paint, {box, 30, c.part == ShipPart::Beacon ? 0 : c.level});
-    ASSERT_EQ(got.w, want.width());
-    ASSERT_EQ(got.h, want.height());
-    EXPECT_EQ(got.px, want.boxPixels());
-  }
-}
 
 TEST_F(PartGetters, TheBeaconIsOneEntryWhateverTheLevel) {
   SDL_Texture* first = gfx::shipPartTexture(ShipPart::Beacon, 0, 20);
@@ -185,7 +142,7 @@ TEST(PartSprites, FootPadFollowsItsFormula) {
   EXPECT_LT(three.worldY(top), gfx::kFootPadBox.y1);
 }
 
-TEST(PartSprites, EveryPartStaysInsideItsBoxAndRepaintsIdentically) {
+TEST(PartSprites, EveryPartStaysInsideItsBox) {
   const gfx::Painter parts[] = {gfx::paintSaddleTank, gfx::paintJetPod,      gfx::paintNozzleBell,
                                 gfx::paintEmitters,   gfx::paintFloodlights, gfx::paintBeacon};
   for (gfx::Painter p : parts)
@@ -193,7 +150,6 @@ TEST(PartSprites, EveryPartStaysInsideItsBoxAndRepaintsIdentically) {
       SCOPED_TRACE(level);
       const SpriteCanvas c = partAt(p, level, gfx::kShipPartsBox, 6);
       EXPECT_EQ(c.leaks(), 0);
-      EXPECT_EQ(c.bytes(), partAt(p, level, gfx::kShipPartsBox, 6).bytes());
     }
 }
 

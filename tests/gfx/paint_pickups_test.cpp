@@ -1,6 +1,6 @@
-// Pickups: crate kinds held to 0..4, loot kinds and their keys, documented
-// sizes, debris shards and chips (negative indices included), and the art
-// functions that leave the caller's context alone and stay in their boxes.
+// Pickups: crate kinds held to 0..4, loot kinds and their keys, debris shards and chips (negative
+// indices included), and the art functions that stay in their boxes. Sizes, repaints and the
+// art's care of the caller's context are in painters_test.
 #include "gfx/paint/pickups.h"
 
 #include <cairo.h>
@@ -14,6 +14,7 @@
 
 #include "gfx/paint/boxes.h"
 #include "gfx/sprite_probe.h"
+#include "support/sprite_canvas.h"
 
 namespace {
 
@@ -73,24 +74,6 @@ TEST_F(Pickups, LootKindsAndKeys) {
   EXPECT_EQ(atWorld(can, gfx::kLootBox, 100, 0.45, -0.45).a, 0);
   const Picture crate = read(gfx::crateTexture(1, 100));
   EXPECT_EQ(atWorld(crate, gfx::kCrateBox, 100, 0.48, 0.45).a, 0);
-}
-
-TEST_F(Pickups, DocumentedSizes) {
-  ASSERT_NE(gfx::crystalTexture(20), nullptr);
-  EXPECT_TRUE(gfx::gpuHas("crystal", 30, 34));
-  ASSERT_NE(gfx::goldOreTexture(20), nullptr);
-  EXPECT_TRUE(gfx::gpuHas("goldOre", 30, 34));
-  gfx::gpuSetScale(1.25);
-  ASSERT_NE(gfx::crystalTexture(20), nullptr);
-  EXPECT_TRUE(gfx::gpuHas("crystal", 38, 43));
-  gfx::gpuSetScale(2);
-  ASSERT_NE(gfx::coinTexture(), nullptr);
-  EXPECT_TRUE(gfx::gpuHas("coin", 64, 64));
-  ASSERT_NE(gfx::debrisTexture(3), nullptr);
-  EXPECT_TRUE(gfx::gpuHas("debris3", 96, 96));
-  gfx::gpuSetScale(1);
-  ASSERT_NE(gfx::coinTexture(), nullptr);
-  EXPECT_TRUE(gfx::gpuHas("coin", 32, 32));
 }
 
 // The outline the debris of index i is documented to have, in pixels of a
@@ -166,21 +149,7 @@ TEST_F(Pickups, DebrisShardsAndChips) {
   EXPECT_NE(neg, read(gfx::debrisTexture(3)));
 }
 
-struct Canvas {
-  Canvas(int w, int h)
-      : s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(s)) {}
-  ~Canvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-  }
-  int alpha(int x, int y) {
-    cairo_surface_flush(s);
-    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    return int(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
-  }
-  cairo_surface_t* s;
-  cairo_t* cr;
-};
+using qdtest::CairoCanvas;
 
 struct Art {
   const char* name;
@@ -199,7 +168,7 @@ const Art kArts[] = {
 
 TEST(PickupArt, PaintsOnlyInsideItsBox) {
   for (const Art& a : kArts) {
-    Canvas c(160, 160);
+    CairoCanvas c(160, 160);
     cairo_translate(c.cr, 80, 80);
     a.paint(c.cr, a.s);
     int inside = 0;
@@ -215,50 +184,6 @@ TEST(PickupArt, PaintsOnlyInsideItsBox) {
       }
     }
     EXPECT_GT(inside, 400) << a.name;
-  }
-}
-
-TEST(PickupArt, LeavesTheContextAsItWas) {
-  for (const Art& a : kArts) {
-    Canvas c(160, 160);
-    cairo_translate(c.cr, 80, 80);
-    cairo_rectangle(c.cr, -70, -70, 140, 140);
-    cairo_clip(c.cr);
-    cairo_pattern_t* source = cairo_pattern_create_rgb(0.1, 0.2, 0.3);
-    cairo_set_source(c.cr, source);
-    cairo_matrix_t before, after;
-    cairo_get_matrix(c.cr, &before);
-    double b[4], f[4];
-    cairo_clip_extents(c.cr, &b[0], &b[1], &b[2], &b[3]);
-    a.paint(c.cr, a.s);
-    cairo_get_matrix(c.cr, &after);
-    cairo_clip_extents(c.cr, &f[0], &f[1], &f[2], &f[3]);
-    EXPECT_EQ(
-        std::vector<double>({before.xx, before.yy, before.xy, before.yx, before.x0, before.y0}),
-        std::vector<double>({after.xx, after.yy, after.xy, after.yx, after.x0, after.y0}))
-        << a.name;
-    EXPECT_EQ(std::vector<double>(b, b + 4), std::vector<double>(f, f + 4)) << a.name;
-    EXPECT_EQ(cairo_get_source(c.cr), source) << a.name;
-    cairo_pattern_destroy(source);
-  }
-}
-
-TEST_F(Pickups, RepaintsAreIdentical) {
-  struct Case {
-    std::string key;
-    SDL_Texture* (*get)();
-  };
-  const Case cases[] = {
-      {"crystal", [] { return gfx::crystalTexture(40); }},
-      {"goldOre", [] { return gfx::goldOreTexture(40); }},
-      {"crate2", [] { return gfx::crateTexture(2, 40); }},
-      {"lootFuel", [] { return gfx::lootTexture(0, 40); }},
-      {"coin", [] { return gfx::coinTexture(); }},
-  };
-  for (const Case& c : cases) {
-    const Picture first = read(c.get());
-    gfx::gpuDrop(c.key);
-    EXPECT_EQ(read(c.get()), first) << c.key;
   }
 }
 

@@ -1,5 +1,5 @@
-// Ridges: the height function's ranges and period, seamless strip edges for
-// every world, the key and index rule, and the minimum texture.
+// Ridges: the height function's ranges and period, seamless strip edges for every world, the index
+// rule, and the minimum texture. Keys, sizes and repaints are in painters_test.
 #include "gfx/paint/ridges.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ TEST_F(Ridges, StripEdgesJoinForEveryWorld) {
   }
 }
 
-TEST_F(Ridges, KeysIndexAndRepaint) {
+TEST_F(Ridges, AnyNonZeroIndexIsTheNearRidge) {
   const gfx::WorldLook& moon = *gfx::worldLook("moon");
   const Picture near1 = qdtest::readBack(canvas, gfx::ridgeTexture(1, 100, moon));
   gfx::gpuDrop("ridge1");

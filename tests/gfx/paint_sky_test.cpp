@@ -1,5 +1,5 @@
-// Sky and sky bodies: night and day skies, body kinds, determinism and the
-// world switch that drops the backdrop textures.
+// Sky and sky bodies: night and day skies, body kinds and the world switch that drops the backdrop
+// textures. Sizes and repaints are in painters_test.
 #include "gfx/paint/sky.h"
 
 #include <gtest/gtest.h>
@@ -103,17 +103,6 @@ TEST_F(Sky, MilkyWayCrossesTheNightSkyOnly) {
     EXPECT_NEAR(medianBlue(titan, int(160 * scale), row), medianBlue(titan, int(12 * scale), row),
                 12)
         << scale;
-  }
-}
-
-TEST_F(Sky, RepaintsAreIdentical) {
-  for (const char* key : {"moon", "titan", "eris"}) {
-    const gfx::WorldLook& look = *gfx::worldLook(key);
-    const Picture a = sky(look), b1 = body(look);
-    gfx::gpuDrop("sky");
-    gfx::gpuDrop("skyBody");
-    EXPECT_EQ(sky(look), a) << key;
-    EXPECT_EQ(body(look), b1) << key;
   }
 }
 

@@ -16,10 +16,12 @@
 #include "gfx/gpu.h"
 #include "gfx/workers.h"
 #include "support/gfx_harness.h"
+#include "support/sprite_canvas.h"
 
 namespace {
 
 using gfx::WorldBox;
+using qdtest::channelDiff;
 
 // A flat slab of rock from x -200 to 200 with its top at y 0, and a 45-degree
 // ramp rising from x 60 to 100 on top of it.
@@ -33,39 +35,12 @@ game::Site slabSite(const char* world) {
   return site;
 }
 
-struct Image {
-  Image(int w, int h)
-      : s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(s)) {}
-  ~Image() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-  }
-  uint32_t at(int x, int y) {
-    cairo_surface_flush(s);
-    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    return reinterpret_cast<const uint32_t*>(row)[x];
-  }
-  cairo_surface_t* s;
-  cairo_t* cr;
-};
-
 // Paints the site over box at ppu on its own surface.
 std::vector<uint32_t> paintBox(const game::Site& site, const WorldBox& box, double ppu, int w,
                                int h) {
-  Image img(w, h);
+  qdtest::CairoCanvas img(w, h);
   gfx::paint::paintTerrain(img.cr, site, box, ppu);
-  std::vector<uint32_t> px(size_t(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = img.at(x, y);
-  return px;
-}
-
-int channelDiff(uint32_t a, uint32_t b) {
-  int d = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    d = std::max(d, std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)));
-  }
-  return d;
+  return img.pixels();
 }
 
 TEST(TerrainTiles, AdjacentTilesJoinLikeOneDoubleTile) {
@@ -233,7 +208,7 @@ TEST(TerrainTiles, PaintingOnThreadsWhileTheMainThreadReads) {
   for (int t = 0; t < 3; ++t) {
     painters.emplace_back([&, t] {
       for (size_t i = size_t(t); i < sites.size(); i += 3) {
-        Image img(128, 128);
+        qdtest::CairoCanvas img(128, 128);
         gfx::paint::paintTerrain(img.cr, *sites[i], WorldBox{-60, -20, -28, 12}, 4);
         gfx::paint::paintTerrain(img.cr, *sites[i], WorldBox{40, -20, 72, 12}, 4);
         ++painted;

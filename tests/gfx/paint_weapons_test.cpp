@@ -1,6 +1,6 @@
-// Ship weapon sprites: sizes and keys, barrels starting at their turning
-// point, the parts the scene places (muzzle glow, pod tubes, satellite lens),
-// nothing reaching the edges the box leaves free, identical repaints.
+// Ship weapon sprites: barrels starting at their turning point, the parts the scene places (muzzle
+// glow, pod tubes, satellite lens), nothing reaching the edges the box leaves free. Sizes, keys and
+// repaints are in painters_test.
 #include "gfx/paint/weapons.h"
 
 #include <gtest/gtest.h>
@@ -13,38 +13,7 @@ namespace {
 using qdtest::atWorld;
 using qdtest::Picture;
 using qdtest::Rgba;
-using SpriteFn = SDL_Texture* (*)(double);
-
-struct Sprite {
-  const char* key;
-  SpriteFn get;
-  gfx::WorldBox box;
-  int w20, h20;  // pixels at ppu 20, scale 1
-};
-
-const Sprite kSprites[] = {
-    {"gunHousing", gfx::gunHousingTexture, gfx::kGunHousingBox, 12, 12},
-    {"gunBarrels", gfx::gunBarrelsTexture, gfx::kGunBarrelsBox, 18, 6},
-    {"missilePod", gfx::missilePodTexture, gfx::kMissilePodBox, 15, 9},
-    {"missile", gfx::missileTexture, gfx::kMissileBox, 24, 8},
-    {"laserBase", gfx::laserBaseTexture, gfx::kLaserBaseBox, 11, 6},
-    {"laserBarrel", gfx::laserBarrelTexture, gfx::kLaserBarrelBox, 17, 5},
-    {"miner", gfx::minerTexture, gfx::kMinerBox, 22, 28},
-};
-
 using WeaponSprites = qdtest::SpriteTest;
-
-TEST_F(WeaponSprites, KeysAndSizes) {
-  for (const Sprite& s : kSprites) {
-    SCOPED_TRACE(s.key);
-    ASSERT_NE(s.get(20), nullptr);
-    EXPECT_TRUE(gfx::gpuHas(s.key, s.w20, s.h20));
-    ASSERT_NE(s.get(0), nullptr);
-    EXPECT_TRUE(gfx::gpuHas(s.key, 1, 1));
-    ASSERT_NE(s.get(-5), nullptr);
-    EXPECT_TRUE(gfx::gpuHas(s.key, 1, 1));
-  }
-}
 
 // Colour tests on premultiplied pixels: a glow's edge is dim but keeps its hue.
 bool cyan(const Rgba& c) {
@@ -111,14 +80,6 @@ TEST_F(WeaponSprites, MarginsStayClear) {
   // The antennas themselves are there, just short of the tips.
   EXPECT_GT(atWorld(miner, gfx::kMinerBox, ppu, 0.23, 0.65).a, 100);
   EXPECT_GT(atWorld(miner, gfx::kMinerBox, ppu, -0.28, -0.57).a, 100);
-}
-
-TEST_F(WeaponSprites, RepaintsAreIdentical) {
-  for (const Sprite& s : kSprites) {
-    const Picture first = read(s.get(40));
-    gfx::gpuDrop(s.key);
-    EXPECT_EQ(read(s.get(40)), first) << s.key;
-  }
 }
 
 }  // namespace

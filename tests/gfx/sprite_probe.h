@@ -24,7 +24,7 @@ class SpriteTest : public ::testing::Test {
     gfx::gpuSetScale(1);
   }
   Picture read(SDL_Texture* t) { return readBack(canvas, t); }
-  SoftCanvas canvas{1600, 1024};
+  SoftCanvas canvas{2048, 1024};  // as wide as a ridge strip, the widest picture read back
 };
 
 // The pixel under world point (x, y) of a sprite painted in box at ppu.

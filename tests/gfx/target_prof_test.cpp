@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "gfx/target.h"
-#include "platform/child_process.h"
+#include "support/child_process.h"
 
 namespace {
 

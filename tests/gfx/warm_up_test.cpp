@@ -9,7 +9,7 @@
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
-#include "platform/child_process.h"
+#include "support/child_process.h"
 #include "support/gfx_harness.h"
 
 namespace {

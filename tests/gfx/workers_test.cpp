@@ -20,7 +20,7 @@
 
 #include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
-#include "platform/child_process.h"
+#include "support/child_process.h"
 #include "support/gfx_harness.h"
 
 namespace {
@@ -337,17 +337,12 @@ TEST(WorkersOnGl, PaintedColoursSurviveTheWorkersReordering) {
 // keeps their stacks for reuse, and a new thread would not need any memory.
 TEST(WorkersStart, ThreadStartFailureQueuesNothing) {
   if (std::getenv("QD_THREADLESS_CHILD") == nullptr) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      setenv("QD_THREADLESS_CHILD", "1", 1);
-      ::execl("/proc/self/exe", "workers_test", "--gtest_filter=WorkersStart.*", nullptr);
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    EXPECT_EQ(qdtest::inChild([]() -> std::string {
+                setenv("QD_THREADLESS_CHILD", "1", 1);
+                ::execl("/proc/self/exe", "workers_test", "--gtest_filter=WorkersStart.*", nullptr);
+                return "exec failed";
+              }),
+              "");
     return;
   }
   qdtest::SoftCanvas canvas(8, 8);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstring>
@@ -12,6 +10,7 @@
 
 #include "hud/hud_common.h"
 #include "platform/i18n.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -23,11 +22,7 @@ struct Env {
 // fmt1 of each value in a fresh child with that environment, joined by '|'; the child also
 // changes the environment after its first call, which must change nothing.
 std::string speedsInChild(const Env& env, const std::vector<double>& values) {
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+  return qdtest::inChild([&] {
     if (env.language != nullptr)
       setenv("LANGUAGE", env.language, 1);
     else
@@ -43,18 +38,8 @@ std::string speedsInChild(const Env& env, const std::vector<double>& values) {
     }
     // The C numeric locale stays as it was.
     out += std::strcmp(std::setlocale(LC_NUMERIC, nullptr), "C") == 0 ? "C" : "changed";
-    (void)!write(fds[1], out.data(), out.size());
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string got;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return got;
+    return out;
+  });
 }
 
 TEST(Fmt1, SeparatorFollowsTheDesktopOncePerRun) {

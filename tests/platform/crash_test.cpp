@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/child_process.h"
+#include "support/child_process.h"
 #include "platform/fs.h"
 
 namespace {

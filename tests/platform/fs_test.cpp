@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/child_process.h"
+#include "support/child_process.h"
 
 namespace {
 

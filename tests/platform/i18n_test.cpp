@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/child_process.h"
+#include "support/child_process.h"
 #include "platform/fs.h"
 #include "platform/i18n_data.h"
 

@@ -5,34 +5,22 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/child_process.h"
 #include "platform/fs.h"
 #include "platform/save_crypt.h"
+#include "support/child_process.h"
 
 namespace {
 
 namespace fs = platform::fs;
 using qdtest::TempDir;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
+using qdtest::ToolRun;
 
 // Runs the tool through the shell; args are quoted by the caller. The user's
 // own data folder is never the default here.
 ToolRun savedump(const std::string& args, const std::string& dataHome = "/nonexistent") {
-  ToolRun r;
-  const std::string cmd =
-      "XDG_DATA_HOME='" + dataHome + "' '" + QD_BIN_DIR + "/qd-savedump' " + args + " 2>&1";
-  std::FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  return qdtest::runShell("XDG_DATA_HOME='" + dataHome + "' '" + QD_BIN_DIR + "/qd-savedump' " +
+                          args + " 2>&1");
 }
 
 std::string q(const std::string& s) {
@@ -52,11 +40,11 @@ TEST(Savedump, SealsAndDumpsBothFiles) {
 
   const ToolRun only = savedump("--progress " + q(dir.path()));
   EXPECT_EQ(only.status, 0);
-  EXPECT_EQ(only.out, progress);
+  EXPECT_EQ(only.output, progress);
 
   const ToolRun both = savedump(q(dir.path()));
   EXPECT_EQ(both.status, 0);
-  EXPECT_EQ(both.out,
+  EXPECT_EQ(both.output,
             "== " + (dir / "settings.dat") + " fehlt\n== " + (dir / "saves.dat") + "\n" + progress);
 }
 
@@ -65,7 +53,7 @@ TEST(Savedump, ReportsWithoutSettingAside) {
   ASSERT_TRUE(fs::writeFile(dir / "settings.dat", "format=1\nlanguage=de\n"));
   const ToolRun r = savedump("--settings " + q(dir.path()));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("nicht entsiegelbar"), std::string::npos) << r.out;
+  EXPECT_NE(r.output.find("nicht entsiegelbar"), std::string::npos) << r.output;
   EXPECT_TRUE(fs::isFile(dir / "settings.dat"));
   EXPECT_FALSE(fs::isFile(dir / "settings.dat.manipuliert"));
   EXPECT_EQ(savedump(q(dir.path())).status, 1);
@@ -76,14 +64,16 @@ TEST(Savedump, ReportsWithoutSettingAside) {
 TEST(Savedump, TellsMissingFromUnreadable) {
   TempDir dir;
   const ToolRun missing = savedump("--progress " + q(dir.path()));
-  EXPECT_EQ(missing.out, "qd-savedump: " + (dir / "saves.dat") + " fehlt\n");
+  EXPECT_EQ(missing.output, "qd-savedump: " + (dir / "saves.dat") + " fehlt\n");
   ASSERT_TRUE(fs::ensureDir(dir / "saves.dat"));  // a folder in the save's place
   const ToolRun folder = savedump("--progress " + q(dir.path()));
   EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.out, "qd-savedump: " + (dir / "saves.dat") + " ist keine gewöhnliche Datei\n");
+  EXPECT_EQ(folder.output,
+            "qd-savedump: " + (dir / "saves.dat") + " ist keine gewöhnliche Datei\n");
   ASSERT_EQ(::symlink("nowhere", (dir / "settings.dat").c_str()), 0);  // dangling link
   const ToolRun link = savedump("--settings " + q(dir.path()));
-  EXPECT_EQ(link.out, "qd-savedump: " + (dir / "settings.dat") + " ist keine gewöhnliche Datei\n");
+  EXPECT_EQ(link.output,
+            "qd-savedump: " + (dir / "settings.dat") + " ist keine gewöhnliche Datei\n");
 }
 
 TEST(Savedump, DefaultsToTheDataFolder) {
@@ -93,7 +83,7 @@ TEST(Savedump, DefaultsToTheDataFolder) {
                             platform::saveEncrypt("format=1\nlanguage=fi\n")));
   const ToolRun r = savedump("--settings", dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "format=1\nlanguage=fi\n");
+  EXPECT_EQ(r.output, "format=1\nlanguage=fi\n");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/child_process.h"
+#include "support/child_process.h"
 #include "platform/fs.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/child_process.h"
+#include "support/child_process.h"
 #include "platform/fs.h"
 #include "platform/save_crypt.h"
 

@@ -20,6 +20,7 @@
 #include "screen_test_util.h"
 #include "screens/about_links.h"
 #include "screens/licenses.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -184,13 +185,12 @@ TEST(LicencesScreen, RowsNameWhatTheGameUses) {
 // The shared libraries the dynamic linker loads for the game, by file name.
 std::vector<std::string> loadedLibraries() {
   std::vector<std::string> names;
-  const std::string cmd = std::string("ldd ") + QD_BIN_DIR + "/quorvale-delvewick 2>/dev/null";
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return names;
-  char line[512];
-  while (std::fgets(line, sizeof line, p)) {
+  std::istringstream lines(
+      qdtest::runShell(std::string("ldd ") + QD_BIN_DIR + "/quorvale-delvewick 2>/dev/null")
+          .output);
+  for (std::string line; std::getline(lines, line);) {
     char name[256];
-    if (std::sscanf(line, " %255s", name) != 1) continue;
+    if (std::sscanf(line.c_str(), " %255s", name) != 1) continue;
     std::string file = name;
     file = file.substr(file.rfind('/') + 1);  // "/lib64/ld-linux-x86-64.so.2"
     // The kernel's own page of entry points is no library file, and the sanitizer trees'
@@ -202,7 +202,6 @@ std::vector<std::string> loadedLibraries() {
     }
     names.push_back(file);
   }
-  pclose(p);
   return names;
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/child_process.h"
+#include "support/child_process.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
 #include "support/screen_harness.h"

@@ -28,6 +28,7 @@
 #include "platform/paths.h"
 #include "platform/progress_text.h"
 #include "platform/store.h"
+#include "support/child_process.h"
 #include "support/screen_harness.h"
 
 namespace qdtest {
@@ -36,15 +37,7 @@ namespace qdtest {
 class SegmentPipe {
  public:
   explicit SegmentPipe(int fd) : fd_(fd) {}
-  void line(const std::string& text) {
-    const std::string l = text + "\n";
-    size_t done = 0;
-    while (done < l.size()) {
-      const ssize_t n = ::write(fd_, l.data() + done, l.size() - done);
-      if (n <= 0) return;
-      done += static_cast<size_t>(n);
-    }
-  }
+  void line(const std::string& text) { writeAll(fd_, text + "\n"); }
   // Reports "kill me" and waits for the parent's SIGKILL.
   [[noreturn]] void awaitKill() {
     line("kill");
@@ -96,49 +89,30 @@ inline Segment runSegment(const std::function<bool(SegmentPipe&)>& body) {
     seg.lines.push_back("error the data folder is not the harness's: " + paths::dataDir());
     return seg;
   }
-  int fds[2];
-  if (::pipe(fds) != 0) return seg;
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return seg;
-  if (pid == 0) {
-    ::close(fds[0]);
-    // A child waiting for its kill must not outlive a parent that was stopped first.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() == 1) ::_exit(1);
-    const int log = ::open(segmentLogPath().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (log >= 0) ::dup2(log, STDOUT_FILENO);
-    SegmentPipe out(fds[1]);
-    const bool ok = body(out);
-    out.line(ok ? "ok" : "failed");
-    std::fflush(nullptr);
-    // Never back into the test framework, and none of the parent's clean-ups at exit.
-    ::_exit(ok ? 0 : 1);
+  const ChildResult child = forkChild(
+      [&](int fd) {
+        // A child waiting for its kill must not outlive a parent that was stopped first.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() == 1) return 1;
+        const int log = ::open(segmentLogPath().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (log >= 0) ::dup2(log, STDOUT_FILENO);
+        SegmentPipe out(fd);
+        const bool ok = body(out);
+        out.line(ok ? "ok" : "failed");
+        return ok ? 0 : 1;
+      },
+      [](const std::string& report) {
+        return ("\n" + report).find("\nkill\n") != std::string::npos;
+      });
+  if (child.report == "pipe failed" || child.report == "fork failed") return seg;
+  // Complete lines only: what stood after the kill request is not the child's word.
+  std::istringstream lines(child.report);
+  for (std::string l; std::getline(lines, l) && !lines.eof();) {
+    seg.lines.push_back(l);
+    if (l == "kill") break;
   }
-  ::close(fds[1]);
-  std::string pending;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    pending.append(buf, static_cast<size_t>(n));
-    size_t nl;
-    bool kill = false;
-    while ((nl = pending.find('\n')) != std::string::npos) {
-      seg.lines.push_back(pending.substr(0, nl));
-      pending.erase(0, nl + 1);
-      if (seg.lines.back() == "kill") kill = true;
-    }
-    if (kill) {
-      ::kill(pid, SIGKILL);
-      seg.killed = true;
-      break;
-    }
-  }
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  seg.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  seg.killed = child.killed;
+  seg.exitCode = WIFEXITED(child.status) ? WEXITSTATUS(child.status) : -1;
   return seg;
 }
 

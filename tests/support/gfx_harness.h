@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -32,6 +33,14 @@ inline bool near(const Rgba& got, const Rgba& want, int tol = 2) {
 
 inline Rgba unpackArgb(uint32_t p) {
   return Rgba{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF), int(p >> 24)};
+}
+
+// The largest difference of any one channel between two packed 8-bit pixels.
+inline int channelDiff(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int sh = 0; sh < 32; sh += 8)
+    d = std::max(d, std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)));
+  return d;
 }
 
 // Software renderer drawing into a w x h ARGB8888 surface.

@@ -1,5 +1,6 @@
-// Runs one sprite painter on a cairo image surface of its box at a given ppu, with a transparent
-// margin around the box, so tests can probe world points and catch paint that leaks past the box.
+// Cairo image surfaces for the painter tests: a plain cleared canvas with its context, and one
+// sprite painter run on a surface of its box at a given ppu, with a transparent margin around the
+// box, so tests can probe world points and catch paint that leaks past the box.
 #pragma once
 
 #include <cairo.h>
@@ -14,35 +15,62 @@
 
 namespace qdtest {
 
+// A cleared ARGB32 image surface with a context on it; pixels read back premultiplied.
+struct CairoCanvas {
+  CairoCanvas(int w, int h)
+      : s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(s)) {}
+  ~CairoCanvas() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+  }
+  CairoCanvas(const CairoCanvas&) = delete;
+  CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+  int w() const { return cairo_image_surface_get_width(s); }
+  int h() const { return cairo_image_surface_get_height(s); }
+  // 0xAARRGGBB of pixel (x, y), after what the context has painted so far.
+  uint32_t at(int x, int y) const {
+    cairo_surface_flush(s);
+    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const uint32_t*>(row)[x];
+  }
+  int alpha(int x, int y) const { return int(at(x, y) >> 24); }
+  uint32_t rgb(int x, int y) const { return at(x, y) & 0xFFFFFF; }
+  Rgba rgba(int x, int y) const { return unpackArgb(at(x, y)); }
+  // Every pixel row by row.
+  std::vector<uint32_t> pixels() const {
+    std::vector<uint32_t> out;
+    out.reserve(size_t(w()) * size_t(h()));
+    for (int y = 0; y < h(); ++y)
+      for (int x = 0; x < w(); ++x) out.push_back(at(x, y));
+    return out;
+  }
+
+  cairo_surface_t* s;
+  cairo_t* cr;
+};
+
 class SpriteCanvas {
  public:
   // args.box and args.ppu give the picture; margin is in pixels on every side.
   SpriteCanvas(gfx::Painter painter, gfx::paint::PaintArgs args, int margin = 0)
-      : box_(args.box), ppu_(args.ppu), margin_(margin) {
-    const gfx::paint::PixelSize size = gfx::paint::spritePixels(box_, ppu_, 1);
-    w_ = size.w;
-    h_ = size.h;
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_ + 2 * margin, h_ + 2 * margin);
-    cairo_t* cr = cairo_create(surface_);
-    cairo_translate(cr, margin, margin);
-    painter(cr, &args);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface_);
+      : box_(args.box),
+        ppu_(args.ppu),
+        margin_(margin),
+        w_(gfx::paint::spritePixels(box_, ppu_, 1).w),
+        h_(gfx::paint::spritePixels(box_, ppu_, 1).h),
+        img_(w_ + 2 * margin, h_ + 2 * margin) {
+    cairo_translate(img_.cr, margin, margin);
+    painter(img_.cr, &args);
+    cairo_surface_flush(img_.s);
   }
-  ~SpriteCanvas() { cairo_surface_destroy(surface_); }
-  SpriteCanvas(const SpriteCanvas&) = delete;
-  SpriteCanvas& operator=(const SpriteCanvas&) = delete;
 
   int width() const { return w_; }  // of the box, without the margin
   int height() const { return h_; }
 
   // Pixel (x, y) of the box, (0, 0) at its top-left; the margin lies at negative indices and
   // beyond width() / height().
-  Rgba px(int x, int y) const {
-    const auto* row = cairo_image_surface_get_data(surface_) +
-                      (y + margin_) * cairo_image_surface_get_stride(surface_);
-    return unpackArgb(reinterpret_cast<const uint32_t*>(row)[x + margin_]);
-  }
+  Rgba px(int x, int y) const { return img_.rgba(x + margin_, y + margin_); }
   int pxX(double wx) const { return int(std::floor((wx - box_.x0) * ppu_)); }
   int pxY(double wy) const { return int(std::floor((box_.y1 - wy) * ppu_)); }
   Rgba at(double wx, double wy) const { return px(pxX(wx), pxY(wy)); }
@@ -66,26 +94,22 @@ class SpriteCanvas {
     std::vector<uint32_t> out;
     out.reserve(size_t(w_) * size_t(h_));
     for (int y = 0; y < h_; ++y)
-      for (int x = 0; x < w_; ++x) {
-        const auto* row = cairo_image_surface_get_data(surface_) +
-                          (y + margin_) * cairo_image_surface_get_stride(surface_);
-        out.push_back(reinterpret_cast<const uint32_t*>(row)[x + margin_]);
-      }
+      for (int x = 0; x < w_; ++x) out.push_back(img_.at(x + margin_, y + margin_));
     return out;
   }
 
   std::vector<uint8_t> bytes() const {
-    const auto* d = cairo_image_surface_get_data(surface_);
-    return {d, d + size_t(cairo_image_surface_get_stride(surface_)) *
-                       size_t(cairo_image_surface_get_height(surface_))};
+    const auto* d = cairo_image_surface_get_data(img_.s);
+    return {d, d + size_t(cairo_image_surface_get_stride(img_.s)) *
+                       size_t(cairo_image_surface_get_height(img_.s))};
   }
 
  private:
   gfx::WorldBox box_;
   double ppu_;
   int margin_;
-  int w_ = 0, h_ = 0;
-  cairo_surface_t* surface_ = nullptr;
+  int w_, h_;
+  CairoCanvas img_;
 };
 
 // Centre, in world x, of the run of pixels along row y (world) around x0 that satisfy pred.

@@ -17,7 +17,7 @@
 #include "levelkit/autopilot.h"
 #include "levelkit/check.h"
 #include "levelkit/level_file.h"
-#include "support/tool_run.h"
+#include "support/child_process.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/tool_run.h"
+#include "support/child_process.h"
 
 namespace {
 

@@ -2,13 +2,12 @@
 // writing nothing; an unknown option is refused with 2 and a message on standard error.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/child_process.h"
 
 namespace {
 
@@ -28,13 +27,8 @@ ToolRun run(const std::string& tool, const std::string& args, int* files) {
   const std::string err = (dir / "stderr").string();
   const std::string cmd = "cd '" + (dir / "cwd").string() + "' && SDL_AUDIODRIVER=dummy " +
                           std::string(QD_BIN_DIR) + "/" + tool + " " + args + " 2>'" + err + "'";
-  ToolRun r;
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  const qdtest::ToolRun shell = qdtest::runShell(cmd);
+  ToolRun r{shell.status, shell.output, ""};
   std::ostringstream e;
   e << std::ifstream(err).rdbuf();
   r.err = e.str();
