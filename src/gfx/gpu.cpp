@@ -123,6 +123,10 @@ void gpuInit(SDL_Renderer* renderer) {
   s.batchable = false;
   s.warmUpNext = 0;
   s.format = SDL_PIXELFORMAT_ARGB8888;
+  const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+  s.smooth = quality != nullptr &&
+             (std::strcmp(quality, "1") == 0 || std::strcmp(quality, "2") == 0 ||
+              SDL_strcasecmp(quality, "linear") == 0 || SDL_strcasecmp(quality, "best") == 0);
   s.blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);

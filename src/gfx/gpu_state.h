@@ -27,6 +27,8 @@ struct State {
   int64_t uploads = 0;
   std::map<std::string, Entry> textures;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  // The renderer's default filter is linear (SDL_HINT_RENDER_SCALE_QUALITY when it started).
+  bool smooth = false;
   // Largest texture the renderer makes; 0 means no limit.
   int maxW = 0;
   int maxH = 0;

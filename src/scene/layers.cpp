@@ -86,7 +86,9 @@ void Scene::drawBackdrop() const {
   const double behind = std::min(hides[0], hides[1]);
 
   if (behind > 0) {
-    gpuBlitPart(skyTexture(W, H, L), 0, 0, W, H, 1, false, 0, 0, W, behind);
+    SDL_Texture* sky = skyTexture(W, H, L);
+    gpuFilterFor(sky, 0, 0, W, H);
+    gpuBlitPart(sky, 0, 0, W, H, 1, false, 0, 0, W, behind);
     drawStars();
     // The body in the sky hardly moves sideways and sinks a little as the camera climbs.
     const double r = 0.075 * H * L.skyBodySize;
@@ -110,6 +112,7 @@ void Scene::drawBackdrop() const {
     // Edges rounded in device pixels, so neighbouring copies share them exactly.
     for (double x = x0; x < W; x += 2048) {
       const double left = snap(x);
+      gpuFilterFor(tex, left, top, snap(x + 2048) - left, K);
       gpuBlitPart(tex, left, top, snap(x + 2048) - left, K, 1, false, 0, 0, W, until);
     }
     const double from = baseline[i] - 1;
@@ -210,6 +213,8 @@ void Scene::drawTerrain() const {
           const double right = snap(v.sx((tx + 1) * T));
           const double top = snap(v.sy((ty + 1) * T));
           const double bottom = snap(v.sy(ty * T));
+          // Texel for pixel unless the camera zooms out.
+          gpuFilterFor(tex, left, top, right - left, bottom - top);
           gpuBlit(tex, left, top, right - left, bottom - top, 1);
         } else if (!terrainTileEmpty(*site, tx, ty, base)) {
           ++pending;

@@ -140,6 +140,7 @@ void Scene::drawVignette() const {
   const double H = camera.viewH;
   SDL_Texture* tex = vignetteTexture(W, H);
   if (tex == nullptr || !(W > 0 && H > 0)) return;
+  gpuFilterFor(tex, 0, 0, W, H);
   // The vignette is clear within 0.55 of the half-diagonal ellipse: drawn as a frame of strips
   // around that hole, in bands that follow its outline, it fills a fifth less of the screen.
   constexpr double kClear = 0.54;  // a little inside, for the pixels the edges round into
