@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "gfx/gpu.h"
+
 namespace gfx::detail {
 
 struct Entry {
@@ -16,6 +18,7 @@ struct Entry {
   int w = 0;
   int h = 0;
   int64_t stamp = 0;
+  CellMasks cells;  // of a texture painted by the workers; none for the others
 };
 
 struct State {
@@ -76,7 +79,10 @@ bool queueQuad(SDL_Texture* tex, SDL_BlendMode mode, SDL_Color colour, const Qua
 void flushBatch();
 
 // Puts a texture under key (destroying an older one there) with the current frame as stamp.
-void store(const std::string& key, SDL_Texture* tex, int w, int h);
+void store(const std::string& key, SDL_Texture* tex, int w, int h, CellMasks cells = {});
+
+// The cells of a w x h picture of 4 bytes a pixel, alpha last (cairo's and both texture orders).
+CellMasks cellMasks(const unsigned char* data, int stride, int w, int h);
 
 // Worker side of the shutdown, run first by gpuShutdown.
 void stopWorkers();
