@@ -187,6 +187,8 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
   // Nothing under the closed cover is seen: what it lacks is painted by the workers meanwhile.
   const paint::CoverPaints cover(coverClosed());
 
+  double darkFrom = 0;
+  SDL_Texture* darkMap = renderLightMap(ship, pos, rescue, &darkFrom);
   drawBackdrop();
   drawTerrain();
   drawDecos();
@@ -200,7 +202,7 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
     drawArmHousing(pos);
   }
   // The darkness covers what is drawn so far; lights, glows and sparks shine through it.
-  drawDarkness(ship, pos, rescue);
+  multiplyLightMap(darkMap, darkFrom);
   drawLoot();
   drawLights(ship, pos);
   drawOutpostGlow();

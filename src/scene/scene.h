@@ -139,6 +139,13 @@ class Scene {
   void drawArmHousing(core::Vec2 shipPos) const;
   void drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,
                     const game::Rescue& rescue) const;
+  // drawDarkness in two steps. The light map is drawn into its target before anything of the
+  // frame's world: switching targets in the middle of the window's frame costs a software
+  // rasteriser a store and a reload of the whole window. Null when the dark does not reach the
+  // view; from is where the map stops being white.
+  SDL_Texture* renderLightMap(const core::ShipState& ship, core::Vec2 shipPos,
+                              const game::Rescue& rescue, double* from) const;
+  void multiplyLightMap(SDL_Texture* map, double from) const;
   void drawLoot() const;
   void drawLights(const core::ShipState& ship, core::Vec2 shipPos) const;
   void drawOutpostGlow() const;
