@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/blit.h"
 #include "gfx/gpu.h"
 
 namespace app {
@@ -16,7 +17,7 @@ namespace {
 constexpr std::uint8_t kTileEmpty = 0;    // transparent, as is the surface after a clear
 constexpr std::uint8_t kTileHeld = 1;     // the pixels in `uploaded`, not all transparent
 constexpr std::uint8_t kTileUnknown = 2;  // a new texture's undefined pixels
-constexpr std::uint8_t kTileCopy = 3;     // held and to be copied this frame (within prepareOverlay)
+constexpr std::uint8_t kTileCopy = 3;  // held and to be copied this frame (within prepareOverlay)
 
 // True when any pixel of the tile is not fully transparent (cairo's premultiplied transparent
 // is all zero bytes). Runs over every empty tile of every frame, so it reads 16 bytes a step.
@@ -107,6 +108,8 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
   if (SDL_SetTextureBlendMode(texture, premultiplied) != 0) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   }
+  // Always copied texel for pixel.
+  gfx::gpuSetNearest(renderer, texture, true);
   o.surface = surface;
   o.texture = texture;
   o.w = w;

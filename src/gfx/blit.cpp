@@ -122,8 +122,10 @@ void rect(double x, double y, double w, double h, uint32_t rgb, double alpha, bo
   SDL_Renderer* r = st().renderer;
   if (r == nullptr || w <= 0 || h <= 0) return;
   detail::flushBatch();
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, alphaByte(alpha));
+  const uint8_t a = alphaByte(alpha);
+  // An opaque colour is written as it is: blending it gives the same pixels at more cost.
+  SDL_SetRenderDrawBlendMode(r, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, a);
   const SDL_Rect d = deviceRect(x, y, w, h);
   if (fill) {
     SDL_RenderFillRect(r, &d);
@@ -211,6 +213,30 @@ void gpuBlitTintedPivot(SDL_Texture* tex, double x, double y, double w, double h
   if (!ready(tex)) return;
   const SDL_Point pivot{px(px_), px(py_)};
   put(tex, turned(deviceRect(x, y, w, h), angle, &pivot, flip), tint(alphaByte(alpha), rgb, alpha));
+}
+
+void gpuSetNearest(SDL_Renderer* renderer, SDL_Texture* tex, bool nearest) {
+  if (renderer == nullptr || tex == nullptr) return;
+  const SDL_ScaleMode want = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  SDL_ScaleMode now = SDL_ScaleModeLinear;
+  if (SDL_GetTextureScaleMode(tex, &now) == 0 && now == want) return;
+  if (renderer == st().renderer) detail::flushBatch();
+  // SDL queues copies but sets a filter at once: the queued ones go first.
+  SDL_RenderFlush(renderer);
+  SDL_SetTextureScaleMode(tex, want);
+  // On GL that bound tex behind SDL's back; a copy of nothing with it makes SDL's note of the
+  // bound texture true again.
+  static const SDL_Vertex kNothing[3] = {};
+  SDL_RenderGeometry(renderer, tex, kNothing, 3, nullptr, 0);
+  SDL_RenderFlush(renderer);
+}
+
+void gpuFilterFor(SDL_Texture* tex, double x, double y, double w, double h) {
+  if (!ready(tex)) return;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return;
+  const SDL_Rect d = deviceRect(x, y, w, h);
+  gpuSetNearest(st().renderer, tex, (d.w == tw && d.h == th) || !st().smooth);
 }
 
 void gpuFillRect(double x, double y, double w, double h, uint32_t rgb, double alpha) {

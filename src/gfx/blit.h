@@ -42,7 +42,16 @@ void gpuBlitTintedMirrored(SDL_Texture* tex, double cx, double cy, double w, dou
 void gpuBlitTintedPivot(SDL_Texture* tex, double x, double y, double w, double h, double px,
                         double py, double angle, bool flip, uint32_t rgb, double alpha);
 
-// Untextured rectangles with ordinary blending; nothing for w or h <= 0.
+// Sampling: a copy that lands texel for pixel gives the same pixels sampled nearest as filtered,
+// and a software rasteriser draws it at well under the cost. gpuFilterFor samples tex nearest
+// while its copy at (x, y, w, h) has the texture's own pixel size, else as the renderer's
+// default filter; gpuSetNearest sets it outright. A change draws what was asked before it
+// first, so earlier copies keep their filter.
+void gpuFilterFor(SDL_Texture* tex, double x, double y, double w, double h);
+void gpuSetNearest(SDL_Renderer* renderer, SDL_Texture* tex, bool nearest);
+
+// Untextured rectangles with ordinary blending (opaque ones written without); nothing for w
+// or h <= 0.
 void gpuFillRect(double x, double y, double w, double h, uint32_t rgb, double alpha);
 void gpuStrokeRect(double x, double y, double w, double h, uint32_t rgb, double alpha);
 

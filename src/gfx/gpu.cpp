@@ -68,14 +68,47 @@ SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h, bool inTextureOrder
   return tex;
 }
 
-void store(const std::string& key, SDL_Texture* tex, int w, int h) {
+CellMasks cellMasks(const unsigned char* data, int stride, int w, int h) {
+  CellMasks m;
+  if (data == nullptr || w < 8 || h < 8) return m;
+  // Per pixel row, the cell columns whose pixels (and one beyond each side) are all opaque, and
+  // those whose pixels are all transparent.
+  std::vector<uint16_t> rows(static_cast<size_t>(h), 0);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row = data + static_cast<ptrdiff_t>(y) * stride;
+    uint16_t bits = 0;
+    for (int c = 0; c < 8; ++c) {
+      const int x0 = std::max(0, w * c / 8 - 1), x1 = std::min(w, w * (c + 1) / 8 + 1);
+      bool full = true, empty = true;
+      for (int x = x0; x < x1 && (full || empty); ++x) {
+        const unsigned char a = row[4 * x + 3];
+        full = full && a == 255;
+        // Premultiplied: no alpha means no colour either.
+        empty = empty && a == 0;
+      }
+      if (full) bits |= static_cast<uint16_t>(1u << c);
+      if (empty) bits |= static_cast<uint16_t>(1u << (c + 8));
+    }
+    rows[static_cast<size_t>(y)] = bits;
+  }
+  for (int r = 0; r < 8; ++r) {
+    const int y0 = std::max(0, h * r / 8 - 1), y1 = std::min(h, h * (r + 1) / 8 + 1);
+    uint16_t bits = 0xffff;
+    for (int y = y0; y < y1; ++y) bits &= rows[static_cast<size_t>(y)];
+    m.opaque |= static_cast<uint64_t>(bits & 0xff) << (8 * r);
+    m.clear |= static_cast<uint64_t>(bits >> 8) << (8 * r);
+  }
+  return m;
+}
+
+void store(const std::string& key, SDL_Texture* tex, int w, int h, CellMasks cells) {
   State& s = st();
   flushBatch();
   auto [it, fresh] = s.textures.try_emplace(key);
   if (!fresh && it->second.tex != nullptr && it->second.tex != tex) {
     SDL_DestroyTexture(it->second.tex);
   }
-  it->second = Entry{tex, w, h, s.frame};
+  it->second = Entry{tex, w, h, s.frame, cells};
 }
 
 }  // namespace detail
@@ -123,6 +156,10 @@ void gpuInit(SDL_Renderer* renderer) {
   s.batchable = false;
   s.warmUpNext = 0;
   s.format = SDL_PIXELFORMAT_ARGB8888;
+  const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+  s.smooth = quality != nullptr &&
+             (std::strcmp(quality, "1") == 0 || std::strcmp(quality, "2") == 0 ||
+              SDL_strcasecmp(quality, "linear") == 0 || SDL_strcasecmp(quality, "best") == 0);
   s.blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
@@ -247,6 +284,12 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, Painter painter, v
   if (tex == nullptr) return nullptr;
   detail::store(key, tex, w, h);
   return tex;
+}
+
+CellMasks gpuCellMasks(const std::string& key) {
+  const State& s = st();
+  auto it = s.textures.find(key);
+  return it != s.textures.end() ? it->second.cells : CellMasks{};
 }
 
 bool gpuHas(const std::string& key, int w, int h) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <cstdint>
 #include <string>
 
 namespace gfx {
@@ -43,6 +44,16 @@ int gpuDrawCalls();
 SDL_Texture* gpuTexture(const std::string& key, int w, int h, Painter painter, void* data);
 // True when key is cached at exactly w x h; does not count as a use.
 bool gpuHas(const std::string& key, int w, int h);
+// A picture cut into 8 x 8 cells, bit 8 row + column (rows from the top): the cells that are
+// opaque, and those that are transparent, each together with the pixel ring around it, so
+// that a copy filtered at up to a texel's reach samples only such texels there.
+struct CellMasks {
+  uint64_t opaque = 0;
+  uint64_t clear = 0;
+};
+// The cells of key's texture, known for the pictures the paint workers made; none when key is
+// not cached or not known.
+CellMasks gpuCellMasks(const std::string& key);
 void gpuDrop(const std::string& key);
 
 }  // namespace gfx

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "gfx/gpu.h"
+
 namespace gfx::detail {
 
 struct Entry {
@@ -16,6 +18,7 @@ struct Entry {
   int w = 0;
   int h = 0;
   int64_t stamp = 0;
+  CellMasks cells;  // of a texture painted by the workers; none for the others
 };
 
 struct State {
@@ -27,6 +30,8 @@ struct State {
   int64_t uploads = 0;
   std::map<std::string, Entry> textures;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  // The renderer's default filter is linear (SDL_HINT_RENDER_SCALE_QUALITY when it started).
+  bool smooth = false;
   // Largest texture the renderer makes; 0 means no limit.
   int maxW = 0;
   int maxH = 0;
@@ -74,7 +79,10 @@ bool queueQuad(SDL_Texture* tex, SDL_BlendMode mode, SDL_Color colour, const Qua
 void flushBatch();
 
 // Puts a texture under key (destroying an older one there) with the current frame as stamp.
-void store(const std::string& key, SDL_Texture* tex, int w, int h);
+void store(const std::string& key, SDL_Texture* tex, int w, int h, CellMasks cells = {});
+
+// The cells of a w x h picture of 4 bytes a pixel, alpha last (cairo's and both texture orders).
+CellMasks cellMasks(const unsigned char* data, int stride, int w, int h);
 
 // Worker side of the shutdown, run first by gpuShutdown.
 void stopWorkers();

@@ -35,6 +35,7 @@ struct AsyncJob {
   // The texture byte order of the renderer it was queued for: the worker reorders the pixels
   // itself, which would otherwise hold up the main thread at the upload.
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  CellMasks cells;  // found by the worker
 };
 
 struct Async {
@@ -70,6 +71,7 @@ void paintJob(AsyncJob& job) {
   if (unsigned char* data = cairo_image_surface_get_data(surf)) {
     const int stride = cairo_image_surface_get_stride(surf);
     gpuConvertPixels(data, stride, data, stride, job.w, job.h, job.format);
+    job.cells = detail::cellMasks(data, stride, job.w, job.h);
   }
   job.surface = surf;
 }
@@ -207,7 +209,7 @@ int gpuPumpAsync(int budget, double maxMs) {
     // Reordered for another renderer's textures: painted again when next asked for.
     if (gpuRenderer() != nullptr && job.format == detail::st().format) {
       if (SDL_Texture* tex = detail::uploadSurface(job.surface, job.w, job.h, true)) {
-        detail::store(job.key, tex, job.w, job.h);
+        detail::store(job.key, tex, job.w, job.h, job.cells);
         ++uploaded;
       }
     }

@@ -85,16 +85,36 @@ void Scene::drawBackdrop() const {
   }
   const double behind = std::min(hides[0], hides[1]);
 
+  // Opaque rock hides all of this below its top: each part is drawn strip by strip above it.
+  rockFloors(rockSpans);
+  auto above = [this](double until, auto&& part) {
+    for (std::size_t i = 0; i < rockSpans.size();) {
+      const double bottom = std::min(until, rockSpans[i].top);
+      const double x0 = rockSpans[i].x0;
+      std::size_t j = i + 1;
+      while (j < rockSpans.size() && std::min(until, rockSpans[j].top) == bottom) ++j;
+      if (bottom > 0) part(x0, rockSpans[j - 1].x1, bottom);
+      i = j;
+    }
+  };
+
   if (behind > 0) {
-    gpuBlitPart(skyTexture(W, H, L), 0, 0, W, H, 1, false, 0, 0, W, behind);
+    SDL_Texture* sky = skyTexture(W, H, L);
+    gpuFilterFor(sky, 0, 0, W, H);
+    above(behind, [&](double x0, double x1, double bottom) {
+      gpuBlitPart(sky, 0, 0, W, H, 1, false, x0, 0, x1 - x0, bottom);
+    });
     drawStars();
     // The body in the sky hardly moves sideways and sinks a little as the camera climbs.
     const double r = 0.075 * H * L.skyBodySize;
     const double y = H * L.skyBodyY + 0.03 * yOff - 2.6 * r;
-    if (y < behind)
-      gpuBlitPart(skyBodyTexture(r, L),
-                  W * L.skyBodyX - camera.center.x * camera.baseScale * 0.004 - 2.6 * r, y, 5.2 * r,
-                  5.2 * r, 1, false, 0, 0, W, behind);
+    if (y < behind) {
+      SDL_Texture* body = skyBodyTexture(r, L);
+      const double x = W * L.skyBodyX - camera.center.x * camera.baseScale * 0.004 - 2.6 * r;
+      above(behind, [&](double x0, double x1, double bottom) {
+        gpuBlitPart(body, x, y, 5.2 * r, 5.2 * r, 1, false, x0, 0, x1 - x0, bottom);
+      });
+    }
   }
 
   auto snap = [g](double px) { return std::round(px * g) / g; };
@@ -110,10 +130,16 @@ void Scene::drawBackdrop() const {
     // Edges rounded in device pixels, so neighbouring copies share them exactly.
     for (double x = x0; x < W; x += 2048) {
       const double left = snap(x);
-      gpuBlitPart(tex, left, top, snap(x + 2048) - left, K, 1, false, 0, 0, W, until);
+      const double width = snap(x + 2048) - left;
+      gpuFilterFor(tex, left, top, width, K);
+      above(until, [&](double a, double b, double bottom) {
+        gpuBlitPart(tex, left, top, width, K, 1, false, a, 0, b - a, bottom);
+      });
     }
     const double from = baseline[i] - 1;
-    if (until > from) gpuFillRect(0, from, W, until - from, L.ridgeBottom[i], 1);
+    above(until, [&](double a, double b, double bottom) {
+      if (bottom > from) gpuFillRect(a, from, b - a, bottom - from, L.ridgeBottom[i], 1);
+    });
   }
 }
 
@@ -177,6 +203,87 @@ void Scene::drawStars() const {
   }
 }
 
+Scene::TileRange Scene::placeTiles(std::vector<TilePlace>& out) const {
+  out.clear();
+  TileRange range;
+  const View v{camera};
+  const double base = camera.baseScale;
+  const double g = gpuScale();
+  const double s = camera.scale;
+  const double T = 512 / (g * base);
+  if (!(s > 0 && std::isfinite(T) && T > 0)) return range;
+  // Tiles are placed at the snapped (shaken) position: widen the range by that
+  // offset so that no edge row or column stays empty while the view shakes.
+  const double halfW = camera.viewW / (2 * s) + std::fabs(camera.snapped.x - camera.center.x);
+  const double halfH = camera.viewH / (2 * s) + std::fabs(camera.snapped.y - camera.center.y);
+  range.tx0 = static_cast<int>(std::floor((camera.center.x - halfW) / T));
+  range.tx1 = static_cast<int>(std::floor((camera.center.x + halfW) / T));
+  range.ty0 = static_cast<int>(std::floor((camera.center.y - halfH) / T));
+  range.ty1 = static_cast<int>(std::floor((camera.center.y + halfH) / T));
+  auto snap = [g](double px) { return std::round(px * g) / g; };
+  for (int ty = range.ty0; ty <= range.ty1; ++ty) {
+    for (int tx = range.tx0; tx <= range.tx1; ++tx) {
+      TilePlace p;
+      p.tex = terrainTile(*site, tx, ty, base, true, &p.cells);
+      // Edges rounded in device pixels, so neighbours share them exactly.
+      p.left = snap(v.sx(tx * T));
+      p.right = snap(v.sx((tx + 1) * T));
+      p.top = snap(v.sy((ty + 1) * T));
+      p.bottom = snap(v.sy(ty * T));
+      if (p.tex == nullptr && !terrainTileEmpty(*site, tx, ty, base)) ++range.pending;
+      out.push_back(p);
+    }
+  }
+  return range;
+}
+
+void Scene::rockFloors(std::vector<RockSpan>& out) const {
+  out.clear();
+  const double W = camera.viewW;
+  const double H = camera.viewH;
+  const double g = gpuScale();
+  auto snap = [g](double px) { return std::round(px * g) / g; };
+  auto add = [&](double x0, double x1, double top) {
+    x0 = std::max(x0, 0.0);
+    x1 = std::min(x1, W);
+    if (x1 <= x0) return;
+    if (!out.empty() && out.back().top == top && out.back().x1 == x0) {
+      out.back().x1 = x1;
+      return;
+    }
+    out.push_back(RockSpan{x0, x1, top});
+  };
+  const TileRange range = placeTiles(tilePlaces);
+  const int cols = range.tx1 - range.tx0 + 1;
+  const int rows = range.ty1 - range.ty0 + 1;
+  if (cols <= 0 || rows <= 0 || tilePlaces.size() != static_cast<size_t>(cols) * rows) {
+    add(0, W, H);
+    return;
+  }
+  for (int col = 0; col < cols; ++col) {
+    const TilePlace& low = tilePlaces[static_cast<size_t>(col)];
+    for (int c = 0; c < 8; ++c) {
+      // Up from the bottom of the view through the opaque cells of this column of cells.
+      double top = H;
+      bool open = low.bottom >= H;
+      for (int row = 0; row < rows && open; ++row) {
+        const TilePlace& p = tilePlaces[static_cast<size_t>(row) * cols + col];
+        if (p.tex == nullptr) break;
+        for (int r = 7; r >= 0 && open; --r) {
+          const double cellTop = snap(p.top + (p.bottom - p.top) * r / 8);
+          if (cellTop >= H) continue;  // below the view: what it holds does not matter
+          if (((p.cells.opaque >> (8 * r + c)) & 1u) == 0)
+            open = false;
+          else
+            top = cellTop;
+        }
+      }
+      add(snap(low.left + (low.right - low.left) * c / 8),
+          snap(low.left + (low.right - low.left) * (c + 1) / 8), std::min(top, H));
+    }
+  }
+}
+
 void Scene::drawTerrain() const {
   const View v{camera};
   const double base = camera.baseScale;
@@ -187,44 +294,44 @@ void Scene::drawTerrain() const {
   if (site->hasOutpost)
     blitBox(v, outpostTexture(base, side), mirrorBox(kOutpostBox, side), site->outpost);
 
-  int pending = 0;
+  const TileRange range = placeTiles(tilePlaces);
   const double g = gpuScale();
-  const double s = camera.scale;
-  const double T = 512 / (g * base);
-  if (s > 0 && std::isfinite(T) && T > 0) {
-    // Tiles are placed at the snapped (shaken) position: widen the range by that
-    // offset so that no edge row or column stays empty while the view shakes.
-    const double halfW = camera.viewW / (2 * s) + std::fabs(camera.snapped.x - camera.center.x);
-    const double halfH = camera.viewH / (2 * s) + std::fabs(camera.snapped.y - camera.center.y);
-    const int tx0 = static_cast<int>(std::floor((camera.center.x - halfW) / T));
-    const int tx1 = static_cast<int>(std::floor((camera.center.x + halfW) / T));
-    const int ty0 = static_cast<int>(std::floor((camera.center.y - halfH) / T));
-    const int ty1 = static_cast<int>(std::floor((camera.center.y + halfH) / T));
-    auto snap = [g](double px) { return std::round(px * g) / g; };
-    for (int ty = ty0; ty <= ty1; ++ty) {
-      for (int tx = tx0; tx <= tx1; ++tx) {
-        SDL_Texture* tex = terrainTile(*site, tx, ty, base, true);
-        if (tex) {
-          // Edges rounded in device pixels, so neighbours share them exactly.
-          const double left = snap(v.sx(tx * T));
-          const double right = snap(v.sx((tx + 1) * T));
-          const double top = snap(v.sy((ty + 1) * T));
-          const double bottom = snap(v.sy(ty * T));
-          gpuBlit(tex, left, top, right - left, bottom - top, 1);
-        } else if (!terrainTileEmpty(*site, tx, ty, base)) {
-          ++pending;
-        }
-      }
+  auto snap = [g](double px) { return std::round(px * g) / g; };
+  for (const TilePlace& p : tilePlaces) {
+    if (p.tex == nullptr) continue;
+    const double w = p.right - p.left, h = p.bottom - p.top;
+    // Texel for pixel unless the camera zooms out.
+    gpuFilterFor(p.tex, p.left, p.top, w, h);
+    if (p.cells.clear == 0) {
+      gpuBlit(p.tex, p.left, p.top, w, h, 1);
+      continue;
     }
-    // Paint the ring around the view before the camera gets there.
-    for (int ty = ty0 - 1; ty <= ty1 + 1; ++ty) {
-      for (int tx = tx0 - 1; tx <= tx1 + 1; ++tx) {
-        if (ty >= ty0 && ty <= ty1 && tx >= tx0 && tx <= tx1) continue;
-        terrainTile(*site, tx, ty, base, false);
+    // The air of a tile is left out, row of cells by row, in runs of the other cells.
+    for (int r = 0; r < 8; ++r) {
+      const unsigned clear = static_cast<unsigned>((p.cells.clear >> (8 * r)) & 0xffu);
+      if (clear == 0xffu) continue;
+      const double y0 = snap(p.top + h * r / 8), y1 = snap(p.top + h * (r + 1) / 8);
+      for (int c = 0; c < 8;) {
+        if ((clear >> c) & 1u) {
+          ++c;
+          continue;
+        }
+        int e = c;
+        while (e < 8 && ((clear >> e) & 1u) == 0) ++e;
+        const double x0 = snap(p.left + w * c / 8), x1 = snap(p.left + w * e / 8);
+        gpuBlitPart(p.tex, p.left, p.top, w, h, 1, false, x0, y0, x1 - x0, y1 - y0);
+        c = e;
       }
     }
   }
-  tilesPending = pending;
+  // Paint the ring around the view before the camera gets there.
+  for (int ty = range.ty0 - 1; ty <= range.ty1 + 1 && range.tx0 <= range.tx1; ++ty) {
+    for (int tx = range.tx0 - 1; tx <= range.tx1 + 1; ++tx) {
+      if (ty >= range.ty0 && ty <= range.ty1 && tx >= range.tx0 && tx <= range.tx1) continue;
+      terrainTile(*site, tx, ty, base, false);
+    }
+  }
+  tilesPending = range.pending;
 
   blitBox(v, padTexture(base), kPadBox, {0, site->padY});
   if (site->hasOutpost) blitBox(v, outpostPadTexture(base, side), kPadBox, site->outpost);

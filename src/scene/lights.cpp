@@ -174,12 +174,13 @@ void drawDarkJob(void* data) {
 
 }  // namespace
 
-void Scene::drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,
-                         const game::Rescue& rescue) const {
+SDL_Texture* Scene::renderLightMap(const core::ShipState& ship, core::Vec2 shipPos,
+                                   const game::Rescue& rescue, double* from) const {
   const double W = camera.viewW;
   const double H = camera.viewH;
   const double s = camera.scale;
   const View v{camera};
+  *from = H;
 
   // The highest shade line in view decides whether the dark reaches the screen:
   // any column whose band starts above the bottom edge needs the map.
@@ -189,7 +190,7 @@ void Scene::drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,
     for (int i = 1; i <= 16; ++i)
       m = std::max(m, site->shadeAt(camera.snapped.x + (i * W / 16 - W / 2) / s));
   }
-  if (v.sy(m - 5) >= H) return;
+  if (v.sy(m - 5) >= H) return nullptr;
 
   DarkJob job{combat,  headDir, searchlight,        &camera,    site,          &ship, spec, &rescue,
               shipPos, time,    time - explodeTime, explodePos, headlightRange};
@@ -201,8 +202,26 @@ void Scene::drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,
   SDL_Texture* tex = gpuRenderTarget("lightmap", mw, mh, drawDarkJob, &job, true, 1.0 / k);
   // Above the band the map is white and multiplying changes nothing; the margin keeps the
   // filtered texels of the band's first rows.
-  const double from = std::clamp(job.top - 2.0 * k / g, 0.0, H);
-  gpuBlitPart(tex, 0, 0, mw * k / g, mh * k / g, 1, true, 0, from, W, H - from);
+  *from = std::clamp(job.top - 2.0 * k / g, 0.0, H);
+  return tex;
+}
+
+void Scene::multiplyLightMap(SDL_Texture* map, double from) const {
+  if (map == nullptr) return;
+  const double W = camera.viewW;
+  const double H = camera.viewH;
+  const double g = gpuScale();
+  const int k = gpuSmoothMapDivisor();
+  const int mw = static_cast<int>(std::ceil(W * g / k));
+  const int mh = static_cast<int>(std::ceil(H * g / k));
+  gpuBlitPart(map, 0, 0, mw * k / g, mh * k / g, 1, true, 0, from, W, H - from);
+}
+
+void Scene::drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,
+                         const game::Rescue& rescue) const {
+  double from = 0;
+  SDL_Texture* map = renderLightMap(ship, shipPos, rescue, &from);
+  multiplyLightMap(map, from);
 }
 
 void Scene::drawLights(const core::ShipState& ship, core::Vec2 shipPos) const {

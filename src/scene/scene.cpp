@@ -140,6 +140,7 @@ void Scene::drawVignette() const {
   const double H = camera.viewH;
   SDL_Texture* tex = vignetteTexture(W, H);
   if (tex == nullptr || !(W > 0 && H > 0)) return;
+  gpuFilterFor(tex, 0, 0, W, H);
   // The vignette is clear within 0.55 of the half-diagonal ellipse: drawn as a frame of strips
   // around that hole, in bands that follow its outline, it fills a fifth less of the screen.
   constexpr double kClear = 0.54;  // a little inside, for the pixels the edges round into
@@ -186,6 +187,8 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
   // Nothing under the closed cover is seen: what it lacks is painted by the workers meanwhile.
   const paint::CoverPaints cover(coverClosed());
 
+  double darkFrom = 0;
+  SDL_Texture* darkMap = renderLightMap(ship, pos, rescue, &darkFrom);
   drawBackdrop();
   drawTerrain();
   drawDecos();
@@ -199,7 +202,7 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
     drawArmHousing(pos);
   }
   // The darkness covers what is drawn so far; lights, glows and sparks shine through it.
-  drawDarkness(ship, pos, rescue);
+  multiplyLightMap(darkMap, darkFrom);
   drawLoot();
   drawLights(ship, pos);
   drawOutpostGlow();

@@ -8,6 +8,7 @@
 
 #include "core/flight.h"
 #include "core/vec2.h"
+#include "gfx/gpu.h"
 #include "scene/camera.h"
 #include "scene/particles.h"
 
@@ -101,6 +102,29 @@ class Scene {
   void findSandSources();
   void emitRubble(double dt);
 
+  // A rock tile as the frame places it: its texture (null while unpainted or empty), its edges
+  // rounded to device pixels, in logical pixels, and its cells (gpuCellMasks).
+  struct TilePlace {
+    SDL_Texture* tex = nullptr;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    CellMasks cells;
+  };
+  // The tile grid over the view: columns tx0..tx1, rows ty0..ty1 (world y up).
+  struct TileRange {
+    int tx0 = 0, tx1 = -1, ty0 = 0, ty1 = -1;
+    int pending = 0;  // tiles with rock still being painted
+  };
+  // A strip of the view, x0 to x1, hidden by opaque rock from top to the bottom of the view.
+  struct RockSpan {
+    double x0 = 0, x1 = 0, top = 0;
+  };
+  // Places the tiles over the view into out, rows from the bottom up, and queues the paint of
+  // the missing ones at the front.
+  TileRange placeTiles(std::vector<TilePlace>& out) const;
+  // The view cut into strips by the rock that hides everything behind it down to the bottom of
+  // the view; a strip without such rock has its top at the view's height.
+  void rockFloors(std::vector<RockSpan>& out) const;
+
   // Layers, back to front as draw() calls them.
   void drawBackdrop() const;
   void drawStars() const;
@@ -115,6 +139,13 @@ class Scene {
   void drawArmHousing(core::Vec2 shipPos) const;
   void drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,
                     const game::Rescue& rescue) const;
+  // drawDarkness in two steps. The light map is drawn into its target before anything of the
+  // frame's world: switching targets in the middle of the window's frame costs a software
+  // rasteriser a store and a reload of the whole window. Null when the dark does not reach the
+  // view; from is where the map stops being white.
+  SDL_Texture* renderLightMap(const core::ShipState& ship, core::Vec2 shipPos,
+                              const game::Rescue& rescue, double* from) const;
+  void multiplyLightMap(SDL_Texture* map, double from) const;
   void drawLoot() const;
   void drawLights(const core::ShipState& ship, core::Vec2 shipPos) const;
   void drawOutpostGlow() const;
@@ -163,6 +194,9 @@ class Scene {
   double lastGpuScale = 0;
   double headlightRange = 22;
   mutable int tilesPending = 1;  // counted by the terrain layer while drawing
+  // Scratch of the backdrop and terrain layers, kept between frames.
+  mutable std::vector<TilePlace> tilePlaces;
+  mutable std::vector<RockSpan> rockSpans;
   double introAlpha = 1;
   double introClock = 0;
   double frameDt = 1.0 / 60;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "gfx/batch.h"
 #include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
 #include "support/gfx_harness.h"
@@ -130,7 +131,9 @@ TYPED_TEST(Blit, ModulationOfEachKind) {
        [](SDL_Texture* t) { gfx::gpuBlitTintedMirrored(t, 9, 9, 4, 4, 0, true, 0xC8DCFF, 1); },
        {255, 0xC8, 0xDC, 0xFF}},
       {"tinted pivot",
-       [](SDL_Texture* t) { gfx::gpuBlitTintedPivot(t, 0, 0, 4, 4, 2, 0, 30, true, 0xFF8000, 0.5); },
+       [](SDL_Texture* t) {
+         gfx::gpuBlitTintedPivot(t, 0, 0, 4, 4, 2, 0, 30, true, 0xFF8000, 0.5);
+       },
        {128, 128, 64, 0}},
   };
   for (const auto& c : cases) {
@@ -249,6 +252,50 @@ TEST(BlitGl, MultiplyAndAdditiveResults) {
   EXPECT_TRUE(qdtest::near(gl.pixel(40, 10), {216, 132, 114, 255}, 2)) << gl.pixel(40, 10);
   gfx::gpuBlit(w, 0, 32, 32, 32, 0.5);  // premultiplied fade: half white over the colour
   EXPECT_TRUE(qdtest::near(gl.pixel(10, 40), {228, 178, 153, 255}, 2)) << gl.pixel(10, 40);
+  gfx::gpuShutdown();
+}
+
+TEST(BlitGl, TexelForPixelCopiesAreSampledNearestAndEarlierCopiesKeepTheirFilter) {
+  // The game's renderers filter linearly by default.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  qdtest::GlCanvas gl(64, 32);
+  QD_REQUIRE_GL(gl);
+  gfx::gpuSetScale(1);
+  gfx::gpuInit(gl.renderer());
+  // Red and blue halves: a filtered stretch blends them where they meet, a nearest one cannot.
+  SDL_Texture* rb = gfx::gpuTexture("rb", 20, 10, paintRedBlue, nullptr);
+  ASSERT_NE(rb, nullptr);
+  auto mode = [rb] {
+    SDL_ScaleMode m = SDL_ScaleModeBest;
+    SDL_GetTextureScaleMode(rb, &m);
+    return m;
+  };
+  gl.clear(0, 0, 0);
+  {
+    const gfx::GpuBatch batch;
+    // Stretched four times: filtered, the middle column mixes red and blue.
+    gfx::gpuFilterFor(rb, 0, 0, 20, 10);
+    EXPECT_EQ(mode(), SDL_ScaleModeNearest);
+    gfx::gpuFilterFor(rb, 0, 0, 80, 10);
+    EXPECT_EQ(mode(), SDL_ScaleModeLinear);
+    gfx::gpuBlit(rb, 0, 0, 80, 10, 1);
+    // Then texel for pixel, nearest, in the same batch: the stretched copy keeps its filter.
+    gfx::gpuFilterFor(rb, 0, 16, 20, 10);
+    EXPECT_EQ(mode(), SDL_ScaleModeNearest);
+    gfx::gpuBlit(rb, 0, 16, 20, 10, 1);
+  }
+  const qdtest::Rgba mixed = gl.pixel(40, 5);
+  EXPECT_GT(mixed.r, 20) << mixed;
+  EXPECT_GT(mixed.b, 20) << mixed;
+  EXPECT_TRUE(qdtest::near(gl.pixel(9, 20), {255, 0, 0, 255}, 1)) << gl.pixel(9, 20);
+  EXPECT_TRUE(qdtest::near(gl.pixel(10, 20), {0, 0, 255, 255}, 1)) << gl.pixel(10, 20);
+  // Without the linear default every copy stays nearest.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+  gfx::gpuShutdown();
+  gfx::gpuInit(gl.renderer());
+  rb = gfx::gpuTexture("rb", 20, 10, paintRedBlue, nullptr);
+  gfx::gpuFilterFor(rb, 0, 0, 80, 10);
+  EXPECT_EQ(mode(), SDL_ScaleModeNearest);
   gfx::gpuShutdown();
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "gfx/blit.h"
 #include "gfx/gpu_state.h"
@@ -272,6 +273,45 @@ TEST(GpuPixels, ConvertedIntoTheTextureFormatsOrder) {
   EXPECT_EQ(gfx::gpuTextureFormat(nullptr), SDL_PIXELFORMAT_ARGB8888);
   qdtest::SoftCanvas soft(4, 4);
   EXPECT_EQ(gfx::gpuTextureFormat(soft.renderer()), SDL_PIXELFORMAT_ARGB8888);
+}
+
+TEST(GpuCells, OpaqueAndClearCellsWithTheRingAroundThem) {
+  // A 16 x 16 picture: cells of 2 x 2 pixels; alpha is the last byte of each pixel.
+  auto picture = [](unsigned char alpha) { return std::vector<unsigned char>(16 * 16 * 4, alpha); };
+  auto at = [](std::vector<unsigned char>& p, int x, int y) -> unsigned char& {
+    return p[static_cast<size_t>(y) * 64 + 4 * x + 3];
+  };
+  auto bit = [](uint64_t m, int r, int c) { return ((m >> (8 * r + c)) & 1u) != 0; };
+
+  auto full = picture(255);
+  const gfx::CellMasks allOpaque = gfx::detail::cellMasks(full.data(), 64, 16, 16);
+  EXPECT_EQ(allOpaque.opaque, ~uint64_t{0});
+  EXPECT_EQ(allOpaque.clear, 0u);
+  auto none = picture(0);
+  const gfx::CellMasks allClear = gfx::detail::cellMasks(none.data(), 64, 16, 16);
+  EXPECT_EQ(allClear.opaque, 0u);
+  EXPECT_EQ(allClear.clear, ~uint64_t{0});
+
+  // One pixel of 254 at (5, 5), in cell (row 2, column 2) at its bottom right: that cell is not
+  // opaque, nor are the cells whose ring reaches it; the others stay opaque.
+  at(full, 5, 5) = 254;
+  const gfx::CellMasks one = gfx::detail::cellMasks(full.data(), 64, 16, 16);
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) {
+      const bool touched = (r == 2 || r == 3) && (c == 2 || c == 3);
+      EXPECT_EQ(bit(one.opaque, r, c), !touched) << r << "," << c;
+    }
+  EXPECT_EQ(one.clear, 0u);
+  // One faint pixel in the clear picture at the right edge: the edge cells lose their clearness.
+  at(none, 15, 8) = 1;
+  const gfx::CellMasks faint = gfx::detail::cellMasks(none.data(), 64, 16, 16);
+  EXPECT_FALSE(bit(faint.clear, 4, 7));
+  EXPECT_FALSE(bit(faint.clear, 3, 7));
+  EXPECT_TRUE(bit(faint.clear, 4, 6));
+  EXPECT_TRUE(bit(faint.clear, 5, 7));
+  // Too small to cut, or no pixels: nothing known.
+  EXPECT_EQ(gfx::detail::cellMasks(full.data(), 64, 7, 16).opaque, 0u);
+  EXPECT_EQ(gfx::detail::cellMasks(nullptr, 64, 16, 16).clear, 0u);
 }
 
 }  // namespace

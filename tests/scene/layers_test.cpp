@@ -42,6 +42,13 @@ struct SceneOn : ::testing::Test {
     scene->camera.viewH = h;
     scene->camera.follow(at, {}, 0, true, -1);
   }
+  // Paints every queued tile and uploads it.
+  void paintAll() {
+    for (int i = 0; i < 2000 && gpuAsyncQueued() > 0; ++i) {
+      gpuPumpAsync(64);
+      SDL_Delay(2);
+    }
+  }
 };
 
 struct Layers : SceneOn<qdtest::SoftCanvas> {
@@ -50,13 +57,6 @@ struct Layers : SceneOn<qdtest::SoftCanvas> {
     gpuBeginFrame();
     draw();
     return gpuDrawCalls();
-  }
-  // Paints every queued tile and uploads it.
-  void paintAll() {
-    for (int i = 0; i < 2000 && gpuAsyncQueued() > 0; ++i) {
-      gpuPumpAsync(64);
-      SDL_Delay(2);
-    }
   }
 };
 
@@ -248,6 +248,53 @@ TYPED_TEST(Cover, NothingBehindTheBackdropShowsThrough) {
         EXPECT_EQ(t.differing(a, b), 0) << world << " seen from " << j * step << "," << y;
       }
     }
+  }
+}
+
+TYPED_TEST(Cover, TheRockHidesWhatTheBackdropLeavesOutBelowIt) {
+  // Where the backdrop stops at the rock's floor, the rock must be opaque down to the bottom of
+  // the view: drawn over two backgrounds it comes out the same there.
+  auto& t = *this;
+  for (const core::Vec2 at : {core::Vec2{0, 2}, core::Vec2{40, -3}, core::Vec2{-150, 5}}) {
+    t.view(320, 180, at);
+    t.scene->drawTerrain();  // queues the paint of the tiles in view
+    t.paintAll();
+    t.scene->rockFloors(t.scene->rockSpans);
+    const std::vector<Scene::RockSpan> spans = t.scene->rockSpans;
+    ASSERT_FALSE(spans.empty());
+    EXPECT_EQ(spans.front().x0, 0);
+    EXPECT_EQ(spans.back().x1, 320);
+    bool hides = false;
+    for (const Scene::RockSpan& r : spans) hides = hides || r.top < 180;
+    EXPECT_TRUE(hides) << "the rock hides nothing seen from " << at.x << "," << at.y;
+    const auto a = t.over(255, 0, 255, [&] { t.scene->drawTerrain(); });
+    const auto b = t.over(0, 255, 0, [&] { t.scene->drawTerrain(); });
+    int showing = 0;
+    for (const Scene::RockSpan& r : spans)
+      for (int y = static_cast<int>(std::max(r.top, 0.0)); y < 180; ++y)
+        for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x)
+          showing += a[static_cast<size_t>(y) * 320 + x] != b[static_cast<size_t>(y) * 320 + x];
+    EXPECT_EQ(showing, 0) << "seen from " << at.x << "," << at.y;
+  }
+}
+
+TYPED_TEST(Cover, TilesWithoutTheirAirAreTheWholeTiles) {
+  // Away from the base only rock tiles are drawn; leaving out their clear cells changes nothing.
+  auto& t = *this;
+  for (const core::Vec2 at : {core::Vec2{300, 2}, core::Vec2{300, -38}}) {
+    t.view(320, 180, at);
+    t.scene->drawTerrain();
+    t.paintAll();
+    const auto parts = t.over(40, 60, 80, [&] { t.scene->drawTerrain(); });
+    bool air = false;
+    const auto whole = t.over(40, 60, 80, [&] {
+      for (const Scene::TilePlace& p : t.scene->tilePlaces) {
+        air = air || (p.tex != nullptr && p.cells.clear != 0);
+        gpuBlit(p.tex, p.left, p.top, p.right - p.left, p.bottom - p.top, 1);
+      }
+    });
+    EXPECT_TRUE(air) << "no tile with air seen from " << at.x << "," << at.y;
+    EXPECT_EQ(t.differing(parts, whole), 0) << "seen from " << at.x << "," << at.y;
   }
 }
 

@@ -525,7 +525,11 @@ SDL_Texture* skyTexture(double w, double h, const WorldLook& look) {
   static const std::string kKey = "sky";
   paint::followWorld(look);
   SkyRecord rec{w, h, &look};
-  return paint::fixedSize(kKey, w, h, paintSky, rec);
+  SDL_Texture* tex = paint::fixedSize(kKey, w, h, paintSky, rec);
+  // Opaque from its first gradient on: copied without blending, which gives the same pixels
+  // for less work.
+  if (tex != nullptr) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  return tex;
 }
 
 SDL_Texture* skyBodyTexture(double size, const WorldLook& look) {

@@ -299,12 +299,15 @@ bool terrainTileEmpty(const game::Site& site, int tx, int ty, double ppu) {
   return !nearRock(site, tileBox(tx, ty, ppu));
 }
 
-SDL_Texture* terrainTile(const game::Site& site, int tx, int ty, double ppu, bool urgent) {
+SDL_Texture* terrainTile(const game::Site& site, int tx, int ty, double ppu, bool urgent,
+                         CellMasks* cells) {
+  if (cells != nullptr) *cells = CellMasks{};
   if (!(ppu > 0)) return nullptr;
   const WorldBox box = tileBox(tx, ty, ppu);
   if (!nearRock(site, box)) return nullptr;
   const std::string& key = tileKey(tx, ty);
   if (gpuHas(key, kTilePixels, kTilePixels)) {
+    if (cells != nullptr) *cells = gpuCellMasks(key);
     return gpuTexture(key, kTilePixels, kTilePixels, paintNothing, nullptr);
   }
   const TileJob job{&site, box, ppu};
