@@ -241,7 +241,7 @@ TEST_F(FlightPause, TheOverlayOfBannersAndMenuAllocatesNothing) {
   h.frame([&](app::Ctx& c) { f.fillHud(c, f.hud); });
   auto overlay = [&](app::Ctx& c) {
     f.paused = false;
-    gfx::drawHud(c, f.hud);
+    gfx::drawHud(c, f.hud, f.hudCaches);
     f.drawMessages(c);
     f.paused = true;
     f.drawPauseMenu(c);

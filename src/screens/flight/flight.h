@@ -131,6 +131,7 @@ class Flight : public app::Screen {
   unsigned input = 0;        // action bits of this frame
   core::Vec2 drawPos;        // interpolated ship position
   gfx::HudInfo hud;          // refilled every frame; kept so its list keeps its room
+  gfx::HudCaches hudCaches;  // the HUD pieces' pictures, kept for this flight only
   int deliveredBefore = 0;   // `rescued` before this frame's deliveries
   // The overlay (HUD, messages and the upload's preparation) is drawn here while this thread
   // sends the world to the GPU: on a software GL each takes a few milliseconds.

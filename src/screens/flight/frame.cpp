@@ -27,7 +27,7 @@ constexpr double kAutoWinAt = 2.0;
 void Flight::drawOverlay(void* flight) {
   Flight& f = *static_cast<Flight*>(flight);
   app::Ctx& ctx = *f.laneCtx;
-  gfx::drawHud(ctx, f.hud);
+  gfx::drawHud(ctx, f.hud, f.hudCaches);
   f.drawMessages(ctx);
   // Nothing else draws on the overlay after the flight in this frame.
   if (ctx.overlay != nullptr && ctx.overlay->surface != nullptr) {
@@ -156,7 +156,7 @@ void Flight::update(app::Ctx& ctx) {
   if (paused) {
     // The menu takes clicks and keys, saves and leaves: it all stays on this thread.
     scene->draw(ship, drawPos, rescue);
-    gfx::drawHud(ctx, hud);
+    gfx::drawHud(ctx, hud, hudCaches);
     drawMessages(ctx);
     drawPauseMenu(ctx);
   } else {
