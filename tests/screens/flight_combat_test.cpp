@@ -19,10 +19,12 @@
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
 #include "support/count_allocations.h"
+#include "support/flight_probe.h"
 #include "support/screen_harness.h"
 
 namespace {
 
+using qdtest::shownOf;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -83,18 +85,18 @@ TEST_F(FlightCombat, CreditsCrateBooksItsAmountAndStaysOpenOnLaterFlightsOfTheDi
   {
     screens::Flight f(lvl);
     const std::int64_t before = p.credits;
-    f.gains.clear();
+    shownOf(f).gains.clear();
     removeSaves();
     game::CombatEvents ev;
     ev.crateLoot.push_back({{10, 5}, 0, 0, 40});
     const std::string out = book(f, ev);
     EXPECT_EQ(p.credits, before + 40);
     EXPECT_EQ(p.creditsTotal, before + 40);
-    ASSERT_EQ(f.gains.size(), 1u);
-    EXPECT_EQ(f.gains[0].pos, (core::Vec2{10, 6.5}));
-    EXPECT_EQ(f.gains[0].value, 40);
-    EXPECT_FALSE(f.gains[0].xp);
-    EXPECT_EQ(f.gains[0].kind, game::GainKind::Amount);
+    ASSERT_EQ(shownOf(f).gains.size(), 1u);
+    EXPECT_EQ(shownOf(f).gains[0].pos, (core::Vec2{10, 6.5}));
+    EXPECT_EQ(shownOf(f).gains[0].value, 40);
+    EXPECT_FALSE(shownOf(f).gains[0].xp);
+    EXPECT_EQ(shownOf(f).gains[0].kind, game::GainKind::Amount);
     EXPECT_NE(out.find("[beute] Level " + std::to_string(lvl) +
                        " Kiste 0 Art 0 Wert 40 — Credits " + std::to_string(before + 40) + "\n"),
               std::string::npos)
@@ -143,8 +145,8 @@ TEST_F(FlightCombat, ConsumableCratesFillUpToNineAndAFullOnePaysTwentyCredits) {
     f.gear.jammers = consumable(game::Consumable::Jammer);
     const std::int64_t credits = p.credits;
     const bool magnet = f.gear.magnet;
-    f.gains.clear();
-    f.toastKey.clear();
+    shownOf(f).gains.clear();
+    shownOf(f).toastKey.clear();
     game::CombatEvents ev;
     ev.crateLoot.push_back({{-4, 2}, 0, c.kind, c.amount});
     book(f, ev);
@@ -152,10 +154,10 @@ TEST_F(FlightCombat, ConsumableCratesFillUpToNineAndAFullOnePaysTwentyCredits) {
       EXPECT_EQ(p.consumables[item], c.after);
     }
     EXPECT_EQ(p.credits, credits + c.credits);
-    EXPECT_EQ(f.toastKey, c.toast);
-    EXPECT_EQ(f.gains.size(), c.credits > 0 ? 1u : 0u);
+    EXPECT_EQ(shownOf(f).toastKey, c.toast);
+    EXPECT_EQ(shownOf(f).gains.size(), c.credits > 0 ? 1u : 0u);
     if (c.credits > 0) {
-      EXPECT_EQ(f.gains[0].pos, (core::Vec2{-4, 3.5}));
+      EXPECT_EQ(shownOf(f).gains[0].pos, (core::Vec2{-4, 3.5}));
     }
     if (c.kind == 1) {
       EXPECT_EQ(f.ship.emergencyShields, c.after) << "usable at once";
@@ -173,16 +175,16 @@ TEST_F(FlightCombat, SpareShipAddsAShipUntilThreeThenPaysGold) {
   ASSERT_GT(lvl, 0);
   game::Progress& p = *store::progress();
   screens::Flight f(lvl);
-  f.gains.clear();
+  shownOf(f).gains.clear();
   f.session.ships().shipsLeft = 2;
   game::CombatEvents ev;
   ev.pickups.push_back({{3, 4}, 0, game::kSpareShipLoot, 0});
   std::string out = book(f, ev);
   EXPECT_EQ(f.session.ships().shipsLeft, 3);
-  ASSERT_EQ(f.gains.size(), 1u);
-  EXPECT_EQ(f.gains[0].value, 1);
-  EXPECT_EQ(f.gains[0].kind, game::GainKind::SpareShip);
-  EXPECT_EQ(f.gains[0].pos, (core::Vec2{3, 5.2}));
+  ASSERT_EQ(shownOf(f).gains.size(), 1u);
+  EXPECT_EQ(shownOf(f).gains[0].value, 1);
+  EXPECT_EQ(shownOf(f).gains[0].kind, game::GainKind::SpareShip);
+  EXPECT_EQ(shownOf(f).gains[0].pos, (core::Vec2{3, 5.2}));
   EXPECT_NE(out.find("eingesammelt: Schiffe jetzt 3/3"), std::string::npos) << out;
   EXPECT_TRUE(contains(p.loot[lvl], 0));
 
@@ -191,8 +193,8 @@ TEST_F(FlightCombat, SpareShipAddsAShipUntilThreeThenPaysGold) {
   out = book(f, ev);
   EXPECT_EQ(f.session.ships().shipsLeft, 3);
   EXPECT_EQ(p.credits, credits + game::shipLootGold(lvl));
-  EXPECT_EQ(f.gains.back().value, game::shipLootGold(lvl));
-  EXPECT_EQ(f.gains.back().kind, game::GainKind::Amount);
+  EXPECT_EQ(shownOf(f).gains.back().value, game::shipLootGold(lvl));
+  EXPECT_EQ(shownOf(f).gains.back().kind, game::GainKind::Amount);
   EXPECT_EQ(coins(f) - coins0, 8u);
   EXPECT_NE(out.find("alle Schiffe da: +" + std::to_string(game::shipLootGold(lvl)) +
                      " Credits statt Schiff"),
@@ -222,7 +224,7 @@ TEST_F(FlightCombat, FuelAndShieldCellsFillOrPayWhenNotNeeded) {
     *store::progress() = game::Progress{};
     game::Progress& p = *store::progress();
     screens::Flight f(c.level);
-    f.gains.clear();
+    shownOf(f).gains.clear();
     const bool fuel = c.kind == 0;
     const double full = fuel ? f.spec.fuelCapacity : f.spec.maxShield;
     double& value = fuel ? f.ship.fuel : f.ship.shield;
@@ -237,12 +239,12 @@ TEST_F(FlightCombat, FuelAndShieldCellsFillOrPayWhenNotNeeded) {
               std::string::npos)
         << out;
     if (c.gain == 0) {
-      EXPECT_TRUE(f.gains.empty());
+      EXPECT_TRUE(shownOf(f).gains.empty());
       EXPECT_EQ(p.xp, xp);
       continue;
     }
-    ASSERT_EQ(f.gains.size(), 1u);
-    const screens::Flight::Gain& g = f.gains[0];
+    ASSERT_EQ(shownOf(f).gains.size(), 1u);
+    const screens::Flight::Gain& g = shownOf(f).gains[0];
     EXPECT_EQ(g.pos, (core::Vec2{1, 3.2}));
     EXPECT_EQ(g.xp, c.xp);
     EXPECT_EQ(p.xp, xp + (c.xp ? 25 : 0));
@@ -270,7 +272,7 @@ TEST_F(FlightCombat, KillPaysItsValuePrintsALineAndStaysDownOnTheNextFlight) {
     screens::Flight f(lvl);
     ASSERT_FALSE(f.combat.enemies.empty());
     id = f.combat.enemies.front().id;
-    f.gains.clear();
+    shownOf(f).gains.clear();
     removeSaves();
     const std::int64_t credits = p.credits;
     game::CombatEvents ev;
@@ -280,9 +282,9 @@ TEST_F(FlightCombat, KillPaysItsValuePrintsALineAndStaysDownOnTheNextFlight) {
     EXPECT_EQ(p.credits, credits + 20);
     EXPECT_EQ(p.creditsTotal, credits + 20);
     EXPECT_EQ(p.xp, 0) << "a kill pays credits, not XP";
-    ASSERT_EQ(f.gains.size(), 1u);
-    EXPECT_EQ(f.gains[0].pos, (core::Vec2{20, 9}));
-    EXPECT_EQ(f.gains[0].value, 20);
+    ASSERT_EQ(shownOf(f).gains.size(), 1u);
+    EXPECT_EQ(shownOf(f).gains[0].pos, (core::Vec2{20, 9}));
+    EXPECT_EQ(shownOf(f).gains[0].value, 20);
     const std::string line = "[abschuss] Level " + std::to_string(lvl) + " Gegner " +
                              std::to_string(id) + " (+20) — Credits " +
                              std::to_string(credits + 20) + "\n";
@@ -329,7 +331,7 @@ TEST_F(FlightCombat, MinerCargoPaysOnceOnThePadWithCoinsForGold) {
   screens::Flight f(lvl);
   ASSERT_EQ(f.ship.phase, core::FlightPhase::Landed);
   f.gear.miner = 2;
-  f.gains.clear();
+  shownOf(f).gains.clear();
   const std::vector<int> cargo = {plain[0], gold, plain[1]};
   const game::CombatEvents none;
 
@@ -345,11 +347,11 @@ TEST_F(FlightCombat, MinerCargoPaysOnceOnThePadWithCoinsForGold) {
   const long sum = 2 * game::crystalCredits(f.site->body, 2) + game::goldCredits(lvl, gold, 2);
   EXPECT_TRUE(f.combat.cargo.empty());
   EXPECT_EQ(p.credits, credits + sum);
-  ASSERT_EQ(f.gains.size(), 1u) << "one gain for the whole load";
-  EXPECT_EQ(f.gains[0].value, sum);
-  EXPECT_EQ(f.gains[0].pos, (f.ship.pos + core::Vec2{0, 3}));
+  ASSERT_EQ(shownOf(f).gains.size(), 1u) << "one gain for the whole load";
+  EXPECT_EQ(shownOf(f).gains[0].value, sum);
+  EXPECT_EQ(shownOf(f).gains[0].pos, (f.ship.pos + core::Vec2{0, 3}));
   EXPECT_EQ(coins(f) - coins0, 5u);
-  EXPECT_EQ(f.toastKey, "eq.miner_delivered");
+  EXPECT_EQ(shownOf(f).toastKey, "eq.miner_delivered");
   for (int d : cargo) EXPECT_TRUE(contains(p.mined[lvl], d)) << d;
 
   book(f, none);
@@ -371,7 +373,7 @@ TEST_F(FlightCombat, UsedJammersAndEmergencyShieldsLowerTheStoredCounts) {
   f.gear.jammers = 4;
   book(f, ev);
   EXPECT_EQ(consumable(game::Consumable::Jammer), 4);
-  EXPECT_EQ(f.toastKey, "co.jammer_used");
+  EXPECT_EQ(shownOf(f).toastKey, "co.jammer_used");
   EXPECT_TRUE(std::filesystem::exists(savesFile()));
 
   f.gear.jammers = 3;
@@ -379,7 +381,7 @@ TEST_F(FlightCombat, UsedJammersAndEmergencyShieldsLowerTheStoredCounts) {
   book(f, ev);
   EXPECT_EQ(consumable(game::Consumable::Jammer), 3);
   EXPECT_EQ(consumable(game::Consumable::Shield), 2);
-  EXPECT_EQ(f.toastKey, "co.shield_used") << "the shield's toast wins in the same frame";
+  EXPECT_EQ(shownOf(f).toastKey, "co.shield_used") << "the shield's toast wins in the same frame";
 }
 
 TEST_F(FlightCombat, TestFieldKeepsTheStoredShieldsAndSavesNothing) {

@@ -15,11 +15,13 @@
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
 #include "screens/flight/messages.h"
+#include "support/flight_probe.h"
 #include "support/screen_harness.h"
 
 namespace {
 
 using qdtest::ScreenHarness;
+using qdtest::shownOf;
 using screens::Banner;
 
 class FlightMessages : public ::testing::Test {
@@ -103,10 +105,10 @@ TEST_F(FlightMessages, BannerTimingAndStrength) {
     *store::progress() = game::Progress{};
     screens::Flight f(c.level);
     f.clock = c.at.clock;
-    if (c.at.toastAt >= 0) f.toastKey = "co.tank_used";
-    f.toastAt = c.at.toastAt;
-    f.outpostFreeAt = c.at.outpostFreeAt;
-    f.allLostAt = c.at.allLostAt;
+    if (c.at.toastAt >= 0) shownOf(f).toastKey = "co.tank_used";
+    shownOf(f).toastAt = c.at.toastAt;
+    shownOf(f).outpostFreeAt = c.at.outpostFreeAt;
+    shownOf(f).allLostAt = c.at.allLostAt;
     f.completedAt = c.at.completedAt;
     f.paused = c.at.paused;
     const auto shown = banners(f);
@@ -121,11 +123,11 @@ TEST_F(FlightMessages, BannerTimingAndStrength) {
 TEST_F(FlightMessages, ANewerToastReplacesTheOlderAndBannersStackInOrder) {
   screens::Flight f(1);
   f.clock = 2;
-  f.toastKey = "co.shield";
-  f.toastAt = 1;
-  f.toastKey = "co.jammer_used";
-  f.toastAt = 1.9;
-  f.allLostAt = 1.5;
+  shownOf(f).toastKey = "co.shield";
+  shownOf(f).toastAt = 1;
+  shownOf(f).toastKey = "co.jammer_used";
+  shownOf(f).toastAt = 1.9;
+  shownOf(f).allLostAt = 1.5;
   const auto shown = banners(f);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].which, Banner::Intro);
@@ -204,25 +206,25 @@ TEST(FlightBanners, StayOnASmallScreenInEveryLanguage) {
       {"gift with its hint",
        [](screens::Flight& f) {
          f.clock = 4;
-         f.armGifted = true;
+         shownOf(f).armGifted = true;
        }},
       {"laser with its hint",
        [](screens::Flight& f) {
          f.clock = 9;
-         f.laserGifted = true;
+         shownOf(f).laserGifted = true;
        }},
       {"completion and toast",
        [](screens::Flight& f) {
          f.clock = 20;
          f.completedAt = 19;
-         f.toastKey = "co.shield_used";
-         f.toastAt = 19.5;
+         shownOf(f).toastKey = "co.shield_used";
+         shownOf(f).toastAt = 19.5;
        }},
       {"outpost open and all lost",
        [](screens::Flight& f) {
          f.clock = 20;
-         f.outpostFreeAt = 19.5;
-         f.allLostAt = 19.5;
+         shownOf(f).outpostFreeAt = 19.5;
+         shownOf(f).allLostAt = 19.5;
        }},
   };
   *store::progress() = game::Progress{};
@@ -230,10 +232,10 @@ TEST(FlightBanners, StayOnASmallScreenInEveryLanguage) {
   for (const i18n::Language& lang : i18n::languages()) {
     i18n::setLanguage(lang.code);
     for (const auto& st : states) {
-      f.armGifted = f.laserGifted = false;
-      f.completedAt = f.toastAt = f.outpostFreeAt = -1;
-      f.allLostAt = -100;
-      f.toastKey.clear();
+      shownOf(f).armGifted = shownOf(f).laserGifted = false;
+      f.completedAt = shownOf(f).toastAt = shownOf(f).outpostFreeAt = -1;
+      shownOf(f).allLostAt = -100;
+      shownOf(f).toastKey.clear();
       st.set(f);
       h.frame([&](app::Ctx& c) { f.drawMessages(c); });
       int edge = 0;
@@ -264,7 +266,7 @@ TEST_F(FlightMessages, HintPillRules) {
       f.inputUsed = true;
       f.gear.arm = 1;
       f.gear.armAuto = autopilot;
-      f.hud.crateInReach = true;
+      shownOf(f).hud.crateInReach = true;
     };
   };
   const struct {

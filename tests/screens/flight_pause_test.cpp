@@ -19,10 +19,12 @@
 #include "screens/factory.h"
 #include "screens/flight/flight.h"
 #include "support/count_allocations.h"
+#include "support/flight_probe.h"
 
 namespace {
 
 using qdtest::ScreenHarness;
+using qdtest::shownOf;
 
 screens::Flight* g_flight = nullptr;  // the last flight made; owned by the stack
 
@@ -171,7 +173,7 @@ TEST_F(FlightPause, FocusStartsOnResumeAndIsKeptBetweenPauses) {
   using K = app::UiKey;
   screens::Flight& f = fly(1);
   pause();
-  EXPECT_EQ(f.pauseFocus.index, 0);
+  EXPECT_EQ(shownOf(f).pauseFocus.index, 0);
   keys({K::Confirm});
   EXPECT_FALSE(f.paused) << "Resume";
   const double clock = f.clock;
@@ -180,12 +182,12 @@ TEST_F(FlightPause, FocusStartsOnResumeAndIsKeptBetweenPauses) {
 
   pause();
   keys({K::Down});
-  EXPECT_EQ(f.pauseFocus.index, 1);
+  EXPECT_EQ(shownOf(f).pauseFocus.index, 1);
   pause();  // the pause key resumes
   ASSERT_FALSE(f.paused);
   keys({K::Down, K::Down});  // a running flight does not move the menu's focus
   pause();
-  EXPECT_EQ(f.pauseFocus.index, 1);
+  EXPECT_EQ(shownOf(f).pauseFocus.index, 1);
 
   f.session.ships().shipsLeft = 1;
   const double before = f.clock;
@@ -233,15 +235,15 @@ TEST_F(FlightPause, TheOverlayIsDimmedUnderTitleAndButtons) {
 // with a subtitle, a toast and the pill while flying, then the menu.
 TEST_F(FlightPause, TheOverlayOfBannersAndMenuAllocatesNothing) {
   screens::Flight f(3);
-  ASSERT_TRUE(f.armGifted);
+  ASSERT_TRUE(shownOf(f).armGifted);
   f.clock = 4;
-  f.toastKey = "co.shield_used";
-  f.toastAt = 3;
-  f.allLostAt = 3;
-  h.frame([&](app::Ctx& c) { f.fillHud(c, f.hud); });
+  shownOf(f).toastKey = "co.shield_used";
+  shownOf(f).toastAt = 3;
+  shownOf(f).allLostAt = 3;
+  h.frame([&](app::Ctx& c) { f.fillHud(c, shownOf(f).hud); });
   auto overlay = [&](app::Ctx& c) {
     f.paused = false;
-    gfx::drawHud(c, f.hud, f.hudCaches);
+    gfx::drawHud(c, shownOf(f).hud, shownOf(f).hudCaches);
     f.drawMessages(c);
     f.paused = true;
     f.drawPauseMenu(c);

@@ -13,11 +13,13 @@
 #include "screens/backdrop.h"
 #include "screens/factory.h"
 #include "screens/flight/flight.h"
+#include "support/flight_probe.h"
 #include "support/screen_harness.h"
 
 namespace {
 
 using qdtest::ScreenHarness;
+using qdtest::shownOf;
 
 struct Made {
   nav::Id id;
@@ -117,14 +119,14 @@ TEST_F(FlightTest, WreckRespawnsAfterItsDelayAndTheThirdLossRestartsTheLevel) {
     EXPECT_EQ(f.session.ships().shipsLost, loss - 1);
     for (int i = 0; i < 20 && f.session.ships().shipsLost < loss; ++i) frames(f, 1);
     ASSERT_EQ(f.session.ships().shipsLost, loss);
-    EXPECT_GT((loss < 3 ? f.session.ships().shipLostAt : f.allLostAt) - seen, 2.8);
+    EXPECT_GT((loss < 3 ? f.session.ships().shipLostAt : shownOf(f).allLostAt) - seen, 2.8);
     EXPECT_EQ(f.ship.phase, core::FlightPhase::Landed) << "back on the pad";
     if (loss < 3) {
       EXPECT_EQ(f.session.ships().shipsLeft, 3 - loss);
-      EXPECT_LT(f.allLostAt, 0);
+      EXPECT_LT(shownOf(f).allLostAt, 0);
     } else {
       EXPECT_EQ(f.session.ships().shipsLeft, 3) << "the level starts again with three ships";
-      EXPECT_EQ(f.allLostAt, f.clock);
+      EXPECT_EQ(shownOf(f).allLostAt, f.clock);
       EXPECT_GT(f.clock, 8) << "the restart keeps the flight clock";
     }
     untilRunning(f);
@@ -139,7 +141,7 @@ TEST_F(FlightTest, OnlyARealLossOfShieldShowsAsAHit) {
   ASSERT_LT(f.ship.shield, f.spec.maxShield);
   const auto noHit = [&](const char* when) {
     frames(f, 1);
-    EXPECT_EQ(f.hud.shieldHitAgo, -1) << when << ", clock " << f.clock;
+    EXPECT_EQ(shownOf(f).hud.shieldHitAgo, -1) << when << ", clock " << f.clock;
   };
   noHit("first frame, under the cover");
   for (int i = 0; i < 600 && !f.scene->introFading; ++i) noHit("under the cover");
@@ -158,10 +160,10 @@ TEST_F(FlightTest, OnlyARealLossOfShieldShowsAsAHit) {
 
   f.ship.shield -= 5;
   frames(f, 1);
-  EXPECT_NEAR(f.hud.shieldHitAgo, 0, 1e-9) << "a real hit shows at once";
+  EXPECT_NEAR(shownOf(f).hud.shieldHitAgo, 0, 1e-9) << "a real hit shows at once";
   f.ship.shield = f.spec.maxShield;  // regained shield is no new hit
   frames(f, 12);
-  EXPECT_NEAR(f.hud.shieldHitAgo, 12.0 / 60, 1e-9) << "and ages with the clock";
+  EXPECT_NEAR(shownOf(f).hud.shieldHitAgo, 12.0 / 60, 1e-9) << "and ages with the clock";
 }
 
 TEST_F(FlightTest, AutowinBooksLevelOneAndLeavesForTheHangar) {
@@ -195,7 +197,7 @@ TEST_F(FlightTest, ACompletedLevelIsNotRestartedByTheLossOfTheLastShip) {
   frames(f, 60 * 3);
   EXPECT_GE(f.completedAt, 0) << "the booked level stays complete";
   EXPECT_GE(f.session.ships().shipsLeft, 1);
-  EXPECT_LT(f.allLostAt, 0);
+  EXPECT_LT(shownOf(f).allLostAt, 0);
 }
 
 TEST_F(FlightTest, TestFieldGivesNothingSavesNothingAndNeverLeaves) {
@@ -238,8 +240,8 @@ TEST_F(FlightTest, GiftsByLevel) {
     *store::progress() = game::Progress{};
     screens::Flight f(c.level);
     const game::Progress& p = *store::progress();
-    EXPECT_EQ(f.armGifted, c.arm) << c.level;
-    EXPECT_EQ(f.laserGifted, c.laser) << c.level;
+    EXPECT_EQ(shownOf(f).armGifted, c.arm) << c.level;
+    EXPECT_EQ(shownOf(f).laserGifted, c.laser) << c.level;
     EXPECT_EQ(p.equipment[static_cast<int>(game::Equip::Arm)], c.arm ? 1 : 0) << c.level;
     EXPECT_EQ(p.equipment[static_cast<int>(game::Equip::Laser)], c.laser ? 1 : 0) << c.level;
   }

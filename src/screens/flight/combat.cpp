@@ -10,9 +10,9 @@
 
 namespace screens {
 
-void Flight::handleCombat(const game::CombatEvents& events) {
+void Flight::handleCombat(const game::CombatEvents& fight) {
   booked.clear();
-  session.bookCombat(events, booked);
+  session.bookCombat(fight, booked);
   showBooked();
 }
 
@@ -52,8 +52,8 @@ void Flight::showBooked() {
   }
   showThanks();
   if (booked.toast) {
-    toastKey = booked.toast;
-    toastAt = clock;
+    shown_.toastKey = booked.toast;
+    shown_.toastAt = clock;
   }
   if (booked.save) store::saveProgress();
 }

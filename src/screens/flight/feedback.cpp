@@ -72,10 +72,10 @@ void Flight::logf(const char* tag, const char* format, ...) {
 }
 
 void Flight::logFlight() {
-  const core::StepEvents& st = events.step;
-  const game::RescueEvents& re = events.rescue;
-  if (paused != loggedPaused) {
-    loggedPaused = paused;
+  const core::StepEvents& st = frame_.events.step;
+  const game::RescueEvents& re = frame_.events.rescue;
+  if (paused != log_.loggedPaused) {
+    log_.loggedPaused = paused;
     logf("pause", "%s", paused ? "an" : "aus");
   }
   if (st.touchdowns > 0) {
@@ -91,11 +91,11 @@ void Flight::logFlight() {
     logf("absturz", "%s, Passagiere %d, Tank %.0f kg", causeWord(ship.cause), ship.passengers,
          ship.fuel);
   }
-  for (const game::CombatEvents::Hit& h : events.combat.hits) {
+  for (const game::CombatEvents::Hit& h : frame_.events.combat.hits) {
     logf("beschuss", "Treffer an (%.1f|%.1f), -%.1f -> Schild %.0f", h.pos.x, h.pos.y, h.damage,
          ship.shield);
   }
-  for (const game::CombatEvents::Down& d : events.combat.downs) {
+  for (const game::CombatEvents::Down& d : frame_.events.combat.downs) {
     logf("gegner", "Art %d (Id %d) zerstoert an (%.1f|%.1f), Abwehr noch %d",
          static_cast<int>(d.type), d.id, d.pos.x, d.pos.y, combat.guardsLeft());
   }
@@ -105,10 +105,10 @@ void Flight::logFlight() {
   if (re.delivered > 0) logf("abgeliefert", "%d, gerettet %d", re.delivered, session.rescued());
   // Thrust held on the pad burns and refills the tank in every sub-step: the line marks the
   // start of a stay's refuelling, which lasts until the ship leaves the pad.
-  if (re.refuelled && !refuelling) logf("tanken", "an der Basis, Tank %.0f kg", ship.fuel);
-  refuelling = (refuelling || re.refuelled) && game::onBasePad(*site, ship);
+  if (re.refuelled && !log_.refuelling) logf("tanken", "an der Basis, Tank %.0f kg", ship.fuel);
+  log_.refuelling = (log_.refuelling || re.refuelled) && game::onBasePad(*site, ship);
   if (re.allDelivered) logf("geschafft", "Zeit %.1f s", clock);
-  if (events.atBorder && !wasAtBoundary) {
+  if (frame_.events.atBorder && !log_.wasAtBoundary) {
     const double c = site->terrainTop + 45;
     const char* side = "rechts";
     if ((c > 60 && ship.pos.y >= c - 0.01) || (c <= 60 && ship.pos.y >= 59.99)) {
@@ -119,14 +119,14 @@ void Flight::logFlight() {
     logf("grenze", "%s erreicht (Decke %.0f m, Rand %.0f … %.0f)", side, std::max(c, 60.0),
          site->boundsLeft + 8, site->boundsRight - 8);
   }
-  wasAtBoundary = events.atBorder;
+  log_.wasAtBoundary = frame_.events.atBorder;
 }
 
 void Flight::logFlightLine() {
-  if (clock - lastFlightLogAt < 1) return;
-  lastFlightLogAt = clock;
+  if (clock - log_.lastFlightLogAt < 1) return;
+  log_.lastFlightLogAt = clock;
   char letters[8];
-  inputLetters(input, letters);
+  inputLetters(frame_.input, letters);
   logf("flug",
        "v=(%.1f|%.1f) %s Tank %.0f kg Schild %.0f Passagiere %d/%d Eingabe %s Abwehr %d/%d "
        "Gerettet %d/%d",
@@ -136,9 +136,9 @@ void Flight::logFlightLine() {
 }
 
 void Flight::playCues(unsigned) {
-  const game::CombatEvents& cb = events.combat;
-  const core::StepEvents& st = events.step;
-  const game::RescueEvents& re = events.rescue;
+  const game::CombatEvents& cb = frame_.events.combat;
+  const core::StepEvents& st = frame_.events.step;
+  const game::RescueEvents& re = frame_.events.rescue;
   const bool wreck = ship.phase == core::FlightPhase::Destroyed;
 
   if (!cb.shots.empty()) audio::enemyShot();
@@ -208,17 +208,17 @@ void Flight::fillHud(app::Ctx&, gfx::HudInfo& info) {
   info.altitude = (ship.pos.y + feet) - ground;
   info.shipsLeft = session.ships().shipsLeft;
   info.shipsTotal = 3;
-  info.actions = paused || wreck ? 0 : input;
+  info.actions = paused || wreck ? 0 : frame_.input;
   info.landedIdle = !inputUsed && ship.phase == core::FlightPhase::Landed;
   info.shipLostAgo =
       clock - session.ships().shipLostAt < 3 ? clock - session.ships().shipLostAt : -1;
   const bool onPad = game::onBasePad(*site, ship);
-  if (events.step.landed && onPad) padSettledAt = clock;
-  info.onBasePad = onPad && clock - padSettledAt < 2.5;
+  if (frame_.events.step.landed && onPad) shown_.padSettledAt = clock;
+  info.onBasePad = onPad && clock - shown_.padSettledAt < 2.5;
   info.site = site;
   info.rescue = &rescue;
   info.camera = &scene->camera;
-  info.shipPos = drawPos;
+  info.shipPos = frame_.drawPos;
   info.completedAgo = completedAt >= 0 ? clock - completedAt : -1;
   info.level = level;
   info.difficultyKey = progress.difficulty > 0 ? game::difficultyKey(progress.difficulty) : nullptr;
@@ -245,18 +245,18 @@ void Flight::fillHud(app::Ctx&, gfx::HudInfo& info) {
   info.hasMiner = gear.miner > 0;
   info.guardsLeft = combat.guardsLeft();
   info.guardsTotal = combat.guardsTotal();
-  if (ship.shield < lastShield - 0.01 && !wreck) shieldHitAt = clock;
-  lastShield = ship.shield;
-  info.shieldHitAgo = shieldHitAt >= 0 ? clock - shieldHitAt : -1;
+  if (ship.shield < shown_.lastShield - 0.01 && !wreck) shown_.shieldHitAt = clock;
+  shown_.lastShield = ship.shield;
+  info.shieldHitAgo = shown_.shieldHitAt >= 0 ? clock - shown_.shieldHitAt : -1;
   info.missileCharge =
       gear.missile > 0
           ? std::max(0.0, 1 - combat.missileTimer / game::missileCooldown(gear.missile))
           : -1;
   info.credits = progress.credits;
-  info.xpShown = std::lround(xpShown);
-  info.xpFlash = std::clamp(1 - (clock - xpArrivedAt) / 0.45, 0.0, 1.0);
+  info.xpShown = std::lround(shown_.xpShown);
+  info.xpFlash = std::clamp(1 - (clock - shown_.xpArrivedAt) / 0.45, 0.0, 1.0);
   info.pops.clear();
-  for (const Gain& g : gains) {
+  for (const Gain& g : shown_.gains) {
     info.pops.push_back({g.pos, g.value, g.xp, clock - g.shownAt, static_cast<int>(g.kind)});
   }
   info.stock[0] = ship.emergencyShields;

@@ -33,6 +33,50 @@ class Flight : public app::Screen {
     game::GainKind kind = game::GainKind::Amount;
   };
 
+  // What the player is shown beyond the world: the gain texts and the rolling XP counter, the
+  // timed banners and toasts and what triggers them, the pause menu's focus, and the HUD record
+  // with the pictures its pieces keep.
+  struct Shown {
+    std::vector<Gain> gains;
+    double xpShown = -1;
+    double xpArrivedAt = -10;
+    int thanksCombo = 0;
+    bool armGifted = false;
+    bool laserGifted = false;
+    double padSettledAt = -100;
+    int lastGuardsLeft = -1;
+    double outpostFreeAt = -1;
+    double allLostAt = -100;
+    std::string toastKey;
+    double toastAt = -1;
+    double lastShield = 0;  // shield at the previous frame; each placement of the ship sets it
+    double shieldHitAt = -1;
+    core::Vec2 crystalHitPos;
+    bool crystalHit = false;
+    ui::Focus pauseFocus;      // kept for the whole flight, so the menu reopens where it was left
+    gfx::HudInfo hud;          // refilled every frame; kept so its list keeps its room
+    gfx::HudCaches hudCaches;  // the HUD pieces' pictures, kept for this flight only
+  };
+
+  // What the log remembers from frame to frame, so that a lasting state is written once.
+  struct LogMemory {
+    double lastFlightLogAt = -1;
+    bool wasAtBoundary = false;
+    bool refuelling = false;  // "[tanken]" written for this stay on the base pad
+    bool loggedPaused = false;
+  };
+
+  // The frame being run.
+  struct Frame {
+    game::FrameEvents events;  // step, rescue and combat records of all sub-steps
+    unsigned input = 0;        // action bits of this frame
+    core::Vec2 drawPos;        // interpolated ship position
+  };
+
+  // Tests reach the private parts through this, defined in their support code.
+  struct Probe;
+  friend struct Probe;
+
   explicit Flight(int level);
   ~Flight() override;
   Flight(const Flight&) = delete;
@@ -58,7 +102,7 @@ class Flight : public app::Screen {
   int xpPerAstronaut() const;
 
   // Combat and pickups: what the frame's fight and pickups pay into the progress.
-  void handleCombat(const game::CombatEvents& events);
+  void handleCombat(const game::CombatEvents& fight);
   // Turns what the session booked into gain texts, coins, sounds, toasts and log lines, and
   // saves when the progress changed.
   void showBooked();
@@ -99,44 +143,24 @@ class Flight : public app::Screen {
   double clock = 0;
   double completedAt = -1;
   int endingDifficulty = -1;
-  double allLostAt = -100;
   std::vector<core::Vec2> trail;
   double lastTrailAt = -10;
   bool paused = false;
-  ui::Focus pauseFocus;  // kept for the whole flight, so the menu reopens where it was left
   bool sceneReady = false;
   bool inputUsed = false;
-  bool armGifted = false;
-  bool laserGifted = false;
-  double padSettledAt = -100;
-  int lastGuardsLeft = -1;
-  double outpostFreeAt = -1;
-  std::vector<Gain> gains;
-  double xpShown = -1;
-  double xpArrivedAt = -10;
-  int thanksCombo = 0;
-  double lastFlightLogAt = -1;
-  bool wasAtBoundary = false;
-  bool refuelling = false;  // "[tanken]" written for this stay on the base pad
-  bool loggedPaused = false;
-  std::string toastKey;
-  double toastAt = -1;
-  double lastShield = 0;  // shield at the previous frame; each placement of the ship sets it
-  double shieldHitAt = -1;
-  core::Vec2 crystalHitPos;
-  bool crystalHit = false;
-
-  // The frame being run.
-  game::FrameEvents events;  // step, rescue and combat records of all sub-steps
-  unsigned input = 0;        // action bits of this frame
-  core::Vec2 drawPos;        // interpolated ship position
-  gfx::HudInfo hud;          // refilled every frame; kept so its list keeps its room
-  gfx::HudCaches hudCaches;  // the HUD pieces' pictures, kept for this flight only
-  int deliveredBefore = 0;   // `rescued` before this frame's deliveries
   // The overlay (HUD, messages and the upload's preparation) is drawn here while this thread
   // sends the world to the GPU: on a software GL each takes a few milliseconds.
   gfx::DrawLane overlayLane;
   app::Ctx* laneCtx = nullptr;  // the frame's context while the lane draws
+
+  const Shown& shown() const { return shown_; }
+  const LogMemory& logMemory() const { return log_; }
+  const Frame& frame() const { return frame_; }
+
+ private:
+  Shown shown_;
+  LogMemory log_;
+  Frame frame_;
 };
 
 }  // namespace screens

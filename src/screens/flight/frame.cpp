@@ -27,7 +27,7 @@ constexpr double kAutoWinAt = 2.0;
 void Flight::drawOverlay(void* flight) {
   Flight& f = *static_cast<Flight*>(flight);
   app::Ctx& ctx = *f.laneCtx;
-  gfx::drawHud(ctx, f.hud, f.hudCaches);
+  gfx::drawHud(ctx, f.shown_.hud, f.shown_.hudCaches);
   f.drawMessages(ctx);
   // Nothing else draws on the overlay after the flight in this frame.
   if (ctx.overlay != nullptr && ctx.overlay->surface != nullptr) {
@@ -48,33 +48,32 @@ void Flight::update(app::Ctx& ctx) {
   if (ctx.pause) paused = !paused;
   if (ctx.restart) restartLevel();
 
-  input = 0;
+  frame_.input = 0;
   if (!paused) {
     const unsigned pointer = gfx::hudPointerActions(ctx, gear.laser > 0, gear.arm > 0);
-    input = completedAt >= 0 ? 0u : (pointer | ctx.held);
-    if (input != 0) inputUsed = true;
+    frame_.input = completedAt >= 0 ? 0u : (pointer | ctx.held);
+    if (frame_.input != 0) inputUsed = true;
   }
 
-  events.clear();
-  events.prev = ship.pos;
+  frame_.events.clear();
+  frame_.events.prev = ship.pos;
   {
     const gfx::Camera& cam = scene->camera;
     gear.view =
         game::viewAround(cam.center, 0.5 * cam.viewW / cam.scale, 0.5 * cam.viewH / cam.scale);
   }
-  deliveredBefore = session.rescued();
 
   if (!paused && scene->introFading) {
     const int n = game::takeSubSteps(accumulator, ctx.dt);
     for (int i = 0; i < n; ++i) {
-      game::flightSubStep(sim, input, game::kPlayerRules, events, &progress);
+      game::flightSubStep(sim, frame_.input, game::kPlayerRules, frame_.events, &progress);
     }
     booked.clear();
-    session.bookTanks(events, booked);
+    session.bookTanks(frame_.events, booked);
     showBooked();
-    if (events.crystalHit) {
-      crystalHit = true;
-      crystalHitPos = events.crystalHitPos;
+    if (frame_.events.crystalHit) {
+      shown_.crystalHit = true;
+      shown_.crystalHitPos = frame_.events.crystalHitPos;
     }
     clock += ctx.dt;
   } else {
@@ -86,36 +85,36 @@ void Flight::update(app::Ctx& ctx) {
   if (!paused) {
     logFlightLine();
     const double f = accumulator / core::kSubStep;
-    drawPos = events.prev + (ship.pos - events.prev) * f;
+    frame_.drawPos = frame_.events.prev + (ship.pos - frame_.events.prev) * f;
     game::extendTrail(trail, lastTrailAt, clock, ship);
   } else {
-    drawPos = ship.pos;
+    frame_.drawPos = ship.pos;
   }
 
   if (testSwitches().autoWin && completedAt < 0 && clock > kAutoWinAt) {
-    game::autoWin(rescue, events.rescue);
+    game::autoWin(rescue, frame_.events.rescue);
   }
 
   bookDeliveryXp();
-  handleCombat(events.combat);
+  handleCombat(frame_.events.combat);
 
   const int guards = combat.guardsLeft();
-  if (lastGuardsLeft > 0 && guards == 0) {
-    outpostFreeAt = clock;
+  if (shown_.lastGuardsLeft > 0 && guards == 0) {
+    shown_.outpostFreeAt = clock;
     audio::powerup(1);
   }
-  lastGuardsLeft = guards;
+  shown_.lastGuardsLeft = guards;
 
   const bool wrecked = ship.phase == core::FlightPhase::Destroyed;
   switch (session.countLoss(wrecked, clock, completedAt >= 0)) {
     case game::LossAction::Restart:
       restartLevel();
-      allLostAt = clock;
+      shown_.allLostAt = clock;
       break;
     case game::LossAction::Respawn:
       placeShip("base");
       ship = game::respawnShip(sim, progress);
-      lastShield = ship.shield;
+      shown_.lastShield = ship.shield;
       combat.calmDown();
       combat.dropCargo();
       sceneReady = false;
@@ -127,9 +126,9 @@ void Flight::update(app::Ctx& ctx) {
   thankAtBase();
   rollXpCounter(ctx.dt);
 
-  playCues(input);
+  playCues(frame_.input);
 
-  if (events.rescue.allDelivered && completedAt < 0) {
+  if (frame_.events.rescue.allDelivered && completedAt < 0) {
     completedAt = clock;
     scene->celebrate();
     if (level > 0) finishLevel();
@@ -143,20 +142,21 @@ void Flight::update(app::Ctx& ctx) {
     }
   }
 
-  scene->onCombat(events.combat, drawPos);
-  if (crystalHit) {
-    scene->emitCrystalShards(crystalHitPos);
-    crystalHit = false;
+  scene->onCombat(frame_.events.combat, frame_.drawPos);
+  if (shown_.crystalHit) {
+    scene->emitCrystalShards(shown_.crystalHitPos);
+    shown_.crystalHit = false;
   }
   scene->frameDt = ctx.dt;
-  scene->update(paused ? 0.0 : ctx.dt, ship, drawPos, events.step, ctx.width, ctx.height);
-  fillHud(ctx, hud);
+  scene->update(paused ? 0.0 : ctx.dt, ship, frame_.drawPos, frame_.events.step, ctx.width,
+                ctx.height);
+  fillHud(ctx, shown_.hud);
   // Under the closed cover: the driver meets the flight's kinds of copy before the player looks.
   if (scene->coverClosed()) gfx::gpuWarmUpStep();
   if (paused) {
     // The menu takes clicks and keys, saves and leaves: it all stays on this thread.
-    scene->draw(ship, drawPos, rescue);
-    gfx::drawHud(ctx, hud, hudCaches);
+    scene->draw(ship, frame_.drawPos, rescue);
+    gfx::drawHud(ctx, shown_.hud, shown_.hudCaches);
     drawMessages(ctx);
     drawPauseMenu(ctx);
   } else {
@@ -164,7 +164,7 @@ void Flight::update(app::Ctx& ctx) {
     // drawing reads them too and draws only through the renderer.
     laneCtx = &ctx;
     overlayLane.start(drawOverlay, this);
-    scene->draw(ship, drawPos, rescue);
+    scene->draw(ship, frame_.drawPos, rescue);
     overlayLane.wait();
     laneCtx = nullptr;
   }

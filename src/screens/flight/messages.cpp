@@ -92,19 +92,19 @@ int shownBanners(const Flight& f, ShownBanner (&out)[kBannerKinds]) {
     add(Banner::Intro, 0.22, std::min((3.5 - c) / 0.8, 1.0));
   }
   if (done) add(Banner::Complete, 0.5, 1);
-  if (f.armGifted && c > 3.6 && c < 7.5 && !done) {
+  if (f.shown().armGifted && c > 3.6 && c < 7.5 && !done) {
     add(Banner::NewArm, 0.22, std::min((7.5 - c) / 0.8, 1.0));
   }
-  if (f.laserGifted && c > 8 && c < 13 && !done) {
+  if (f.shown().laserGifted && c > 8 && c < 13 && !done) {
     add(Banner::NewLaser, 0.22, std::min((13 - c) / 0.8, 1.0));
   }
-  if (f.outpostFreeAt >= 0 && c - f.outpostFreeAt < 3 && !done) {
-    add(Banner::OutpostOpen, 0.3, std::min((3 - (c - f.outpostFreeAt)) / 0.6, 1.0));
+  if (f.shown().outpostFreeAt >= 0 && c - f.shown().outpostFreeAt < 3 && !done) {
+    add(Banner::OutpostOpen, 0.3, std::min((3 - (c - f.shown().outpostFreeAt)) / 0.6, 1.0));
   }
-  if (f.toastAt >= 0 && c - f.toastAt < 2.5 && !f.toastKey.empty()) {
-    add(Banner::Toast, 0.32, std::min((2.5 - (c - f.toastAt)) / 0.6, 1.0));
+  if (f.shown().toastAt >= 0 && c - f.shown().toastAt < 2.5 && !f.shown().toastKey.empty()) {
+    add(Banner::Toast, 0.32, std::min((2.5 - (c - f.shown().toastAt)) / 0.6, 1.0));
   }
-  if (f.allLostAt >= 0 && c - f.allLostAt < 3.5) add(Banner::AllLost, 0.4, 1);
+  if (f.shown().allLostAt >= 0 && c - f.shown().allLostAt < 3.5) add(Banner::AllLost, 0.4, 1);
   return n;
 }
 
@@ -136,7 +136,7 @@ void bannerText(const Flight& f, Banner b, std::string& title, std::string& subt
       title += i18n::T("outpost.free");
       break;
     case Banner::Toast:
-      title += i18n::T(f.toastKey.c_str());
+      title += i18n::T(f.shown().toastKey.c_str());
       break;
     case Banner::AllLost:
       title += i18n::T("level.all_lost");
@@ -159,7 +159,7 @@ const char* hintKey(const Flight& f) {
     return "outpost.locked";
   }
   // Crate in reach is the HUD record's, filled earlier in the same frame.
-  if (f.level <= 5 && f.gear.arm > 0 && !wreck && !f.gear.armAuto && f.hud.crateInReach) {
+  if (f.level <= 5 && f.gear.arm > 0 && !wreck && !f.gear.armAuto && f.shown().hud.crateInReach) {
     return "level.hint_arm";
   }
   if (f.level <= 2 && f.completedAt < 0) {

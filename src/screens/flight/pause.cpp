@@ -48,7 +48,7 @@ void Flight::drawPauseMenu(app::Ctx& ctx) {
   static std::string keycap;
 
   ui::dim(ctx, 0.55);
-  ui::begin(ctx, pauseFocus);
+  ui::begin(ctx, shown_.pauseFocus);
 
   const gfx::TextStyle t{gfx::kUiFamily, std::round(32 * u), true, false, 0xffffff, 1, 1, 0, 0.6};
   title = i18n::T("pause.title");
@@ -59,7 +59,7 @@ void Flight::drawPauseMenu(app::Ctx& ctx) {
     const gfx::Rect r{x0, y0 + kButtonStep * u * static_cast<double>(i), kButtonW * u,
                       kButtonH * u};
     labels[i] = i18n::T(b.label);
-    if (ui::button(ctx, pauseFocus, r, labels[i], b.style)) {
+    if (ui::button(ctx, shown_.pauseFocus, r, labels[i], b.style)) {
       switch (i) {
         case 0:
           paused = false;
@@ -82,7 +82,7 @@ void Flight::drawPauseMenu(app::Ctx& ctx) {
     }
   }
 
-  ui::end(pauseFocus);
+  ui::end(shown_.pauseFocus);
 }
 
 void Flight::leaveToMenu() {

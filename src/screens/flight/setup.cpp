@@ -50,19 +50,19 @@ Flight::Flight(int lvl) : session(sim, *store::progress()), level(lvl) {
   rescue.reset(*site);
 
   const game::Gifts gifts = game::giveGifts(progress, level);
-  armGifted = gifts.arm;
-  laserGifted = gifts.laser;
+  shown_.armGifted = gifts.arm;
+  shown_.laserGifted = gifts.laser;
   if (gifts.arm || gifts.laser) store::saveProgress();
 
-  events.reserve(kEventRoom);
+  frame_.events.reserve(kEventRoom);
   trail.reserve(game::kTrailPoints + 1);
-  gains.reserve(13);
+  shown_.gains.reserve(13);
   booked.reserve(kEventRoom);
 
   initCombat();
   placeShip(testSwitches().spawn);
   ship.shield = game::startShield(spec, progress);
-  lastShield = ship.shield;
+  shown_.lastShield = ship.shield;
 
   if (level > 0) {
     progress.current = level;
@@ -105,14 +105,14 @@ void Flight::restartLevel() {
 void Flight::placeShip(const std::string& name) {
   accumulator = 0;
   session.ships().crashAt = -1;
-  refuelling = false;
+  log_.refuelling = false;
   if (!game::spawnShip(name, *site, spec, combat, rescue, ship)) {
     std::fprintf(stderr, "%s\n", game::kSpawnList);
   }
   const int shields = store::progress()->consumables[static_cast<int>(game::Consumable::Shield)];
   ship.emergencyShields = level >= 1 ? shields : 0;
   // Only a loss of shield from here on is a hit.
-  lastShield = ship.shield;
+  shown_.lastShield = ship.shield;
 }
 
 }  // namespace screens

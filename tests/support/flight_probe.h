@@ -1,0 +1,25 @@
+// Test access to the flight screen's private parts: a test sets up what a step of the flight
+// reads and looks at what the step made of it.
+#pragma once
+
+#include "screens/flight/flight.h"
+
+struct screens::Flight::Probe {
+  static Shown& shown(Flight& f) { return f.shown_; }
+  static LogMemory& log(Flight& f) { return f.log_; }
+  static Frame& frame(Flight& f) { return f.frame_; }
+};
+
+namespace qdtest {
+
+inline screens::Flight::Shown& shownOf(screens::Flight& f) {
+  return screens::Flight::Probe::shown(f);
+}
+inline screens::Flight::LogMemory& logOf(screens::Flight& f) {
+  return screens::Flight::Probe::log(f);
+}
+inline screens::Flight::Frame& frameOf(screens::Flight& f) {
+  return screens::Flight::Probe::frame(f);
+}
+
+}  // namespace qdtest
