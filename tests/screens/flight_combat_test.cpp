@@ -105,17 +105,17 @@ TEST_F(FlightCombat, CreditsCrateBooksItsAmountAndStaysOpenOnLaterFlightsOfTheDi
   }
   {
     screens::Flight again(lvl);
-    EXPECT_TRUE(again.combat.crates[0].opened) << "the crate is not offered again";
+    EXPECT_TRUE(again.sim.combat.crates[0].opened) << "the crate is not offered again";
   }
   p.maxDifficulty = 1;
   game::switchDifficulty(p, 1);
   {
     screens::Flight harder(lvl);
-    EXPECT_FALSE(harder.combat.crates[0].opened) << "another difficulty has its own memory";
+    EXPECT_FALSE(harder.sim.combat.crates[0].opened) << "another difficulty has its own memory";
   }
   game::switchDifficulty(p, 0);
   screens::Flight back(lvl);
-  EXPECT_TRUE(back.combat.crates[0].opened);
+  EXPECT_TRUE(back.sim.combat.crates[0].opened);
 }
 
 TEST_F(FlightCombat, ConsumableCratesFillUpToNineAndAFullOnePaysTwentyCredits) {
@@ -141,10 +141,10 @@ TEST_F(FlightCombat, ConsumableCratesFillUpToNineAndAFullOnePaysTwentyCredits) {
     screens::Flight f(lvl);
     // Set after the start, which may take a magnet; the ship and gear carry the counts.
     p.consumables[item] = c.before;
-    f.ship.emergencyShields = consumable(game::Consumable::Shield);
-    f.gear.jammers = consumable(game::Consumable::Jammer);
+    f.sim.ship.emergencyShields = consumable(game::Consumable::Shield);
+    f.sim.gear.jammers = consumable(game::Consumable::Jammer);
     const std::int64_t credits = p.credits;
-    const bool magnet = f.gear.magnet;
+    const bool magnet = f.sim.gear.magnet;
     shownOf(f).gains.clear();
     shownOf(f).toastKey.clear();
     game::CombatEvents ev;
@@ -160,12 +160,12 @@ TEST_F(FlightCombat, ConsumableCratesFillUpToNineAndAFullOnePaysTwentyCredits) {
       EXPECT_EQ(shownOf(f).gains[0].pos, (core::Vec2{-4, 3.5}));
     }
     if (c.kind == 1) {
-      EXPECT_EQ(f.ship.emergencyShields, c.after) << "usable at once";
+      EXPECT_EQ(f.sim.ship.emergencyShields, c.after) << "usable at once";
     }
     if (c.kind == 3) {
-      EXPECT_EQ(f.gear.jammers, c.after) << "usable at once";
+      EXPECT_EQ(f.sim.gear.jammers, c.after) << "usable at once";
     }
-    EXPECT_EQ(f.gear.magnet, magnet) << "a magnet counts from the next flight";
+    EXPECT_EQ(f.sim.gear.magnet, magnet) << "a magnet counts from the next flight";
     EXPECT_TRUE(contains(p.crates[lvl], 0)) << "opened whatever it held";
   }
 }
@@ -226,8 +226,8 @@ TEST_F(FlightCombat, FuelAndShieldCellsFillOrPayWhenNotNeeded) {
     screens::Flight f(c.level);
     shownOf(f).gains.clear();
     const bool fuel = c.kind == 0;
-    const double full = fuel ? f.spec.fuelCapacity : f.spec.maxShield;
-    double& value = fuel ? f.ship.fuel : f.ship.shield;
+    const double full = fuel ? f.sim.spec.fuelCapacity : f.sim.spec.maxShield;
+    double& value = fuel ? f.sim.ship.fuel : f.sim.ship.shield;
     value = full - c.shortBy;
     const std::int64_t xp = p.xp;
     const std::int64_t credits = p.credits;
@@ -270,8 +270,8 @@ TEST_F(FlightCombat, KillPaysItsValuePrintsALineAndStaysDownOnTheNextFlight) {
   int id = 0;
   {
     screens::Flight f(lvl);
-    ASSERT_FALSE(f.combat.enemies.empty());
-    id = f.combat.enemies.front().id;
+    ASSERT_FALSE(f.sim.combat.enemies.empty());
+    id = f.sim.combat.enemies.front().id;
     shownOf(f).gains.clear();
     removeSaves();
     const std::int64_t credits = p.credits;
@@ -294,7 +294,7 @@ TEST_F(FlightCombat, KillPaysItsValuePrintsALineAndStaysDownOnTheNextFlight) {
     EXPECT_TRUE(std::filesystem::exists(savesFile()));
   }
   screens::Flight again(lvl);
-  for (const game::Enemy& e : again.combat.enemies) {
+  for (const game::Enemy& e : again.sim.combat.enemies) {
     if (e.id == id) {
       EXPECT_FALSE(e.alive) << "a destroyed enemy stays destroyed";
     }
@@ -329,27 +329,27 @@ TEST_F(FlightCombat, MinerCargoPaysOnceOnThePadWithCoinsForGold) {
   ASSERT_GE(gold, 0);
   game::Progress& p = *store::progress();
   screens::Flight f(lvl);
-  ASSERT_EQ(f.ship.phase, core::FlightPhase::Landed);
-  f.gear.miner = 2;
+  ASSERT_EQ(f.sim.ship.phase, core::FlightPhase::Landed);
+  f.sim.gear.miner = 2;
   shownOf(f).gains.clear();
   const std::vector<int> cargo = {plain[0], gold, plain[1]};
   const game::CombatEvents none;
 
-  f.combat.cargo = cargo;
-  f.ship.phase = core::FlightPhase::Flying;
+  f.sim.combat.cargo = cargo;
+  f.sim.ship.phase = core::FlightPhase::Flying;
   book(f, none);
-  EXPECT_EQ(f.combat.cargo, cargo) << "only a landed ship on the pad unloads";
+  EXPECT_EQ(f.sim.combat.cargo, cargo) << "only a landed ship on the pad unloads";
 
-  f.ship.phase = core::FlightPhase::Landed;
+  f.sim.ship.phase = core::FlightPhase::Landed;
   const std::int64_t credits = p.credits;
   const std::size_t coins0 = coins(f);
   book(f, none);
   const long sum = 2 * game::crystalCredits(f.site->body, 2) + game::goldCredits(lvl, gold, 2);
-  EXPECT_TRUE(f.combat.cargo.empty());
+  EXPECT_TRUE(f.sim.combat.cargo.empty());
   EXPECT_EQ(p.credits, credits + sum);
   ASSERT_EQ(shownOf(f).gains.size(), 1u) << "one gain for the whole load";
   EXPECT_EQ(shownOf(f).gains[0].value, sum);
-  EXPECT_EQ(shownOf(f).gains[0].pos, (f.ship.pos + core::Vec2{0, 3}));
+  EXPECT_EQ(shownOf(f).gains[0].pos, (f.sim.ship.pos + core::Vec2{0, 3}));
   EXPECT_EQ(coins(f) - coins0, 5u);
   EXPECT_EQ(shownOf(f).toastKey, "eq.miner_delivered");
   for (int d : cargo) EXPECT_TRUE(contains(p.mined[lvl], d)) << d;
@@ -365,19 +365,19 @@ TEST_F(FlightCombat, UsedJammersAndEmergencyShieldsLowerTheStoredCounts) {
   p.consumables[static_cast<int>(game::Consumable::Jammer)] = 5;
   p.consumables[static_cast<int>(game::Consumable::Shield)] = 3;
   screens::Flight f(lvl);
-  ASSERT_EQ(f.ship.emergencyShields, 3);
+  ASSERT_EQ(f.sim.ship.emergencyShields, 3);
   removeSaves();
 
   game::CombatEvents ev;
   ev.jammersUsed = 1;
-  f.gear.jammers = 4;
+  f.sim.gear.jammers = 4;
   book(f, ev);
   EXPECT_EQ(consumable(game::Consumable::Jammer), 4);
   EXPECT_EQ(shownOf(f).toastKey, "co.jammer_used");
   EXPECT_TRUE(std::filesystem::exists(savesFile()));
 
-  f.gear.jammers = 3;
-  f.ship.emergencyShields = 2;
+  f.sim.gear.jammers = 3;
+  f.sim.ship.emergencyShields = 2;
   book(f, ev);
   EXPECT_EQ(consumable(game::Consumable::Jammer), 3);
   EXPECT_EQ(consumable(game::Consumable::Shield), 2);
@@ -388,7 +388,7 @@ TEST_F(FlightCombat, TestFieldKeepsTheStoredShieldsAndSavesNothing) {
   game::Progress& p = *store::progress();
   p.consumables[static_cast<int>(game::Consumable::Shield)] = 3;
   screens::Flight f(0);
-  ASSERT_EQ(f.ship.emergencyShields, 0) << "the test field flies without them";
+  ASSERT_EQ(f.sim.ship.emergencyShields, 0) << "the test field flies without them";
   frames(f, 1);
   for (int i = 0; i < 600 && !f.scene->introFading; ++i) frames(f, 1);
   frames(f, 30);

@@ -14,6 +14,7 @@
 namespace {
 
 using qdtest::frameOf;
+using qdtest::runOf;
 using qdtest::shownOf;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -35,7 +36,7 @@ int count(const std::string& text, const std::string& what) {
 
 TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
   screens::Flight f(1);
-  f.clock = 12.34;
+  runOf(f).clock = 12.34;
   frameOf(f).events.clear();
   frameOf(f).events.combat.hits.push_back({{3, 4}, 7.5});
   frameOf(f).events.combat.hits.push_back({{5, 6}, 2.0});
@@ -48,7 +49,7 @@ TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
   // One border line per touch, however many frames it lasts.
   frameOf(f).events.clear();
   frameOf(f).events.atBorder = true;
-  f.ship.pos = {500, 10};
+  f.sim.ship.pos = {500, 10};
   CaptureStdout();
   for (int i = 0; i < 3; ++i) f.logFlight();
   frameOf(f).events.atBorder = false;
@@ -62,10 +63,10 @@ TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
   // Pausing and unpausing write one line each.
   frameOf(f).events.clear();
   CaptureStdout();
-  f.paused = true;
+  runOf(f).paused = true;
   f.logFlight();
   f.logFlight();
-  f.paused = false;
+  runOf(f).paused = false;
   f.logFlight();
   f.logFlight();
   out = GetCapturedStdout();
@@ -77,8 +78,8 @@ TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
 TEST_F(FlightReport, RefuellingIsLoggedOncePerStayOnThePad) {
   screens::Flight f(1);
   const game::Site& site = *f.site;
-  const core::Vec2 pad{0.5 * (site.padX0 + site.padX1), f.ship.pos.y};
-  const core::Vec2 away{site.padX1 + 40, f.ship.pos.y + 20};
+  const core::Vec2 pad{0.5 * (site.padX0 + site.padX1), f.sim.ship.pos.y};
+  const core::Vec2 away{site.padX1 + 40, f.sim.ship.pos.y + 20};
   // Each frame: is the tank refilled, is the ship landed, where is it.
   const struct {
     bool refuelled;
@@ -103,8 +104,8 @@ TEST_F(FlightReport, RefuellingIsLoggedOncePerStayOnThePad) {
   for (const auto& fr : frames) {
     frameOf(f).events.clear();
     frameOf(f).events.rescue.refuelled = fr.refuelled;
-    f.ship.phase = fr.phase;
-    f.ship.pos = fr.pos;
+    f.sim.ship.phase = fr.phase;
+    f.sim.ship.pos = fr.pos;
     f.logFlight();
   }
   const std::string out = GetCapturedStdout();
@@ -113,8 +114,8 @@ TEST_F(FlightReport, RefuellingIsLoggedOncePerStayOnThePad) {
 
   // A ship put back on the pad starts a new stay.
   f.placeShip("base");
-  f.ship.phase = core::FlightPhase::Landed;
-  f.ship.pos = pad;
+  f.sim.ship.phase = core::FlightPhase::Landed;
+  f.sim.ship.pos = pad;
   CaptureStdout();
   frameOf(f).events.clear();
   frameOf(f).events.rescue.refuelled = true;
@@ -147,10 +148,10 @@ TEST_F(FlightReport, FlightLineLettersAndItsOncePerSecondPace) {
   for (const auto& c : cases) {
     frameOf(f).input = c.input;
     t += 1;
-    f.clock = t;
+    runOf(f).clock = t;
     CaptureStdout();
     f.logFlightLine();
-    f.clock = t + 0.5;
+    runOf(f).clock = t + 0.5;
     f.logFlightLine();  // within the second: nothing
     const std::string out = GetCapturedStdout();
     EXPECT_EQ(count(out, "[flug] "), 1) << out;
@@ -160,15 +161,15 @@ TEST_F(FlightReport, FlightLineLettersAndItsOncePerSecondPace) {
 
 TEST_F(FlightReport, DeliveryBooksXpAtOnceButTheCounterWaitsForEachText) {
   screens::Flight f(5);
-  ASSERT_GE(f.rescue.people.size(), 3u);
+  ASSERT_GE(f.sim.rescue.people.size(), 3u);
   const int xpr = f.xpPerAstronaut();
   f.rollXpCounter(1.0 / 60);
   EXPECT_EQ(shownOf(f).xpShown, 0) << "the first frame shows the balance at once";
 
   // Three unloaded: the first steps onto the ramp now, the others wait in the hatch.
   for (int i = 0; i < 3; ++i) {
-    f.rescue.people[i].state = game::StrandedState::Leaving;
-    f.rescue.people[i].delay = i;
+    f.sim.rescue.people[i].state = game::StrandedState::Leaving;
+    f.sim.rescue.people[i].delay = i;
   }
   frameOf(f).events.clear();
   frameOf(f).events.rescue.delivered = 3;
@@ -187,20 +188,20 @@ TEST_F(FlightReport, DeliveryBooksXpAtOnceButTheCounterWaitsForEachText) {
   f.thankAtBase();
   EXPECT_EQ(shownOf(f).gains.size(), 2u) << "each astronaut is thanked once";
 
-  f.clock += 1.0;
+  runOf(f).clock += 1.0;
   f.rollXpCounter(1.0 / 60);
   EXPECT_EQ(shownOf(f).xpShown, 0) << "nothing counted before the text arrives";
-  f.clock += 0.4;
+  runOf(f).clock += 0.4;
   f.rollXpCounter(1.0 / 60);
   EXPECT_GT(shownOf(f).xpShown, 0);
   EXPECT_LE(shownOf(f).xpShown, xpr);
-  EXPECT_EQ(shownOf(f).xpArrivedAt, f.clock);
+  EXPECT_EQ(shownOf(f).xpArrivedAt, runOf(f).clock);
 }
 
 TEST_F(FlightReport, TheTestFieldBooksAndShowsNothingForDeliveries) {
   screens::Flight f(0);
-  ASSERT_FALSE(f.rescue.people.empty());
-  f.rescue.people[0].state = game::StrandedState::Leaving;
+  ASSERT_FALSE(f.sim.rescue.people.empty());
+  f.sim.rescue.people[0].state = game::StrandedState::Leaving;
   frameOf(f).events.clear();
   frameOf(f).events.rescue.delivered = 1;
   f.bookDeliveryXp();

@@ -5,6 +5,7 @@
 #include "screens/flight/flight.h"
 
 struct screens::Flight::Probe {
+  static Run& run(Flight& f) { return f.run_; }
   static Shown& shown(Flight& f) { return f.shown_; }
   static LogMemory& log(Flight& f) { return f.log_; }
   static Frame& frame(Flight& f) { return f.frame_; }
@@ -12,6 +13,9 @@ struct screens::Flight::Probe {
 
 namespace qdtest {
 
+inline screens::Flight::Run& runOf(screens::Flight& f) {
+  return screens::Flight::Probe::run(f);
+}
 inline screens::Flight::Shown& shownOf(screens::Flight& f) {
   return screens::Flight::Probe::shown(f);
 }

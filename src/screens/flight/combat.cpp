@@ -18,7 +18,7 @@ void Flight::handleCombat(const game::CombatEvents& fight) {
 
 void Flight::showBooked() {
   for (const game::SessionEvents::Gain& g : booked.gains) {
-    addGain({g.pos, g.value, g.xp, clock, false, g.kind});
+    addGain({g.pos, g.value, g.xp, run_.clock, false, g.kind});
   }
   for (const game::SessionEvents::Coins& c : booked.coins) {
     scene->emitCoins(c.pos, c.count, c.side);
@@ -53,7 +53,7 @@ void Flight::showBooked() {
   showThanks();
   if (booked.toast) {
     shown_.toastKey = booked.toast;
-    shown_.toastAt = clock;
+    shown_.toastAt = run_.clock;
   }
   if (booked.save) store::saveProgress();
 }

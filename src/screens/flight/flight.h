@@ -33,6 +33,20 @@ class Flight : public app::Screen {
     game::GainKind kind = game::GainKind::Amount;
   };
 
+  // Where the flight stands: its clock, pause and completion, the flown path and the frame time
+  // not simulated yet.
+  struct Run {
+    double accumulator = 0;  // frame time below one sub-step
+    double clock = 0;
+    double completedAt = -1;
+    int endingDifficulty = -1;
+    std::vector<core::Vec2> trail;
+    double lastTrailAt = -10;
+    bool paused = false;
+    bool sceneReady = false;
+    bool inputUsed = false;
+  };
+
   // What the player is shown beyond the world: the gain texts and the rolling XP counter, the
   // timed banners and toasts and what triggers them, the pause menu's focus, and the HUD record
   // with the pictures its pieces keep.
@@ -88,11 +102,7 @@ class Flight : public app::Screen {
 
   // Set-up and placement.
   void placeShip(const std::string& name);
-  void initCombat();
   void restartLevel();
-
-  // Completion.
-  void finishLevel();
 
   // Rewards.
   void addGain(const Gain& gain);
@@ -103,26 +113,15 @@ class Flight : public app::Screen {
 
   // Combat and pickups: what the frame's fight and pickups pay into the progress.
   void handleCombat(const game::CombatEvents& fight);
-  // Turns what the session booked into gain texts, coins, sounds, toasts and log lines, and
-  // saves when the progress changed.
-  void showBooked();
-  void showThanks();
 
   // Feedback.
-  // "[tag] L<level> t=<clock> (<x>|<y>) " and the formatted text, flushed.
-  void logf(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void logFlight();
   void logFlightLine();
-  void playCues(unsigned thrustInput);
   void fillHud(app::Ctx& ctx, gfx::HudInfo& info);
-  void refreshCrashContext(const app::Ctx& ctx) const;
 
   // Banners, hint pill and the pause menu, drawn over the HUD.
   void drawMessages(app::Ctx& ctx);
-  // The HUD and the messages of a frame in flight, drawn on the overlay lane.
-  static void drawOverlay(void* flight);
   void drawPauseMenu(app::Ctx& ctx);
-  void leaveToMenu();
 
   // The simulated flight: site, spec, ship, step options, rescue, combat, gear, fuel
   // used and the last safe landing, as the shared sub-step reads and changes them.
@@ -132,35 +131,37 @@ class Flight : public app::Screen {
   game::SessionEvents booked;
   int level = 0;
   const game::Site* site = nullptr;
-  core::ShipSpec& spec = sim.spec;
-  core::ShipState& ship = sim.ship;
-  game::Rescue& rescue = sim.rescue;
-  game::Combat& combat = sim.combat;
-  game::Gear& gear = sim.gear;
   std::unique_ptr<gfx::Scene> scene;
 
-  double accumulator = 0;
-  double clock = 0;
-  double completedAt = -1;
-  int endingDifficulty = -1;
-  std::vector<core::Vec2> trail;
-  double lastTrailAt = -10;
-  bool paused = false;
-  bool sceneReady = false;
-  bool inputUsed = false;
-  // The overlay (HUD, messages and the upload's preparation) is drawn here while this thread
-  // sends the world to the GPU: on a software GL each takes a few milliseconds.
-  gfx::DrawLane overlayLane;
-  app::Ctx* laneCtx = nullptr;  // the frame's context while the lane draws
-
+  const Run& run() const { return run_; }
   const Shown& shown() const { return shown_; }
   const LogMemory& logMemory() const { return log_; }
   const Frame& frame() const { return frame_; }
 
  private:
+  void initCombat();
+  // Completion.
+  void finishLevel();
+  // Turns what the session booked into gain texts, coins, sounds, toasts and log lines, and
+  // saves when the progress changed.
+  void showBooked();
+  void showThanks();
+  // "[tag] L<level> t=<clock> (<x>|<y>) " and the formatted text, flushed.
+  void logf(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void playCues(unsigned thrustInput);
+  void refreshCrashContext(const app::Ctx& ctx) const;
+  // The HUD and the messages of a frame in flight, drawn on the overlay lane.
+  static void drawOverlay(void* flight);
+  void leaveToMenu();
+
+  Run run_;
   Shown shown_;
   LogMemory log_;
   Frame frame_;
+  // The overlay (HUD, messages and the upload's preparation) is drawn here while this thread
+  // sends the world to the GPU: on a software GL each takes a few milliseconds.
+  gfx::DrawLane overlayLane;
+  app::Ctx* laneCtx = nullptr;  // the frame's context while the lane draws
 };
 
 }  // namespace screens

@@ -39,32 +39,32 @@ void Flight::drawOverlay(void* flight) {
 void Flight::update(app::Ctx& ctx) {
   game::Progress& progress = *store::progress();
 
-  if (!sceneReady) {
-    scene->reset(ship, ctx.width, ctx.height);
-    sceneReady = true;
+  if (!run_.sceneReady) {
+    scene->reset(sim.ship, ctx.width, ctx.height);
+    run_.sceneReady = true;
   }
 
-  if (ctx.focusLost) paused = true;
-  if (ctx.pause) paused = !paused;
+  if (ctx.focusLost) run_.paused = true;
+  if (ctx.pause) run_.paused = !run_.paused;
   if (ctx.restart) restartLevel();
 
   frame_.input = 0;
-  if (!paused) {
-    const unsigned pointer = gfx::hudPointerActions(ctx, gear.laser > 0, gear.arm > 0);
-    frame_.input = completedAt >= 0 ? 0u : (pointer | ctx.held);
-    if (frame_.input != 0) inputUsed = true;
+  if (!run_.paused) {
+    const unsigned pointer = gfx::hudPointerActions(ctx, sim.gear.laser > 0, sim.gear.arm > 0);
+    frame_.input = run_.completedAt >= 0 ? 0u : (pointer | ctx.held);
+    if (frame_.input != 0) run_.inputUsed = true;
   }
 
   frame_.events.clear();
-  frame_.events.prev = ship.pos;
+  frame_.events.prev = sim.ship.pos;
   {
     const gfx::Camera& cam = scene->camera;
-    gear.view =
+    sim.gear.view =
         game::viewAround(cam.center, 0.5 * cam.viewW / cam.scale, 0.5 * cam.viewH / cam.scale);
   }
 
-  if (!paused && scene->introFading) {
-    const int n = game::takeSubSteps(accumulator, ctx.dt);
+  if (!run_.paused && scene->introFading) {
+    const int n = game::takeSubSteps(run_.accumulator, ctx.dt);
     for (int i = 0; i < n; ++i) {
       game::flightSubStep(sim, frame_.input, game::kPlayerRules, frame_.events, &progress);
     }
@@ -75,49 +75,49 @@ void Flight::update(app::Ctx& ctx) {
       shown_.crystalHit = true;
       shown_.crystalHitPos = frame_.events.crystalHitPos;
     }
-    clock += ctx.dt;
+    run_.clock += ctx.dt;
   } else {
-    accumulator = 0;
+    run_.accumulator = 0;
   }
 
   logFlight();
 
-  if (!paused) {
+  if (!run_.paused) {
     logFlightLine();
-    const double f = accumulator / core::kSubStep;
-    frame_.drawPos = frame_.events.prev + (ship.pos - frame_.events.prev) * f;
-    game::extendTrail(trail, lastTrailAt, clock, ship);
+    const double f = run_.accumulator / core::kSubStep;
+    frame_.drawPos = frame_.events.prev + (sim.ship.pos - frame_.events.prev) * f;
+    game::extendTrail(run_.trail, run_.lastTrailAt, run_.clock, sim.ship);
   } else {
-    frame_.drawPos = ship.pos;
+    frame_.drawPos = sim.ship.pos;
   }
 
-  if (testSwitches().autoWin && completedAt < 0 && clock > kAutoWinAt) {
-    game::autoWin(rescue, frame_.events.rescue);
+  if (testSwitches().autoWin && run_.completedAt < 0 && run_.clock > kAutoWinAt) {
+    game::autoWin(sim.rescue, frame_.events.rescue);
   }
 
   bookDeliveryXp();
   handleCombat(frame_.events.combat);
 
-  const int guards = combat.guardsLeft();
+  const int guards = sim.combat.guardsLeft();
   if (shown_.lastGuardsLeft > 0 && guards == 0) {
-    shown_.outpostFreeAt = clock;
+    shown_.outpostFreeAt = run_.clock;
     audio::powerup(1);
   }
   shown_.lastGuardsLeft = guards;
 
-  const bool wrecked = ship.phase == core::FlightPhase::Destroyed;
-  switch (session.countLoss(wrecked, clock, completedAt >= 0)) {
+  const bool wrecked = sim.ship.phase == core::FlightPhase::Destroyed;
+  switch (session.countLoss(wrecked, run_.clock, run_.completedAt >= 0)) {
     case game::LossAction::Restart:
       restartLevel();
-      shown_.allLostAt = clock;
+      shown_.allLostAt = run_.clock;
       break;
     case game::LossAction::Respawn:
       placeShip("base");
-      ship = game::respawnShip(sim, progress);
-      shown_.lastShield = ship.shield;
-      combat.calmDown();
-      combat.dropCargo();
-      sceneReady = false;
+      sim.ship = game::respawnShip(sim, progress);
+      shown_.lastShield = sim.ship.shield;
+      sim.combat.calmDown();
+      sim.combat.dropCargo();
+      run_.sceneReady = false;
       break;
     case game::LossAction::None:
       break;
@@ -128,15 +128,15 @@ void Flight::update(app::Ctx& ctx) {
 
   playCues(frame_.input);
 
-  if (frame_.events.rescue.allDelivered && completedAt < 0) {
-    completedAt = clock;
+  if (frame_.events.rescue.allDelivered && run_.completedAt < 0) {
+    run_.completedAt = run_.clock;
     scene->celebrate();
     if (level > 0) finishLevel();
   }
 
-  if (completedAt >= 0 && clock - completedAt > kLeaveAfter && level > 0) {
-    if (endingDifficulty >= 0) {
-      nav::replace(nav::Id::Ending, endingDifficulty);
+  if (run_.completedAt >= 0 && run_.clock - run_.completedAt > kLeaveAfter && level > 0) {
+    if (run_.endingDifficulty >= 0) {
+      nav::replace(nav::Id::Ending, run_.endingDifficulty);
     } else {
       nav::replace(nav::Id::Hangar, level);
     }
@@ -148,14 +148,14 @@ void Flight::update(app::Ctx& ctx) {
     shown_.crystalHit = false;
   }
   scene->frameDt = ctx.dt;
-  scene->update(paused ? 0.0 : ctx.dt, ship, frame_.drawPos, frame_.events.step, ctx.width,
+  scene->update(run_.paused ? 0.0 : ctx.dt, sim.ship, frame_.drawPos, frame_.events.step, ctx.width,
                 ctx.height);
   fillHud(ctx, shown_.hud);
   // Under the closed cover: the driver meets the flight's kinds of copy before the player looks.
   if (scene->coverClosed()) gfx::gpuWarmUpStep();
-  if (paused) {
+  if (run_.paused) {
     // The menu takes clicks and keys, saves and leaves: it all stays on this thread.
-    scene->draw(ship, frame_.drawPos, rescue);
+    scene->draw(sim.ship, frame_.drawPos, sim.rescue);
     gfx::drawHud(ctx, shown_.hud, shown_.hudCaches);
     drawMessages(ctx);
     drawPauseMenu(ctx);
@@ -164,7 +164,7 @@ void Flight::update(app::Ctx& ctx) {
     // drawing reads them too and draws only through the renderer.
     laneCtx = &ctx;
     overlayLane.start(drawOverlay, this);
-    scene->draw(ship, frame_.drawPos, rescue);
+    scene->draw(sim.ship, frame_.drawPos, sim.rescue);
     overlayLane.wait();
     laneCtx = nullptr;
   }

@@ -62,7 +62,7 @@ void Flight::drawPauseMenu(app::Ctx& ctx) {
     if (ui::button(ctx, shown_.pauseFocus, r, labels[i], b.style)) {
       switch (i) {
         case 0:
-          paused = false;
+          run_.paused = false;
           break;
         case 1:
           restartLevel();
@@ -88,7 +88,7 @@ void Flight::drawPauseMenu(app::Ctx& ctx) {
 void Flight::leaveToMenu() {
   // Only the shield damage of an unfinished flight is carried on; the test field books nothing.
   if (level > 0) {
-    store::progress()->shieldMissing = std::max(spec.maxShield - ship.shield, 0.0);
+    store::progress()->shieldMissing = std::max(sim.spec.maxShield - sim.ship.shield, 0.0);
     store::saveProgress();
   }
   audio::setThrusters(0, 0);
