@@ -7,7 +7,6 @@
 struct screens::Flight::Probe {
   static Run& run(Flight& f) { return f.run_; }
   static Shown& shown(Flight& f) { return f.shown_; }
-  static LogMemory& log(Flight& f) { return f.log_; }
   static Frame& frame(Flight& f) { return f.frame_; }
 };
 
@@ -18,9 +17,6 @@ inline screens::Flight::Run& runOf(screens::Flight& f) {
 }
 inline screens::Flight::Shown& shownOf(screens::Flight& f) {
   return screens::Flight::Probe::shown(f);
-}
-inline screens::Flight::LogMemory& logOf(screens::Flight& f) {
-  return screens::Flight::Probe::log(f);
 }
 inline screens::Flight::Frame& frameOf(screens::Flight& f) {
   return screens::Flight::Probe::frame(f);

@@ -135,8 +135,6 @@ class Flight : public app::Screen {
 
   const Run& run() const { return run_; }
   const Shown& shown() const { return shown_; }
-  const LogMemory& logMemory() const { return log_; }
-  const Frame& frame() const { return frame_; }
 
  private:
   void initCombat();
