@@ -71,7 +71,7 @@ void hoverFrame(benchmark::State& state, int level, const char* spawn, bool paus
   screens::Flight flight(level);
   auto frame = [&] {
     // Pulsing the main engine keeps the ship hovering near where it started.
-    ctx.held = flight.ship.vel.y < 0 ? 1u : 0u;
+    ctx.held = flight.sim.ship.vel.y < 0 ? 1u : 0u;
     stage.frame([&] { flight.update(ctx); });
     ctx.time += ctx.dt;
   };
@@ -142,7 +142,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
     const double c0 = threadMs();
     screens::Flight flight(level);
     const levelkit::FreeMap map = levelkit::buildFreeMap(*flight.site);
-    levelkit::Autopilot pilot(*flight.site, flight.spec, map);
+    levelkit::Autopilot pilot(*flight.site, flight.sim.spec, map);
     const double setupCpu = threadMs() - c0;
 
     int64_t uploadsCold = 0, uploadsAfter = 0, drawCalls = 0, overlayUploads = 0, overlayTiles = 0;
@@ -152,7 +152,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
     int frames = 0;
     bool flying = true;
     std::string error;
-    while (frames < maxFrames && flight.completedAt < 0) {
+    while (frames < maxFrames && flight.run().completedAt < 0) {
       unsigned bits = 0;
       if (flight.scene->introFading && flying && !pilot.next(flight.sim, ctx.dt, &bits)) {
         error = pilot.error();
@@ -194,7 +194,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
         overlayTiles += stage.overlay.uploadedTiles;
         drawCalls += gfx::gpuDrawCalls();
       }
-      if (!flying && flight.ship.phase != core::FlightPhase::Flying) break;
+      if (!flying && flight.sim.ship.phase != core::FlightPhase::Flying) break;
     }
     const double n = std::max<double>(1, static_cast<double>(cpu.size()));
     state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
@@ -217,7 +217,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
     state.counters["overlay_tiles"] = static_cast<double>(overlayTiles) / n;
     state.counters["uploads_1s"] = static_cast<double>(uploadsCold);
     state.counters["frames"] = frames;
-    state.counters["done"] = flight.completedAt >= 0 ? 1 : 0;
+    state.counters["done"] = flight.run().completedAt >= 0 ? 1 : 0;
     state.SetLabel(std::string(flight.site->body.name) + (error.empty() ? "" : " (" + error + ")"));
     screens::testSwitches() = screens::TestSwitches{};
   }

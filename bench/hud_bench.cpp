@@ -37,6 +37,7 @@ struct Flight {
   game::Combat combat;
   gfx::Camera cam;
   gfx::HudInfo info;
+  gfx::HudCaches caches;
 
   Flight() {
     ship.phase = core::FlightPhase::Flying;
@@ -140,7 +141,7 @@ const gfx::Rect kMap{1280 - 18 - 340, 18, 340, 124};
 const gfx::Rect kNone;
 
 void BM_HudFrame(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawHud(c, f.info); });
+  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawHud(c, f.info, f.caches); });
 }
 // A descent: the speeds, the altitude and the fuel move every frame as in flight, so the status
 // panel repaints whenever a shown digit or a bar's half pixel changes.
@@ -151,7 +152,7 @@ void BM_HudFrameFlying(benchmark::State& s) {
     f.ship.vel = {0.4 + 0.3 * std::sin(t), -2.8 + 0.5 * t};
     f.info.altitude = 40 - 6 * t;
     f.ship.fuel = f.spec.fuelCapacity * (1 - 0.01 * t);
-    gfx::drawHud(c, f.info);
+    gfx::drawHud(c, f.info, f.caches);
   });
 }
 // One HUD-sized text drawn again unchanged, and a text new every time (a counter that changes
@@ -180,39 +181,39 @@ void BM_OneSmallRect(benchmark::State& s) {
   runFrames(s, [](app::Ctx& c, Flight&) { gfx::fillRect(c.cr, {10, 10, 4, 4}, 0xffffff, 1); });
 }
 void BM_StatusPanel(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawStatusPanel(c, f.info); });
+  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawStatusPanel(c, f.info, f.caches); });
 }
 void BM_Minimap(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawMap(c, kMap, f.info); });
+  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawMap(c, kMap, f.info, f.caches); });
 }
 void BM_Column(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawColumn(c, f.info); });
+  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawColumn(c, f.info, f.caches); });
 }
 void BM_Gains(benchmark::State& s) {
   runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawPops(c, f.info, {1200, 110}); });
 }
 void BM_TagAndMarker(benchmark::State& s) {
   runFrames(s, [](app::Ctx& c, Flight& f) {
-    gfx::drawTarget(c, f.info, kMap, kNone, kNone, gfx::drawLevelTag(c, f.info));
+    gfx::drawTarget(c, f.info, kMap, kNone, kNone, gfx::drawLevelTag(c, f.info, f.caches));
   });
 }
 void BM_GuidesArrowsBadge(benchmark::State& s) {
   runFrames(s, [](app::Ctx& c, Flight& f) {
     gfx::drawLandingGuides(c, f.info);
     gfx::drawRadarArrows(c, f.info, kNone);
-    gfx::drawBadge(c, f.info);
+    gfx::drawBadge(c, f.info, f.caches);
   });
 }
 void BM_Pad(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, Flight&) {
+  runFrames(s, [](app::Ctx& c, Flight& f) {
     gfx::PadState p;
     p.hasLaser = p.hasArm = true;
     p.laserCharge = 0.7;
-    gfx::drawPad(c, p);
+    gfx::drawPad(c, p, f.caches.pad);
   });
 }
 void BM_Dials(benchmark::State& s) {
-  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawDials(c, f.info); });
+  runFrames(s, [](app::Ctx& c, Flight& f) { gfx::drawDials(c, f.info, f.caches); });
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HudFrameFlying)->Unit(benchmark::kMicrosecond);

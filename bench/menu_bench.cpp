@@ -177,18 +177,19 @@ void hudFrame(benchmark::State& state, int part) {
   info.hasArm = true;
   info.actions = 1;
   info.shieldHitAgo = 0.2;
+  gfx::HudCaches caches;
   std::vector<double> full, text;
   for (auto _ : state) {
     clear(cr);
     const double c0 = threadMs();
-    if (part == 0) gfx::drawHud(ctx, info);
-    if (part == 1) gfx::drawStatusPanel(ctx, info);
+    if (part == 0) gfx::drawHud(ctx, info, caches);
+    if (part == 1) gfx::drawStatusPanel(ctx, info, caches);
     if (part == 2) {
       gfx::PadState pad;
       pad.actions = info.actions;
       pad.hasLaser = pad.hasArm = true;
       pad.laserCharge = info.laserCharge;
-      gfx::drawPad(ctx, pad);
+      gfx::drawPad(ctx, pad, caches.pad);
     }
     cairo_surface_flush(surface);
     full.push_back(threadMs() - c0);

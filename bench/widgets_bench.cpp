@@ -215,9 +215,10 @@ void BM_PadFrame(benchmark::State& state) {
   pad.laserReady = true;
   pad.laserCharge = 0.6;
   pad.hasArm = true;
+  gfx::PadSprites sprites;
   // The caps' text lives in the pad's sprites, so a steady frame lays out none.
   run(
-      state, o, [&] { gfx::drawPad(o.ctx, pad); }, [] {});
+      state, o, [&] { gfx::drawPad(o.ctx, pad, sprites); }, [] {});
 }
 BENCHMARK(BM_PadFrame)->Unit(benchmark::kMicrosecond);
 

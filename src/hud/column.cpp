@@ -390,20 +390,14 @@ uint64_t columnKey(const ColumnFrame& f) {
   return h;
 }
 
-CachedLayer& columnLayer() {
-  static CachedLayer layer;
-  return layer;
-}
-
 }  // namespace
 
-ColumnResult drawColumn(app::Ctx& ctx, const HudInfo& info) {
+ColumnResult drawColumn(app::Ctx& ctx, const HudInfo& info, HudCaches& caches) {
   cairo_t* cr = ctx.cr;
   const double u = ctx.scale, m = 18 * u, W = ctx.width;
   const ColumnLayout L = columnLayout(ctx, info);
   const Rect& C = L.credits;
-  // One buffer for the run: the XP text is measured and keyed every frame (main thread).
-  static std::string xp;
+  std::string& xp = caches.xpText;
   xp.clear();
   char digits[24];
   std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(info.xpShown));
@@ -430,7 +424,7 @@ ColumnResult drawColumn(app::Ctx& ctx, const HudInfo& info) {
   const double x0 = std::min(s.x, glow.x) - 2 * u, y0 = std::min(s.y, glow.y) - 2 * u;
   const double x1 = std::max(s.x + s.w, glow.x + glow.w) + 2 * u;
   const double y1 = std::max(s.y + s.h, glow.y + glow.h) + 2 * u;
-  drawCached(cr, columnLayer(), columnKey(f), {x0, y0, x1 - x0, y1 - y0}, paintColumn, &f);
+  drawCached(cr, caches.column, columnKey(f), {x0, y0, x1 - x0, y1 - y0}, paintColumn, &f);
   return {L.screen, columnToScreen(ctx, gx, gy)};
 }
 

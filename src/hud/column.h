@@ -35,6 +35,6 @@ struct ColumnResult {
   core::Vec2 xpCentre;  // the XP text's centre on screen, where the big gains fly to
 };
 
-ColumnResult drawColumn(app::Ctx& ctx, const HudInfo& info);
+ColumnResult drawColumn(app::Ctx& ctx, const HudInfo& info, HudCaches& caches);
 
 }  // namespace gfx

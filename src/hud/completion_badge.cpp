@@ -49,14 +49,13 @@ void paintBadge(cairo_t* cr, const void* data) {
 }  // namespace
 
 // The badge only changes while it grows, so it is painted once per size and place.
-void drawBadge(app::Ctx& ctx, const HudInfo& info) {
+void drawBadge(app::Ctx& ctx, const HudInfo& info, HudCaches& caches) {
   const BadgePlace b = badgePlace(ctx, info);
   if (!b.shown) return;
-  static CachedLayer layer;
   const BadgeFrame f{b, ctx.scale};
   const double r = 1.35 * 26 * ctx.scale * b.s + 2 * ctx.scale;
   const uint64_t key = hashMix(hashMix(hashMix(hashMix(kHashStart, b.cx), b.cy), b.s), ctx.scale);
-  drawCached(ctx.cr, layer, key, {b.cx - r, b.cy - r, 2 * r, 2 * r}, paintBadge, &f);
+  drawCached(ctx.cr, caches.badge, key, {b.cx - r, b.cy - r, 2 * r, 2 * r}, paintBadge, &f);
 }
 
 }  // namespace gfx

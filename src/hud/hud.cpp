@@ -38,27 +38,27 @@ double landingStatus(const core::ShipState& ship, const core::ShipSpec& spec) {
   return std::max(side, sink);
 }
 
-void drawHud(app::Ctx& ctx, const HudInfo& info) {
+void drawHud(app::Ctx& ctx, const HudInfo& info, HudCaches& caches) {
   if (ctx.cr == nullptr || info.ship == nullptr || info.spec == nullptr) return;
   const double u = ctx.scale, m = 18 * u;
 
-  drawStatusPanel(ctx, info);
+  drawStatusPanel(ctx, info, caches);
   const Rect status = statusRect(ctx);
   if (info.camera != nullptr && info.hasGround && info.ship->phase == core::FlightPhase::Flying &&
       info.altitude <= 25) {
     drawLandingGuides(ctx, info);
   }
   const Rect mapRect{ctx.width - m - 340 * u, m, 340 * u, 124 * u};
-  if (info.site != nullptr && info.rescue != nullptr) drawMap(ctx, mapRect, info);
-  const ColumnResult column = drawColumn(ctx, info);
+  if (info.site != nullptr && info.rescue != nullptr) drawMap(ctx, mapRect, info, caches);
+  const ColumnResult column = drawColumn(ctx, info, caches);
   if (info.camera != nullptr && !info.pops.empty()) drawPops(ctx, info, column.xpCentre);
-  const Rect tag = drawLevelTag(ctx, info);
+  const Rect tag = drawLevelTag(ctx, info, caches);
   drawTarget(ctx, info, mapRect, column.rect, status, tag);
   if (info.combat != nullptr && info.camera != nullptr && info.radar > 2)
     drawRadarArrows(ctx, info, tag);
-  drawPad(ctx, padState(info));
-  drawDials(ctx, info);
-  drawBadge(ctx, info);
+  drawPad(ctx, padState(info), caches.pad);
+  drawDials(ctx, info, caches);
+  drawBadge(ctx, info, caches);
 }
 
 }  // namespace gfx

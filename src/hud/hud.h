@@ -8,6 +8,7 @@
 #include "app/ctx.h"
 #include "core/flight.h"
 #include "core/vec2.h"
+#include "hud/hud_caches.h"
 
 namespace game {
 struct Site;
@@ -68,8 +69,9 @@ struct HudInfo {
   int stock[4] = {};  // emergency shields aboard, reserve tanks, jammers, magnets
 };
 
-// Draws the whole HUD of this frame; info.ship and info.spec must be valid.
-void drawHud(app::Ctx& ctx, const HudInfo& info);
+// Draws the whole HUD of this frame; info.ship and info.spec must be valid. The pieces keep their
+// pictures in caches between the frames of one HUD.
+void drawHud(app::Ctx& ctx, const HudInfo& info, HudCaches& caches);
 
 // max(|vx| / safe sideways speed, sink speed / safe sink speed): 1 or more is too fast.
 double landingStatus(const core::ShipState& ship, const core::ShipSpec& spec);

@@ -68,11 +68,6 @@ void paintTag(cairo_t* cr, const void* data) {
   }
 }
 
-CachedLayer& tagLayer() {
-  static CachedLayer layer;
-  return layer;
-}
-
 }  // namespace
 
 std::string levelTagText(const HudInfo& info) {
@@ -81,9 +76,8 @@ std::string levelTagText(const HudInfo& info) {
   return text;
 }
 
-Rect drawLevelTag(app::Ctx& ctx, const HudInfo& info) {
-  // One buffer for the run keeps the long tag text from allocating every frame (main thread).
-  static std::string text;
+Rect drawLevelTag(app::Ctx& ctx, const HudInfo& info, HudCaches& caches) {
+  std::string& text = caches.tagText;
   buildLevelTag(info, text);
   if (text.empty()) return {};
   cairo_t* cr = ctx.cr;
@@ -111,7 +105,7 @@ Rect drawLevelTag(app::Ctx& ctx, const HudInfo& info) {
   uint64_t key = hashText(hashText(kHashStart, text), f.counter != nullptr ? counter : "-");
   key = hashMix(hashMix(hashMix(key, colour), u), ctx.width);
   const double pad = 2 * u;
-  drawCached(cr, tagLayer(), key, {pill.x - pad, pill.y - pad, pill.w + 2 * pad, pill.h + 2 * pad},
+  drawCached(cr, caches.tag, key, {pill.x - pad, pill.y - pad, pill.w + 2 * pad, pill.h + 2 * pad},
              paintTag, &f);
   return pill;
 }

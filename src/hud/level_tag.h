@@ -14,6 +14,6 @@ namespace gfx {
 std::string levelTagText(const HudInfo& info);
 
 // Draws the pill and returns its rectangle, or a zero rectangle when nothing is drawn.
-Rect drawLevelTag(app::Ctx& ctx, const HudInfo& info);
+Rect drawLevelTag(app::Ctx& ctx, const HudInfo& info, HudCaches& caches);
 
 }  // namespace gfx

@@ -108,13 +108,6 @@ void paintMapBase(cairo_t* cr, const void* data) {
   cairo_restore(cr);
 }
 
-// The rock of a big level is thousands of path points: stroking them every frame cost more
-// than the rest of the HUD together.
-CachedLayer& mapBaseLayer() {
-  static CachedLayer layer;
-  return layer;
-}
-
 uint64_t mapBaseKey(const Rect& r, const game::Site& site, double u) {
   // A site never changes once built; the values painted are hashed as well, so that a site
   // rebuilt at the same address is not mistaken for the old one.
@@ -132,7 +125,7 @@ uint64_t mapBaseKey(const Rect& r, const game::Site& site, double u) {
 
 }  // namespace
 
-void drawMap(app::Ctx& ctx, const Rect& r, const HudInfo& info) {
+void drawMap(app::Ctx& ctx, const Rect& r, const HudInfo& info, HudCaches& caches) {
   cairo_t* cr = ctx.cr;
   const game::Site& site = *info.site;
   const double u = ctx.scale, time = ctx.time;
@@ -143,7 +136,7 @@ void drawMap(app::Ctx& ctx, const Rect& r, const HudInfo& info) {
   // The panel's rim stroke reaches half a line beyond the rectangle.
   const Rect area{r.x - 2, r.y - 2, r.w + 4, r.h + 4};
   const MapBase base{&r, &site, u};
-  drawCached(cr, mapBaseLayer(), mapBaseKey(r, site, u), area, paintMapBase, &base);
+  drawCached(cr, caches.mapBase, mapBaseKey(r, site, u), area, paintMapBase, &base);
 
   cairo_save(cr);
   cairo_new_path(cr);

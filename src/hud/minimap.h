@@ -22,6 +22,6 @@ struct MapTransform {
 MapTransform mapTransform(const Rect& r, const game::Site& site, double u);
 
 // info.site and info.rescue must be set.
-void drawMap(app::Ctx& ctx, const Rect& r, const HudInfo& info);
+void drawMap(app::Ctx& ctx, const Rect& r, const HudInfo& info, HudCaches& caches);
 
 }  // namespace gfx

@@ -173,26 +173,15 @@ void drawRingArc(cairo_t* cr, const Rect& r, double ring, bool ready, uint32_t c
 }
 
 // The pad's still parts are painted once into device-pixel sprites and copied each frame; they
-// are repainted when their look or the layout changes. Slots: 0..3 squares with their caps, 4 and
-// 5 the fire and grab bodies, 6 and 7 their caps.
-struct SpriteCache {
-  // Every look of every piece is kept: a pilot pulsing the thrusters switches the lit look of a
-  // key many times a second, and painting it afresh each time cost more than the rest of the pad.
-  CachedLayer slots[8][8];
-};
-
-SpriteCache& sprites() {
-  static SpriteCache cache;
-  return cache;
-}
-
+// are repainted when their look or the layout changes.
 // Draws paint(cr) for what lies inside box (user units) through the sprite of slot and variant
 // (0 to 7). Under a rotating or uneven transform it draws directly.
 template <class Paint>
-void throughSprite(cairo_t* cr, int slot, int variant, const Rect& box, Paint&& paint) {
+void throughSprite(cairo_t* cr, PadSprites& sprites, int slot, int variant, const Rect& box,
+                   Paint&& paint) {
   using P = std::remove_reference_t<Paint>;
   drawCached(
-      cr, sprites().slots[slot][variant & 7], static_cast<uint64_t>(variant), box,
+      cr, sprites.slots[slot][variant & 7], static_cast<uint64_t>(variant), box,
       [](cairo_t* c, const void* data) { (*static_cast<P*>(const_cast<void*>(data)))(c); }, &paint);
 }
 
@@ -297,7 +286,7 @@ void drawKeycap(cairo_t* cr, double cx, double cy, double h, const std::string& 
   cairo_stroke(cr);
 }
 
-void drawPad(const app::Ctx& ctx, const PadState& state) {
+void drawPad(const app::Ctx& ctx, const PadState& state, PadSprites& sprites) {
   cairo_t* cr = ctx.cr;
   if (cr == nullptr) return;
   const PadLayout p = padLayout(ctx);
@@ -311,7 +300,7 @@ void drawPad(const app::Ctx& ctx, const PadState& state) {
   for (int i = 0; i < 4; ++i) {
     const Rect& r = p.dirs[i];
     const bool lit = ((state.actions >> i) & 1u) != 0;
-    throughSprite(cr, i, lit, grown(r, 18 * u), [&](cairo_t* c) {
+    throughSprite(cr, sprites, i, lit, grown(r, 18 * u), [&](cairo_t* c) {
       drawSquare(c, r, i, lit);
       cap(c, r, kPadKey[i]);
     });
@@ -322,7 +311,7 @@ void drawPad(const app::Ctx& ctx, const PadState& state) {
   if (state.hasLaser) {
     const bool lit = (state.actions & input::Laser) != 0;
     const bool ringShown = state.laserCharge >= 0;
-    throughSprite(cr, 4, lit + 2 * state.laserReady + 4 * ringShown, grown(p.fire, 14 * u),
+    throughSprite(cr, sprites, 4, lit + 2 * state.laserReady + 4 * ringShown, grown(p.fire, 14 * u),
                   [&](cairo_t* c) {
                     drawRoundBody(c, p.fire, lit, state.laserReady, ringShown, 0x3AE0FF, 0);
                   });
@@ -331,14 +320,14 @@ void drawPad(const app::Ctx& ctx, const PadState& state) {
   if (state.hasArm) {
     const bool lit = (state.actions & input::Arm) != 0;
     if (state.crateInReach) drawHalo(cr, p.grab, ctx.time, 0xF0B52E);
-    throughSprite(cr, 5, lit, grown(p.grab, 14 * u),
+    throughSprite(cr, sprites, 5, lit, grown(p.grab, 14 * u),
                   [&](cairo_t* c) { drawRoundBody(c, p.grab, lit, true, false, 0xF0B52E, 1); });
   }
   if (state.hasLaser) {
-    throughSprite(cr, 6, 0, capBox(p.fire), [&](cairo_t* c) { cap(c, p.fire, ""); });
+    throughSprite(cr, sprites, 6, 0, capBox(p.fire), [&](cairo_t* c) { cap(c, p.fire, ""); });
   }
   if (state.hasArm) {
-    throughSprite(cr, 7, 0, capBox(p.grab), [&](cairo_t* c) { cap(c, p.grab, "E"); });
+    throughSprite(cr, sprites, 7, 0, capBox(p.grab), [&](cairo_t* c) { cap(c, p.grab, "E"); });
   }
 }
 

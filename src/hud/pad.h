@@ -10,6 +10,7 @@
 
 #include "app/ctx.h"
 #include "gfx/draw.h"
+#include "hud/hud_caches.h"
 
 namespace gfx {
 
@@ -52,7 +53,7 @@ void drawKeycap(cairo_t* cr, double cx, double cy, double h, const std::string& 
 
 // The pad step of the HUD: squares, round buttons and their key caps. The still parts are
 // painted once into sprites and copied; main thread only.
-void drawPad(const app::Ctx& ctx, const PadState& state);
+void drawPad(const app::Ctx& ctx, const PadState& state, PadSprites& sprites);
 
 namespace detail {
 // The same pad painted stroke by stroke, without sprites (the reference of the pad tests).

@@ -241,11 +241,6 @@ uint64_t panelKey(const PanelFrame& f) {
   return h;
 }
 
-CachedLayer& panelLayer() {
-  static CachedLayer layer;
-  return layer;
-}
-
 }  // namespace
 
 std::string altitudeText(bool hasGround, double altitude) {
@@ -262,14 +257,14 @@ Rect statusRect(const app::Ctx& ctx) {
   return {m, m, 165 * u, 108 * u};
 }
 
-void drawStatusPanel(const app::Ctx& ctx, const HudInfo& info) {
+void drawStatusPanel(const app::Ctx& ctx, const HudInfo& info, HudCaches& caches) {
   cairo_t* cr = ctx.cr;
   if (cr == nullptr || info.ship == nullptr || info.spec == nullptr) return;
   const PanelFrame frame{&info, ctx.time, ctx.scale};
   const Rect r = statusRect(ctx);
   // A little margin for the rim's stroke and the hit glow's antialiasing.
   const double pad = 3 * ctx.scale;
-  drawCached(cr, panelLayer(), panelKey(frame),
+  drawCached(cr, caches.panel, panelKey(frame),
              {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad}, paintPanel, &frame);
 }
 

@@ -18,6 +18,6 @@ std::string altitudeText(bool hasGround, double altitude);
 // value / maximum as a whole percentage limited to 0..100; 0 when the maximum is not above 0.
 int levelPercent(double value, double maximum);
 
-void drawStatusPanel(const app::Ctx& ctx, const HudInfo& info);
+void drawStatusPanel(const app::Ctx& ctx, const HudInfo& info, HudCaches& caches);
 
 }  // namespace gfx

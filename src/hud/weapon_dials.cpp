@@ -73,11 +73,6 @@ uint64_t dialKey(const DialPlace& d, double u) {
   return hashMix(hashMix(h, d.charge >= 1 ? 1 : 0), d.missile ? 1 : 0);
 }
 
-CachedLayer& dialLayer(int i) {
-  static CachedLayer layers[2];
-  return layers[i];
-}
-
 }  // namespace
 
 int dialPlaces(const app::Ctx& ctx, const HudInfo& info, DialPlace out[2]) {
@@ -97,14 +92,14 @@ int dialPlaces(const app::Ctx& ctx, const HudInfo& info, DialPlace out[2]) {
   return n;
 }
 
-void drawDials(app::Ctx& ctx, const HudInfo& info) {
+void drawDials(app::Ctx& ctx, const HudInfo& info, HudCaches& caches) {
   DialPlace dials[2];
   const int n = dialPlaces(ctx, info, dials);
   const double u = ctx.scale, r = 17 * u + 3 * u;
   for (int i = 0; i < n; ++i) {
     const DialFrame f{dials[i], u};
     const Rect area{dials[i].x - r, dials[i].y - r, 2 * r, 2 * r};
-    drawCached(ctx.cr, dialLayer(i), dialKey(dials[i], u), area, paintDialLayer, &f);
+    drawCached(ctx.cr, caches.dials[i], dialKey(dials[i], u), area, paintDialLayer, &f);
   }
 }
 

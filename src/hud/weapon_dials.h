@@ -16,6 +16,6 @@ struct DialPlace {
 // The dials of this frame in drawing order; returns how many (0..2).
 int dialPlaces(const app::Ctx& ctx, const HudInfo& info, DialPlace out[2]);
 
-void drawDials(app::Ctx& ctx, const HudInfo& info);
+void drawDials(app::Ctx& ctx, const HudInfo& info, HudCaches& caches);
 
 }  // namespace gfx

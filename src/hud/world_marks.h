@@ -46,6 +46,6 @@ struct BadgePlace {
   double cx = 0, cy = 0, s = 1;  // centre and size factor
 };
 BadgePlace badgePlace(const app::Ctx& ctx, const HudInfo& info);
-void drawBadge(app::Ctx& ctx, const HudInfo& info);
+void drawBadge(app::Ctx& ctx, const HudInfo& info, HudCaches& caches);
 
 }  // namespace gfx

@@ -48,19 +48,17 @@ std::uint32_t crystalColour(bool gold, std::size_t i) {
 
 // Ridge i's lowest crest as a fraction of its strip's height above the foot: the outline the
 // ridge painter fills, lowered by its margin at the top. Below it the strip is opaque rock.
-double lowestCrest(int i, const WorldLook& L) {
-  static const WorldLook* known[2] = {nullptr, nullptr};
-  static double crest[2] = {0, 0};
-  if (known[i] != &L) {
+double lowestCrest(int i, const WorldLook& L, Scene::RidgeCrests& known) {
+  if (known.look[i] != &L) {
     double low = 1;
     // The painter's outline joins points 2 pixels apart, so its lowest point is one of them.
     for (int k = 0; 2.0 * k <= paint::kRidgeWidth; ++k)
       low = std::min(low, paint::ridgeHeight(i, 2.0 * k, L));
     const double margin = i == 0 ? 0.08 : 0.18;
-    crest[i] = (0.25 + 0.75 * std::max(low, 0.0)) * (1 - margin);
-    known[i] = &L;
+    known.crest[i] = (0.25 + 0.75 * std::max(low, 0.0)) * (1 - margin);
+    known.look[i] = &L;
   }
-  return crest[i];
+  return known.crest[i];
 }
 
 }  // namespace
@@ -81,7 +79,7 @@ void Scene::drawBackdrop() const {
     const double K = kHeight[i] * H;
     baseline[i] = i == 0 ? 0.5 * H + 0.25 * yOff : 0.5 * H + 0.45 * yOff + 0.05 * K;
     // Two pixels for the strip's rounding to whole device pixels and its smoothed crest.
-    hides[i] = baseline[i] - lowestCrest(i, L) * K + 2;
+    hides[i] = baseline[i] - lowestCrest(i, L, crests) * K + 2;
   }
   const double behind = std::min(hides[0], hides[1]);
 

@@ -25,6 +25,7 @@ struct SDL_Texture;
 namespace gfx {
 
 struct WorldBox;
+struct WorldLook;
 
 // A sprite painted in box b around its anchor, drawn with the anchor on world point p and
 // turned by the world angle deg (counter-clockwise) about it.
@@ -197,6 +198,13 @@ class Scene {
   // Scratch of the backdrop and terrain layers, kept between frames.
   mutable std::vector<TilePlace> tilePlaces;
   mutable std::vector<RockSpan> rockSpans;
+  // Each ridge's lowest crest for the look it was found for: searching the outline every frame
+  // would cost more than what it lets the backdrop skip.
+  struct RidgeCrests {
+    const WorldLook* look[2] = {nullptr, nullptr};
+    double crest[2] = {0, 0};
+  };
+  mutable RidgeCrests crests;
   double introAlpha = 1;
   double introClock = 0;
   double frameDt = 1.0 / 60;

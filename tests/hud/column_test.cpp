@@ -80,7 +80,7 @@ TEST(ColumnLayout, StockKindsTakeConsecutiveSlots) {
   EXPECT_EQ(L.stockKinds[2], 3);
 
   // As drawn: blue shield, purple bolt and red magnet side by side, the fourth slot empty.
-  h.frame([&](app::Ctx& c) { gfx::drawColumn(c, f.info); });
+  h.frame([&](app::Ctx& c) { gfx::drawColumn(c, f.info, f.caches); });
   auto slot = [&](int i, double dx, double dy) {
     const double x = L.credits.x + 14 + L.slot * i, y = L.credits.y + 44;
     const core::Vec2 p = gfx::columnToScreen(h.ctx(), x + dx, y + dy);
@@ -120,7 +120,7 @@ TEST(ColumnDraw, LostShipBlinksThenStaysDim) {
     return h.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
   };
   f.info.shipLostAgo = 0.1;
-  h.frame([&](app::Ctx& c) { gfx::drawColumn(c, f.info); });
+  h.frame([&](app::Ctx& c) { gfx::drawColumn(c, f.info, f.caches); });
   const uint32_t white = icon(0), lit = icon(1), dim = icon(2);
   EXPECT_GT(hudtest::blue(white), 220) << std::hex << white;
   EXPECT_GT(hudtest::red(lit), 230) << std::hex << lit;
@@ -128,10 +128,10 @@ TEST(ColumnDraw, LostShipBlinksThenStaysDim) {
   EXPECT_LT(hudtest::red(dim), hudtest::red(lit) - 80) << std::hex << dim;
 
   f.info.shipLostAgo = 0.3;  // the off half of the 0.4 s blink
-  h.frame([&](app::Ctx& c) { gfx::drawColumn(c, f.info); });
+  h.frame([&](app::Ctx& c) { gfx::drawColumn(c, f.info, f.caches); });
   EXPECT_EQ(icon(1), dim);
   f.info.shipLostAgo = 2.1;  // the blink is over
-  h.frame([&](app::Ctx& c) { gfx::drawColumn(c, f.info); });
+  h.frame([&](app::Ctx& c) { gfx::drawColumn(c, f.info, f.caches); });
   EXPECT_EQ(icon(1), dim);
 }
 
@@ -140,7 +140,7 @@ TEST(ColumnDraw, ReturnsTheXpTextCentre) {
   HudFlight f;
   f.info.xpShown = 1234;
   gfx::ColumnResult r;
-  h.frame([&](app::Ctx& c) { r = gfx::drawColumn(c, f.info); });
+  h.frame([&](app::Ctx& c) { r = gfx::drawColumn(c, f.info, f.caches); });
   const gfx::ColumnLayout L = gfx::columnLayout(h.ctx(), f.info);
   // The text is right-aligned 14u inside the credits panel on its first line.
   const core::Vec2 line =

@@ -42,7 +42,7 @@ TEST(FullHud, PiecesStayApartAtBothSizes) {
     h.ctx().time = 0.05;
     h.frame([&](app::Ctx& c) {
       gfx::fillRect(c.cr, {0, 0, c.width, c.height}, 0x6a6e76, 1);
-      gfx::drawHud(c, f.info);
+      gfx::drawHud(c, f.info, f.caches);
     });
     ASSERT_TRUE(h.savePng("full_hud_" + std::to_string(s.w) + ".png"));
 
@@ -52,7 +52,7 @@ TEST(FullHud, PiecesStayApartAtBothSizes) {
     const gfx::Rect column = gfx::columnLayout(c, f.info).screen;
     const gfx::Rect status = gfx::statusRect(c);
     gfx::Rect tag;
-    h.frame([&](app::Ctx& cc) { tag = gfx::drawLevelTag(cc, f.info); });
+    h.frame([&](app::Ctx& cc) { tag = gfx::drawLevelTag(cc, f.info, f.caches); });
     const gfx::PadLayout pad = gfx::padLayout(c);
     const gfx::Rect rects[] = {map, column, status, tag};
     for (const gfx::Rect& r : rects) EXPECT_TRUE(onScreen(r, c.width, c.height));

@@ -16,7 +16,7 @@ TEST(HudAlloc, SteadyFramesDoNotAllocate) {
   hudtest::fillEveryPiece(f);
   // The blink and the gains' flight move on with the clock; the rest stands still.
   f.info.xpFlash = 0;
-  const auto frame = [&](app::Ctx& c) { gfx::drawHud(c, f.info); };
+  const auto frame = [&](app::Ctx& c) { gfx::drawHud(c, f.info, f.caches); };
   for (int i = 0; i < 60; ++i) h.frame(frame);
   const long before = g_allocations.load();
   for (int i = 0; i < 120; ++i) h.frame(frame);

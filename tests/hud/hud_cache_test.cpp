@@ -22,22 +22,22 @@ using qdtest::ScreenHarness;
 
 enum class Piece { Panel, Column, Tag, Dials, Badge };
 
-void drawPiece(Piece p, app::Ctx& c, const gfx::HudInfo& info) {
+void drawPiece(Piece p, app::Ctx& c, const gfx::HudInfo& info, gfx::HudCaches& caches) {
   switch (p) {
     case Piece::Panel:
-      gfx::drawStatusPanel(c, info);
+      gfx::drawStatusPanel(c, info, caches);
       break;
     case Piece::Column:
-      gfx::drawColumn(c, info);
+      gfx::drawColumn(c, info, caches);
       break;
     case Piece::Tag:
-      gfx::drawLevelTag(c, info);
+      gfx::drawLevelTag(c, info, caches);
       break;
     case Piece::Dials:
-      gfx::drawDials(c, info);
+      gfx::drawDials(c, info, caches);
       break;
     case Piece::Badge:
-      gfx::drawBadge(c, info);
+      gfx::drawBadge(c, info, caches);
       break;
   }
 }
@@ -103,19 +103,19 @@ TEST(HudCache, PiecesRepaintExactlyWhenWhatTheyShowChanges) {
     f.info.xpFlash = 0;
     f.info.shipLostAgo = -1;
     f.info.shieldHitAgo = -1;
-    h.frame([&](app::Ctx& x) { drawPiece(c.piece, x, f.info); });
+    h.frame([&](app::Ctx& x) { drawPiece(c.piece, x, f.info, f.caches); });
     const std::vector<uint32_t> before = pixels(h);
 
     // A steady frame only measures what places the piece (the tag's pill, the XP centre).
     int uses = textUses();
-    h.frame([&](app::Ctx& x) { drawPiece(c.piece, x, f.info); });
+    h.frame([&](app::Ctx& x) { drawPiece(c.piece, x, f.info, f.caches); });
     const int measures = textUses() - uses;
     EXPECT_LE(measures, 2) << "a steady frame paints nothing";
     EXPECT_EQ(pixels(h), before) << "and shows the same picture";
 
     c.change(f);
     uses = textUses();
-    h.frame([&](app::Ctx& x) { drawPiece(c.piece, x, f.info); });
+    h.frame([&](app::Ctx& x) { drawPiece(c.piece, x, f.info, f.caches); });
     const bool painted = textUses() - uses > measures;
     const bool texts = c.piece != Piece::Dials && c.piece != Piece::Badge;
     if (c.shows) {
@@ -138,7 +138,7 @@ TEST(HudCache, ReturningToAStateShowsItsOwnPicture) {
   hudtest::fillEveryPiece(f);
   const auto all = [&](app::Ctx& x) {
     for (Piece p : {Piece::Panel, Piece::Column, Piece::Tag, Piece::Dials, Piece::Badge})
-      drawPiece(p, x, f.info);
+      drawPiece(p, x, f.info, f.caches);
   };
   h.frame(all);
   const std::vector<uint32_t> first = pixels(h);
@@ -163,16 +163,46 @@ TEST(HudCache, AnotherSizeRepaintsInPlace) {
   i18n::setLanguage("en");
   HudFlight f;
   hudtest::fillEveryPiece(f);
+  // One HUD's caches, drawn at one size and then at another.
+  gfx::HudCaches caches;
   ScreenHarness big(1280, 720, 1);
-  big.frame([&](app::Ctx& x) { gfx::drawHud(x, f.info); });
+  big.frame([&](app::Ctx& x) { gfx::drawHud(x, f.info, caches); });
   ScreenHarness small(820, 460, 0.7);
   HudFlight g(820, 460);
   hudtest::fillEveryPiece(g);
-  small.frame([&](app::Ctx& x) { gfx::drawHud(x, g.info); });
+  small.frame([&](app::Ctx& x) { gfx::drawHud(x, g.info, caches); });
   // The status panel's 0.7 size ends well before the big one's.
   const gfx::Rect r = gfx::statusRect(small.ctx());
   EXPECT_NE(small.pixel(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + 4)) >> 24, 0u);
   EXPECT_EQ(small.pixel(static_cast<int>(r.x + r.w + 6), static_cast<int>(r.y + 4)) >> 24, 0u);
+}
+
+// Two HUDs drawn in turn each keep their own pictures: neither repaints for the other's frames.
+TEST(HudCache, TwoHudsKeepTheirOwnPictures) {
+  i18n::setLanguage("en");
+  ScreenHarness h;
+  HudFlight a, b;
+  hudtest::fillEveryPiece(a);
+  hudtest::fillEveryPiece(b);
+  b.ship.fuel *= 0.4;
+  b.info.credits += 500;
+  b.info.xpShown += 70;
+  b.rescue.delivered = 2;
+  b.info.missileCharge = 0.2;
+  b.info.actions = 1;
+  for (int round = 0; round < 3; ++round) {
+    for (HudFlight* f : {&a, &b})
+      h.frame([&](app::Ctx& x) { gfx::drawHud(x, f->info, f->caches); });
+  }
+  for (HudFlight* f : {&a, &b}) {
+    SCOPED_TRACE(f == &a ? "first" : "second");
+    EXPECT_EQ(f->caches.panel.repaints, 1);
+    EXPECT_EQ(f->caches.mapBase.repaints, 1);
+    EXPECT_EQ(f->caches.column.repaints, 1);
+    EXPECT_EQ(f->caches.tag.repaints, 1);
+    EXPECT_EQ(f->caches.dials[0].repaints, 1);
+    EXPECT_EQ(f->caches.pad.slots[0][f->info.actions & 1].repaints, 1);
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct HudFlight {
   game::Combat combat;
   gfx::Camera cam;
   gfx::HudInfo info;
+  gfx::HudCaches caches;
 
   explicit HudFlight(double w = 1280, double h = 720) {
     spec.limits.maxSide = 2;

@@ -20,7 +20,7 @@ TEST(LevelTag, TestFieldShowsNoTag) {
   HudFlight f;
   f.info.level = 0;
   gfx::Rect r{1, 1, 1, 1};
-  h.frame([&](app::Ctx& c) { r = gfx::drawLevelTag(c, f.info); });
+  h.frame([&](app::Ctx& c) { r = gfx::drawLevelTag(c, f.info, f.caches); });
   EXPECT_EQ(r.w, 0);
   EXPECT_EQ(r.h, 0);
   EXPECT_EQ(hudtest::drawnPixels(h), 0);
@@ -36,7 +36,7 @@ TEST(LevelTag, TextAndPill) {
 
   ScreenHarness h;
   gfx::Rect r;
-  h.frame([&](app::Ctx& c) { r = gfx::drawLevelTag(c, f.info); });
+  h.frame([&](app::Ctx& c) { r = gfx::drawLevelTag(c, f.info, f.caches); });
   EXPECT_DOUBLE_EQ(r.y, 10);
   EXPECT_NEAR(r.x + r.w / 2, 640, 1e-9);  // centred
   EXPECT_GT(r.w, 200);

@@ -37,12 +37,13 @@ TEST(MinimapTransform, StretchesTheLevelIntoTheInterior) {
 // The colour of the map at a world point after one frame.
 struct MapShot {
   ScreenHarness h;
+  gfx::HudCaches caches;
   uint32_t at(const HudFlight& f, core::Vec2 w) {
     const gfx::MapTransform t = gfx::mapTransform(mapRect(), f.site, 1);
     return h.pixel(static_cast<int>(t.x(w.x)), static_cast<int>(t.y(w.y)));
   }
   void draw(const HudFlight& f) {
-    h.frame([&](app::Ctx& c) { gfx::drawMap(c, mapRect(), f.info); });
+    h.frame([&](app::Ctx& c) { gfx::drawMap(c, mapRect(), f.info, caches); });
   }
 };
 

@@ -240,7 +240,8 @@ TEST(PadDrawing, LitButtonsFollowTheActions) {
   state.laserCharge = 0.6;
   state.hasArm = true;
   state.crateInReach = true;
-  h.frame([&](app::Ctx& c) { gfx::drawPad(c, state); });
+  gfx::PadSprites sprites;
+  h.frame([&](app::Ctx& c) { gfx::drawPad(c, state, sprites); });
   ASSERT_TRUE(h.savePng(std::string(QD_BIN_DIR) + "/../pad.png"));
   auto red = [&](int x, int y) { return int((h.pixel(x, y) >> 16) & 0xFF); };
   EXPECT_GT(red(1090, 470), 200) << "up is lit orange";
@@ -281,6 +282,8 @@ TEST(PadDrawing, SpritesMatchDirectPainting) {
   armed.laserReady = true;
   armed.laserCharge = -1;
 
+  // One cache for every geometry, so each new size repaints the sprites kept for the last.
+  gfx::PadSprites sprites;
   for (const Geometry& g : geometries) {
     ScreenHarness direct(g.surfaceW, g.surfaceH, g.u), cached(g.surfaceW, g.surfaceH, g.u);
     for (ScreenHarness* h : {&direct, &cached}) {
@@ -293,7 +296,7 @@ TEST(PadDrawing, SpritesMatchDirectPainting) {
     for (const gfx::PadState* state : {&quiet, &busy, &busy, &armed, &quiet}) {
       SCOPED_TRACE(std::string(g.name) + " frame " + std::to_string(frame++));
       direct.frame([&](app::Ctx& c) { gfx::detail::drawPadDirect(c, *state); });
-      cached.frame([&](app::Ctx& c) { gfx::drawPad(c, *state); });
+      cached.frame([&](app::Ctx& c) { gfx::drawPad(c, *state, sprites); });
       int worst = 0, wx = 0, wy = 0;
       for (int y = 0; y < g.surfaceH; y += 1) {
         for (int x = 0; x < g.surfaceW; x += 1) {

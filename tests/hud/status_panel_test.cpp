@@ -74,6 +74,7 @@ struct Flight {
   core::ShipSpec spec = specWith(2, 3.5);
   core::ShipState ship;
   gfx::HudInfo info;
+  gfx::HudCaches caches;
   Flight(double fuel, double shield) {
     ship.fuel = fuel * spec.fuelCapacity;
     ship.shield = shield * spec.maxShield;
@@ -101,7 +102,7 @@ int barY(int row) {
 TEST(StatusPanel, FuelBarKeepsItsMinimumWidthAndTurnsRedWhenLow) {
   ScreenHarness h;
   Flight f(0.03, 1);
-  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info); });
+  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info, f.caches); });
   // 3 % would be 2.25 pixels; the bar is 7 pixels (14u at half size) of the red gradient.
   const uint32_t inside = h.pixel(kBarX + 5, barY(3));
   const uint32_t beyond = h.pixel(kBarX + 12, barY(3));
@@ -109,7 +110,7 @@ TEST(StatusPanel, FuelBarKeepsItsMinimumWidthAndTurnsRedWhenLow) {
   EXPECT_LT(red(beyond), 60) << std::hex << beyond;
 
   Flight full(1, 1);
-  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, full.info); });
+  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, full.info, full.caches); });
   const uint32_t gold = h.pixel(kBarX + 70, barY(3));
   EXPECT_GT(red(gold), 180) << std::hex << gold;
   EXPECT_GT(red(gold), blue(gold) + 80) << std::hex << gold;
@@ -122,14 +123,14 @@ TEST(StatusPanel, ShieldHitShakesAndHaloesOnlyWhileRecent) {
   Flight f(1, 1);
   // A point just above the bar, inside the halo's reach but outside bar and track.
   const int x = kBarX + 40, y = barY(4) - 6;
-  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info); });
+  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info, f.caches); });
   const uint32_t calm = h.pixel(x, y);
   f.info.shieldHitAgo = 0.1;
-  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info); });
+  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info, f.caches); });
   const uint32_t hit = h.pixel(x, y);
   EXPECT_GT(red(hit), red(calm) + 30) << std::hex << calm << " " << hit;
   f.info.shieldHitAgo = 0.45;
-  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info); });
+  h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info, f.caches); });
   EXPECT_EQ(h.pixel(x, y), calm);
 }
 
@@ -141,7 +142,7 @@ TEST(DrawHud, WithoutCameraSiteOrRescueDrawsPanelAndPad) {
   f.info.actions = 1 | 16;
   f.info.pops.push_back({{0, 0}, 5, false, 0.2, 0});
   for (int i = 0; i < 3; ++i) {
-    h.frame([&](app::Ctx& c) { gfx::drawHud(c, f.info); });
+    h.frame([&](app::Ctx& c) { gfx::drawHud(c, f.info, f.caches); });
   }
   EXPECT_NE(h.pixel(30, 30) >> 24, 0u) << "status panel";
   const gfx::Rect status = gfx::statusRect(h.ctx());
@@ -156,10 +157,10 @@ TEST(DrawHud, WithoutCameraSiteOrRescueDrawsPanelAndPad) {
   // A destroyed ship with a speed that is not a number still draws.
   f.ship.phase = core::FlightPhase::Destroyed;
   f.ship.vel = {std::numeric_limits<double>::quiet_NaN(), 1e9};
-  h.frame([&](app::Ctx& c) { gfx::drawHud(c, f.info); });
+  h.frame([&](app::Ctx& c) { gfx::drawHud(c, f.info, f.caches); });
   // No overlay: nothing to do and no failure.
   app::Ctx bare;
-  gfx::drawHud(bare, f.info);
+  gfx::drawHud(bare, f.info, f.caches);
 }
 
 }  // namespace

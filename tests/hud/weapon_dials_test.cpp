@@ -68,7 +68,7 @@ TEST(WeaponDials, ReloadArcRunsClockwiseFromTheTop) {
     f.info.missileCharge = c.charge;
     gfx::DialPlace d[2];
     ASSERT_EQ(gfx::dialPlaces(h.ctx(), f.info, d), 1);
-    h.frame([&](app::Ctx& ctx) { gfx::drawDials(ctx, f.info); });
+    h.frame([&](app::Ctx& ctx) { gfx::drawDials(ctx, f.info, f.caches); });
     const int y = static_cast<int>(d[0].y);
     const uint32_t right = h.pixel(static_cast<int>(d[0].x + 15), y);
     const uint32_t left = h.pixel(static_cast<int>(d[0].x - 16), y);

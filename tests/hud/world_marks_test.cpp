@@ -152,7 +152,7 @@ TEST(RadarArrows, KeepClearOfTheLevelTag) {
   HudFlight f;
   f.site.body.name = "titan";
   gfx::Rect tag;
-  h.frame([&](app::Ctx& ctx) { tag = gfx::drawLevelTag(ctx, f.info); });
+  h.frame([&](app::Ctx& ctx) { tag = gfx::drawLevelTag(ctx, f.info, f.caches); });
   ASSERT_GT(tag.w, 0);
   const double u = h.ctx().scale, reach = 10 * u;  // the arrow's tip from its point
   // Enemies above the screen whose arrows fall on the tag: straight up and to either side.

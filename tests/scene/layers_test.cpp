@@ -176,6 +176,30 @@ TEST_F(Layers, GlimmerClusterIsTheSameEveryFrame) {
   EXPECT_EQ(scene->rng, rng);
 }
 
+// Each scene keeps the ridge crests of its own world: another scene on another world drawn in
+// between leaves them as they were, and drawing again keeps what was found.
+TEST_F(Layers, EachSceneKeepsItsOwnRidgeCrests) {
+  site.body.name = "europa";
+  game::Site other = flatSite();
+  other.body.name = "io";
+  Scene second(other, game::baseShip());
+  second.camera.viewW = 320;
+  second.camera.viewH = 180;
+  second.camera.follow({0, 0}, {}, 0, true, -1);
+  view(320, 180, {0, 0});
+  scene->drawBackdrop();
+  const Scene::RidgeCrests first = scene->crests;
+  second.drawBackdrop();
+  scene->drawBackdrop();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(scene->crests.look[i], worldLook("europa")) << i;
+    EXPECT_EQ(second.crests.look[i], worldLook("io")) << i;
+    EXPECT_EQ(scene->crests.crest[i], first.crest[i]) << i;
+    EXPECT_GT(scene->crests.crest[i], 0) << i;
+  }
+  EXPECT_NE(scene->crests.crest[1], second.crests.crest[1]) << "rounded hills against cones";
+}
+
 TEST(DetailHash, KnownValuesAndRange) {
   // x = (a * 0x9e3779b1) ^ (b + 0x7f4a7c15 + (a << 6) + (a >> 2)), then two mixing rounds.
   auto reference = [](std::uint32_t a, std::uint32_t b) {

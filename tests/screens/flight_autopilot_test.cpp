@@ -9,10 +9,12 @@
 #include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
+#include "support/flight_probe.h"
 #include "support/screen_harness.h"
 
 namespace {
 
+using qdtest::runOf;
 class FlightAutopilot : public ::testing::TestWithParam<int> {};
 
 TEST_P(FlightAutopilot, CompletesTheLevelThroughTheScreen) {
@@ -23,18 +25,19 @@ TEST_P(FlightAutopilot, CompletesTheLevelThroughTheScreen) {
     screens::testSwitches() = screens::TestSwitches{};
     screens::Flight f(level);
     const levelkit::FreeMap map = levelkit::buildFreeMap(*f.site);
-    levelkit::Autopilot pilot(*f.site, f.spec, map);
+    levelkit::Autopilot pilot(*f.site, f.sim.spec, map);
     const auto run = [&](app::Ctx& c) { f.update(c); };
     for (int i = 0; i < 600 && !f.scene->introFading; ++i) h.frame(run);
     const int maxFrames = 60 * 600;
     int n = 0;
-    for (; n < maxFrames && f.completedAt < 0; ++n) {
+    for (; n < maxFrames && runOf(f).completedAt < 0; ++n) {
       unsigned bits = 0;
       ASSERT_TRUE(pilot.next(f.sim, 1.0 / 60, &bits)) << "level " << level << ": " << pilot.error();
       h.ctx().held = bits;
       h.frame(run);
     }
-    ASSERT_GE(f.completedAt, 0) << "level " << level << " not completed in " << n << " frames";
+    ASSERT_GE(runOf(f).completedAt, 0)
+        << "level " << level << " not completed in " << n << " frames";
     EXPECT_EQ(f.session.ships().shipsLost, 0) << level;
     const game::Progress& p = *store::progress();
     ASSERT_TRUE(p.records.count(level)) << level;
@@ -74,16 +77,16 @@ TEST_P(FlightBookedAlike, ByTheProofAndByTheScreen) {
   screens::testSwitches() = screens::TestSwitches{};
   {
     screens::Flight f(level);
-    levelkit::Autopilot pilot(*f.site, f.spec, map);
+    levelkit::Autopilot pilot(*f.site, f.sim.spec, map);
     const auto run = [&](app::Ctx& c) { f.update(c); };
     for (int i = 0; i < 600 && !f.scene->introFading; ++i) h.frame(run);
-    for (int n = 0; n < 60 * 600 && f.completedAt < 0; ++n) {
+    for (int n = 0; n < 60 * 600 && runOf(f).completedAt < 0; ++n) {
       unsigned bits = 0;
       ASSERT_TRUE(pilot.next(f.sim, 1.0 / 60, &bits)) << pilot.error();
       h.ctx().held = bits;
       h.frame(run);
     }
-    ASSERT_GE(f.completedAt, 0);
+    ASSERT_GE(runOf(f).completedAt, 0);
     // The seconds the completed level stays on screen.
     h.ctx().held = 0;
     for (int i = 0; i < 300; ++i) h.frame(run);

@@ -19,10 +19,12 @@
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
 #include "support/count_allocations.h"
+#include "support/flight_probe.h"
 #include "support/screen_harness.h"
 
 namespace {
 
+using qdtest::shownOf;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -83,18 +85,18 @@ TEST_F(FlightCombat, CreditsCrateBooksItsAmountAndStaysOpenOnLaterFlightsOfTheDi
   {
     screens::Flight f(lvl);
     const std::int64_t before = p.credits;
-    f.gains.clear();
+    shownOf(f).gains.clear();
     removeSaves();
     game::CombatEvents ev;
     ev.crateLoot.push_back({{10, 5}, 0, 0, 40});
     const std::string out = book(f, ev);
     EXPECT_EQ(p.credits, before + 40);
     EXPECT_EQ(p.creditsTotal, before + 40);
-    ASSERT_EQ(f.gains.size(), 1u);
-    EXPECT_EQ(f.gains[0].pos, (core::Vec2{10, 6.5}));
-    EXPECT_EQ(f.gains[0].value, 40);
-    EXPECT_FALSE(f.gains[0].xp);
-    EXPECT_EQ(f.gains[0].kind, game::GainKind::Amount);
+    ASSERT_EQ(shownOf(f).gains.size(), 1u);
+    EXPECT_EQ(shownOf(f).gains[0].pos, (core::Vec2{10, 6.5}));
+    EXPECT_EQ(shownOf(f).gains[0].value, 40);
+    EXPECT_FALSE(shownOf(f).gains[0].xp);
+    EXPECT_EQ(shownOf(f).gains[0].kind, game::GainKind::Amount);
     EXPECT_NE(out.find("[beute] Level " + std::to_string(lvl) +
                        " Kiste 0 Art 0 Wert 40 — Credits " + std::to_string(before + 40) + "\n"),
               std::string::npos)
@@ -103,17 +105,17 @@ TEST_F(FlightCombat, CreditsCrateBooksItsAmountAndStaysOpenOnLaterFlightsOfTheDi
   }
   {
     screens::Flight again(lvl);
-    EXPECT_TRUE(again.combat.crates[0].opened) << "the crate is not offered again";
+    EXPECT_TRUE(again.sim.combat.crates[0].opened) << "the crate is not offered again";
   }
   p.maxDifficulty = 1;
   game::switchDifficulty(p, 1);
   {
     screens::Flight harder(lvl);
-    EXPECT_FALSE(harder.combat.crates[0].opened) << "another difficulty has its own memory";
+    EXPECT_FALSE(harder.sim.combat.crates[0].opened) << "another difficulty has its own memory";
   }
   game::switchDifficulty(p, 0);
   screens::Flight back(lvl);
-  EXPECT_TRUE(back.combat.crates[0].opened);
+  EXPECT_TRUE(back.sim.combat.crates[0].opened);
 }
 
 TEST_F(FlightCombat, ConsumableCratesFillUpToNineAndAFullOnePaysTwentyCredits) {
@@ -139,12 +141,12 @@ TEST_F(FlightCombat, ConsumableCratesFillUpToNineAndAFullOnePaysTwentyCredits) {
     screens::Flight f(lvl);
     // Set after the start, which may take a magnet; the ship and gear carry the counts.
     p.consumables[item] = c.before;
-    f.ship.emergencyShields = consumable(game::Consumable::Shield);
-    f.gear.jammers = consumable(game::Consumable::Jammer);
+    f.sim.ship.emergencyShields = consumable(game::Consumable::Shield);
+    f.sim.gear.jammers = consumable(game::Consumable::Jammer);
     const std::int64_t credits = p.credits;
-    const bool magnet = f.gear.magnet;
-    f.gains.clear();
-    f.toastKey.clear();
+    const bool magnet = f.sim.gear.magnet;
+    shownOf(f).gains.clear();
+    shownOf(f).toastKey.clear();
     game::CombatEvents ev;
     ev.crateLoot.push_back({{-4, 2}, 0, c.kind, c.amount});
     book(f, ev);
@@ -152,18 +154,18 @@ TEST_F(FlightCombat, ConsumableCratesFillUpToNineAndAFullOnePaysTwentyCredits) {
       EXPECT_EQ(p.consumables[item], c.after);
     }
     EXPECT_EQ(p.credits, credits + c.credits);
-    EXPECT_EQ(f.toastKey, c.toast);
-    EXPECT_EQ(f.gains.size(), c.credits > 0 ? 1u : 0u);
+    EXPECT_EQ(shownOf(f).toastKey, c.toast);
+    EXPECT_EQ(shownOf(f).gains.size(), c.credits > 0 ? 1u : 0u);
     if (c.credits > 0) {
-      EXPECT_EQ(f.gains[0].pos, (core::Vec2{-4, 3.5}));
+      EXPECT_EQ(shownOf(f).gains[0].pos, (core::Vec2{-4, 3.5}));
     }
     if (c.kind == 1) {
-      EXPECT_EQ(f.ship.emergencyShields, c.after) << "usable at once";
+      EXPECT_EQ(f.sim.ship.emergencyShields, c.after) << "usable at once";
     }
     if (c.kind == 3) {
-      EXPECT_EQ(f.gear.jammers, c.after) << "usable at once";
+      EXPECT_EQ(f.sim.gear.jammers, c.after) << "usable at once";
     }
-    EXPECT_EQ(f.gear.magnet, magnet) << "a magnet counts from the next flight";
+    EXPECT_EQ(f.sim.gear.magnet, magnet) << "a magnet counts from the next flight";
     EXPECT_TRUE(contains(p.crates[lvl], 0)) << "opened whatever it held";
   }
 }
@@ -173,16 +175,16 @@ TEST_F(FlightCombat, SpareShipAddsAShipUntilThreeThenPaysGold) {
   ASSERT_GT(lvl, 0);
   game::Progress& p = *store::progress();
   screens::Flight f(lvl);
-  f.gains.clear();
+  shownOf(f).gains.clear();
   f.session.ships().shipsLeft = 2;
   game::CombatEvents ev;
   ev.pickups.push_back({{3, 4}, 0, game::kSpareShipLoot, 0});
   std::string out = book(f, ev);
   EXPECT_EQ(f.session.ships().shipsLeft, 3);
-  ASSERT_EQ(f.gains.size(), 1u);
-  EXPECT_EQ(f.gains[0].value, 1);
-  EXPECT_EQ(f.gains[0].kind, game::GainKind::SpareShip);
-  EXPECT_EQ(f.gains[0].pos, (core::Vec2{3, 5.2}));
+  ASSERT_EQ(shownOf(f).gains.size(), 1u);
+  EXPECT_EQ(shownOf(f).gains[0].value, 1);
+  EXPECT_EQ(shownOf(f).gains[0].kind, game::GainKind::SpareShip);
+  EXPECT_EQ(shownOf(f).gains[0].pos, (core::Vec2{3, 5.2}));
   EXPECT_NE(out.find("eingesammelt: Schiffe jetzt 3/3"), std::string::npos) << out;
   EXPECT_TRUE(contains(p.loot[lvl], 0));
 
@@ -191,8 +193,8 @@ TEST_F(FlightCombat, SpareShipAddsAShipUntilThreeThenPaysGold) {
   out = book(f, ev);
   EXPECT_EQ(f.session.ships().shipsLeft, 3);
   EXPECT_EQ(p.credits, credits + game::shipLootGold(lvl));
-  EXPECT_EQ(f.gains.back().value, game::shipLootGold(lvl));
-  EXPECT_EQ(f.gains.back().kind, game::GainKind::Amount);
+  EXPECT_EQ(shownOf(f).gains.back().value, game::shipLootGold(lvl));
+  EXPECT_EQ(shownOf(f).gains.back().kind, game::GainKind::Amount);
   EXPECT_EQ(coins(f) - coins0, 8u);
   EXPECT_NE(out.find("alle Schiffe da: +" + std::to_string(game::shipLootGold(lvl)) +
                      " Credits statt Schiff"),
@@ -222,10 +224,10 @@ TEST_F(FlightCombat, FuelAndShieldCellsFillOrPayWhenNotNeeded) {
     *store::progress() = game::Progress{};
     game::Progress& p = *store::progress();
     screens::Flight f(c.level);
-    f.gains.clear();
+    shownOf(f).gains.clear();
     const bool fuel = c.kind == 0;
-    const double full = fuel ? f.spec.fuelCapacity : f.spec.maxShield;
-    double& value = fuel ? f.ship.fuel : f.ship.shield;
+    const double full = fuel ? f.sim.spec.fuelCapacity : f.sim.spec.maxShield;
+    double& value = fuel ? f.sim.ship.fuel : f.sim.ship.shield;
     value = full - c.shortBy;
     const std::int64_t xp = p.xp;
     const std::int64_t credits = p.credits;
@@ -237,12 +239,12 @@ TEST_F(FlightCombat, FuelAndShieldCellsFillOrPayWhenNotNeeded) {
               std::string::npos)
         << out;
     if (c.gain == 0) {
-      EXPECT_TRUE(f.gains.empty());
+      EXPECT_TRUE(shownOf(f).gains.empty());
       EXPECT_EQ(p.xp, xp);
       continue;
     }
-    ASSERT_EQ(f.gains.size(), 1u);
-    const screens::Flight::Gain& g = f.gains[0];
+    ASSERT_EQ(shownOf(f).gains.size(), 1u);
+    const screens::Flight::Gain& g = shownOf(f).gains[0];
     EXPECT_EQ(g.pos, (core::Vec2{1, 3.2}));
     EXPECT_EQ(g.xp, c.xp);
     EXPECT_EQ(p.xp, xp + (c.xp ? 25 : 0));
@@ -268,9 +270,9 @@ TEST_F(FlightCombat, KillPaysItsValuePrintsALineAndStaysDownOnTheNextFlight) {
   int id = 0;
   {
     screens::Flight f(lvl);
-    ASSERT_FALSE(f.combat.enemies.empty());
-    id = f.combat.enemies.front().id;
-    f.gains.clear();
+    ASSERT_FALSE(f.sim.combat.enemies.empty());
+    id = f.sim.combat.enemies.front().id;
+    shownOf(f).gains.clear();
     removeSaves();
     const std::int64_t credits = p.credits;
     game::CombatEvents ev;
@@ -280,9 +282,9 @@ TEST_F(FlightCombat, KillPaysItsValuePrintsALineAndStaysDownOnTheNextFlight) {
     EXPECT_EQ(p.credits, credits + 20);
     EXPECT_EQ(p.creditsTotal, credits + 20);
     EXPECT_EQ(p.xp, 0) << "a kill pays credits, not XP";
-    ASSERT_EQ(f.gains.size(), 1u);
-    EXPECT_EQ(f.gains[0].pos, (core::Vec2{20, 9}));
-    EXPECT_EQ(f.gains[0].value, 20);
+    ASSERT_EQ(shownOf(f).gains.size(), 1u);
+    EXPECT_EQ(shownOf(f).gains[0].pos, (core::Vec2{20, 9}));
+    EXPECT_EQ(shownOf(f).gains[0].value, 20);
     const std::string line = "[abschuss] Level " + std::to_string(lvl) + " Gegner " +
                              std::to_string(id) + " (+20) — Credits " +
                              std::to_string(credits + 20) + "\n";
@@ -292,7 +294,7 @@ TEST_F(FlightCombat, KillPaysItsValuePrintsALineAndStaysDownOnTheNextFlight) {
     EXPECT_TRUE(std::filesystem::exists(savesFile()));
   }
   screens::Flight again(lvl);
-  for (const game::Enemy& e : again.combat.enemies) {
+  for (const game::Enemy& e : again.sim.combat.enemies) {
     if (e.id == id) {
       EXPECT_FALSE(e.alive) << "a destroyed enemy stays destroyed";
     }
@@ -327,29 +329,29 @@ TEST_F(FlightCombat, MinerCargoPaysOnceOnThePadWithCoinsForGold) {
   ASSERT_GE(gold, 0);
   game::Progress& p = *store::progress();
   screens::Flight f(lvl);
-  ASSERT_EQ(f.ship.phase, core::FlightPhase::Landed);
-  f.gear.miner = 2;
-  f.gains.clear();
+  ASSERT_EQ(f.sim.ship.phase, core::FlightPhase::Landed);
+  f.sim.gear.miner = 2;
+  shownOf(f).gains.clear();
   const std::vector<int> cargo = {plain[0], gold, plain[1]};
   const game::CombatEvents none;
 
-  f.combat.cargo = cargo;
-  f.ship.phase = core::FlightPhase::Flying;
+  f.sim.combat.cargo = cargo;
+  f.sim.ship.phase = core::FlightPhase::Flying;
   book(f, none);
-  EXPECT_EQ(f.combat.cargo, cargo) << "only a landed ship on the pad unloads";
+  EXPECT_EQ(f.sim.combat.cargo, cargo) << "only a landed ship on the pad unloads";
 
-  f.ship.phase = core::FlightPhase::Landed;
+  f.sim.ship.phase = core::FlightPhase::Landed;
   const std::int64_t credits = p.credits;
   const std::size_t coins0 = coins(f);
   book(f, none);
   const long sum = 2 * game::crystalCredits(f.site->body, 2) + game::goldCredits(lvl, gold, 2);
-  EXPECT_TRUE(f.combat.cargo.empty());
+  EXPECT_TRUE(f.sim.combat.cargo.empty());
   EXPECT_EQ(p.credits, credits + sum);
-  ASSERT_EQ(f.gains.size(), 1u) << "one gain for the whole load";
-  EXPECT_EQ(f.gains[0].value, sum);
-  EXPECT_EQ(f.gains[0].pos, (f.ship.pos + core::Vec2{0, 3}));
+  ASSERT_EQ(shownOf(f).gains.size(), 1u) << "one gain for the whole load";
+  EXPECT_EQ(shownOf(f).gains[0].value, sum);
+  EXPECT_EQ(shownOf(f).gains[0].pos, (f.sim.ship.pos + core::Vec2{0, 3}));
   EXPECT_EQ(coins(f) - coins0, 5u);
-  EXPECT_EQ(f.toastKey, "eq.miner_delivered");
+  EXPECT_EQ(shownOf(f).toastKey, "eq.miner_delivered");
   for (int d : cargo) EXPECT_TRUE(contains(p.mined[lvl], d)) << d;
 
   book(f, none);
@@ -363,30 +365,30 @@ TEST_F(FlightCombat, UsedJammersAndEmergencyShieldsLowerTheStoredCounts) {
   p.consumables[static_cast<int>(game::Consumable::Jammer)] = 5;
   p.consumables[static_cast<int>(game::Consumable::Shield)] = 3;
   screens::Flight f(lvl);
-  ASSERT_EQ(f.ship.emergencyShields, 3);
+  ASSERT_EQ(f.sim.ship.emergencyShields, 3);
   removeSaves();
 
   game::CombatEvents ev;
   ev.jammersUsed = 1;
-  f.gear.jammers = 4;
+  f.sim.gear.jammers = 4;
   book(f, ev);
   EXPECT_EQ(consumable(game::Consumable::Jammer), 4);
-  EXPECT_EQ(f.toastKey, "co.jammer_used");
+  EXPECT_EQ(shownOf(f).toastKey, "co.jammer_used");
   EXPECT_TRUE(std::filesystem::exists(savesFile()));
 
-  f.gear.jammers = 3;
-  f.ship.emergencyShields = 2;
+  f.sim.gear.jammers = 3;
+  f.sim.ship.emergencyShields = 2;
   book(f, ev);
   EXPECT_EQ(consumable(game::Consumable::Jammer), 3);
   EXPECT_EQ(consumable(game::Consumable::Shield), 2);
-  EXPECT_EQ(f.toastKey, "co.shield_used") << "the shield's toast wins in the same frame";
+  EXPECT_EQ(shownOf(f).toastKey, "co.shield_used") << "the shield's toast wins in the same frame";
 }
 
 TEST_F(FlightCombat, TestFieldKeepsTheStoredShieldsAndSavesNothing) {
   game::Progress& p = *store::progress();
   p.consumables[static_cast<int>(game::Consumable::Shield)] = 3;
   screens::Flight f(0);
-  ASSERT_EQ(f.ship.emergencyShields, 0) << "the test field flies without them";
+  ASSERT_EQ(f.sim.ship.emergencyShields, 0) << "the test field flies without them";
   frames(f, 1);
   for (int i = 0; i < 600 && !f.scene->introFading; ++i) frames(f, 1);
   frames(f, 30);

@@ -15,11 +15,14 @@
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
 #include "screens/flight/messages.h"
+#include "support/flight_probe.h"
 #include "support/screen_harness.h"
 
 namespace {
 
+using qdtest::runOf;
 using qdtest::ScreenHarness;
+using qdtest::shownOf;
 using screens::Banner;
 
 class FlightMessages : public ::testing::Test {
@@ -102,13 +105,13 @@ TEST_F(FlightMessages, BannerTimingAndStrength) {
   for (const auto& c : cases) {
     *store::progress() = game::Progress{};
     screens::Flight f(c.level);
-    f.clock = c.at.clock;
-    if (c.at.toastAt >= 0) f.toastKey = "co.tank_used";
-    f.toastAt = c.at.toastAt;
-    f.outpostFreeAt = c.at.outpostFreeAt;
-    f.allLostAt = c.at.allLostAt;
-    f.completedAt = c.at.completedAt;
-    f.paused = c.at.paused;
+    runOf(f).clock = c.at.clock;
+    if (c.at.toastAt >= 0) shownOf(f).toastKey = "co.tank_used";
+    shownOf(f).toastAt = c.at.toastAt;
+    shownOf(f).outpostFreeAt = c.at.outpostFreeAt;
+    shownOf(f).allLostAt = c.at.allLostAt;
+    runOf(f).completedAt = c.at.completedAt;
+    runOf(f).paused = c.at.paused;
     const auto shown = banners(f);
     ASSERT_EQ(static_cast<int>(shown.size()), c.count) << c.what;
     if (c.count == 0) continue;
@@ -120,12 +123,12 @@ TEST_F(FlightMessages, BannerTimingAndStrength) {
 
 TEST_F(FlightMessages, ANewerToastReplacesTheOlderAndBannersStackInOrder) {
   screens::Flight f(1);
-  f.clock = 2;
-  f.toastKey = "co.shield";
-  f.toastAt = 1;
-  f.toastKey = "co.jammer_used";
-  f.toastAt = 1.9;
-  f.allLostAt = 1.5;
+  runOf(f).clock = 2;
+  shownOf(f).toastKey = "co.shield";
+  shownOf(f).toastAt = 1;
+  shownOf(f).toastKey = "co.jammer_used";
+  shownOf(f).toastAt = 1.9;
+  shownOf(f).allLostAt = 1.5;
   const auto shown = banners(f);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].which, Banner::Intro);
@@ -180,8 +183,8 @@ TEST_F(FlightMessages, BannerAndPillAlphaOnTheOverlay) {
   };
   for (const auto& c : cases) {
     screens::Flight f(1);
-    f.clock = c.clock;
-    f.paused = c.paused;
+    runOf(f).clock = c.clock;
+    runOf(f).paused = c.paused;
     const int alpha = alphaAt(f, 640, c.y);
     if (c.alpha == 0) {
       EXPECT_EQ(alpha, 0) << c.what;
@@ -203,26 +206,26 @@ TEST(FlightBanners, StayOnASmallScreenInEveryLanguage) {
   } states[] = {
       {"gift with its hint",
        [](screens::Flight& f) {
-         f.clock = 4;
-         f.armGifted = true;
+         runOf(f).clock = 4;
+         shownOf(f).armGifted = true;
        }},
       {"laser with its hint",
        [](screens::Flight& f) {
-         f.clock = 9;
-         f.laserGifted = true;
+         runOf(f).clock = 9;
+         shownOf(f).laserGifted = true;
        }},
       {"completion and toast",
        [](screens::Flight& f) {
-         f.clock = 20;
-         f.completedAt = 19;
-         f.toastKey = "co.shield_used";
-         f.toastAt = 19.5;
+         runOf(f).clock = 20;
+         runOf(f).completedAt = 19;
+         shownOf(f).toastKey = "co.shield_used";
+         shownOf(f).toastAt = 19.5;
        }},
       {"outpost open and all lost",
        [](screens::Flight& f) {
-         f.clock = 20;
-         f.outpostFreeAt = 19.5;
-         f.allLostAt = 19.5;
+         runOf(f).clock = 20;
+         shownOf(f).outpostFreeAt = 19.5;
+         shownOf(f).allLostAt = 19.5;
        }},
   };
   *store::progress() = game::Progress{};
@@ -230,10 +233,10 @@ TEST(FlightBanners, StayOnASmallScreenInEveryLanguage) {
   for (const i18n::Language& lang : i18n::languages()) {
     i18n::setLanguage(lang.code);
     for (const auto& st : states) {
-      f.armGifted = f.laserGifted = false;
-      f.completedAt = f.toastAt = f.outpostFreeAt = -1;
-      f.allLostAt = -100;
-      f.toastKey.clear();
+      shownOf(f).armGifted = shownOf(f).laserGifted = false;
+      runOf(f).completedAt = shownOf(f).toastAt = shownOf(f).outpostFreeAt = -1;
+      shownOf(f).allLostAt = -100;
+      shownOf(f).toastKey.clear();
       st.set(f);
       h.frame([&](app::Ctx& c) { f.drawMessages(c); });
       int edge = 0;
@@ -254,17 +257,17 @@ TEST_F(FlightMessages, HintPillRules) {
   }
   ASSERT_GT(outpostLevel, 5);
 
-  auto used = [](screens::Flight& f) { f.inputUsed = true; };
+  auto used = [](screens::Flight& f) { runOf(f).inputUsed = true; };
   auto fullCabin = [](screens::Flight& f) {
-    f.inputUsed = true;
-    f.ship.passengers = f.spec.seats;
+    runOf(f).inputUsed = true;
+    f.sim.ship.passengers = f.sim.spec.seats;
   };
   auto crate = [](bool autopilot) {
     return [autopilot](screens::Flight& f) {
-      f.inputUsed = true;
-      f.gear.arm = 1;
-      f.gear.armAuto = autopilot;
-      f.hud.crateInReach = true;
+      runOf(f).inputUsed = true;
+      f.sim.gear.arm = 1;
+      f.sim.gear.armAuto = autopilot;
+      shownOf(f).hud.crateInReach = true;
     };
   };
   const struct {
@@ -277,19 +280,19 @@ TEST_F(FlightMessages, HintPillRules) {
       {"nothing above the cave", 1,
        [&](screens::Flight& f) {
          used(f);
-         f.ship.pos.y = -7.9;
+         f.sim.ship.pos.y = -7.9;
        },
        "-"},
       {"land inside the cave", 1,
        [&](screens::Flight& f) {
          used(f);
-         f.ship.pos.y = -8.1;
+         f.sim.ship.pos.y = -8.1;
        },
        "level.hint_land"},
       {"no landing hint once somebody is home", 1,
        [&](screens::Flight& f) {
          used(f);
-         f.ship.pos.y = -20;
+         f.sim.ship.pos.y = -20;
          game::RescueEvents home;
          home.delivered = 1;
          game::SessionEvents booked;
@@ -299,24 +302,24 @@ TEST_F(FlightMessages, HintPillRules) {
       {"bring them back", 2,
        [&](screens::Flight& f) {
          used(f);
-         f.spec.seats = 3;
-         f.ship.passengers = 1;
-         f.ship.pos.y = -20;
+         f.sim.spec.seats = 3;
+         f.sim.ship.passengers = 1;
+         f.sim.ship.pos.y = -20;
        },
        "level.hint_deliver"},
-      {"no teaching once complete", 1, [](screens::Flight& f) { f.completedAt = 0; }, "-"},
+      {"no teaching once complete", 1, [](screens::Flight& f) { runOf(f).completedAt = 0; }, "-"},
       {"no teaching on level 3", 3, [](screens::Flight&) {}, "-"},
       {"cabin full while someone waits", 6, fullCabin, "level.cabin_full"},
       {"cabin full with nobody left waiting", 6,
        [&](screens::Flight& f) {
          fullCabin(f);
-         for (game::Stranded& s : f.rescue.people) s.state = game::StrandedState::Aboard;
+         for (game::Stranded& s : f.sim.rescue.people) s.state = game::StrandedState::Aboard;
        },
        "-"},
       {"a wreck has no full cabin", 6,
        [&](screens::Flight& f) {
          fullCabin(f);
-         f.ship.phase = core::FlightPhase::Destroyed;
+         f.sim.ship.phase = core::FlightPhase::Destroyed;
        },
        "-"},
       {"crate in reach on level 3", 3, crate(false), "level.hint_arm"},
@@ -326,26 +329,26 @@ TEST_F(FlightMessages, HintPillRules) {
       {"outpost locked", outpostLevel,
        [&](screens::Flight& f) {
          used(f);
-         f.ship.pos = f.site->outpost + core::Vec2{44, 39};
+         f.sim.ship.pos = f.site->outpost + core::Vec2{44, 39};
        },
        "outpost.locked"},
       {"beside the outpost, too far out", outpostLevel,
        [&](screens::Flight& f) {
          used(f);
-         f.ship.pos = f.site->outpost + core::Vec2{46, 10};
+         f.sim.ship.pos = f.site->outpost + core::Vec2{46, 10};
        },
        "-"},
       {"below the outpost", outpostLevel,
        [&](screens::Flight& f) {
          used(f);
-         f.ship.pos = f.site->outpost + core::Vec2{0, -6.1};
+         f.sim.ship.pos = f.site->outpost + core::Vec2{0, -6.1};
        },
        "-"},
       {"outpost open", outpostLevel,
        [&](screens::Flight& f) {
          used(f);
-         f.ship.pos = f.site->outpost + core::Vec2{0, 10};
-         for (auto& e : f.combat.enemies) e.alive = false;
+         f.sim.ship.pos = f.site->outpost + core::Vec2{0, 10};
+         for (auto& e : f.sim.combat.enemies) e.alive = false;
        },
        "-"},
   };

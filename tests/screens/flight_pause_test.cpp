@@ -19,10 +19,13 @@
 #include "screens/factory.h"
 #include "screens/flight/flight.h"
 #include "support/count_allocations.h"
+#include "support/flight_probe.h"
 
 namespace {
 
+using qdtest::runOf;
 using qdtest::ScreenHarness;
+using qdtest::shownOf;
 
 screens::Flight* g_flight = nullptr;  // the last flight made; owned by the stack
 
@@ -106,10 +109,10 @@ TEST_F(FlightPause, MainMenuCarriesTheShieldDamageAndLeavesOnlyTheMenu) {
   for (const auto& c : cases) {
     SetUp();
     screens::Flight& f = fly(c.level);
-    ASSERT_EQ(f.spec.maxShield, 100);
-    f.ship.shield = 40;
+    ASSERT_EQ(f.sim.spec.maxShield, 100);
+    f.sim.ship.shield = 40;
     pause();
-    ASSERT_TRUE(f.paused);
+    ASSERT_TRUE(runOf(f).paused);
     std::error_code ec;
     std::filesystem::remove(qdtest::progressFile(), ec);
     keys({K::Down, K::Down, K::Down, K::Confirm});  // the stack applies the root after this frame
@@ -136,7 +139,7 @@ TEST_F(FlightPause, MainMenuCarriesTheShieldDamageAndLeavesOnlyTheMenu) {
   *store::progress() = game::Progress{};
   store::progress()->shieldMissing = 60;
   screens::Flight next(1);
-  EXPECT_EQ(next.ship.shield, 40) << "the next flight starts with the shield it was left with";
+  EXPECT_EQ(next.sim.ship.shield, 40) << "the next flight starts with the shield it was left with";
 }
 
 TEST_F(FlightPause, SettingsThenBackReturnsToTheStillPausedFlight) {
@@ -147,21 +150,21 @@ TEST_F(FlightPause, SettingsThenBackReturnsToTheStillPausedFlight) {
   h.navFrame();
   h.ctx().held = 0;
   pause();
-  const double clock = f.clock;
-  const core::Vec2 pos = f.ship.pos;
+  const double clock = runOf(f).clock;
+  const core::Vec2 pos = f.sim.ship.pos;
   const int difficulty = store::progress()->difficulty;
   keys({K::Down, K::Down, K::Confirm});
   ASSERT_EQ(screens::kSettingsOverFlight, 1);
   EXPECT_EQ(made(), Names{"Settings(1)"}) << "opened with the difficulty locked";
   for (int i = 0; i < 30; ++i) h.navFrame();
-  EXPECT_EQ(f.clock, clock) << "the flight below does not run";
+  EXPECT_EQ(runOf(f).clock, clock) << "the flight below does not run";
   keys({K::Back});  // the settings pop after this frame and the flight is resumed paused
-  ASSERT_TRUE(f.paused);
-  EXPECT_FALSE(f.sceneReady) << "the cover hides the rock until its tiles are painted again";
+  ASSERT_TRUE(runOf(f).paused);
+  EXPECT_FALSE(runOf(f).sceneReady) << "the cover hides the rock until its tiles are painted again";
   for (int i = 0; i < 30; ++i) h.navFrame();
-  EXPECT_TRUE(f.paused);
-  EXPECT_EQ(f.clock, clock);
-  EXPECT_EQ(f.ship.pos, pos);
+  EXPECT_TRUE(runOf(f).paused);
+  EXPECT_EQ(runOf(f).clock, clock);
+  EXPECT_EQ(f.sim.ship.pos, pos);
   EXPECT_EQ(store::progress()->difficulty, difficulty);
   EXPECT_TRUE(orange(h.pixel(kButtonX - 100, static_cast<int>(buttonY(0)))))
       << "the menu is on screen again, Resume in front";
@@ -171,42 +174,42 @@ TEST_F(FlightPause, FocusStartsOnResumeAndIsKeptBetweenPauses) {
   using K = app::UiKey;
   screens::Flight& f = fly(1);
   pause();
-  EXPECT_EQ(f.pauseFocus.index, 0);
+  EXPECT_EQ(shownOf(f).pauseFocus.index, 0);
   keys({K::Confirm});
-  EXPECT_FALSE(f.paused) << "Resume";
-  const double clock = f.clock;
+  EXPECT_FALSE(runOf(f).paused) << "Resume";
+  const double clock = runOf(f).clock;
   h.navFrame();
-  EXPECT_GT(f.clock, clock) << "the flight runs again";
+  EXPECT_GT(runOf(f).clock, clock) << "the flight runs again";
 
   pause();
   keys({K::Down});
-  EXPECT_EQ(f.pauseFocus.index, 1);
+  EXPECT_EQ(shownOf(f).pauseFocus.index, 1);
   pause();  // the pause key resumes
-  ASSERT_FALSE(f.paused);
+  ASSERT_FALSE(runOf(f).paused);
   keys({K::Down, K::Down});  // a running flight does not move the menu's focus
   pause();
-  EXPECT_EQ(f.pauseFocus.index, 1);
+  EXPECT_EQ(shownOf(f).pauseFocus.index, 1);
 
   f.session.ships().shipsLeft = 1;
-  const double before = f.clock;
+  const double before = runOf(f).clock;
   keys({K::Confirm});  // Restart level
-  EXPECT_FALSE(f.paused);
+  EXPECT_FALSE(runOf(f).paused);
   EXPECT_EQ(f.session.ships().shipsLeft, 3);
-  EXPECT_FALSE(f.sceneReady) << "the next frame starts the intro cover again";
-  EXPECT_EQ(f.clock, before) << "the clock goes on from where it was";
+  EXPECT_FALSE(runOf(f).sceneReady) << "the next frame starts the intro cover again";
+  EXPECT_EQ(runOf(f).clock, before) << "the clock goes on from where it was";
   h.navFrame();
   EXPECT_FALSE(f.scene->introFading);
-  EXPECT_EQ(f.ship.phase, core::FlightPhase::Landed);
+  EXPECT_EQ(f.sim.ship.phase, core::FlightPhase::Landed);
 }
 
 TEST_F(FlightPause, ThePointerWorksTheButtons) {
   screens::Flight& f = fly(1);
   pause();
   h.navClick(kButtonX, buttonY(0));
-  EXPECT_FALSE(f.paused) << "Resume";
+  EXPECT_FALSE(runOf(f).paused) << "Resume";
   pause();
   h.navClick(kButtonX, buttonY(3) + 30);  // below the last button: nothing
-  EXPECT_TRUE(f.paused);
+  EXPECT_TRUE(runOf(f).paused);
   EXPECT_TRUE(made().empty());
   h.navClick(kButtonX, buttonY(2));
   EXPECT_EQ(made(), Names{"Settings(1)"});
@@ -214,7 +217,7 @@ TEST_F(FlightPause, ThePointerWorksTheButtons) {
 
 TEST_F(FlightPause, TheOverlayIsDimmedUnderTitleAndButtons) {
   screens::Flight& f = fly(1);
-  f.clock = 5;  // after the intro banner
+  runOf(f).clock = 5;  // after the intro banner
   h.navFrame();
   const int flying = static_cast<int>(h.pixel(640, 230) >> 24);
   pause();
@@ -233,17 +236,17 @@ TEST_F(FlightPause, TheOverlayIsDimmedUnderTitleAndButtons) {
 // with a subtitle, a toast and the pill while flying, then the menu.
 TEST_F(FlightPause, TheOverlayOfBannersAndMenuAllocatesNothing) {
   screens::Flight f(3);
-  ASSERT_TRUE(f.armGifted);
-  f.clock = 4;
-  f.toastKey = "co.shield_used";
-  f.toastAt = 3;
-  f.allLostAt = 3;
-  h.frame([&](app::Ctx& c) { f.fillHud(c, f.hud); });
+  ASSERT_TRUE(shownOf(f).armGifted);
+  runOf(f).clock = 4;
+  shownOf(f).toastKey = "co.shield_used";
+  shownOf(f).toastAt = 3;
+  shownOf(f).allLostAt = 3;
+  h.frame([&](app::Ctx& c) { f.fillHud(c, shownOf(f).hud); });
   auto overlay = [&](app::Ctx& c) {
-    f.paused = false;
-    gfx::drawHud(c, f.hud);
+    runOf(f).paused = false;
+    gfx::drawHud(c, shownOf(f).hud, shownOf(f).hudCaches);
     f.drawMessages(c);
-    f.paused = true;
+    runOf(f).paused = true;
     f.drawPauseMenu(c);
   };
   for (int i = 0; i < 5; ++i) h.frame(overlay);

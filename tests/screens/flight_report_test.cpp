@@ -8,10 +8,14 @@
 #include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
+#include "support/flight_probe.h"
 #include "support/screen_harness.h"
 
 namespace {
 
+using qdtest::frameOf;
+using qdtest::runOf;
+using qdtest::shownOf;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -32,10 +36,10 @@ int count(const std::string& text, const std::string& what) {
 
 TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
   screens::Flight f(1);
-  f.clock = 12.34;
-  f.events.clear();
-  f.events.combat.hits.push_back({{3, 4}, 7.5});
-  f.events.combat.hits.push_back({{5, 6}, 2.0});
+  runOf(f).clock = 12.34;
+  frameOf(f).events.clear();
+  frameOf(f).events.combat.hits.push_back({{3, 4}, 7.5});
+  frameOf(f).events.combat.hits.push_back({{5, 6}, 2.0});
   CaptureStdout();
   f.logFlight();
   std::string out = GetCapturedStdout();
@@ -43,26 +47,26 @@ TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
   EXPECT_NE(out.find("Treffer an (3.0|4.0), -7.5 -> Schild "), std::string::npos) << out;
 
   // One border line per touch, however many frames it lasts.
-  f.events.clear();
-  f.events.atBorder = true;
-  f.ship.pos = {500, 10};
+  frameOf(f).events.clear();
+  frameOf(f).events.atBorder = true;
+  f.sim.ship.pos = {500, 10};
   CaptureStdout();
   for (int i = 0; i < 3; ++i) f.logFlight();
-  f.events.atBorder = false;
+  frameOf(f).events.atBorder = false;
   f.logFlight();
-  f.events.atBorder = true;
+  frameOf(f).events.atBorder = true;
   f.logFlight();
   out = GetCapturedStdout();
   EXPECT_EQ(count(out, "[grenze] "), 2) << out;
   EXPECT_EQ(count(out, " rechts erreicht (Decke "), 2) << out;
 
   // Pausing and unpausing write one line each.
-  f.events.clear();
+  frameOf(f).events.clear();
   CaptureStdout();
-  f.paused = true;
+  runOf(f).paused = true;
   f.logFlight();
   f.logFlight();
-  f.paused = false;
+  runOf(f).paused = false;
   f.logFlight();
   f.logFlight();
   out = GetCapturedStdout();
@@ -74,8 +78,8 @@ TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
 TEST_F(FlightReport, RefuellingIsLoggedOncePerStayOnThePad) {
   screens::Flight f(1);
   const game::Site& site = *f.site;
-  const core::Vec2 pad{0.5 * (site.padX0 + site.padX1), f.ship.pos.y};
-  const core::Vec2 away{site.padX1 + 40, f.ship.pos.y + 20};
+  const core::Vec2 pad{0.5 * (site.padX0 + site.padX1), f.sim.ship.pos.y};
+  const core::Vec2 away{site.padX1 + 40, f.sim.ship.pos.y + 20};
   // Each frame: is the tank refilled, is the ship landed, where is it.
   const struct {
     bool refuelled;
@@ -98,10 +102,10 @@ TEST_F(FlightReport, RefuellingIsLoggedOncePerStayOnThePad) {
   };
   CaptureStdout();
   for (const auto& fr : frames) {
-    f.events.clear();
-    f.events.rescue.refuelled = fr.refuelled;
-    f.ship.phase = fr.phase;
-    f.ship.pos = fr.pos;
+    frameOf(f).events.clear();
+    frameOf(f).events.rescue.refuelled = fr.refuelled;
+    f.sim.ship.phase = fr.phase;
+    f.sim.ship.pos = fr.pos;
     f.logFlight();
   }
   const std::string out = GetCapturedStdout();
@@ -110,11 +114,11 @@ TEST_F(FlightReport, RefuellingIsLoggedOncePerStayOnThePad) {
 
   // A ship put back on the pad starts a new stay.
   f.placeShip("base");
-  f.ship.phase = core::FlightPhase::Landed;
-  f.ship.pos = pad;
+  f.sim.ship.phase = core::FlightPhase::Landed;
+  f.sim.ship.pos = pad;
   CaptureStdout();
-  f.events.clear();
-  f.events.rescue.refuelled = true;
+  frameOf(f).events.clear();
+  frameOf(f).events.rescue.refuelled = true;
   f.logFlight();
   EXPECT_EQ(count(GetCapturedStdout(), "[tanken] "), 1);
 }
@@ -142,12 +146,12 @@ TEST_F(FlightReport, FlightLineLettersAndItsOncePerSecondPace) {
   } cases[] = {{0, " Eingabe - "}, {1 | 16, " Eingabe UX "}, {63, " Eingabe UDLRXA "}};
   double t = 0;
   for (const auto& c : cases) {
-    f.input = c.input;
+    frameOf(f).input = c.input;
     t += 1;
-    f.clock = t;
+    runOf(f).clock = t;
     CaptureStdout();
     f.logFlightLine();
-    f.clock = t + 0.5;
+    runOf(f).clock = t + 0.5;
     f.logFlightLine();  // within the second: nothing
     const std::string out = GetCapturedStdout();
     EXPECT_EQ(count(out, "[flug] "), 1) << out;
@@ -157,62 +161,62 @@ TEST_F(FlightReport, FlightLineLettersAndItsOncePerSecondPace) {
 
 TEST_F(FlightReport, DeliveryBooksXpAtOnceButTheCounterWaitsForEachText) {
   screens::Flight f(5);
-  ASSERT_GE(f.rescue.people.size(), 3u);
+  ASSERT_GE(f.sim.rescue.people.size(), 3u);
   const int xpr = f.xpPerAstronaut();
   f.rollXpCounter(1.0 / 60);
-  EXPECT_EQ(f.xpShown, 0) << "the first frame shows the balance at once";
+  EXPECT_EQ(shownOf(f).xpShown, 0) << "the first frame shows the balance at once";
 
   // Three unloaded: the first steps onto the ramp now, the others wait in the hatch.
   for (int i = 0; i < 3; ++i) {
-    f.rescue.people[i].state = game::StrandedState::Leaving;
-    f.rescue.people[i].delay = i;
+    f.sim.rescue.people[i].state = game::StrandedState::Leaving;
+    f.sim.rescue.people[i].delay = i;
   }
-  f.events.clear();
-  f.events.rescue.delivered = 3;
+  frameOf(f).events.clear();
+  frameOf(f).events.rescue.delivered = 3;
   f.bookDeliveryXp();
   EXPECT_EQ(store::progress()->xp, 3 * xpr);
   EXPECT_EQ(f.session.rescued(), 3);
   EXPECT_EQ(f.session.rescueXp(), 3 * xpr);
 
   f.thankAtBase();
-  EXPECT_EQ(f.thanksCombo, 1);
-  ASSERT_EQ(f.gains.size(), 2u) << "an XP text and a credits text";
-  EXPECT_TRUE(f.gains[0].xp);
-  EXPECT_EQ(f.gains[0].value, xpr);
-  EXPECT_FALSE(f.gains[1].xp);
+  EXPECT_EQ(shownOf(f).thanksCombo, 1);
+  ASSERT_EQ(shownOf(f).gains.size(), 2u) << "an XP text and a credits text";
+  EXPECT_TRUE(shownOf(f).gains[0].xp);
+  EXPECT_EQ(shownOf(f).gains[0].value, xpr);
+  EXPECT_FALSE(shownOf(f).gains[1].xp);
   EXPECT_GT(store::progress()->credits, 0) << "thanks are paid when they happen";
   f.thankAtBase();
-  EXPECT_EQ(f.gains.size(), 2u) << "each astronaut is thanked once";
+  EXPECT_EQ(shownOf(f).gains.size(), 2u) << "each astronaut is thanked once";
 
-  f.clock += 1.0;
+  runOf(f).clock += 1.0;
   f.rollXpCounter(1.0 / 60);
-  EXPECT_EQ(f.xpShown, 0) << "nothing counted before the text arrives";
-  f.clock += 0.4;
+  EXPECT_EQ(shownOf(f).xpShown, 0) << "nothing counted before the text arrives";
+  runOf(f).clock += 0.4;
   f.rollXpCounter(1.0 / 60);
-  EXPECT_GT(f.xpShown, 0);
-  EXPECT_LE(f.xpShown, xpr);
-  EXPECT_EQ(f.xpArrivedAt, f.clock);
+  EXPECT_GT(shownOf(f).xpShown, 0);
+  EXPECT_LE(shownOf(f).xpShown, xpr);
+  EXPECT_EQ(shownOf(f).xpArrivedAt, runOf(f).clock);
 }
 
 TEST_F(FlightReport, TheTestFieldBooksAndShowsNothingForDeliveries) {
   screens::Flight f(0);
-  ASSERT_FALSE(f.rescue.people.empty());
-  f.rescue.people[0].state = game::StrandedState::Leaving;
-  f.events.clear();
-  f.events.rescue.delivered = 1;
+  ASSERT_FALSE(f.sim.rescue.people.empty());
+  f.sim.rescue.people[0].state = game::StrandedState::Leaving;
+  frameOf(f).events.clear();
+  frameOf(f).events.rescue.delivered = 1;
   f.bookDeliveryXp();
   f.thankAtBase();
   EXPECT_EQ(f.session.rescued(), 0);
-  EXPECT_TRUE(f.gains.empty());
+  EXPECT_TRUE(shownOf(f).gains.empty());
   EXPECT_EQ(*store::progress(), game::Progress{});
 }
 
 TEST_F(FlightReport, GainsKeepTheTwelveNewest) {
   screens::Flight f(1);
   for (int i = 0; i < 20; ++i) f.addGain({{0, 0}, i, false, 0, false, game::GainKind::Amount});
-  ASSERT_EQ(f.gains.size(), 12u);
-  EXPECT_EQ(f.gains.front().value, 8);
-  EXPECT_EQ(f.gains.back().value, 19);
+  ASSERT_EQ(shownOf(f).gains.size(), 12u);
+  EXPECT_EQ(shownOf(f).gains.front().value, 8);
+  EXPECT_EQ(shownOf(f).gains.back().value, 19);
 }
 
 }  // namespace

@@ -13,11 +13,14 @@
 #include "screens/backdrop.h"
 #include "screens/factory.h"
 #include "screens/flight/flight.h"
+#include "support/flight_probe.h"
 #include "support/screen_harness.h"
 
 namespace {
 
+using qdtest::runOf;
 using qdtest::ScreenHarness;
+using qdtest::shownOf;
 
 struct Made {
   nav::Id id;
@@ -70,17 +73,17 @@ class FlightTest : public ::testing::Test {
 
 TEST_F(FlightTest, ShipAndClockWaitForTheIntroThenTheClockRunsOnFrameTime) {
   screens::Flight f(1);
-  const core::Vec2 start = f.ship.pos;
+  const core::Vec2 start = f.sim.ship.pos;
   h.ctx().held = 1;  // main engine
   frames(f, 1);
   ASSERT_FALSE(f.scene->introFading) << "the first frame still shows the cover";
-  EXPECT_EQ(f.clock, 0);
-  EXPECT_EQ(f.ship.pos, start) << "frozen until the tiles are painted";
+  EXPECT_EQ(runOf(f).clock, 0);
+  EXPECT_EQ(f.sim.ship.pos, start) << "frozen until the tiles are painted";
   untilRunning(f);
-  const double c0 = f.clock;
+  const double c0 = runOf(f).clock;
   frames(f, 30);
-  EXPECT_NEAR(f.clock - c0, 30.0 / 60, 1e-9) << "the clock is the frames' time";
-  EXPECT_GT(f.ship.pos.y, start.y) << "the engine lifts the ship once the intro fades";
+  EXPECT_NEAR(runOf(f).clock - c0, 30.0 / 60, 1e-9) << "the clock is the frames' time";
+  EXPECT_GT(f.sim.ship.pos.y, start.y) << "the engine lifts the ship once the intro fades";
   EXPECT_GT(f.sim.fuelUsed, 0);
 }
 
@@ -89,19 +92,19 @@ TEST_F(FlightTest, RestartWhilePausedUnpausesAndTheNextFrameResetsTheScene) {
   untilRunning(f);
   h.ctx().pause = true;
   frames(f, 1);
-  ASSERT_TRUE(f.paused);
-  const double c = f.clock;
+  ASSERT_TRUE(runOf(f).paused);
+  const double c = runOf(f).clock;
   frames(f, 10);
-  EXPECT_EQ(f.clock, c) << "the clock stands while paused";
-  EXPECT_EQ(f.accumulator, 0);
+  EXPECT_EQ(runOf(f).clock, c) << "the clock stands while paused";
+  EXPECT_EQ(runOf(f).accumulator, 0);
   f.session.ships().shipsLeft = 1;
   h.ctx().restart = true;
   frames(f, 1);
-  EXPECT_FALSE(f.paused);
+  EXPECT_FALSE(runOf(f).paused);
   EXPECT_EQ(f.session.ships().shipsLeft, 3);
-  EXPECT_FALSE(f.sceneReady);
+  EXPECT_FALSE(runOf(f).sceneReady);
   frames(f, 1);
-  EXPECT_TRUE(f.sceneReady) << "the frame after the restart snapped the scene on the ship";
+  EXPECT_TRUE(runOf(f).sceneReady) << "the frame after the restart snapped the scene on the ship";
   EXPECT_FALSE(f.scene->introFading) << "and started its intro again";
 }
 
@@ -109,7 +112,7 @@ TEST_F(FlightTest, WreckRespawnsAfterItsDelayAndTheThirdLossRestartsTheLevel) {
   screens::Flight f(1);
   untilRunning(f);
   for (int loss = 1; loss <= 3; ++loss) {
-    f.ship.phase = core::FlightPhase::Destroyed;
+    f.sim.ship.phase = core::FlightPhase::Destroyed;
     frames(f, 1);
     const double seen = f.session.ships().crashAt;
     ASSERT_GE(seen, 0);
@@ -117,15 +120,15 @@ TEST_F(FlightTest, WreckRespawnsAfterItsDelayAndTheThirdLossRestartsTheLevel) {
     EXPECT_EQ(f.session.ships().shipsLost, loss - 1);
     for (int i = 0; i < 20 && f.session.ships().shipsLost < loss; ++i) frames(f, 1);
     ASSERT_EQ(f.session.ships().shipsLost, loss);
-    EXPECT_GT((loss < 3 ? f.session.ships().shipLostAt : f.allLostAt) - seen, 2.8);
-    EXPECT_EQ(f.ship.phase, core::FlightPhase::Landed) << "back on the pad";
+    EXPECT_GT((loss < 3 ? f.session.ships().shipLostAt : shownOf(f).allLostAt) - seen, 2.8);
+    EXPECT_EQ(f.sim.ship.phase, core::FlightPhase::Landed) << "back on the pad";
     if (loss < 3) {
       EXPECT_EQ(f.session.ships().shipsLeft, 3 - loss);
-      EXPECT_LT(f.allLostAt, 0);
+      EXPECT_LT(shownOf(f).allLostAt, 0);
     } else {
       EXPECT_EQ(f.session.ships().shipsLeft, 3) << "the level starts again with three ships";
-      EXPECT_EQ(f.allLostAt, f.clock);
-      EXPECT_GT(f.clock, 8) << "the restart keeps the flight clock";
+      EXPECT_EQ(shownOf(f).allLostAt, runOf(f).clock);
+      EXPECT_GT(runOf(f).clock, 8) << "the restart keeps the flight clock";
     }
     untilRunning(f);
   }
@@ -136,32 +139,32 @@ TEST_F(FlightTest, WreckRespawnsAfterItsDelayAndTheThirdLossRestartsTheLevel) {
 TEST_F(FlightTest, OnlyARealLossOfShieldShowsAsAHit) {
   store::progress()->shieldMissing = 20;  // left by the last flight
   screens::Flight f(1);
-  ASSERT_LT(f.ship.shield, f.spec.maxShield);
+  ASSERT_LT(f.sim.ship.shield, f.sim.spec.maxShield);
   const auto noHit = [&](const char* when) {
     frames(f, 1);
-    EXPECT_EQ(f.hud.shieldHitAgo, -1) << when << ", clock " << f.clock;
+    EXPECT_EQ(shownOf(f).hud.shieldHitAgo, -1) << when << ", clock " << runOf(f).clock;
   };
   noHit("first frame, under the cover");
   for (int i = 0; i < 600 && !f.scene->introFading; ++i) noHit("under the cover");
   ASSERT_TRUE(f.scene->introFading);
   for (int i = 0; i < 60; ++i) noHit("after the cover");
 
-  f.ship.phase = core::FlightPhase::Destroyed;
-  f.ship.shield = 0;
+  f.sim.ship.phase = core::FlightPhase::Destroyed;
+  f.sim.ship.shield = 0;
   for (int i = 0; i < 300 && f.session.ships().shipsLost == 0; ++i) noHit("wrecked");
   ASSERT_EQ(f.session.ships().shipsLost, 1);
-  ASSERT_EQ(f.ship.phase, core::FlightPhase::Landed) << "respawned on the pad";
+  ASSERT_EQ(f.sim.ship.phase, core::FlightPhase::Landed) << "respawned on the pad";
   noHit("respawned, the scene set on the new ship");
   for (int i = 0; i < 600 && !f.scene->introFading; ++i) noHit("respawned, under the cover");
   ASSERT_TRUE(f.scene->introFading);
   for (int i = 0; i < 60; ++i) noHit("respawned");
 
-  f.ship.shield -= 5;
+  f.sim.ship.shield -= 5;
   frames(f, 1);
-  EXPECT_NEAR(f.hud.shieldHitAgo, 0, 1e-9) << "a real hit shows at once";
-  f.ship.shield = f.spec.maxShield;  // regained shield is no new hit
+  EXPECT_NEAR(shownOf(f).hud.shieldHitAgo, 0, 1e-9) << "a real hit shows at once";
+  f.sim.ship.shield = f.sim.spec.maxShield;  // regained shield is no new hit
   frames(f, 12);
-  EXPECT_NEAR(f.hud.shieldHitAgo, 12.0 / 60, 1e-9) << "and ages with the clock";
+  EXPECT_NEAR(shownOf(f).hud.shieldHitAgo, 12.0 / 60, 1e-9) << "and ages with the clock";
 }
 
 TEST_F(FlightTest, AutowinBooksLevelOneAndLeavesForTheHangar) {
@@ -188,14 +191,14 @@ TEST_F(FlightTest, ACompletedLevelIsNotRestartedByTheLossOfTheLastShip) {
   screens::testSwitches().autoWin = true;
   screens::Flight f(1);
   untilRunning(f);
-  while (f.completedAt < 0 && f.clock < 10) frames(f, 1);
-  ASSERT_GE(f.completedAt, 0);
+  while (runOf(f).completedAt < 0 && runOf(f).clock < 10) frames(f, 1);
+  ASSERT_GE(runOf(f).completedAt, 0);
   f.session.ships().shipsLeft = 1;
-  f.ship.phase = core::FlightPhase::Destroyed;
+  f.sim.ship.phase = core::FlightPhase::Destroyed;
   frames(f, 60 * 3);
-  EXPECT_GE(f.completedAt, 0) << "the booked level stays complete";
+  EXPECT_GE(runOf(f).completedAt, 0) << "the booked level stays complete";
   EXPECT_GE(f.session.ships().shipsLeft, 1);
-  EXPECT_LT(f.allLostAt, 0);
+  EXPECT_LT(shownOf(f).allLostAt, 0);
 }
 
 TEST_F(FlightTest, TestFieldGivesNothingSavesNothingAndNeverLeaves) {
@@ -212,17 +215,17 @@ TEST_F(FlightTest, TestFieldGivesNothingSavesNothingAndNeverLeaves) {
 TEST_F(FlightTest, SpawnSwitchOnlyPlacesTheFirstStartAndARestartKeepsTheRun) {
   screens::testSwitches().spawn = "at:12.5,30";
   screens::Flight f(1);
-  EXPECT_EQ(f.ship.phase, core::FlightPhase::Flying);
-  EXPECT_EQ(f.ship.pos, (core::Vec2{12.5, 30}));
+  EXPECT_EQ(f.sim.ship.phase, core::FlightPhase::Flying);
+  EXPECT_EQ(f.sim.ship.pos, (core::Vec2{12.5, 30}));
   untilRunning(f);
   frames(f, 30);
-  const double clock = f.clock;
+  const double clock = runOf(f).clock;
   const double fuel = f.sim.fuelUsed;
   f.session.ships().shipsLost = 2;
   f.restartLevel();
-  EXPECT_EQ(f.ship.phase, core::FlightPhase::Landed) << "a restart starts on the pad";
-  EXPECT_EQ(f.ship.pos.x, 0);
-  EXPECT_EQ(f.clock, clock);
+  EXPECT_EQ(f.sim.ship.phase, core::FlightPhase::Landed) << "a restart starts on the pad";
+  EXPECT_EQ(f.sim.ship.pos.x, 0);
+  EXPECT_EQ(runOf(f).clock, clock);
   EXPECT_EQ(f.sim.fuelUsed, fuel);
   EXPECT_EQ(f.session.ships().shipsLost, 2);
   EXPECT_EQ(f.session.ships().shipsLeft, 3);
@@ -238,8 +241,8 @@ TEST_F(FlightTest, GiftsByLevel) {
     *store::progress() = game::Progress{};
     screens::Flight f(c.level);
     const game::Progress& p = *store::progress();
-    EXPECT_EQ(f.armGifted, c.arm) << c.level;
-    EXPECT_EQ(f.laserGifted, c.laser) << c.level;
+    EXPECT_EQ(shownOf(f).armGifted, c.arm) << c.level;
+    EXPECT_EQ(shownOf(f).laserGifted, c.laser) << c.level;
     EXPECT_EQ(p.equipment[static_cast<int>(game::Equip::Arm)], c.arm ? 1 : 0) << c.level;
     EXPECT_EQ(p.equipment[static_cast<int>(game::Equip::Laser)], c.laser ? 1 : 0) << c.level;
   }

@@ -183,7 +183,7 @@ class CampaignPlayer {
       newPilot(f);
     }
     LevelVisit& v = visits.back();
-    if (f.completedAt >= 0) {
+    if (f.run().completedAt >= 0) {
       h_.ctx().held = 0;
       if (!booked_) {
         booked_ = true;
@@ -228,7 +228,7 @@ class CampaignPlayer {
 
   void newPilot(screens::Flight& f) {
     map_ = std::make_unique<levelkit::FreeMap>(levelkit::buildFreeMap(*f.site));
-    pilot_ = std::make_unique<levelkit::Autopilot>(*f.site, f.spec, *map_);
+    pilot_ = std::make_unique<levelkit::Autopilot>(*f.site, f.sim.spec, *map_);
     lostSeen_ = f.session.ships().shipsLost;
     leftSeen_ = f.session.ships().shipsLeft;
   }

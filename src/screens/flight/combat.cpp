@@ -10,15 +10,15 @@
 
 namespace screens {
 
-void Flight::handleCombat(const game::CombatEvents& events) {
+void Flight::handleCombat(const game::CombatEvents& fight) {
   booked.clear();
-  session.bookCombat(events, booked);
+  session.bookCombat(fight, booked);
   showBooked();
 }
 
 void Flight::showBooked() {
   for (const game::SessionEvents::Gain& g : booked.gains) {
-    addGain({g.pos, g.value, g.xp, clock, false, g.kind});
+    addGain({g.pos, g.value, g.xp, run_.clock, false, g.kind});
   }
   for (const game::SessionEvents::Coins& c : booked.coins) {
     scene->emitCoins(c.pos, c.count, c.side);
@@ -52,8 +52,8 @@ void Flight::showBooked() {
   }
   showThanks();
   if (booked.toast) {
-    toastKey = booked.toast;
-    toastAt = clock;
+    shown_.toastKey = booked.toast;
+    shown_.toastAt = run_.clock;
   }
   if (booked.save) store::saveProgress();
 }

@@ -13,12 +13,12 @@ namespace screens {
 void Flight::finishLevel() {
   if (level <= 0) return;
   const game::Completion done =
-      session.complete(clock, trail, static_cast<std::int64_t>(std::time(nullptr)));
+      session.complete(run_.clock, run_.trail, static_cast<std::int64_t>(std::time(nullptr)));
 
   LastResult& last = lastResult();
   last = LastResult{};
   last.level = level;
-  last.time = clock;
+  last.time = run_.clock;
   last.fuelUsed = sim.fuelUsed;
   last.shipsLost = session.ships().shipsLost;
   last.rescued = session.rescued();
@@ -26,7 +26,7 @@ void Flight::finishLevel() {
   last.bonusXp = done.bonusXp;
 
   if (done.endingDifficulty >= 0) {
-    endingDifficulty = done.endingDifficulty;
+    run_.endingDifficulty = done.endingDifficulty;
     std::printf("[stufe] %s geschafft — frei bis Stufe %d\n",
                 game::difficultyKey(done.endingDifficulty), done.maxDifficulty);
     std::fflush(stdout);

@@ -64,7 +64,8 @@ int equip(const game::Progress& p, game::Equip e) {
 }  // namespace
 
 void Flight::logf(const char* tag, const char* format, ...) {
-  std::printf("[%s] L%d t=%.1f (%.1f|%.1f) ", tag, level, clock, ship.pos.x, ship.pos.y);
+  std::printf("[%s] L%d t=%.1f (%.1f|%.1f) ", tag, level, run_.clock, sim.ship.pos.x,
+              sim.ship.pos.y);
   va_list args;
   va_start(args, format);
   std::vprintf(format, args);
@@ -74,11 +75,11 @@ void Flight::logf(const char* tag, const char* format, ...) {
 }
 
 void Flight::logFlight() {
-  const core::StepEvents& st = events.step;
-  const game::RescueEvents& re = events.rescue;
-  if (paused != loggedPaused) {
-    loggedPaused = paused;
-    logf("pause", "%s", paused ? "an" : "aus");
+  const core::StepEvents& st = frame_.events.step;
+  const game::RescueEvents& re = frame_.events.rescue;
+  if (run_.paused != log_.loggedPaused) {
+    log_.loggedPaused = run_.paused;
+    logf("pause", "%s", run_.paused ? "an" : "aus");
   }
   if (st.touchdowns > 0) {
     logf("aufsetzen", "mit %.2f m/s, %s", st.maxTouchdownSpeed,
@@ -86,76 +87,76 @@ void Flight::logFlight() {
   }
   if (st.hits > 0) {
     logf("felskontakt", "an (%.1f|%.1f), %s, Schild -%.1f -> %.0f", st.hitPos.x, st.hitPos.y,
-         causeWord(st.cause), st.damage, ship.shield);
+         causeWord(st.cause), st.damage, sim.ship.shield);
   }
   if (st.shieldSaves > 0) logf("notschild", "eingesprungen");
   if (st.destroyed) {
-    logf("absturz", "%s, Passagiere %d, Tank %.0f kg", causeWord(ship.cause), ship.passengers,
-         ship.fuel);
+    logf("absturz", "%s, Passagiere %d, Tank %.0f kg", causeWord(sim.ship.cause),
+         sim.ship.passengers, sim.ship.fuel);
   }
-  for (const game::CombatEvents::Hit& h : events.combat.hits) {
+  for (const game::CombatEvents::Hit& h : frame_.events.combat.hits) {
     logf("beschuss", "Treffer an (%.1f|%.1f), -%.1f -> Schild %.0f", h.pos.x, h.pos.y, h.damage,
-         ship.shield);
+         sim.ship.shield);
   }
-  for (const game::CombatEvents::Down& d : events.combat.downs) {
+  for (const game::CombatEvents::Down& d : frame_.events.combat.downs) {
     logf("gegner", "Art %d (Id %d) zerstoert an (%.1f|%.1f), Abwehr noch %d",
-         static_cast<int>(d.type), d.id, d.pos.x, d.pos.y, combat.guardsLeft());
+         static_cast<int>(d.type), d.id, d.pos.x, d.pos.y, sim.combat.guardsLeft());
   }
   if (re.boarded > 0) {
-    logf("einsteigen", "%d, an Bord %d/%d", re.boarded, ship.passengers, spec.seats);
+    logf("einsteigen", "%d, an Bord %d/%d", re.boarded, sim.ship.passengers, sim.spec.seats);
   }
   if (re.delivered > 0) logf("abgeliefert", "%d, gerettet %d", re.delivered, session.rescued());
   // Thrust held on the pad burns and refills the tank in every sub-step: the line marks the
   // start of a stay's refuelling, which lasts until the ship leaves the pad.
-  if (re.refuelled && !refuelling) logf("tanken", "an der Basis, Tank %.0f kg", ship.fuel);
-  refuelling = (refuelling || re.refuelled) && game::onBasePad(*site, ship);
-  if (re.allDelivered) logf("geschafft", "Zeit %.1f s", clock);
-  if (events.atBorder && !wasAtBoundary) {
+  if (re.refuelled && !log_.refuelling) logf("tanken", "an der Basis, Tank %.0f kg", sim.ship.fuel);
+  log_.refuelling = (log_.refuelling || re.refuelled) && game::onBasePad(*site, sim.ship);
+  if (re.allDelivered) logf("geschafft", "Zeit %.1f s", run_.clock);
+  if (frame_.events.atBorder && !log_.wasAtBoundary) {
     const double c = site->terrainTop + 45;
     const char* side = "rechts";
-    if ((c > 60 && ship.pos.y >= c - 0.01) || (c <= 60 && ship.pos.y >= 59.99)) {
+    if ((c > 60 && sim.ship.pos.y >= c - 0.01) || (c <= 60 && sim.ship.pos.y >= 59.99)) {
       side = "oben";
-    } else if (ship.pos.x < 0) {
+    } else if (sim.ship.pos.x < 0) {
       side = "links";
     }
     logf("grenze", "%s erreicht (Decke %.0f m, Rand %.0f … %.0f)", side, std::max(c, 60.0),
          site->boundsLeft + 8, site->boundsRight - 8);
   }
-  wasAtBoundary = events.atBorder;
+  log_.wasAtBoundary = frame_.events.atBorder;
 }
 
 void Flight::logFlightLine() {
-  if (clock - lastFlightLogAt < 1) return;
-  lastFlightLogAt = clock;
+  if (run_.clock - log_.lastFlightLogAt < 1) return;
+  log_.lastFlightLogAt = run_.clock;
   char letters[8];
-  inputLetters(input, letters);
+  inputLetters(frame_.input, letters);
   logf("flug",
        "v=(%.1f|%.1f) %s Tank %.0f kg Schild %.0f Passagiere %d/%d Eingabe %s Abwehr %d/%d "
        "Gerettet %d/%d",
-       ship.vel.x, ship.vel.y, phaseWord(ship.phase), ship.fuel, ship.shield, ship.passengers,
-       spec.seats, letters, combat.guardsLeft(), combat.guardsTotal(), session.rescued(),
-       static_cast<int>(site->stranded.size()));
+       sim.ship.vel.x, sim.ship.vel.y, phaseWord(sim.ship.phase), sim.ship.fuel, sim.ship.shield,
+       sim.ship.passengers, sim.spec.seats, letters, sim.combat.guardsLeft(),
+       sim.combat.guardsTotal(), session.rescued(), static_cast<int>(site->stranded.size()));
 }
 
 void Flight::logShipBox() {
-  if (!testSwitches().probe || ship.phase == core::FlightPhase::Destroyed) return;
+  if (!testSwitches().probe || sim.ship.phase == core::FlightPhase::Destroyed) return;
   // The mapping and the body's box that Scene::drawShip places the body with.
   const gfx::View v{scene->camera};
   const gfx::WorldBox& b = gfx::kShipBodyBox;
-  const int box[4] = {static_cast<int>(std::lround(v.sx(drawPos.x + b.x0))),
-                      static_cast<int>(std::lround(v.sy(drawPos.y + b.y1))),
-                      static_cast<int>(std::lround(v.sx(drawPos.x + b.x1))),
-                      static_cast<int>(std::lround(v.sy(drawPos.y + b.y0)))};
-  if (std::equal(box, box + 4, loggedShipBox)) return;
-  std::copy(box, box + 4, loggedShipBox);
+  const int box[4] = {static_cast<int>(std::lround(v.sx(frame_.drawPos.x + b.x0))),
+                      static_cast<int>(std::lround(v.sy(frame_.drawPos.y + b.y1))),
+                      static_cast<int>(std::lround(v.sx(frame_.drawPos.x + b.x1))),
+                      static_cast<int>(std::lround(v.sy(frame_.drawPos.y + b.y0)))};
+  if (std::equal(box, box + 4, log_.shipBox)) return;
+  std::copy(box, box + 4, log_.shipBox);
   logf("lage", "Schiff %d %d %d %d", box[0], box[1], box[2], box[3]);
 }
 
 void Flight::playCues(unsigned) {
-  const game::CombatEvents& cb = events.combat;
-  const core::StepEvents& st = events.step;
-  const game::RescueEvents& re = events.rescue;
-  const bool wreck = ship.phase == core::FlightPhase::Destroyed;
+  const game::CombatEvents& cb = frame_.events.combat;
+  const core::StepEvents& st = frame_.events.step;
+  const game::RescueEvents& re = frame_.events.rescue;
+  const bool wreck = sim.ship.phase == core::FlightPhase::Destroyed;
 
   if (!cb.shots.empty()) audio::enemyShot();
   if (!cb.charging.empty()) audio::enemyCharge();
@@ -169,20 +170,20 @@ void Flight::playCues(unsigned) {
   if (!cb.downs.empty()) audio::enemyDown();
   if (cb.jammersUsed > 0) audio::jammer();
   if (!cb.shipDestroyed) {
-    for (const game::CombatEvents::Hit& h : cb.hits) audio::hit(h.damage / spec.maxShield);
+    for (const game::CombatEvents::Hit& h : cb.hits) audio::hit(h.damage / sim.spec.maxShield);
   }
   if (cb.shipDestroyed && !st.destroyed) audio::explosion();
 
   unsigned thrusters = 0;
-  if (!paused && !wreck) {
+  if (!run_.paused && !wreck) {
     for (int i = 0; i < 4; ++i) {
-      if (ship.thrusterOn[i]) thrusters |= 1u << i;
+      if (sim.ship.thrusterOn[i]) thrusters |= 1u << i;
     }
   }
   double ground = 0;
   double groundLevel = 0;
-  if (site->terrain.groundBelow({ship.pos.x, ship.pos.y - 1}, 16, &ground, nullptr)) {
-    groundLevel = 1 - ((ship.pos.y - 1) - ground) / 16;
+  if (site->terrain.groundBelow({sim.ship.pos.x, sim.ship.pos.y - 1}, 16, &ground, nullptr)) {
+    groundLevel = 1 - ((sim.ship.pos.y - 1) - ground) / 16;
   }
   audio::setThrusters(thrusters, groundLevel);
 
@@ -191,91 +192,91 @@ void Flight::playCues(unsigned) {
   } else if (st.touchdowns > 0) {
     audio::touchdown(st.maxTouchdownSpeed);
   }
-  if (st.landed && !game::onBasePad(*site, ship)) audio::landed();
+  if (st.landed && !game::onBasePad(*site, sim.ship)) audio::landed();
   for (int i = 0; i < re.boarded; ++i) audio::pickup();
   if (re.rampOpening || re.rampClosing) audio::hatch();
   if (re.delivered > 0) audio::delivered();
   if (re.allDelivered) audio::fanfare();
-  audio::setFuelWarning(!paused && ship.phase == core::FlightPhase::Flying &&
-                        ship.fuel < 0.2 * spec.fuelCapacity);
-  if (st.hits > 0 && !st.destroyed) audio::hit(st.damage / spec.maxShield);
+  audio::setFuelWarning(!run_.paused && sim.ship.phase == core::FlightPhase::Flying &&
+                        sim.ship.fuel < 0.2 * sim.spec.fuelCapacity);
+  if (st.hits > 0 && !st.destroyed) audio::hit(st.damage / sim.spec.maxShield);
 
   bool alarm = false;
-  const double feet = spec.feet[0].y;
-  if (!paused &&
-      site->terrain.groundBelow({ship.pos.x, ship.pos.y + feet + 0.6}, 15.6, &ground, nullptr)) {
-    alarm = core::isLandingApproach(ship, (ship.pos.y + feet) - ground) &&
-            gfx::landingStatus(ship, spec) >= 1;
+  const double feet = sim.spec.feet[0].y;
+  if (!run_.paused && site->terrain.groundBelow({sim.ship.pos.x, sim.ship.pos.y + feet + 0.6}, 15.6,
+                                                &ground, nullptr)) {
+    alarm = core::isLandingApproach(sim.ship, (sim.ship.pos.y + feet) - ground) &&
+            gfx::landingStatus(sim.ship, sim.spec) >= 1;
   }
   audio::setAlarm(alarm);
 }
 
 void Flight::fillHud(app::Ctx&, gfx::HudInfo& info) {
   const game::Progress& progress = *store::progress();
-  const bool wreck = ship.phase == core::FlightPhase::Destroyed;
-  const double feet = spec.feet[0].y;
+  const bool wreck = sim.ship.phase == core::FlightPhase::Destroyed;
+  const double feet = sim.spec.feet[0].y;
 
-  info.ship = &ship;
-  info.spec = &spec;
+  info.ship = &sim.ship;
+  info.spec = &sim.spec;
   double ground = 0;
-  info.hasGround =
-      site->terrain.groundBelow({ship.pos.x, ship.pos.y + feet + 0.6}, 2000, &ground, nullptr);
+  info.hasGround = site->terrain.groundBelow({sim.ship.pos.x, sim.ship.pos.y + feet + 0.6}, 2000,
+                                             &ground, nullptr);
   if (!info.hasGround) ground = 0;
-  info.altitude = (ship.pos.y + feet) - ground;
+  info.altitude = (sim.ship.pos.y + feet) - ground;
   info.shipsLeft = session.ships().shipsLeft;
   info.shipsTotal = 3;
-  info.actions = paused || wreck ? 0 : input;
-  info.landedIdle = !inputUsed && ship.phase == core::FlightPhase::Landed;
+  info.actions = run_.paused || wreck ? 0 : frame_.input;
+  info.landedIdle = !run_.inputUsed && sim.ship.phase == core::FlightPhase::Landed;
   info.shipLostAgo =
-      clock - session.ships().shipLostAt < 3 ? clock - session.ships().shipLostAt : -1;
-  const bool onPad = game::onBasePad(*site, ship);
-  if (events.step.landed && onPad) padSettledAt = clock;
-  info.onBasePad = onPad && clock - padSettledAt < 2.5;
+      run_.clock - session.ships().shipLostAt < 3 ? run_.clock - session.ships().shipLostAt : -1;
+  const bool onPad = game::onBasePad(*site, sim.ship);
+  if (frame_.events.step.landed && onPad) shown_.padSettledAt = run_.clock;
+  info.onBasePad = onPad && run_.clock - shown_.padSettledAt < 2.5;
   info.site = site;
-  info.rescue = &rescue;
+  info.rescue = &sim.rescue;
   info.camera = &scene->camera;
-  info.shipPos = drawPos;
-  info.completedAgo = completedAt >= 0 ? clock - completedAt : -1;
+  info.shipPos = frame_.drawPos;
+  info.completedAgo = run_.completedAt >= 0 ? run_.clock - run_.completedAt : -1;
   info.level = level;
   info.difficultyKey = progress.difficulty > 0 ? game::difficultyKey(progress.difficulty) : nullptr;
-  info.hasLaser = gear.laser > 0;
-  info.hasArm = gear.arm > 0;
-  info.laserCharge = combat.laserEnergy / game::laserEnergyMax(std::max(gear.laser, 1));
-  info.laserReady = combat.laserEnergy >= 25;
+  info.hasLaser = sim.gear.laser > 0;
+  info.hasArm = sim.gear.arm > 0;
+  info.laserCharge = sim.combat.laserEnergy / game::laserEnergyMax(std::max(sim.gear.laser, 1));
+  info.laserReady = sim.combat.laserEnergy >= 25;
   info.crateInReach = false;
-  if (gear.arm > 0 && !wreck) {
-    for (const game::Crate& c : combat.crates) {
+  if (sim.gear.arm > 0 && !wreck) {
+    for (const game::Crate& c : sim.combat.crates) {
       if (c.opened) continue;
-      const double gap = (ship.pos.y - 0.62) - (c.pos.y + 0.9);
-      if (std::fabs(c.pos.x - ship.pos.x) <= game::armCatch(gear.magnet) && gap > 0 &&
-          gap <= game::armReach(gear.arm, gear.magnet)) {
+      const double gap = (sim.ship.pos.y - 0.62) - (c.pos.y + 0.9);
+      if (std::fabs(c.pos.x - sim.ship.pos.x) <= game::armCatch(sim.gear.magnet) && gap > 0 &&
+          gap <= game::armReach(sim.gear.arm, sim.gear.magnet)) {
         info.crateInReach = true;
         break;
       }
     }
   }
-  info.hasGun = gear.gun > 0;
-  info.combat = &combat;
+  info.hasGun = sim.gear.gun > 0;
+  info.combat = &sim.combat;
   info.radar = equip(progress, game::Equip::Radar);
-  info.cargo = static_cast<int>(combat.cargo.size());
-  info.hasMiner = gear.miner > 0;
-  info.guardsLeft = combat.guardsLeft();
-  info.guardsTotal = combat.guardsTotal();
-  if (ship.shield < lastShield - 0.01 && !wreck) shieldHitAt = clock;
-  lastShield = ship.shield;
-  info.shieldHitAgo = shieldHitAt >= 0 ? clock - shieldHitAt : -1;
+  info.cargo = static_cast<int>(sim.combat.cargo.size());
+  info.hasMiner = sim.gear.miner > 0;
+  info.guardsLeft = sim.combat.guardsLeft();
+  info.guardsTotal = sim.combat.guardsTotal();
+  if (sim.ship.shield < shown_.lastShield - 0.01 && !wreck) shown_.shieldHitAt = run_.clock;
+  shown_.lastShield = sim.ship.shield;
+  info.shieldHitAgo = shown_.shieldHitAt >= 0 ? run_.clock - shown_.shieldHitAt : -1;
   info.missileCharge =
-      gear.missile > 0
-          ? std::max(0.0, 1 - combat.missileTimer / game::missileCooldown(gear.missile))
+      sim.gear.missile > 0
+          ? std::max(0.0, 1 - sim.combat.missileTimer / game::missileCooldown(sim.gear.missile))
           : -1;
   info.credits = progress.credits;
-  info.xpShown = std::lround(xpShown);
-  info.xpFlash = std::clamp(1 - (clock - xpArrivedAt) / 0.45, 0.0, 1.0);
+  info.xpShown = std::lround(shown_.xpShown);
+  info.xpFlash = std::clamp(1 - (run_.clock - shown_.xpArrivedAt) / 0.45, 0.0, 1.0);
   info.pops.clear();
-  for (const Gain& g : gains) {
-    info.pops.push_back({g.pos, g.value, g.xp, clock - g.shownAt, static_cast<int>(g.kind)});
+  for (const Gain& g : shown_.gains) {
+    info.pops.push_back({g.pos, g.value, g.xp, run_.clock - g.shownAt, static_cast<int>(g.kind)});
   }
-  info.stock[0] = ship.emergencyShields;
+  info.stock[0] = sim.ship.emergencyShields;
   info.stock[1] = consumable(progress, game::Consumable::Tank);
   info.stock[2] = consumable(progress, game::Consumable::Jammer);
   info.stock[3] = consumable(progress, game::Consumable::Magnet);
@@ -287,8 +288,8 @@ void Flight::refreshCrashContext(const app::Ctx& ctx) const {
   if (ctx.time - lastCtx <= 1) return;
   char text[160];
   std::snprintf(text, sizeof text, "Level %d: x=%.1f y=%.1f v=(%.2f,%.2f) Phase %d Tank %.0f kg",
-                level, ship.pos.x, ship.pos.y, ship.vel.x, ship.vel.y, static_cast<int>(ship.phase),
-                ship.fuel);
+                level, sim.ship.pos.x, sim.ship.pos.y, sim.ship.vel.x, sim.ship.vel.y,
+                static_cast<int>(sim.ship.phase), sim.ship.fuel);
   platform::setCrashContext(text);
   lastCtx = ctx.time;
 }

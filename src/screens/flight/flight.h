@@ -33,6 +33,65 @@ class Flight : public app::Screen {
     game::GainKind kind = game::GainKind::Amount;
   };
 
+  // Where the flight stands: its clock, pause and completion, the flown path and the frame time
+  // not simulated yet.
+  struct Run {
+    double accumulator = 0;  // frame time below one sub-step
+    double clock = 0;
+    double completedAt = -1;
+    int endingDifficulty = -1;
+    std::vector<core::Vec2> trail;
+    double lastTrailAt = -10;
+    bool paused = false;
+    bool sceneReady = false;
+    bool inputUsed = false;
+  };
+
+  // What the player is shown beyond the world: the gain texts and the rolling XP counter, the
+  // timed banners and toasts and what triggers them, the pause menu's focus, and the HUD record
+  // with the pictures its pieces keep.
+  struct Shown {
+    std::vector<Gain> gains;
+    double xpShown = -1;
+    double xpArrivedAt = -10;
+    int thanksCombo = 0;
+    bool armGifted = false;
+    bool laserGifted = false;
+    double padSettledAt = -100;
+    int lastGuardsLeft = -1;
+    double outpostFreeAt = -1;
+    double allLostAt = -100;
+    std::string toastKey;
+    double toastAt = -1;
+    double lastShield = 0;  // shield at the previous frame; each placement of the ship sets it
+    double shieldHitAt = -1;
+    core::Vec2 crystalHitPos;
+    bool crystalHit = false;
+    ui::Focus pauseFocus;      // kept for the whole flight, so the menu reopens where it was left
+    gfx::HudInfo hud;          // refilled every frame; kept so its list keeps its room
+    gfx::HudCaches hudCaches;  // the HUD pieces' pictures, kept for this flight only
+  };
+
+  // What the log remembers from frame to frame, so that a lasting state is written once.
+  struct LogMemory {
+    double lastFlightLogAt = -1;
+    bool wasAtBoundary = false;
+    bool refuelling = false;  // "[tanken]" written for this stay on the base pad
+    bool loggedPaused = false;
+    int shipBox[4] = {};  // the ship body's box last written under the probe switch
+  };
+
+  // The frame being run.
+  struct Frame {
+    game::FrameEvents events;  // step, rescue and combat records of all sub-steps
+    unsigned input = 0;        // action bits of this frame
+    core::Vec2 drawPos;        // interpolated ship position
+  };
+
+  // Tests reach the private parts through this, defined in their support code.
+  struct Probe;
+  friend struct Probe;
+
   explicit Flight(int level);
   ~Flight() override;
   Flight(const Flight&) = delete;
@@ -44,11 +103,7 @@ class Flight : public app::Screen {
 
   // Set-up and placement.
   void placeShip(const std::string& name);
-  void initCombat();
   void restartLevel();
-
-  // Completion.
-  void finishLevel();
 
   // Rewards.
   void addGain(const Gain& gain);
@@ -58,30 +113,16 @@ class Flight : public app::Screen {
   int xpPerAstronaut() const;
 
   // Combat and pickups: what the frame's fight and pickups pay into the progress.
-  void handleCombat(const game::CombatEvents& events);
-  // Turns what the session booked into gain texts, coins, sounds, toasts and log lines, and
-  // saves when the progress changed.
-  void showBooked();
-  void showThanks();
+  void handleCombat(const game::CombatEvents& fight);
 
   // Feedback.
-  // "[tag] L<level> t=<clock> (<x>|<y>) " and the formatted text, flushed.
-  void logf(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void logFlight();
   void logFlightLine();
-  // "[lage] ... Schiff x0 y0 x1 y1": the ship body's box on screen in logical pixels, written
-  // under the probe switch whenever it moves, for screenshot checks.
-  void logShipBox();
-  void playCues(unsigned thrustInput);
   void fillHud(app::Ctx& ctx, gfx::HudInfo& info);
-  void refreshCrashContext(const app::Ctx& ctx) const;
 
   // Banners, hint pill and the pause menu, drawn over the HUD.
   void drawMessages(app::Ctx& ctx);
-  // The HUD and the messages of a frame in flight, drawn on the overlay lane.
-  static void drawOverlay(void* flight);
   void drawPauseMenu(app::Ctx& ctx);
-  void leaveToMenu();
 
   // The simulated flight: site, spec, ship, step options, rescue, combat, gear, fuel
   // used and the last safe landing, as the shared sub-step reads and changes them.
@@ -91,51 +132,34 @@ class Flight : public app::Screen {
   game::SessionEvents booked;
   int level = 0;
   const game::Site* site = nullptr;
-  core::ShipSpec& spec = sim.spec;
-  core::ShipState& ship = sim.ship;
-  game::Rescue& rescue = sim.rescue;
-  game::Combat& combat = sim.combat;
-  game::Gear& gear = sim.gear;
   std::unique_ptr<gfx::Scene> scene;
 
-  double accumulator = 0;
-  double clock = 0;
-  double completedAt = -1;
-  int endingDifficulty = -1;
-  double allLostAt = -100;
-  std::vector<core::Vec2> trail;
-  double lastTrailAt = -10;
-  bool paused = false;
-  ui::Focus pauseFocus;  // kept for the whole flight, so the menu reopens where it was left
-  bool sceneReady = false;
-  bool inputUsed = false;
-  bool armGifted = false;
-  bool laserGifted = false;
-  double padSettledAt = -100;
-  int lastGuardsLeft = -1;
-  double outpostFreeAt = -1;
-  std::vector<Gain> gains;
-  double xpShown = -1;
-  double xpArrivedAt = -10;
-  int thanksCombo = 0;
-  double lastFlightLogAt = -1;
-  int loggedShipBox[4] = {};
-  bool wasAtBoundary = false;
-  bool refuelling = false;  // "[tanken]" written for this stay on the base pad
-  bool loggedPaused = false;
-  std::string toastKey;
-  double toastAt = -1;
-  double lastShield = 0;  // shield at the previous frame; each placement of the ship sets it
-  double shieldHitAt = -1;
-  core::Vec2 crystalHitPos;
-  bool crystalHit = false;
+  const Run& run() const { return run_; }
+  const Shown& shown() const { return shown_; }
 
-  // The frame being run.
-  game::FrameEvents events;  // step, rescue and combat records of all sub-steps
-  unsigned input = 0;        // action bits of this frame
-  core::Vec2 drawPos;        // interpolated ship position
-  gfx::HudInfo hud;          // refilled every frame; kept so its list keeps its room
-  int deliveredBefore = 0;   // `rescued` before this frame's deliveries
+ private:
+  void initCombat();
+  // Completion.
+  void finishLevel();
+  // Turns what the session booked into gain texts, coins, sounds, toasts and log lines, and
+  // saves when the progress changed.
+  void showBooked();
+  void showThanks();
+  // "[tag] L<level> t=<clock> (<x>|<y>) " and the formatted text, flushed.
+  void logf(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void playCues(unsigned thrustInput);
+  // "[lage] ... Schiff x0 y0 x1 y1": the ship body's box on screen in logical pixels, written
+  // under the probe switch whenever it moves, for screenshot checks.
+  void logShipBox();
+  void refreshCrashContext(const app::Ctx& ctx) const;
+  // The HUD and the messages of a frame in flight, drawn on the overlay lane.
+  static void drawOverlay(void* flight);
+  void leaveToMenu();
+
+  Run run_;
+  Shown shown_;
+  LogMemory log_;
+  Frame frame_;
   // The overlay (HUD, messages and the upload's preparation) is drawn here while this thread
   // sends the world to the GPU: on a software GL each takes a few milliseconds.
   gfx::DrawLane overlayLane;

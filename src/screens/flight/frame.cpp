@@ -27,7 +27,7 @@ constexpr double kAutoWinAt = 2.0;
 void Flight::drawOverlay(void* flight) {
   Flight& f = *static_cast<Flight*>(flight);
   app::Ctx& ctx = *f.laneCtx;
-  gfx::drawHud(ctx, f.hud);
+  gfx::drawHud(ctx, f.shown_.hud, f.shown_.hudCaches);
   f.drawMessages(ctx);
   // Nothing else draws on the overlay after the flight in this frame.
   if (ctx.overlay != nullptr && ctx.overlay->surface != nullptr) {
@@ -39,86 +39,85 @@ void Flight::drawOverlay(void* flight) {
 void Flight::update(app::Ctx& ctx) {
   game::Progress& progress = *store::progress();
 
-  if (!sceneReady) {
-    scene->reset(ship, ctx.width, ctx.height);
-    sceneReady = true;
+  if (!run_.sceneReady) {
+    scene->reset(sim.ship, ctx.width, ctx.height);
+    run_.sceneReady = true;
   }
 
-  if (ctx.focusLost) paused = true;
-  if (ctx.pause) paused = !paused;
+  if (ctx.focusLost) run_.paused = true;
+  if (ctx.pause) run_.paused = !run_.paused;
   if (ctx.restart) restartLevel();
 
-  input = 0;
-  if (!paused) {
-    const unsigned pointer = gfx::hudPointerActions(ctx, gear.laser > 0, gear.arm > 0);
-    input = completedAt >= 0 ? 0u : (pointer | ctx.held);
-    if (input != 0) inputUsed = true;
+  frame_.input = 0;
+  if (!run_.paused) {
+    const unsigned pointer = gfx::hudPointerActions(ctx, sim.gear.laser > 0, sim.gear.arm > 0);
+    frame_.input = run_.completedAt >= 0 ? 0u : (pointer | ctx.held);
+    if (frame_.input != 0) run_.inputUsed = true;
   }
 
-  events.clear();
-  events.prev = ship.pos;
+  frame_.events.clear();
+  frame_.events.prev = sim.ship.pos;
   {
     const gfx::Camera& cam = scene->camera;
-    gear.view =
+    sim.gear.view =
         game::viewAround(cam.center, 0.5 * cam.viewW / cam.scale, 0.5 * cam.viewH / cam.scale);
   }
-  deliveredBefore = session.rescued();
 
-  if (!paused && scene->introFading) {
-    const int n = game::takeSubSteps(accumulator, ctx.dt);
+  if (!run_.paused && scene->introFading) {
+    const int n = game::takeSubSteps(run_.accumulator, ctx.dt);
     for (int i = 0; i < n; ++i) {
-      game::flightSubStep(sim, input, game::kPlayerRules, events, &progress);
+      game::flightSubStep(sim, frame_.input, game::kPlayerRules, frame_.events, &progress);
     }
     booked.clear();
-    session.bookTanks(events, booked);
+    session.bookTanks(frame_.events, booked);
     showBooked();
-    if (events.crystalHit) {
-      crystalHit = true;
-      crystalHitPos = events.crystalHitPos;
+    if (frame_.events.crystalHit) {
+      shown_.crystalHit = true;
+      shown_.crystalHitPos = frame_.events.crystalHitPos;
     }
-    clock += ctx.dt;
+    run_.clock += ctx.dt;
   } else {
-    accumulator = 0;
+    run_.accumulator = 0;
   }
 
   logFlight();
 
-  if (!paused) {
+  if (!run_.paused) {
     logFlightLine();
-    const double f = accumulator / core::kSubStep;
-    drawPos = events.prev + (ship.pos - events.prev) * f;
-    game::extendTrail(trail, lastTrailAt, clock, ship);
+    const double f = run_.accumulator / core::kSubStep;
+    frame_.drawPos = frame_.events.prev + (sim.ship.pos - frame_.events.prev) * f;
+    game::extendTrail(run_.trail, run_.lastTrailAt, run_.clock, sim.ship);
   } else {
-    drawPos = ship.pos;
+    frame_.drawPos = sim.ship.pos;
   }
 
-  if (testSwitches().autoWin && completedAt < 0 && clock > kAutoWinAt) {
-    game::autoWin(rescue, events.rescue);
+  if (testSwitches().autoWin && run_.completedAt < 0 && run_.clock > kAutoWinAt) {
+    game::autoWin(sim.rescue, frame_.events.rescue);
   }
 
   bookDeliveryXp();
-  handleCombat(events.combat);
+  handleCombat(frame_.events.combat);
 
-  const int guards = combat.guardsLeft();
-  if (lastGuardsLeft > 0 && guards == 0) {
-    outpostFreeAt = clock;
+  const int guards = sim.combat.guardsLeft();
+  if (shown_.lastGuardsLeft > 0 && guards == 0) {
+    shown_.outpostFreeAt = run_.clock;
     audio::powerup(1);
   }
-  lastGuardsLeft = guards;
+  shown_.lastGuardsLeft = guards;
 
-  const bool wrecked = ship.phase == core::FlightPhase::Destroyed;
-  switch (session.countLoss(wrecked, clock, completedAt >= 0)) {
+  const bool wrecked = sim.ship.phase == core::FlightPhase::Destroyed;
+  switch (session.countLoss(wrecked, run_.clock, run_.completedAt >= 0)) {
     case game::LossAction::Restart:
       restartLevel();
-      allLostAt = clock;
+      shown_.allLostAt = run_.clock;
       break;
     case game::LossAction::Respawn:
       placeShip("base");
-      ship = game::respawnShip(sim, progress);
-      lastShield = ship.shield;
-      combat.calmDown();
-      combat.dropCargo();
-      sceneReady = false;
+      sim.ship = game::respawnShip(sim, progress);
+      shown_.lastShield = sim.ship.shield;
+      sim.combat.calmDown();
+      sim.combat.dropCargo();
+      run_.sceneReady = false;
       break;
     case game::LossAction::None:
       break;
@@ -127,37 +126,38 @@ void Flight::update(app::Ctx& ctx) {
   thankAtBase();
   rollXpCounter(ctx.dt);
 
-  playCues(input);
+  playCues(frame_.input);
 
-  if (events.rescue.allDelivered && completedAt < 0) {
-    completedAt = clock;
+  if (frame_.events.rescue.allDelivered && run_.completedAt < 0) {
+    run_.completedAt = run_.clock;
     scene->celebrate();
     if (level > 0) finishLevel();
   }
 
-  if (completedAt >= 0 && clock - completedAt > kLeaveAfter && level > 0) {
-    if (endingDifficulty >= 0) {
-      nav::replace(nav::Id::Ending, endingDifficulty);
+  if (run_.completedAt >= 0 && run_.clock - run_.completedAt > kLeaveAfter && level > 0) {
+    if (run_.endingDifficulty >= 0) {
+      nav::replace(nav::Id::Ending, run_.endingDifficulty);
     } else {
       nav::replace(nav::Id::Hangar, level);
     }
   }
 
-  scene->onCombat(events.combat, drawPos);
-  if (crystalHit) {
-    scene->emitCrystalShards(crystalHitPos);
-    crystalHit = false;
+  scene->onCombat(frame_.events.combat, frame_.drawPos);
+  if (shown_.crystalHit) {
+    scene->emitCrystalShards(shown_.crystalHitPos);
+    shown_.crystalHit = false;
   }
   scene->frameDt = ctx.dt;
-  scene->update(paused ? 0.0 : ctx.dt, ship, drawPos, events.step, ctx.width, ctx.height);
+  scene->update(run_.paused ? 0.0 : ctx.dt, sim.ship, frame_.drawPos, frame_.events.step, ctx.width,
+                ctx.height);
   logShipBox();
-  fillHud(ctx, hud);
+  fillHud(ctx, shown_.hud);
   // Under the closed cover: the driver meets the flight's kinds of copy before the player looks.
   if (scene->coverClosed()) gfx::gpuWarmUpStep();
-  if (paused) {
+  if (run_.paused) {
     // The menu takes clicks and keys, saves and leaves: it all stays on this thread.
-    scene->draw(ship, drawPos, rescue);
-    gfx::drawHud(ctx, hud);
+    scene->draw(sim.ship, frame_.drawPos, sim.rescue);
+    gfx::drawHud(ctx, shown_.hud, shown_.hudCaches);
     drawMessages(ctx);
     drawPauseMenu(ctx);
   } else {
@@ -165,7 +165,7 @@ void Flight::update(app::Ctx& ctx) {
     // drawing reads them too and draws only through the renderer.
     laneCtx = &ctx;
     overlayLane.start(drawOverlay, this);
-    scene->draw(ship, drawPos, rescue);
+    scene->draw(sim.ship, frame_.drawPos, sim.rescue);
     overlayLane.wait();
     laneCtx = nullptr;
   }

@@ -83,28 +83,28 @@ void drawHintPill(app::Ctx& ctx, const std::string& text) {
 int shownBanners(const Flight& f, ShownBanner (&out)[kBannerKinds]) {
   // The pause menu's title and buttons stand where the banners do; with the clock stopped the
   // banners wait and come back as they were when the flight resumes.
-  if (f.paused) return 0;
-  const double c = f.clock;
-  const bool done = f.completedAt >= 0;
+  if (f.run().paused) return 0;
+  const double c = f.run().clock;
+  const bool done = f.run().completedAt >= 0;
   int n = 0;
   auto add = [&](Banner b, double top, double fade) { out[n++] = {b, top, fade}; };
   if (f.level > 0 && c < 3.5 && !done) {
     add(Banner::Intro, 0.22, std::min((3.5 - c) / 0.8, 1.0));
   }
   if (done) add(Banner::Complete, 0.5, 1);
-  if (f.armGifted && c > 3.6 && c < 7.5 && !done) {
+  if (f.shown().armGifted && c > 3.6 && c < 7.5 && !done) {
     add(Banner::NewArm, 0.22, std::min((7.5 - c) / 0.8, 1.0));
   }
-  if (f.laserGifted && c > 8 && c < 13 && !done) {
+  if (f.shown().laserGifted && c > 8 && c < 13 && !done) {
     add(Banner::NewLaser, 0.22, std::min((13 - c) / 0.8, 1.0));
   }
-  if (f.outpostFreeAt >= 0 && c - f.outpostFreeAt < 3 && !done) {
-    add(Banner::OutpostOpen, 0.3, std::min((3 - (c - f.outpostFreeAt)) / 0.6, 1.0));
+  if (f.shown().outpostFreeAt >= 0 && c - f.shown().outpostFreeAt < 3 && !done) {
+    add(Banner::OutpostOpen, 0.3, std::min((3 - (c - f.shown().outpostFreeAt)) / 0.6, 1.0));
   }
-  if (f.toastAt >= 0 && c - f.toastAt < 2.5 && !f.toastKey.empty()) {
-    add(Banner::Toast, 0.32, std::min((2.5 - (c - f.toastAt)) / 0.6, 1.0));
+  if (f.shown().toastAt >= 0 && c - f.shown().toastAt < 2.5 && !f.shown().toastKey.empty()) {
+    add(Banner::Toast, 0.32, std::min((2.5 - (c - f.shown().toastAt)) / 0.6, 1.0));
   }
-  if (f.allLostAt >= 0 && c - f.allLostAt < 3.5) add(Banner::AllLost, 0.4, 1);
+  if (f.shown().allLostAt >= 0 && c - f.shown().allLostAt < 3.5) add(Banner::AllLost, 0.4, 1);
   return n;
 }
 
@@ -136,7 +136,7 @@ void bannerText(const Flight& f, Banner b, std::string& title, std::string& subt
       title += i18n::T("outpost.free");
       break;
     case Banner::Toast:
-      title += i18n::T(f.toastKey.c_str());
+      title += i18n::T(f.shown().toastKey.c_str());
       break;
     case Banner::AllLost:
       title += i18n::T("level.all_lost");
@@ -145,25 +145,26 @@ void bannerText(const Flight& f, Banner b, std::string& title, std::string& subt
 }
 
 const char* hintKey(const Flight& f) {
-  const core::ShipState& ship = f.ship;
+  const core::ShipState& ship = f.sim.ship;
   const bool wreck = ship.phase == core::FlightPhase::Destroyed;
-  if (!wreck && ship.passengers >= f.spec.seats) {
-    for (const game::Stranded& s : f.rescue.people) {
+  if (!wreck && ship.passengers >= f.sim.spec.seats) {
+    for (const game::Stranded& s : f.sim.rescue.people) {
       if (s.state == game::StrandedState::Waiting) return "level.cabin_full";
     }
   }
   const game::Site& site = *f.site;
-  if (site.hasOutpost && !wreck && f.combat.guardsLeft() > 0 &&
+  if (site.hasOutpost && !wreck && f.sim.combat.guardsLeft() > 0 &&
       std::abs(ship.pos.x - site.outpost.x) < 45 && ship.pos.y > site.outpost.y - 6 &&
       ship.pos.y < site.outpost.y + 40) {
     return "outpost.locked";
   }
   // Crate in reach is the HUD record's, filled earlier in the same frame.
-  if (f.level <= 5 && f.gear.arm > 0 && !wreck && !f.gear.armAuto && f.hud.crateInReach) {
+  if (f.level <= 5 && f.sim.gear.arm > 0 && !wreck && !f.sim.gear.armAuto &&
+      f.shown().hud.crateInReach) {
     return "level.hint_arm";
   }
-  if (f.level <= 2 && f.completedAt < 0) {
-    if (!f.inputUsed) return "level.hint_climb";
+  if (f.level <= 2 && f.run().completedAt < 0) {
+    if (!f.run().inputUsed) return "level.hint_climb";
     if (ship.passengers > 0) return "level.hint_deliver";
     if (f.session.rescued() == 0 && ship.pos.y < -8) return "level.hint_land";
   }
@@ -180,10 +181,10 @@ void Flight::drawMessages(app::Ctx& ctx) {
     bannerText(*this, shown[i].which, title, subtitle);
     drawBanner(ctx, shown[i].top * ctx.height, shown[i].fade, title, subtitle);
   }
-  if (paused) return;  // the pill too would sit under the menu
+  if (run_.paused) return;  // the pill too would sit under the menu
   // Once the level is done the player looks up from the flying: the time to say that it could
   // not be saved. Narrow enough to keep clear of the control pad on either side.
-  if (completedAt >= 0 && level > 0) {
+  if (run_.completedAt >= 0 && level > 0) {
     drawSaveNotices(ctx, ctx.width / 2, ctx.height - 96 * ctx.scale, ctx.width - 600 * ctx.scale);
   }
   if (const char* key = hintKey(*this)) {

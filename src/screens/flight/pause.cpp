@@ -48,7 +48,7 @@ void Flight::drawPauseMenu(app::Ctx& ctx) {
   static std::string keycap;
 
   ui::dim(ctx, 0.55);
-  ui::begin(ctx, pauseFocus);
+  ui::begin(ctx, shown_.pauseFocus);
 
   const gfx::TextStyle t{gfx::kUiFamily, std::round(32 * u), true, false, 0xffffff, 1, 1, 0, 0.6};
   title = i18n::T("pause.title");
@@ -59,10 +59,10 @@ void Flight::drawPauseMenu(app::Ctx& ctx) {
     const gfx::Rect r{x0, y0 + kButtonStep * u * static_cast<double>(i), kButtonW * u,
                       kButtonH * u};
     labels[i] = i18n::T(b.label);
-    if (ui::button(ctx, pauseFocus, r, labels[i], b.style)) {
+    if (ui::button(ctx, shown_.pauseFocus, r, labels[i], b.style)) {
       switch (i) {
         case 0:
-          paused = false;
+          run_.paused = false;
           break;
         case 1:
           restartLevel();
@@ -82,13 +82,13 @@ void Flight::drawPauseMenu(app::Ctx& ctx) {
     }
   }
 
-  ui::end(pauseFocus);
+  ui::end(shown_.pauseFocus);
 }
 
 void Flight::leaveToMenu() {
   // Only the shield damage of an unfinished flight is carried on; the test field books nothing.
   if (level > 0) {
-    store::progress()->shieldMissing = std::max(spec.maxShield - ship.shield, 0.0);
+    store::progress()->shieldMissing = std::max(sim.spec.maxShield - sim.ship.shield, 0.0);
     store::saveProgress();
   }
   audio::setThrusters(0, 0);

@@ -26,14 +26,14 @@ int Flight::xpPerAstronaut() const {
 }
 
 void Flight::addGain(const Gain& gain) {
-  gains.push_back(gain);
-  if (gains.size() > kGainsKept) gains.erase(gains.begin());
+  shown_.gains.push_back(gain);
+  if (shown_.gains.size() > kGainsKept) shown_.gains.erase(shown_.gains.begin());
 }
 
 void Flight::bookDeliveryXp() {
   booked.clear();
-  session.bookDeliveries(events.rescue, booked);
-  if (booked.delivered > 0) thanksCombo = 0;
+  session.bookDeliveries(frame_.events.rescue, booked);
+  if (booked.delivered > 0) shown_.thanksCombo = 0;
   showBooked();
 }
 
@@ -48,13 +48,13 @@ void Flight::showThanks() {
   const int xpr = xpPerAstronaut();
   for (const game::SessionEvents::Thanks& t : booked.thanks) {
     const core::Vec2 p = t.pos;
-    addGain({p + core::Vec2{0, 2.2}, xpr, true, clock, false, game::GainKind::Amount});
-    audio::xpTick(thanksCombo);
-    scene->emitConfetti(p + core::Vec2{0, 1.2}, thanksCombo);
-    ++thanksCombo;
+    addGain({p + core::Vec2{0, 2.2}, xpr, true, run_.clock, false, game::GainKind::Amount});
+    audio::xpTick(shown_.thanksCombo);
+    scene->emitConfetti(p + core::Vec2{0, 1.2}, shown_.thanksCombo);
+    ++shown_.thanksCombo;
     scene->emitCoins(p + core::Vec2{0, 1.6}, game::thanksCoins(t.credits), t.facing);
-    addGain({p + core::Vec2{2.8 * t.facing, 0.8}, t.credits, false, clock + kThanksDelay, false,
-             game::GainKind::Amount});
+    addGain({p + core::Vec2{2.8 * t.facing, 0.8}, t.credits, false, run_.clock + kThanksDelay,
+             false, game::GainKind::Amount});
     audio::coin();
   }
 }
@@ -63,22 +63,22 @@ void Flight::rollXpCounter(double dt) {
   double pending = 0;
   if (level > 0) {
     const int xpr = xpPerAstronaut();
-    for (const game::Stranded& s : rescue.people) {
+    for (const game::Stranded& s : sim.rescue.people) {
       if (s.state == game::StrandedState::Leaving && s.delay > 0) pending += xpr;
     }
   }
-  for (Gain& g : gains) {
+  for (Gain& g : shown_.gains) {
     if (!g.xp) continue;
-    if (clock - g.shownAt < kXpArrival) {
+    if (run_.clock - g.shownAt < kXpArrival) {
       pending += g.value;
     } else if (!g.arrived) {
-      xpArrivedAt = clock;
+      shown_.xpArrivedAt = run_.clock;
       g.arrived = true;
     }
   }
   const double target = static_cast<double>(store::progress()->xp) - pending;
-  xpShown = game::rollXpCounter(xpShown, target, dt);
-  std::erase_if(gains, [this](const Gain& g) { return clock - g.shownAt > kGainLife; });
+  shown_.xpShown = game::rollXpCounter(shown_.xpShown, target, dt);
+  std::erase_if(shown_.gains, [this](const Gain& g) { return run_.clock - g.shownAt > kGainLife; });
 }
 
 }  // namespace screens

@@ -39,7 +39,7 @@ Flight::Flight(int lvl) : session(sim, *store::progress()), level(lvl) {
   sim.site = level > 0 ? &game::level(level) : &game::testField();
   site = sim.site;
 
-  scene = std::make_unique<gfx::Scene>(*site, spec);
+  scene = std::make_unique<gfx::Scene>(*site, sim.spec);
   scene->headlightRange = game::headlightRange(progress.upgrades);
   for (std::size_t i = 0; i < scene->upgrades.size() && i < progress.upgrades.size(); ++i) {
     scene->upgrades[i] = progress.upgrades[i];
@@ -47,22 +47,22 @@ Flight::Flight(int lvl) : session(sim, *store::progress()), level(lvl) {
   scene->searchlight = progress.equipment[static_cast<int>(game::Equip::Searchlight)];
   scene->setEffectLevel(std::clamp(store::settings()->effects, 0, 2));
 
-  rescue.reset(*site);
+  sim.rescue.reset(*site);
 
   const game::Gifts gifts = game::giveGifts(progress, level);
-  armGifted = gifts.arm;
-  laserGifted = gifts.laser;
+  shown_.armGifted = gifts.arm;
+  shown_.laserGifted = gifts.laser;
   if (gifts.arm || gifts.laser) store::saveProgress();
 
-  events.reserve(kEventRoom);
-  trail.reserve(game::kTrailPoints + 1);
-  gains.reserve(13);
+  frame_.events.reserve(kEventRoom);
+  run_.trail.reserve(game::kTrailPoints + 1);
+  shown_.gains.reserve(13);
   booked.reserve(kEventRoom);
 
   initCombat();
   placeShip(testSwitches().spawn);
-  ship.shield = game::startShield(spec, progress);
-  lastShield = ship.shield;
+  sim.ship.shield = game::startShield(sim.spec, progress);
+  shown_.lastShield = sim.ship.shield;
 
   if (level > 0) {
     progress.current = level;
@@ -78,41 +78,41 @@ Flight::Flight(int lvl) : session(sim, *store::progress()), level(lvl) {
 Flight::~Flight() = default;
 
 void Flight::resumed() {
-  paused = true;
+  run_.paused = true;
   // The screen above drew another scene, whose tiles replaced this one's in the cache: the
   // intro cover hides the rock until it is painted again, instead of showing it with holes.
-  sceneReady = false;
+  run_.sceneReady = false;
 }
 
 void Flight::initCombat() {
   game::Progress& progress = *store::progress();
-  if (game::startCombat(combat, gear, *site, progress, level)) store::saveProgress();
-  scene->gear = &gear;
-  scene->combat = &combat;
+  if (game::startCombat(sim.combat, sim.gear, *site, progress, level)) store::saveProgress();
+  scene->gear = &sim.gear;
+  scene->combat = &sim.combat;
 }
 
 void Flight::restartLevel() {
   session.restart();
-  completedAt = -1;
-  rescue.reset(*site);
+  run_.completedAt = -1;
+  sim.rescue.reset(*site);
   initCombat();
   placeShip("base");
-  sceneReady = false;
+  run_.sceneReady = false;
   sim.hasSafeLanding = false;
-  paused = false;
+  run_.paused = false;
 }
 
 void Flight::placeShip(const std::string& name) {
-  accumulator = 0;
+  run_.accumulator = 0;
   session.ships().crashAt = -1;
-  refuelling = false;
-  if (!game::spawnShip(name, *site, spec, combat, rescue, ship)) {
+  log_.refuelling = false;
+  if (!game::spawnShip(name, *site, sim.spec, sim.combat, sim.rescue, sim.ship)) {
     std::fprintf(stderr, "%s\n", game::kSpawnList);
   }
   const int shields = store::progress()->consumables[static_cast<int>(game::Consumable::Shield)];
-  ship.emergencyShields = level >= 1 ? shields : 0;
+  sim.ship.emergencyShields = level >= 1 ? shields : 0;
   // Only a loss of shield from here on is a hit.
-  lastShield = ship.shield;
+  shown_.lastShield = sim.ship.shield;
 }
 
 }  // namespace screens
