@@ -11,6 +11,7 @@
 #include "core/level.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
+#include "levelkit/cave_figures.h"
 #include "levelkit/traits.h"
 
 namespace {
@@ -148,6 +149,29 @@ TEST(LevelTexts, LandAroundTheBaseAndAtTheBoundsVaries) {
   EXPECT_GE(below, 40);
   EXPECT_GE(sheer, walls / 4);
   EXPECT_GE(walls - sheer, walls / 4);
+}
+
+// From the second world on the caves are systems that spread under the land,
+// not one shaft down to a pocket: per world, the largest system reaches far
+// sideways, the caves fill a good share of the rock they lie in, and half of
+// the levels have a system with two ways in or a loop.
+TEST(LevelTexts, CaveSystemsSpreadUnderTheLand) {
+  for (int w = 1; w < core::kWorldCount; ++w) {
+    SCOPED_TRACE(core::kWorlds[w].name);
+    double span = 0.0, fill = 0.0;
+    int levels = 0, branching = 0;
+    for (int n = 10 * w + 1; n <= std::min(10 * w + 10, game::kLevelTextCount); ++n) {
+      const levelkit::CaveFigures f = levelkit::caveFigures(parsed(n));
+      span += f.span;
+      fill += f.fill;
+      branching += f.branching ? 1 : 0;
+      ++levels;
+    }
+    ASSERT_GT(levels, 0);
+    EXPECT_GE(span / levels, w >= 2 ? 0.35 : 0.25);
+    if (w >= 2) EXPECT_GE(fill / levels, 0.15);
+    EXPECT_GE(2 * branching, levels);
+  }
 }
 
 }  // namespace
