@@ -70,6 +70,7 @@ class Builder {
   Rng& rng_;
   double r_;
   double wide_ = 1.0;  // galleries are roomier than the ways between them
+  double spikeLift_ = 0.0;
   std::vector<Node> nodes_;
   CaveNet net_;
 };
@@ -177,7 +178,9 @@ void Builder::chamber(const Node& n, bool pillar) {
     net_.pillars.push_back({W(n.u - half, n.y - tilt), W(n.u + half, n.y + tilt), rp});
     return;
   }
-  const double gap = std::max(0.5 * kMinPassage + 1.5, 0.6 * r_);
+  // Steep galleries come into a chamber from above its middle: the hanging
+  // rock stays clear of that way.
+  const double gap = std::max(0.5 * kMinPassage + 1.5, 0.6 * r_) + spikeLift_;
   const int spikes = n.roofWay ? 0 : static_cast<int>(s_.spikes * rng_.range(0.4, 1.4) + 0.3);
   for (int k = 0; k < spikes; ++k) {
     const double u = n.u + rng_.range(-0.5, 0.5) * n.rx;
@@ -331,7 +334,8 @@ CaveNet Builder::build() {
 CaveNet Builder::spread() {
   net_.deepest = p_.h0;
   const double d2 = 2.0 * r_;
-  const int tiers = std::clamp(static_cast<int>(s_.tiers * rng_.range(0.7, 1.3) + 0.5), 1, 3);
+  const int tiers =
+      std::clamp(static_cast<int>(s_.tiers * rng_.range(0.7, 1.3) + 0.5), 1, p_.maxTiers);
   const int roomsWanted = std::clamp((p_.people + 1) / 2, 1, 6);
   const int perRoom = (p_.people + roomsWanted - 1) / roomsWanted;
   const double roomHalf = 0.5 * (40.0 + 8.0 * std::max(0, perRoom - 1));
@@ -353,7 +357,7 @@ CaveNet Builder::spread() {
   slotHalf.push_back(0.0);
   const double slope = s_.slope * (rng_.chance(0.5) ? 1.0 : -1.0) * rng_.range(0.5, 1.2);
   for (int t = 0; t < tiers; ++t) {
-    double u = t == 0 ? entry.u + rng_.range(0.6, 1.6) * d2 : rng_.range(6.0, 24.0);
+    double u = t == 0 ? entry.u + rng_.range(0.6, 3.0) * d2 : rng_.range(6.0, 40.0);
     bool first = true;
     for (;;) {
       Node n;
@@ -403,7 +407,11 @@ CaveNet Builder::spread() {
         top = std::max(top, reachUp + (t == 0 ? std::abs(slope) * 0.5 * p_.span : 0.0));
         bottom = std::max(bottom, n.hall ? down(n) : std::max(down(n), 0.6 * h + 3.0));
       }
-      double base = floorOfLast - top - (t == 0 ? 0.0 : 0.6 * d2 + 5.0 + rng_.range(0.0, 6.0));
+      // The first gallery lies at a depth of its own, so that systems of
+      // different levels do not fill the same ground.
+      double base =
+          floorOfLast - top -
+          (t == 0 ? rng_.range(0.0, 0.4) * p_.depth : 0.6 * d2 + 5.0 + rng_.range(0.0, 6.0));
       if (t > 0 && base - bottom < p_.h0 - 1.5 * p_.depth) {
         nodes_.resize(static_cast<size_t>(rows[static_cast<size_t>(t)].front()));
         rows.resize(static_cast<size_t>(t));
@@ -543,6 +551,7 @@ CaveNet Builder::spread() {
       }
     }
   }
+  if (s_.slope >= 0.2) spikeLift_ = r_ + std::abs(slope) * 20.0;
   for (size_t k = 1; k < nodes_.size(); ++k) {
     Node& n = nodes_[k];
     if (n.room)

@@ -51,6 +51,7 @@ struct CavePlan {
   double span = 120.0;  // how far it may reach sideways
   // A system of galleries spread over the whole span instead of one way down.
   bool spread = false;
+  int maxTiers = 3;
 };
 
 struct CaveSpot {

@@ -334,6 +334,8 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         plan.spread = true;
         plan.span = d.spreadSpan;
         d.spreadSpan = 0.0;
+        // A crowd is fetched in several trips: the system stays shallower.
+        if (strandedCount(d.n) >= 12) plan.maxTiers = 2;
       } else if (d.n >= 8) {
         // Beside a spread system the other caves stay shallower.
         plan.depth *= rng.range(0.55, 0.8);
@@ -532,7 +534,9 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
         f = rng.chance(0.5) ? Feature::Overhang : Feature::Tunnel;
       if (f == Feature::Network && n >= 8 && bigCount == 0) {
         const int total = strandedCount(n);
-        const double share = total >= 8 ? rng.range(0.6, 0.8) : rng.range(0.45, 0.7);
+        const double share = total >= 12  ? rng.range(0.75, 0.85)
+                             : total >= 8 ? rng.range(0.6, 0.8)
+                                          : rng.range(0.45, 0.7);
         bigCount = std::min(remaining, std::max(2, static_cast<int>(std::lround(total * share))));
         remaining -= bigCount;
         continue;
@@ -560,9 +564,9 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
         right = !right;
       const double width = d.right - d.left;
       // Narrower when the rest did not fit beside it.
-      const double want =
-          width * (n <= 10 ? rng.range(0.18, 0.26) : rng.range(0.38, 0.52)) * (1.0 - 0.12 * crowd);
-      const double gap = rng.range(4.0, roam ? 30.0 : 14.0);
+      const double want = width * (n <= 10 ? rng.range(0.18, 0.26) : rng.range(0.38, 0.52)) *
+                          (1.0 - 0.12 * crowd) * (strandedCount(n) >= 12 ? 0.8 : 1.0);
+      const double gap = rng.range(4.0, roam ? 40.0 : 24.0);
       d.spreadSpan = std::max(90.0, std::min(want, (right ? spaceR : spaceL) - gap - 12.0));
       if (right) {
         uRight += gap;
