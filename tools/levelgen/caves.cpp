@@ -411,7 +411,7 @@ CaveNet Builder::spread() {
       // different levels do not fill the same ground.
       double base =
           floorOfLast - top -
-          (t == 0 ? rng_.range(0.0, 0.4) * p_.depth : 0.6 * d2 + 5.0 + rng_.range(0.0, 6.0));
+          (t == 0 ? rng_.range(0.0, p_.sink) * p_.depth : 0.6 * d2 + 5.0 + rng_.range(0.0, 6.0));
       if (t > 0 && base - bottom < p_.h0 - 1.5 * p_.depth) {
         nodes_.resize(static_cast<size_t>(rows[static_cast<size_t>(t)].front()));
         rows.resize(static_cast<size_t>(t));

@@ -52,6 +52,7 @@ struct CavePlan {
   // A system of galleries spread over the whole span instead of one way down.
   bool spread = false;
   int maxTiers = 3;
+  double sink = 0.4;  // share of the depth the first gallery may lie lower
 };
 
 struct CaveSpot {

@@ -336,6 +336,11 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         d.spreadSpan = 0.0;
         // A crowd is fetched in several trips: the system stays shallower.
         if (strandedCount(d.n) >= 12) plan.maxTiers = 2;
+        // The first world's crowd is fetched with the base ship: one gallery.
+        if (d.n <= 10 && strandedCount(d.n) >= 8) {
+          plan.maxTiers = 1;
+          plan.sink = 0.0;
+        }
       } else if (d.n >= 8) {
         // Beside a spread system the other caves stay shallower.
         plan.depth *= rng.range(0.55, 0.8);
