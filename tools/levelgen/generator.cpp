@@ -337,7 +337,8 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         // A crowd is fetched in several trips: the system stays shallower.
         if (strandedCount(d.n) >= 12) plan.maxTiers = 2;
         // The first world's crowd is fetched with the base ship: one gallery.
-        if (d.n <= 10 && strandedCount(d.n) >= 8) {
+        // So is io's, the largest of all, in one long lava tube.
+        if ((d.n <= 10 && strandedCount(d.n) >= 8) || (d.decade == 9 && strandedCount(d.n) >= 12)) {
           plan.maxTiers = 1;
           plan.sink = 0.0;
         }
