@@ -16,30 +16,16 @@ core::LevelData gallery(bool leftRamp, bool pillar) {
   core::LevelData d;
   d.boundsLeft = -100;
   d.boundsRight = 100;
+  // Round from the bottom left to the gallery's floor and up its left end.
+  std::vector<Vec2> ground{{-100, -60}, {100, -60}, {100, 0},   {50, 0},
+                           {40, -20},   {40, -30},  {-40, -30}, {-40, -20}};
   if (leftRamp) {
-    d.loops.push_back({{-100, -60},
-                       {100, -60},
-                       {100, 0},
-                       {50, 0},
-                       {40, -20},
-                       {40, -30},
-                       {-40, -30},
-                       {-40, -20},
-                       {-50, 0},
-                       {-100, 0}});
+    ground.insert(ground.end(), {{-50, 0}, {-100, 0}});
+    d.loops.push_back(ground);
     d.loops.push_back({{-30, -20}, {30, -20}, {40, 0}, {-40, 0}});
   } else {
-    d.loops.push_back({{-100, -60},
-                       {100, -60},
-                       {100, 0},
-                       {50, 0},
-                       {40, -20},
-                       {40, -30},
-                       {-40, -30},
-                       {-40, -20},
-                       {30, -20},
-                       {40, 0},
-                       {-100, 0}});
+    ground.insert(ground.end(), {{30, -20}, {40, 0}, {-100, 0}});
+    d.loops.push_back(ground);
   }
   if (pillar) d.loops.push_back({{-5, -27}, {5, -27}, {5, -23}, {-5, -23}});
   // A floating rock high up: the sky under it is not cave.

@@ -46,6 +46,7 @@ class Builder {
   CaveNet build();
   // Galleries across the span, stacked, linked at their ends.
   CaveNet spread();
+  CaveNet finish(double lo, double hi);
 
  private:
   double X(double u) const { return p_.xs + p_.dir * u; }
@@ -318,14 +319,20 @@ CaveNet Builder::build() {
       tunnel(pa, pb, amp, false);
     }
   }
-  for (int k = 1; k <= count; ++k) {
-    Node& n = nodes_[static_cast<size_t>(k)];
+  return finish(0.5, 1.5);
+}
+
+// The rooms and chambers themselves, then the side pockets, between lo and hi
+// times the world's number of them.
+CaveNet Builder::finish(double lo, double hi) {
+  for (size_t k = 1; k < nodes_.size(); ++k) {
+    Node& n = nodes_[k];
     if (n.room)
       room(n);
     else
       chamber(n, n.pillar);
   }
-  const int pockets = static_cast<int>(s_.pockets * rng_.range(0.5, 1.5) + 0.3);
+  const int pockets = static_cast<int>(s_.pockets * rng_.range(lo, hi) + 0.3);
   for (int k = 0; k < pockets; ++k) pocket();
   net_.used = std::max(net_.used, nodes_[0].u + r_) + 6.0;
   return net_;
@@ -552,17 +559,7 @@ CaveNet Builder::spread() {
     }
   }
   if (s_.slope >= 0.2) spikeLift_ = r_ + std::abs(slope) * 20.0;
-  for (size_t k = 1; k < nodes_.size(); ++k) {
-    Node& n = nodes_[k];
-    if (n.room)
-      room(n);
-    else
-      chamber(n, n.pillar);
-  }
-  const int pockets = static_cast<int>(s_.pockets * rng_.range(0.8, 1.8) + 0.3);
-  for (int k = 0; k < pockets; ++k) pocket();
-  net_.used = std::max(net_.used, nodes_[0].u + r_) + 6.0;
-  return net_;
+  return finish(0.8, 1.8);
 }
 
 }  // namespace
