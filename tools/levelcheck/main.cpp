@@ -20,6 +20,7 @@
 
 #include "game/difficulty.h"
 #include "levelcheck/plot.h"
+#include "levelkit/cave_figures.h"
 #include "levelkit/level_file.h"
 #include "levelkit/options.h"
 #include "levelkit/proof.h"
@@ -70,6 +71,10 @@ int main(int argc, char** argv) {
       levelkit::flyCampaigns(texts, difficulties, options.last, options.jobs);
   const std::vector<int> failed =
       levelkit::reportProof(stdout, campaigns, options.first, options.last);
+  // The caves as the normal career flew them.
+  std::vector<std::vector<core::Vec2>> routes;
+  for (const auto& l : campaigns.front().levels) routes.push_back(l.flight.route);
+  levelkit::reportCaves(stdout, texts, routes, options.first, options.last);
   if (!plot.empty()) {
     if (levelcheck::writePlot(plot, campaigns)) {
       std::printf("Kurve geschrieben: %s\n", plot.c_str());

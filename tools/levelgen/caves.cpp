@@ -13,16 +13,17 @@ constexpr double kPi = 3.14159265358979323846;
 // icicles, titania's crag halls, ganymede's parallel grooves that rejoin,
 // triton's knobbly pockets, titan's meanders, pluto's great halls, eris's
 // steep spiky clefts and io's lava tubes.
-constexpr CaveStyle kStyles[10] = {{0.50, 0.35, 0.18, 0.30, 0.20, 1.0, 0.3, 0.3, 1.0},
-                                   {0.20, 0.85, 0.12, 0.25, 0.15, 1.5, 0.4, 0.5, 0.8},
-                                   {0.90, 0.20, 0.05, 0.15, 0.30, 0.8, 0.3, 1.4, 0.6},
-                                   {0.40, 0.50, 0.22, 0.70, 0.30, 1.0, 0.3, 0.8, 1.3},
-                                   {0.60, 0.30, 0.10, 0.30, 0.85, 0.8, 0.2, 0.4, 1.0},
-                                   {0.50, 0.50, 0.25, 0.30, 0.30, 2.5, 0.6, 0.4, 1.2},
-                                   {1.10, 0.30, 0.12, 0.20, 0.50, 1.2, 0.4, 0.3, 0.8},
-                                   {0.30, 0.45, 0.15, 0.80, 0.40, 1.0, 0.3, 1.0, 1.5},
-                                   {0.50, 0.75, 0.20, 0.40, 0.30, 1.5, 0.5, 1.8, 1.0},
-                                   {0.80, 0.30, 0.08, 0.30, 0.70, 1.0, 0.3, 0.3, 0.8}};
+constexpr CaveStyle kStyles[10] = {
+    {0.50, 0.35, 0.18, 0.30, 0.20, 1.0, 0.3, 0.3, 1.0, 1.6, 0.06, 0.45, 2.2, 0.60},
+    {0.20, 0.85, 0.12, 0.25, 0.15, 1.5, 0.4, 0.5, 0.8, 2.8, 0.03, 0.25, 1.8, 0.70},
+    {0.90, 0.20, 0.05, 0.15, 0.30, 0.8, 0.3, 1.4, 0.6, 1.8, 0.02, 0.15, 3.5, 0.60},
+    {0.40, 0.50, 0.22, 0.70, 0.30, 1.0, 0.3, 0.8, 1.3, 2.0, 0.10, 0.60, 2.0, 0.55},
+    {0.60, 0.30, 0.10, 0.30, 0.85, 0.8, 0.2, 0.4, 1.0, 2.8, 0.03, 0.25, 2.4, 0.50},
+    {0.50, 0.50, 0.25, 0.30, 0.30, 2.5, 0.6, 0.4, 1.2, 2.0, 0.08, 0.30, 2.0, 0.55},
+    {1.10, 0.30, 0.12, 0.20, 0.50, 1.2, 0.4, 0.3, 0.8, 1.8, 0.05, 0.20, 2.6, 0.60},
+    {0.30, 0.45, 0.15, 0.80, 0.40, 1.0, 0.3, 1.0, 1.5, 1.7, 0.04, 0.80, 2.0, 0.55},
+    {0.50, 0.75, 0.20, 0.40, 0.30, 1.5, 0.5, 1.8, 1.0, 2.4, 0.25, 0.30, 2.0, 0.60},
+    {0.80, 0.30, 0.08, 0.30, 0.70, 1.0, 0.3, 0.3, 0.8, 2.0, 0.06, 0.20, 3.0, 0.70}};
 
 struct Node {
   bool room = false;
@@ -31,8 +32,10 @@ struct Node {
   double hl = 0.0, h = 0.0, floor = 0.0;  // rooms: half length, height, floor
   double rx = 0.0, ry = 0.0;              // chambers
   bool pillar = false;
-  int from = -1;   // node the way in comes from
-  int inSide = 0;  // side of the way in, in u
+  bool hall = false;
+  bool roofWay = false;  // a way comes in through the roof: no hanging rock in it
+  int from = -1;         // node the way in comes from
+  int inSide = 0;        // side of the way in, in u
 };
 
 class Builder {
@@ -41,6 +44,9 @@ class Builder {
       : p_(p), s_(s), rng_(rng), r_(0.5 * std::max(p.width, kMinPassage)) {}
 
   CaveNet build();
+  // Galleries across the span, stacked, linked at their ends.
+  CaveNet spread();
+  CaveNet finish(double lo, double hi);
 
  private:
   double X(double u) const { return p_.xs + p_.dir * u; }
@@ -64,6 +70,8 @@ class Builder {
   const CaveStyle& s_;
   Rng& rng_;
   double r_;
+  double wide_ = 1.0;  // galleries are roomier than the ways between them
+  double spikeLift_ = 0.0;
   std::vector<Node> nodes_;
   CaveNet net_;
 };
@@ -97,7 +105,7 @@ void Builder::tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze) {
     const double t = static_cast<double>(i) / pieces;
     const double off = amp * std::sin(kPi * t) * std::sin(freq * kPi * t + ph);
     const core::Vec2 q = a + (b - a) * t + nrm * off;
-    double r = r_ * (1.0 + breathe * std::sin(5.0 * t + bph));
+    double r = r_ * wide_ * (1.0 + breathe * std::sin(5.0 * t + bph));
     if (i == tight || i == tight + 1) r = std::max(0.5 * kMinPassage, 0.78 * r_);
     r = std::max(r, 0.5 * kMinPassage);
     net_.tubes.push_back({W(prev.x, prev.y), W(q.x, q.y), r});
@@ -171,8 +179,10 @@ void Builder::chamber(const Node& n, bool pillar) {
     net_.pillars.push_back({W(n.u - half, n.y - tilt), W(n.u + half, n.y + tilt), rp});
     return;
   }
-  const double gap = std::max(0.5 * kMinPassage + 1.5, 0.6 * r_);
-  const int spikes = static_cast<int>(s_.spikes * rng_.range(0.4, 1.4) + 0.3);
+  // Steep galleries come into a chamber from above its middle: the hanging
+  // rock stays clear of that way.
+  const double gap = std::max(0.5 * kMinPassage + 1.5, 0.6 * r_) + spikeLift_;
+  const int spikes = n.roofWay ? 0 : static_cast<int>(s_.spikes * rng_.range(0.4, 1.4) + 0.3);
   for (int k = 0; k < spikes; ++k) {
     const double u = n.u + rng_.range(-0.5, 0.5) * n.rx;
     const double top = n.y + 0.95 * n.ry;
@@ -193,7 +203,9 @@ void Builder::pocket() {
     const core::Vec2 b = a + core::Vec2{side * std::cos(ang), std::sin(ang)} * len;
     const double pr = r_ * rng_.range(1.0, 1.5);
     if (b.x - pr < 6.0 || b.x + pr > p_.span) continue;
-    if (b.y + pr > p_.h0 - 2.0 * r_ - 4.0 || b.y - pr < p_.h0 - p_.depth - 8.0) continue;
+    if (b.y + pr > p_.h0 - 2.0 * r_ - 4.0 ||
+        b.y - pr < std::min(net_.deepest, p_.h0 - p_.depth) - 8.0)
+      continue;
     if (cutsFloor(a, b, r_) || cutsFloor(b, b, pr)) continue;
     tunnel(a, b, s_.wind * r_ * 0.5, false);
     net_.blobs.push_back({W(b.x, b.y), pr * rng_.range(0.9, 1.3), pr,
@@ -307,17 +319,247 @@ CaveNet Builder::build() {
       tunnel(pa, pb, amp, false);
     }
   }
-  for (int k = 1; k <= count; ++k) {
-    Node& n = nodes_[static_cast<size_t>(k)];
+  return finish(0.5, 1.5);
+}
+
+// The rooms and chambers themselves, then the side pockets, between lo and hi
+// times the world's number of them.
+CaveNet Builder::finish(double lo, double hi) {
+  for (size_t k = 1; k < nodes_.size(); ++k) {
+    Node& n = nodes_[k];
     if (n.room)
       room(n);
     else
       chamber(n, n.pillar);
   }
-  const int pockets = static_cast<int>(s_.pockets * rng_.range(0.5, 1.5) + 0.3);
+  const int pockets = static_cast<int>(s_.pockets * rng_.range(lo, hi) + 0.3);
   for (int k = 0; k < pockets; ++k) pocket();
   net_.used = std::max(net_.used, nodes_[0].u + r_) + 6.0;
   return net_;
+}
+
+CaveNet Builder::spread() {
+  net_.deepest = p_.h0;
+  const double d2 = 2.0 * r_;
+  const int tiers =
+      std::clamp(static_cast<int>(s_.tiers * rng_.range(0.7, 1.3) + 0.5), 1, p_.maxTiers);
+  const int roomsWanted = std::clamp((p_.people + 1) / 2, 1, 6);
+  const int perRoom = (p_.people + roomsWanted - 1) / roomsWanted;
+  const double roomHalf = 0.5 * (40.0 + 8.0 * std::max(0, perRoom - 1));
+  const double h = std::max(14.0, 0.75 * d2 + 6.0);
+  // Vertical reach of a node above and below its centre, rims and roofs included.
+  const auto up = [&](const Node& n) { return n.room ? 1.1 * n.h : n.ry * (1.0 + s_.lumpy); };
+  const auto down = [&](const Node& n) {
+    return n.room ? 0.5 * n.h + 3.0 : n.ry * (1.0 + s_.lumpy);
+  };
+
+  Node entry;
+  entry.u = 5.0 + r_ + rng_.range(2.0, 14.0);
+  entry.y = p_.h0 + 3.0;
+  nodes_.push_back(entry);
+  // Slots along each gallery, near to far; each becomes a chamber, a great hall
+  // or a room for astronauts.
+  std::vector<std::vector<int>> rows(static_cast<size_t>(tiers));
+  std::vector<double> slotHalf;
+  slotHalf.push_back(0.0);
+  const double slope = s_.slope * (rng_.chance(0.5) ? 1.0 : -1.0) * rng_.range(0.5, 1.2);
+  for (int t = 0; t < tiers; ++t) {
+    double u = t == 0 ? entry.u + rng_.range(0.6, 3.0) * d2 : rng_.range(6.0, 40.0);
+    bool first = true;
+    for (;;) {
+      Node n;
+      n.hall = rng_.chance(s_.halls);
+      n.pillar = rng_.chance(n.hall ? s_.pillars : 0.3 * s_.pillars);
+      n.rx = n.hall ? std::max(26.0, d2 * rng_.range(1.8, 2.6))
+                    : std::max(16.0, d2 * rng_.range(1.3, 2.0));
+      n.ry = n.hall ? std::max(15.0, d2 * rng_.range(0.9, 1.3))
+                    : std::max(11.0, d2 * rng_.range(0.8, 1.2));
+      if (n.pillar) {
+        n.rx = std::max(n.rx, d2 + 14.0);
+        n.ry = std::max(n.ry, (d2 + 4.0 + 3.5) / (1.0 - 0.6 * s_.lumpy));
+      }
+      const double half = std::max(n.rx, n.hall ? 0.0 : roomHalf);
+      const double gap = s_.spacing * r_ * rng_.range(0.4, 0.9) + 4.0;
+      const double at = first ? u + half : u + gap + half;
+      if (at + half > p_.span - 4.0 && !first) break;
+      n.u = at;
+      u = at + half;
+      first = false;
+      rows[static_cast<size_t>(t)].push_back(static_cast<int>(nodes_.size()));
+      nodes_.push_back(n);
+      slotHalf.push_back(half);
+      if (at + half > p_.span - 4.0) break;
+    }
+    // The gallery reaches the whole span: what is left over lengthens the
+    // passages between its chambers.
+    const auto& row = rows[static_cast<size_t>(t)];
+    const size_t last = static_cast<size_t>(row.back());
+    const double slack = p_.span - 4.0 - (nodes_[last].u + slotHalf[last]);
+    if (row.size() >= 2 && slack > 0.0) {
+      for (size_t i = 1; i < row.size(); ++i)
+        nodes_[static_cast<size_t>(row[i])].u += slack * static_cast<double>(i) / (row.size() - 1);
+    }
+  }
+  // Heights: each gallery under the one before, sloping with the world's
+  // habit; galleries that would lie too deep are left out. A chamber may still
+  // become a room, so its reach is the larger of both.
+  std::vector<double> bases;
+  {
+    double floorOfLast = p_.h0 - d2 - 8.0;
+    for (int t = 0; t < tiers; ++t) {
+      double top = 0.0, bottom = 0.0;
+      for (int k : rows[static_cast<size_t>(t)]) {
+        const Node& n = nodes_[static_cast<size_t>(k)];
+        const double reachUp = n.hall ? up(n) : std::max(up(n), 1.15 * h);
+        top = std::max(top, reachUp + (t == 0 ? std::abs(slope) * 0.5 * p_.span : 0.0));
+        bottom = std::max(bottom, n.hall ? down(n) : std::max(down(n), 0.6 * h + 3.0));
+      }
+      // The first gallery lies at a depth of its own, so that systems of
+      // different levels do not fill the same ground.
+      double base =
+          floorOfLast - top -
+          (t == 0 ? rng_.range(0.0, p_.sink) * p_.depth : 0.6 * d2 + 5.0 + rng_.range(0.0, 6.0));
+      if (t > 0 && base - bottom < p_.h0 - 1.5 * p_.depth) {
+        nodes_.resize(static_cast<size_t>(rows[static_cast<size_t>(t)].front()));
+        rows.resize(static_cast<size_t>(t));
+        break;
+      }
+      bases.push_back(base);
+      floorOfLast = base - bottom;
+    }
+  }
+  const int kept = static_cast<int>(rows.size());
+
+  // Rooms in slots that are neither gallery ends nor halls, the deeper tiers
+  // first; when too few, gallery ends far from the links as well.
+  std::vector<int> slots;
+  for (int t = kept - 1; t >= 0; --t) {
+    const auto& row = rows[static_cast<size_t>(t)];
+    std::vector<int> inner;
+    for (size_t i = 1; i + 1 < row.size(); ++i)
+      if (!nodes_[static_cast<size_t>(row[i])].hall) inner.push_back(row[i]);
+    for (size_t i = inner.size(); i > 1; --i)
+      std::swap(inner[i - 1], inner[static_cast<size_t>(rng_.irange(0, static_cast<int>(i - 1)))]);
+    slots.insert(slots.end(), inner.begin(), inner.end());
+  }
+  // Short galleries: their ends take rooms too, the way in last of all.
+  for (int t = kept - 1; t >= 0; --t) {
+    const auto& row = rows[static_cast<size_t>(t)];
+    if (row.size() >= 2) slots.push_back(row.back());
+    if (t > 0 || row.size() == 1) slots.push_back(row.front());
+  }
+  const int rooms = std::min<int>(roomsWanted, static_cast<int>(slots.size()));
+  if (rooms == 0) return net_;  // too short a span to spread: the caller grows a plain one
+  int left = p_.people;
+  for (int k = 0; k < rooms; ++k) {
+    Node& n = nodes_[static_cast<size_t>(slots[static_cast<size_t>(k)])];
+    n.room = true;
+    n.hall = n.pillar = false;
+    n.people = left / (rooms - k) + (left % (rooms - k) != 0 ? 1 : 0);
+    left -= n.people;
+    n.hl = std::min(0.5 * (30.0 + 8.0 * std::max(0, n.people - 1) + rng_.range(0.0, 10.0)),
+                    slotHalf[static_cast<size_t>(slots[static_cast<size_t>(k)])]);
+    n.h = h * rng_.range(1.0, 1.2);
+  }
+  for (int t = 0; t < kept; ++t) {
+    for (int k : rows[static_cast<size_t>(t)]) {
+      Node& n = nodes_[static_cast<size_t>(k)];
+      const double y = bases[static_cast<size_t>(t)] + slope * (n.u - 0.5 * p_.span) +
+                       rng_.range(-0.5, 0.5) * s_.wind * r_;
+      if (n.room) {
+        n.floor = r2(y - 0.5 * n.h);
+        n.y = n.floor + 0.5 * n.h;
+      } else {
+        n.y = y;
+      }
+    }
+  }
+  // The ways: in along the first gallery, along each gallery, and down from
+  // one to the next at alternate ends; a second link makes a loop.
+  int squeezes = 1;
+  const auto way = [&](int from, int to) {
+    const bool squeeze = squeezes > 0 && rng_.chance(0.3);
+    if (squeeze) --squeezes;
+    nodes_[static_cast<size_t>(to)].from = from;
+    connect(from, to, 1.0, squeeze);
+  };
+  {
+    const Node& n = nodes_[static_cast<size_t>(rows[0].front())];
+    const core::Vec2 mouth{entry.u, p_.h0 - r_};
+    net_.blobs.push_back({W(mouth.x, mouth.y + 1.0), 1.4 * r_, 1.1 * r_, 0.05, 0.05, 0.0,
+                          rng_.range(0, 6.28), rng_.range(0, 6.28), 0.0});
+    const core::Vec2 pb = port(n, -1);
+    tunnel({mouth.x, p_.h0 + 4.0}, mouth, 0.0, false);
+    tunnel(mouth, pb, s_.wind * r_ * (1.0 - s_.steep), false);
+    if (n.room) tunnel(pb, {n.u - (n.hl - 2.0), n.y}, 0.0, false);
+    nodes_[static_cast<size_t>(rows[0].front())].inSide = -1;
+  }
+  wide_ = rng_.range(1.15, 1.35);
+  for (int t = 0; t < kept; ++t) {
+    const auto& row = rows[static_cast<size_t>(t)];
+    for (size_t i = 1; i < row.size(); ++i) way(row[i - 1], row[i]);
+  }
+  wide_ = 1.0;
+  const auto below = [&](int t, double u) {
+    int best = rows[static_cast<size_t>(t)].front();
+    for (int k : rows[static_cast<size_t>(t)]) {
+      const Node& n = nodes_[static_cast<size_t>(k)];
+      if (!n.room && std::abs(n.u - u) < std::abs(nodes_[static_cast<size_t>(best)].u - u))
+        best = k;
+    }
+    return best;
+  };
+  for (int t = 0; t + 1 < kept; ++t) {
+    const auto& row = rows[static_cast<size_t>(t)];
+    const bool far = t % 2 == 0;
+    const int a = far ? row.back() : row.front();
+    const int b = below(t + 1, nodes_[static_cast<size_t>(a)].u);
+    nodes_[static_cast<size_t>(b)].roofWay = true;
+    way(a, b);
+    if (row.size() >= 3 && rng_.chance(s_.loops)) {
+      const int b = far ? row.front() : row.back();
+      const int c = below(t + 1, nodes_[static_cast<size_t>(b)].u);
+      const Node& nc = nodes_[static_cast<size_t>(c)];
+      if (!nodes_[static_cast<size_t>(b)].room && !nc.room) {
+        nodes_[static_cast<size_t>(c)].roofWay = true;
+        const core::Vec2 pa = port(nodes_[static_cast<size_t>(b)], 1), pc = port(nc, 1);
+        if (!cutsFloor(pa, pc, r_)) tunnel(pa, pc, s_.wind * r_, false);
+      }
+    }
+  }
+  // A second way in from the surface at the far end of the first gallery.
+  {
+    Node& n = nodes_[static_cast<size_t>(rows[0].back())];
+    if (rows[0].size() >= 2 && !n.room && rng_.chance(s_.mouths)) {
+      n.roofWay = true;
+      // Slanting, so the rock above it still roofs the way.
+      const core::Vec2 a{n.u, n.y};
+      const double rise = p_.h0 + 40.0 - n.y;
+      const double out = rise * rng_.range(0.7, 1.0);
+      const int side = n.u + out + 2.0 * r_ < p_.span ? 1 : -1;
+      const core::Vec2 b{n.u + side * out, p_.h0 + 40.0};
+      if (!cutsFloor(a, b, r_)) {
+        tunnel(a, b, s_.wind * r_ * 0.5, false);
+        reach(std::max(a.x, b.x), a.y, r_);
+      }
+    }
+  }
+  // A bypass beside one stretch of a gallery.
+  if (rows[0].size() >= 2 && rng_.chance(0.5 * s_.loops)) {
+    const auto& row = rows[static_cast<size_t>(rng_.irange(0, kept - 1))];
+    if (row.size() >= 2) {
+      const size_t i = static_cast<size_t>(rng_.irange(1, static_cast<int>(row.size()) - 1));
+      const Node& a = nodes_[static_cast<size_t>(row[i - 1])];
+      const Node& b = nodes_[static_cast<size_t>(row[i])];
+      if (!a.room && !b.room) {
+        const core::Vec2 pa = port(a, 1), pb = port(b, -1);
+        const double amp = -(2.5 + rng_.range(0.0, 1.5)) * r_;
+        if (!cutsFloor(pa, pb, r_)) tunnel(pa, pb, amp, false);
+      }
+    }
+  }
+  if (s_.slope >= 0.2) spikeLift_ = r_ + std::abs(slope) * 20.0;
+  return finish(0.8, 1.8);
 }
 
 }  // namespace
@@ -332,10 +574,14 @@ double passageWidth(int level) {
 
 double caveDepth(int level) {
   const int decade = (level - 1) / 10, idx = (level - 1) % 10;
-  return 34.0 + 19.0 * decade + 4.0 * idx;
+  return 34.0 + 13.0 * decade + 3.0 * idx;
 }
 
 CaveNet layCave(const CavePlan& plan, const CaveStyle& style, Rng& rng) {
+  if (plan.spread) {
+    CaveNet net = Builder(plan, style, rng).spread();
+    if (!net.people.empty()) return net;
+  }
   return Builder(plan, style, rng).build();
 }
 

@@ -19,6 +19,12 @@ struct CaveStyle {
   double branch;   // chance that an astronaut room hangs off the main way
   double spikes;   // hanging rock per chamber, on average
   double rooms;    // chambers without astronauts per system, on average
+  // Systems that spread sideways under the land:
+  double tiers;    // galleries stacked one under the other, on average
+  double slope;    // how much a gallery climbs or falls along its length, per metre
+  double halls;    // chance that a chamber on a gallery is a great hall
+  double spacing;  // distance between chambers along a gallery, in passage widths
+  double mouths;   // chance of a second way in from the surface
 };
 
 const CaveStyle& caveStyle(int decade);
@@ -43,6 +49,10 @@ struct CavePlan {
   double width = 16.0;
   double depth = 40.0;
   double span = 120.0;  // how far it may reach sideways
+  // A system of galleries spread over the whole span instead of one way down.
+  bool spread = false;
+  int maxTiers = 3;
+  double sink = 0.4;  // share of the depth the first gallery may lie lower
 };
 
 struct CaveSpot {

@@ -49,6 +49,7 @@ struct Design {
   std::vector<Tube> rockTubes;  // rock masses standing in chambers
   std::vector<Box> slabs;       // floors kept under cave rooms
   double narrowest = 1e9;       // tightest passage the caves were laid with
+  double spreadSpan = 0.0;      // the next cave system spreads its galleries this far
   std::vector<Person> people;
   bool outpost = false;
   core::Vec2 outpostPos;
@@ -329,6 +330,22 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
       plan.width = std::max(kMinTunnel, passageWidth(d.n) * rng.range(0.95, 1.1));
       plan.depth = caveDepth(d.n) * rng.range(0.85, 1.1);
       plan.span = 70.0 + 30.0 * std::clamp((people + 2) / 3, 1, 3) * rng.range(0.8, 1.3);
+      if (d.spreadSpan > 0.0) {
+        plan.spread = true;
+        plan.span = d.spreadSpan;
+        d.spreadSpan = 0.0;
+        // A crowd is fetched in several trips: the system stays shallower.
+        if (strandedCount(d.n) >= 12) plan.maxTiers = 2;
+        // The first world's crowd is fetched with the base ship: one gallery.
+        // So is io's, the largest of all, in one long lava tube.
+        if ((d.n <= 10 && strandedCount(d.n) >= 8) || (d.decade == 9 && strandedCount(d.n) >= 12)) {
+          plan.maxTiers = 1;
+          plan.sink = 0.0;
+        }
+      } else if (d.n >= 8) {
+        // Beside a spread system the other caves stay shallower.
+        plan.depth *= rng.range(0.55, 0.8);
+      }
       const CaveNet net = layCave(plan, caveStyle(d.decade), rng);
       const double W = std::max(net.used, 40.0);
       plateau(0.0, W, w, h0);
@@ -414,7 +431,11 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   double width = n == 1 ? 440.0
                         : R.width.lo + (R.width.hi - R.width.lo) *
                                            (crowded ? rng.range(0.55, 1.0) : rng.range(0.15, 0.85));
-  double left = -std::clamp(width * rng.range(0.36, 0.56), 160.0, 600.0);
+  // Past the first world the base sits off the middle, so that a cave system
+  // has room to spread on the wider side.
+  double share = rng.range(0.36, 0.56);
+  if (n > 10) share = rng.chance(0.5) ? rng.range(0.3, 0.4) : rng.range(0.6, 0.7);
+  double left = -std::clamp(width * share, 160.0, 600.0);
   double right = left + width;
   if (right > 580.0) {
     left -= right - 580.0;
@@ -493,6 +514,9 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       forced = {Feature::Network};
     std::reverse(forced.begin(), forced.end());
     int caveCount = 0;
+    // From the second half of the first world on, one cave system spreads
+    // under a good part of the land and holds most of the astronauts.
+    int bigCount = 0;
     while (remaining > 0) {
       double total = 0.0;
       for (int k = 0; k < unlocked; ++k) total += kWeights[d.decade][k];
@@ -514,6 +538,15 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       // Deep places take the crowds; a few open spots stay for the look.
       if (f == Feature::Network && ++caveCount > (remaining >= 10 ? 3 : 2))
         f = rng.chance(0.5) ? Feature::Overhang : Feature::Tunnel;
+      if (f == Feature::Network && n >= 8 && bigCount == 0) {
+        const int total = strandedCount(n);
+        const double share = total >= 12  ? rng.range(0.75, 0.85)
+                             : total >= 8 ? rng.range(0.6, 0.8)
+                                          : rng.range(0.45, 0.7);
+        bigCount = std::min(remaining, std::max(2, static_cast<int>(std::lround(total * share))));
+        remaining -= bigCount;
+        continue;
+      }
       const int cap = f == Feature::Network ? perPlace + 1 : perPlace;
       const bool big = f == Feature::Network && n > 4;
       const int c = std::min(remaining, rng.irange(big ? 2 : 1, std::max(big ? 2 : 1, cap)));
@@ -529,6 +562,30 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       std::swap(kinds[i - 1], kinds[j]);
       std::swap(counts[i - 1], counts[j]);
     }
+    const bool roam = seed >= 1000u * n + 20u;
+    if (bigCount > 0) {
+      // On the side with more room; later seeds try the other side too.
+      bool right = spaceR >= spaceL;
+      if (seed % 2 == 1 && std::min(spaceR, spaceL) > 0.75 * std::max(spaceR, spaceL))
+        right = !right;
+      const double width = d.right - d.left;
+      // Narrower when the rest did not fit beside it.
+      const double want = width * (n <= 10 ? rng.range(0.18, 0.26) : rng.range(0.38, 0.52)) *
+                          (1.0 - 0.12 * crowd) * (strandedCount(n) >= 12 ? 0.8 : 1.0);
+      const double gap = rng.range(4.0, roam ? 40.0 : 24.0);
+      d.spreadSpan = std::max(90.0, std::min(want, (right ? spaceR : spaceL) - gap - 12.0));
+      if (right) {
+        uRight += gap;
+        const double w = layFeature(d, Feature::Network, bigCount, xsR + uRight, 1, rng, hScale);
+        d.busy.push_back({xsR + uRight, xsR + uRight + w});
+        uRight += w;
+      } else {
+        uLeft += gap;
+        const double w = layFeature(d, Feature::Network, bigCount, xsL - uLeft, -1, rng, hScale);
+        d.busy.push_back({xsL - uLeft - w, xsL - uLeft});
+        uLeft += w;
+      }
+    }
     for (size_t i = 0; i < kinds.size(); ++i) {
       // Levels with room to spare start their first place anywhere out to
       // 60 m from the base, so caves of different levels do not pile up in
@@ -536,7 +593,6 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       // The later seeds of a level are tried when the earlier ones came too
       // close to other levels' caves: they shift even a crowded level's
       // places further out and start on the other side.
-      const bool roam = seed >= 1000u * n + 20u;
       const double gap = i == 0
                              ? rng.range(4.0, strandedCount(n) <= 5 ? 60.0 : (roam ? 40.0 : 14.0))
                              : rng.range(6.0, kinds.size() > 5 ? 12.0 : 26.0);
@@ -588,10 +644,27 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   for (const Box& b : d.land.overhangs(0.5 * kLooks[d.decade].wob, kLooks[d.decade].freq))
     d.inner.push_back(b);
 
-  // Floating rocks up high, for the look and the outline count.
+  // Rock outlines from the field.
+  const auto traceGrid = [&] {
+    double ymin = d.deepest - 24.0, ymax = 20.0;
+    for (const auto& p : d.people) ymin = std::min(ymin, p.y - 25.0);
+    for (const auto& p : d.plateaus) ymin = std::min(ymin, p.h - 25.0);
+    for (const auto& i : d.islands) ymax = std::max(ymax, i.top + 4.0);
+    for (double x = d.left; x <= d.right; x += 1.0) ymax = std::max(ymax, d.ground(x) + 6.0);
+    return core::makeGrid(d.left - 3.0, ymin, d.right + 3.0, ymax, 0.5,
+                          [&](double x, double y) { return d.field(x, y); });
+  };
+  // Floating rocks up high, for the look and the outline count. Rock masses
+  // standing in the caves and the rock between two ways in are outlines of
+  // their own already.
   const int wantOutlines = static_cast<int>(
       std::lround(R.outlines.lo + (R.outlines.hi - R.outlines.lo) * rng.range(0.1, 0.5)));
-  int floaters = std::max(0, wantOutlines - 1 - static_cast<int>(d.islands.size()));
+  const int already = static_cast<int>(core::contours(traceGrid(), 0.3).size());
+  if (already > R.outlines.hi) {
+    *why = "zu viele Umrisse";
+    return false;
+  }
+  int floaters = std::max(0, wantOutlines - already);
   for (int tries = 0; floaters > 0 && tries < 200; ++tries) {
     const double x = rng.range(d.left + 60.0, d.right - 60.0);
     if (inBase(x, 20.0)) continue;
@@ -604,14 +677,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     d.islands.push_back({x, hw, top, rng.range(3.0, 6.0), rng.range(0, 6.28)});
     --floaters;
   }
-  // Rock outlines from the field.
-  double ymin = d.deepest - 24.0, ymax = 20.0;
-  for (const auto& p : d.people) ymin = std::min(ymin, p.y - 25.0);
-  for (const auto& p : d.plateaus) ymin = std::min(ymin, p.h - 25.0);
-  for (const auto& i : d.islands) ymax = std::max(ymax, i.top + 4.0);
-  for (double x = d.left; x <= d.right; x += 1.0) ymax = std::max(ymax, d.ground(x) + 6.0);
-  const core::Grid grid = core::makeGrid(d.left - 3.0, ymin, d.right + 3.0, ymax, 0.5,
-                                         [&](double x, double y) { return d.field(x, y); });
+  const core::Grid grid = traceGrid();
 
   const int crystals = pickCount(R.crystals, idx, rng);
   const int glimmers = pickCount(R.glimmers, idx, rng);

@@ -29,6 +29,9 @@ namespace {
 
 // Share of a level's cave air that may lie in an earlier level's caves.
 constexpr double kMaxOverlap = 0.4;
+// The autopilot's flight at normal stays well under a quarter of an hour: the
+// career's ship differs a little from the estimate flown here.
+constexpr double kMaxFlightTime = 820.0;
 
 struct Made {
   bool ok = false;
@@ -46,6 +49,10 @@ Made makeLevel(int n, int k, const core::ShipSpec& spec, const std::vector<int>&
   m.check = levelkit::checkLevel(n, m.text, spec);
   if (!m.check.ok) {
     m.why = m.check.errors.empty() ? "?" : m.check.errors.front();
+    return m;
+  }
+  if (m.check.flight.time > kMaxFlightTime) {
+    m.why = "Flug zu lang: " + std::to_string(static_cast<int>(m.check.flight.time)) + " s";
     return m;
   }
   // Hard must be flyable too: a smaller tank and shield, the same caves.

@@ -14,6 +14,7 @@
 
 #include "core/level.h"
 #include "game/levels.h"
+#include "levelkit/cave_figures.h"
 #include "levelkit/traits.h"
 #include "platform/fs.h"
 
@@ -93,6 +94,9 @@ void summary(const core::LevelData& d, const game::Site& s) {
     std::printf("outpost: keiner\n");
   std::printf("Höhen: floorY %.2f, skyTop %.2f, terrainTop %.2f m\n", s.floorY, s.skyTop,
               s.terrainTop);
+  const levelkit::CaveFigures f = levelkit::caveFigures(d);
+  std::printf("caves: %d Systeme, Spanne %.0f%%, Füllung %.0f%%, Eingänge %d, Schleifen %d\n",
+              f.systems, 100.0 * f.span, 100.0 * f.fill, f.entrances, f.loops);
   range("surface", s.surface);
   range("shade", s.shade);
 }
