@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "levelkit/autopilot.h"
 #include "levelkit/traits.h"
 
 namespace levelkit {
@@ -55,11 +56,16 @@ RockGrid rockGrid(const core::LevelData& level) {
       hi = std::max(hi, p.y);
     }
   }
+  // Bounds the checker rejected (reversed, or too wide to be a level) give no grid rather than
+  // a grid no memory holds.
+  const double w = std::ceil(level.boundsRight) - std::floor(level.boundsLeft) + 1;
+  const double h = std::ceil(hi) - std::ceil(lo) + 1;
+  if (!(w >= 1.0 && h >= 1.0 && w * h <= static_cast<double>(kMaxFreeMapCells))) return g;
   g.x0 = static_cast<int>(std::floor(level.boundsLeft));
   // Rows start inside the lowest rock, so no sliver under it counts as cave.
   g.y0 = static_cast<int>(std::ceil(lo));
-  g.nx = static_cast<int>(std::ceil(level.boundsRight)) - g.x0 + 1;
-  g.ny = static_cast<int>(std::ceil(hi)) - g.y0 + 1;
+  g.nx = static_cast<int>(w);
+  g.ny = static_cast<int>(h);
   const size_t cells = static_cast<size_t>(g.nx) * g.ny;
   std::vector<char> under(cells, 0);
   g.rock.assign(cells, 0);
