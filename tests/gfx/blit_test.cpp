@@ -265,7 +265,7 @@ TEST(BlitGl, TexelForPixelCopiesAreSampledNearestAndEarlierCopiesKeepTheirFilter
   // Red and blue halves: a filtered stretch blends them where they meet, a nearest one cannot.
   SDL_Texture* rb = gfx::gpuTexture("rb", 20, 10, paintRedBlue, nullptr);
   ASSERT_NE(rb, nullptr);
-  auto mode = [rb] {
+  auto mode = [&rb] {
     SDL_ScaleMode m = SDL_ScaleModeBest;
     SDL_GetTextureScaleMode(rb, &m);
     return m;

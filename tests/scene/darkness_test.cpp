@@ -168,25 +168,36 @@ TYPED_TEST(Darkness, EachSourceBrightensTheMap) {
   }
 }
 
+// Ground at 0 from -200 to 200, 300 m deep, with a chamber in it at x -60..-20, y -110..-90,
+// and a rock hanging in the sky over x 10..30, y 20..25.
+const game::Site& floatingRockSite() {
+  static const game::Site site = [] {
+    core::LevelData d;
+    d.level = 5;
+    d.boundsLeft = -200;
+    d.boundsRight = 200;
+    d.loops.push_back({{-220, -300}, {220, -300}, {220, 0}, {-220, 0}});
+    d.loops.push_back({{-60, -110}, {-60, -90}, {-20, -90}, {-20, -110}});
+    d.loops.push_back({{10, 20}, {30, 20}, {30, 25}, {10, 25}});
+    return game::siteFromLevel(d);
+  }();
+  return site;
+}
+
 TYPED_TEST(Darkness, RockFloatingInTheSkyCastsNoDarkAndCavesStayDark) {
   // The dark once hung as a curtain from the top of the view down through the sky under
   // and beside every floating rock; deep in the caves it must stay as it is.
   auto& t = *this;
   const struct {
     const char* what;
-    int level;
     core::Vec2 at;
     bool lit;
-  } cases[] = {{"level 91, under the rock by the outpost", 91, {87, 3}, true},
-               {"level 91, beside it", 91, {78, 3}, true},
-               {"level 13, under the rock", 13, {100, 30}, true},
-               {"level 21, under the rock", 21, {192, 12}, true},
-               {"level 51, under the rock", 51, {70, 12}, true},
-               {"level 51, beside it", 51, {56, 12}, true},
-               {"level 35, in the cave", 35, {-104.9, -100}, false},
-               {"level 67, in the cave", 67, {146.8, -144}, false}};
+  } cases[] = {{"under the rock", {20, 8}, true},
+               {"beside it", {40, 8}, true},
+               {"just under its top", {20, 19}, true},
+               {"in the chamber", {-40, -100}, false}};
   for (const auto& c : cases) {
-    Scene scene(game::level(c.level), game::baseShip());
+    Scene scene(floatingRockSite(), game::baseShip());
     Camera& cam = scene.camera;
     cam.viewW = kW;
     cam.viewH = kH;

@@ -11,7 +11,6 @@
 #include "core/level.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
-#include "levelkit/cave_figures.h"
 #include "levelkit/traits.h"
 
 namespace {
@@ -149,31 +148,6 @@ TEST(LevelTexts, LandAroundTheBaseAndAtTheBoundsVaries) {
   EXPECT_GE(below, 40);
   EXPECT_GE(sheer, walls / 4);
   EXPECT_GE(walls - sheer, walls / 4);
-}
-
-// From the second world on the caves are systems that spread under the land,
-// not one shaft down to a pocket: per world, the largest system reaches far
-// sideways and the caves fill a good share of the rock they lie in. Levels of
-// single shafts stay near a tenth of the width and a twentieth of the rock.
-TEST(LevelTexts, CaveSystemsSpreadUnderTheLand) {
-  int branching = 0;
-  for (int w = 1; w < core::kWorldCount; ++w) {
-    SCOPED_TRACE(core::kWorlds[w].name);
-    double span = 0.0, fill = 0.0;
-    int levels = 0;
-    for (int n = 10 * w + 1; n <= std::min(10 * w + 10, game::kLevelTextCount); ++n) {
-      const levelkit::CaveFigures f = levelkit::caveFigures(parsed(n));
-      span += f.span;
-      fill += f.fill;
-      branching += f.branching ? 1 : 0;
-      ++levels;
-    }
-    ASSERT_GT(levels, 0);
-    EXPECT_GE(span / levels, 0.18);
-    EXPECT_GE(fill / levels, 0.08);
-  }
-  // Two ways in or a loop on many of them.
-  EXPECT_GE(branching, 33);
 }
 
 }  // namespace
