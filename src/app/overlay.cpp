@@ -105,9 +105,9 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
   const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-  if (SDL_SetTextureBlendMode(texture, premultiplied) != 0) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  }
+  // Where the renderer refuses that, ordinary blending of straight alpha gives the same picture.
+  const bool straight = SDL_SetTextureBlendMode(texture, premultiplied) != 0;
+  if (straight) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   // Always copied texel for pixel.
   gfx::gpuSetNearest(renderer, texture, true);
   o.surface = surface;
@@ -125,7 +125,9 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
   o.uploads.reserve(static_cast<size_t>(o.tilesX) * o.tilesY);
   o.prepared = false;
   o.format = format;
-  if (format != SDL_PIXELFORMAT_ARGB8888) o.staging.assign(static_cast<size_t>(w) * h, 0);
+  o.straight = straight;
+  if (format != SDL_PIXELFORMAT_ARGB8888 || straight)
+    o.staging.assign(static_cast<size_t>(w) * h, 0);
   return true;
 }
 
@@ -196,13 +198,13 @@ void prepareOverlay(Overlay& o) {
       }
     }
   }
-  // In the texture's byte order, each run at its own place in the staging copy.
+  // In the texture's byte order and alpha, each run at its own place in the staging copy.
   if (!o.staging.empty()) {
     auto* to = reinterpret_cast<unsigned char*>(o.staging.data());
     for (const SDL_Rect& r : o.uploads) {
       const size_t at = (static_cast<size_t>(r.y) * o.w + r.x) * 4;
       gfx::gpuConvertPixels(data + static_cast<size_t>(r.y) * stride + r.x * 4, stride, to + at,
-                            o.w * 4, r.w, r.h, o.format);
+                            o.w * 4, r.w, r.h, o.format, o.straight);
     }
   }
 

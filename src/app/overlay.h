@@ -28,9 +28,11 @@ struct Overlay {
   std::vector<SDL_Rect> uploads;
   std::vector<SDL_Rect> runs;
   bool prepared = false;  // uploads and runs are this frame's, for what is drawn now
-  // The upload in the texture's byte order where that is not cairo's (see gpuTextureFormat).
+  // The upload in the texture's byte order where that is not cairo's (see gpuTextureFormat),
+  // or in straight alpha where the renderer refused premultiplied blending.
   std::vector<std::uint32_t> staging;
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // the texture's
+  bool straight = false;                     // the texture holds straight alpha
   int uploadedTiles = 0;                     // of the last preparation, for tests and benchmarks
   int copies = 0;                            // draw calls of the last copyOverlay
 };

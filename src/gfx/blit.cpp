@@ -26,14 +26,22 @@ uint8_t tintChannel(uint32_t rgb, int shift, double k) {
   return static_cast<uint8_t>(static_cast<int>(((rgb >> shift) & 0xFF) * k + 0.5));
 }
 
+// A premultiplied texture fades in its colour as well as its alpha; one of straight alpha is
+// faded by its alpha alone, which its blending multiplies the colour by.
 SDL_Color fade(double alpha) {
   const uint8_t a = alphaByte(alpha);
-  return SDL_Color{a, a, a, a};
+  const uint8_t c = gpuStraightAlpha() ? 255 : a;
+  return SDL_Color{c, c, c, a};
 }
 
 SDL_Color tint(uint8_t a, uint32_t rgb, double level) {
   const double k = clamp01(level);
   return SDL_Color{tintChannel(rgb, 16, k), tintChannel(rgb, 8, k), tintChannel(rgb, 0, k), a};
+}
+
+// Colour rgb at opacity alpha, faded as fade does.
+SDL_Color tintFaded(uint32_t rgb, double alpha) {
+  return tint(alphaByte(alpha), rgb, gpuStraightAlpha() ? 1.0 : alpha);
 }
 
 SDL_Rect centred(double cx, double cy, double w, double h) {
@@ -155,7 +163,7 @@ void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double al
 void gpuBlitTinted(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,
                    double alpha) {
   if (!ready(tex)) return;
-  put(tex, straight(deviceRect(x, y, w, h)), tint(alphaByte(alpha), rgb, alpha));
+  put(tex, straight(deviceRect(x, y, w, h)), tintFaded(rgb, alpha));
 }
 
 void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,
@@ -178,8 +186,7 @@ void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, 
 void gpuBlitTintedRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                           uint32_t rgb, double alpha) {
   if (!ready(tex)) return;
-  put(tex, turned(centred(cx, cy, w, h), angle, nullptr, false),
-      tint(alphaByte(alpha), rgb, alpha));
+  put(tex, turned(centred(cx, cy, w, h), angle, nullptr, false), tintFaded(rgb, alpha));
 }
 
 void gpuBlitAdditiveRotated(SDL_Texture* tex, double cx, double cy, double w, double h,
@@ -205,14 +212,14 @@ void gpuBlitPivot(SDL_Texture* tex, double x, double y, double w, double h, doub
 void gpuBlitTintedMirrored(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                            bool flip, uint32_t rgb, double alpha) {
   if (!ready(tex)) return;
-  put(tex, turned(centred(cx, cy, w, h), angle, nullptr, flip), tint(alphaByte(alpha), rgb, alpha));
+  put(tex, turned(centred(cx, cy, w, h), angle, nullptr, flip), tintFaded(rgb, alpha));
 }
 
 void gpuBlitTintedPivot(SDL_Texture* tex, double x, double y, double w, double h, double px_,
                         double py_, double angle, bool flip, uint32_t rgb, double alpha) {
   if (!ready(tex)) return;
   const SDL_Point pivot{px(px_), px(py_)};
-  put(tex, turned(deviceRect(x, y, w, h), angle, &pivot, flip), tint(alphaByte(alpha), rgb, alpha));
+  put(tex, turned(deviceRect(x, y, w, h), angle, &pivot, flip), tintFaded(rgb, alpha));
 }
 
 void gpuSetNearest(SDL_Renderer* renderer, SDL_Texture* tex, bool nearest) {

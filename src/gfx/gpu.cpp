@@ -61,7 +61,8 @@ SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h, bool inTextureOrder
   // The surface is thrown away after the upload, so it is reordered where it lies.
   unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
-  if (!inTextureOrder) gpuConvertPixels(data, stride, data, stride, w, h, st().format);
+  if (!inTextureOrder)
+    gpuConvertPixels(data, stride, data, stride, w, h, st().format, st().straight);
   SDL_UpdateTexture(tex, nullptr, data, stride);
   ++st().uploads;
   applyBlend(tex);
@@ -121,6 +122,21 @@ using detail::State;
 
 constexpr size_t kMaxEntries = 900;
 
+// One premultiplied pixel (alpha in the top byte) with its colour divided by its alpha, rounded;
+// red and blue trade places when swap. Opaque and transparent pixels, most of any picture, are
+// only reordered.
+uint32_t unpremultiplied(uint32_t p, bool swap) {
+  const uint32_t a = p >> 24;
+  if (a != 0 && a != 255) {
+    const auto channel = [&](int shift) {
+      const uint32_t c = ((p >> shift) & 0xffu) * 255 + a / 2;
+      return std::min<uint32_t>(c / a, 255) << shift;
+    };
+    p = (a << 24) | channel(16) | channel(8) | channel(0);
+  }
+  return swap ? (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16) : p;
+}
+
 double nowSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -156,6 +172,7 @@ void gpuInit(SDL_Renderer* renderer) {
   s.batchable = false;
   s.warmUpNext = 0;
   s.format = SDL_PIXELFORMAT_ARGB8888;
+  s.straight = false;
   const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
   s.smooth = quality != nullptr &&
              (std::strcmp(quality, "1") == 0 || std::strcmp(quality, "2") == 0 ||
@@ -179,6 +196,7 @@ void gpuInit(SDL_Renderer* renderer) {
   if (SDL_SetTextureBlendMode(probe, s.blend) != 0) {
     std::fputs("[gpu] kein vormultipliziertes Mischen — nehme das normale\n", stderr);
     s.blend = SDL_BLENDMODE_BLEND;
+    s.straight = true;
   }
   SDL_DestroyTexture(probe);
 }
@@ -212,12 +230,20 @@ Uint32 gpuTextureFormat(SDL_Renderer* renderer) {
   return SDL_PIXELFORMAT_ABGR8888;
 }
 
+bool gpuStraightAlpha() {
+  return st().straight;
+}
+
 void gpuConvertPixels(const unsigned char* src, int srcStride, unsigned char* dst, int dstStride,
-                      int w, int h, Uint32 format) {
+                      int w, int h, Uint32 format, bool straight) {
   const bool swap = format == SDL_PIXELFORMAT_ABGR8888;
   for (int y = 0; y < h; ++y) {
     const auto* in = reinterpret_cast<const uint32_t*>(src + static_cast<ptrdiff_t>(y) * srcStride);
     auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
+    if (straight) {
+      for (int x = 0; x < w; ++x) out[x] = unpremultiplied(in[x], swap);
+      continue;
+    }
     if (!swap) {
       if (in != out) std::memcpy(out, in, static_cast<size_t>(w) * 4);
       continue;

@@ -30,9 +30,12 @@ double gpuScale();
 // slower than gpuConvertPixels does; the software renderer takes cairo's words as they are.
 Uint32 gpuTextureFormat(SDL_Renderer* renderer);
 // Copies w x h pixels of a cairo image (strides in bytes) into format's byte order (one that
-// gpuTextureFormat gives); src and dst may be the same.
+// gpuTextureFormat gives), un-premultiplied when straight; src and dst may be the same.
 void gpuConvertPixels(const unsigned char* src, int srcStride, unsigned char* dst, int dstStride,
-                      int w, int h, Uint32 format);
+                      int w, int h, Uint32 format, bool straight = false);
+// True when the renderer of gpuInit refused premultiplied blending (the software one): its
+// textures then take straight alpha, and a fade or tint goes to their alpha, not their colour.
+bool gpuStraightAlpha();
 
 // Zeroes the draw-call counter and advances the frame counter used for ageing.
 void gpuBeginFrame();

@@ -30,6 +30,9 @@ struct State {
   int64_t uploads = 0;
   std::map<std::string, Entry> textures;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  // The renderer refused premultiplied blending: textures then hold straight alpha, which its
+  // ordinary and additive blending turn into what premultiplied blending gives elsewhere.
+  bool straight = false;
   // The renderer's default filter is linear (SDL_HINT_RENDER_SCALE_QUALITY when it started).
   bool smooth = false;
   // Largest texture the renderer makes; 0 means no limit.

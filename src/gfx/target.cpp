@@ -111,7 +111,9 @@ void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, doubl
   SDL_GetTextureBlendMode(tex, &own);
   const SDL_BlendMode mode = multiply ? SDL_BLENDMODE_MOD : own;
   const Uint8 a = multiply ? 255 : alphaByte(alpha);
-  const SDL_Color colour{a, a, a, a};
+  // Faded as gpuBlit fades: in the colour too only where the texture is premultiplied.
+  const Uint8 c = gpuStraightAlpha() ? 255 : a;
+  const SDL_Color colour{c, c, c, a};
   // The part's texture coordinates are the whole copy's at the part's corners, so every pixel
   // samples the texture where the whole copy would.
   const auto fx = [&](int px) { return static_cast<float>(px); };
@@ -133,7 +135,7 @@ void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, doubl
   SDL_RenderSetClipRect(r, &narrow);
   SDL_SetTextureBlendMode(tex, mode);
   SDL_SetTextureAlphaMod(tex, a);
-  SDL_SetTextureColorMod(tex, a, a, a);
+  SDL_SetTextureColorMod(tex, c, c, c);
   SDL_RenderCopy(r, tex, nullptr, &whole);
   SDL_SetTextureBlendMode(tex, own);
   SDL_RenderSetClipRect(r, clipped ? &before : nullptr);

@@ -35,6 +35,8 @@ struct AsyncJob {
   // The texture byte order of the renderer it was queued for: the worker reorders the pixels
   // itself, which would otherwise hold up the main thread at the upload.
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  // Straight alpha for a renderer that refused premultiplied blending; also done on the worker.
+  bool straight = false;
   CellMasks cells;  // found by the worker
 };
 
@@ -70,7 +72,7 @@ void paintJob(AsyncJob& job) {
   cairo_surface_flush(surf);
   if (unsigned char* data = cairo_image_surface_get_data(surf)) {
     const int stride = cairo_image_surface_get_stride(surf);
-    gpuConvertPixels(data, stride, data, stride, job.w, job.h, job.format);
+    gpuConvertPixels(data, stride, data, stride, job.w, job.h, job.format, job.straight);
     job.cells = detail::cellMasks(data, stride, job.w, job.h);
   }
   job.surface = surf;
@@ -158,7 +160,9 @@ void gpuPaintAsync(const std::string& key, int w, int h, AsyncPaint paint, bool 
   Async& a = as();
   std::unique_lock lock(a.m);
   if (a.pending.insert(key).second) {
-    AsyncJob job{key, w, h, gpuScale(), ++a.seq, std::move(paint), nullptr, detail::st().format};
+    const detail::State& st = detail::st();
+    AsyncJob job{key,     w,         h,           gpuScale(), ++a.seq, std::move(paint),
+                 nullptr, st.format, st.straight, {}};
     if (urgent) {
       a.queue.push_front(std::move(job));
     } else {
@@ -206,8 +210,9 @@ int gpuPumpAsync(int budget, double maxMs) {
       }
     }
     if (job.surface == nullptr) continue;
-    // Reordered for another renderer's textures: painted again when next asked for.
-    if (gpuRenderer() != nullptr && job.format == detail::st().format) {
+    // Made for another renderer's textures: painted again when next asked for.
+    if (gpuRenderer() != nullptr && job.format == detail::st().format &&
+        job.straight == detail::st().straight) {
       if (SDL_Texture* tex = detail::uploadSurface(job.surface, job.w, job.h, true)) {
         detail::store(job.key, tex, job.w, job.h, job.cells);
         ++uploaded;

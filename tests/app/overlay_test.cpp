@@ -100,11 +100,12 @@ TEST(Overlay, ComposedWithPremultipliedAlphaOnGl) {
   EXPECT_EQ(report, "");
 }
 
-TEST(Overlay, SoftwareRendererFallsBackToOrdinaryBlending) {
-  // It refuses the custom blend mode; the overlay still shows, with ordinary alpha blending.
+TEST(Overlay, SoftwareRendererShowsThePremultipliedPictureWithStraightAlpha) {
+  // It refuses the custom blend mode: the overlay goes to its texture un-premultiplied, and
+  // ordinary blending gives what GL shows (half the white added to half the blue, not a quarter).
   qdtest::SoftCanvas canvas(64, 48);
   const Rgba p = composedPixel(canvas, 10, 10);
-  EXPECT_TRUE(qdtest::near({p.r, p.g, p.b, 255}, Rgba{64, 64, 164, 255}, 3)) << p;
+  EXPECT_TRUE(qdtest::near({p.r, p.g, p.b, 255}, Rgba{128, 128, 228, 255}, 2)) << p;
   const Rgba clear = composedPixel(canvas, 50, 10);
   EXPECT_TRUE(qdtest::near({clear.r, clear.g, clear.b, 255}, Rgba{0, 0, 200, 255}, 2)) << clear;
   const Rgba orange = composedPixel(canvas, 50, 40);

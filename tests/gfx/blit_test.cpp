@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "gfx/batch.h"
 #include "gfx/gpu.h"
@@ -93,55 +94,77 @@ TEST(BlitMath, AlphaByteAndDeviceRect) {
 
 TYPED_TEST(Blit, ModulationOfEachKind) {
   const SDL_BlendMode own = gfx::detail::st().blend;
+  // On a premultiplied texture a fade or tint reaches the colour too; on the software
+  // renderer's straight alpha only the alpha (the colour then keeps the tint alone).
   const struct {
     const char* what;
     void (*draw)(SDL_Texture*);
     Mods want;
+    Mods straight;
   } cases[] = {
-      {"fade 1.3", [](SDL_Texture* t) { gfx::gpuBlit(t, 0, 0, 4, 4, 1.3); }, {255, 255, 255, 255}},
-      {"fade -0.2", [](SDL_Texture* t) { gfx::gpuBlit(t, 0, 0, 4, 4, -0.2); }, {0, 0, 0, 0}},
+      {"fade 1.3",
+       [](SDL_Texture* t) { gfx::gpuBlit(t, 0, 0, 4, 4, 1.3); },
+       {255, 255, 255, 255},
+       {255, 255, 255, 255}},
+      {"fade -0.2",
+       [](SDL_Texture* t) { gfx::gpuBlit(t, 0, 0, 4, 4, -0.2); },
+       {0, 0, 0, 0},
+       {0, 255, 255, 255}},
       {"rotated 0.5",
        [](SDL_Texture* t) { gfx::gpuBlitRotated(t, 9, 9, 4, 4, 30, 0.5); },
-       {128, 128, 128, 128}},
+       {128, 128, 128, 128},
+       {128, 255, 255, 255}},
       {"tinted",
        [](SDL_Texture* t) { gfx::gpuBlitTinted(t, 0, 0, 4, 4, 0xFF8000, 0.5); },
-       {128, 128, 64, 0}},
+       {128, 128, 64, 0},
+       {128, 255, 128, 0}},
       {"tinted NaN",
        [](SDL_Texture* t) { gfx::gpuBlitTinted(t, 0, 0, 4, 4, 0xFFFFFF, std::nan("")); },
-       {0, 0, 0, 0}},
+       {0, 0, 0, 0},
+       {0, 255, 255, 255}},
       {"tinted rotated",
        [](SDL_Texture* t) { gfx::gpuBlitTintedRotated(t, 9, 9, 4, 4, 10, 0x40FF20, 2.0); },
+       {255, 0x40, 0xFF, 0x20},
        {255, 0x40, 0xFF, 0x20}},
       {"additive 2",
        [](SDL_Texture* t) { gfx::gpuBlitAdditive(t, 0, 0, 4, 4, 0xFF8000, 2); },
+       {255, 255, 128, 0},
        {255, 255, 128, 0}},
       {"additive rotated",
        [](SDL_Texture* t) { gfx::gpuBlitAdditiveRotated(t, 9, 9, 4, 4, 45, 0xFFFFFF, 0.5); },
+       {255, 128, 128, 128},
        {255, 128, 128, 128}},
       {"multiply",
        [](SDL_Texture* t) { gfx::gpuBlitMultiply(t, 0, 0, 4, 4); },
+       {255, 255, 255, 255},
        {255, 255, 255, 255}},
       {"mirrored",
        [](SDL_Texture* t) { gfx::gpuBlitMirrored(t, 9, 9, 4, 4, 0, true, 0.2); },
-       {51, 51, 51, 51}},
+       {51, 51, 51, 51},
+       {51, 255, 255, 255}},
       {"pivot",
        [](SDL_Texture* t) { gfx::gpuBlitPivot(t, 0, 0, 4, 4, 0, 0, 0, false, 0.0); },
-       {0, 0, 0, 0}},
+       {0, 0, 0, 0},
+       {0, 255, 255, 255}},
       {"tinted mirrored",
        [](SDL_Texture* t) { gfx::gpuBlitTintedMirrored(t, 9, 9, 4, 4, 0, true, 0xC8DCFF, 1); },
+       {255, 0xC8, 0xDC, 0xFF},
        {255, 0xC8, 0xDC, 0xFF}},
       {"tinted pivot",
        [](SDL_Texture* t) {
          gfx::gpuBlitTintedPivot(t, 0, 0, 4, 4, 2, 0, 30, true, 0xFF8000, 0.5);
        },
-       {128, 128, 64, 0}},
+       {128, 128, 64, 0},
+       {128, 255, 128, 0}},
   };
+  const bool straight = std::is_same_v<TypeParam, qdtest::SoftCanvas>;
+  EXPECT_EQ(gfx::gpuStraightAlpha(), straight);
   for (const auto& c : cases) {
     SDL_SetTextureAlphaMod(this->white, 7);
     SDL_SetTextureColorMod(this->white, 7, 7, 7);
     const int before = gfx::gpuDrawCalls();
     c.draw(this->white);
-    EXPECT_EQ(modsOf(this->white), c.want) << c.what;
+    EXPECT_EQ(modsOf(this->white), straight ? c.straight : c.want) << c.what;
     EXPECT_EQ(blendOf(this->white), own) << c.what;
     EXPECT_EQ(gfx::gpuDrawCalls(), before + 1) << c.what;
   }

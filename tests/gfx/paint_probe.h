@@ -1,6 +1,7 @@
 // Reads cached textures back for the painter tests: the texture is copied
-// unblended onto a software canvas, whose surface then holds the premultiplied
-// pixels exactly as painted.
+// unblended onto a software canvas, whose surface then holds the texture's
+// pixels; premultiplied again where the texture holds straight alpha, they are
+// exactly as painted (the rounded division and product undo each other).
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/gpu.h"
 #include "support/gfx_harness.h"
 
 namespace qdtest {
@@ -40,6 +42,14 @@ inline Picture readBack(const SoftCanvas& canvas, SDL_Texture* tex) {
     const auto* row =
         reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < p.w; ++x) p.px[size_t(y) * p.w + x] = row[x];
+  }
+  if (gfx::gpuStraightAlpha()) {
+    for (uint32_t& px : p.px) {
+      const uint32_t a = px >> 24;
+      uint32_t out = a << 24;
+      for (int sh = 0; sh < 24; sh += 8) out |= ((2 * ((px >> sh) & 0xFF) * a + 255) / 510) << sh;
+      px = out;
+    }
   }
   return p;
 }

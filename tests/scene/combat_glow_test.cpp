@@ -164,12 +164,13 @@ TEST_F(CombatGlow, ChargeTurnsPaleAtSevenTenths) {
 TEST_F(CombatGlow, BeamFadesWithItsTime) {
   combat.beamFrom = {-8, 0};
   combat.beamTo = {8, 0};
-  // Beside the axis of the middle no layer saturates and no end glow reaches.
+  // Beside the axis of the middle no layer saturates and no end glow reaches (the strips' soft
+  // sides add their full premultiplied colour, so nearer the axis the blue tops out).
   auto probe = [&](double beamTime) {
     canvas.clear(0, 0, 0);
     combat.beamTime = beamTime;
     scene.drawCombatGlow();
-    return at({0, 0.15});
+    return at({0, 0.2});
   };
   const qdtest::Rgba full = probe(0.14);
   const qdtest::Rgba half = probe(0.07);

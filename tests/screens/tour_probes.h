@@ -183,9 +183,7 @@ inline bool shieldBlue(uint32_t p) {
 
 // The three direction squares of the pad that never pulse (left, right, down), painted by the
 // pad's own code on a clear surface: wherever that paint covers at least 60 %, the picture must
-// lie between the paint over black and the paint over white. The software renderer cannot
-// blend cairo's premultiplied pixels and takes them as straight ones, so over black it shows
-// the paint times its cover again: the lower bound allows for that.
+// lie between the paint over black and the paint over white, on either renderer.
 inline std::string padProblem(const Picture& pic, const app::Ctx& layout) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pic.w, pic.h);
   cairo_t* cr = cairo_create(surface);
@@ -210,7 +208,7 @@ inline std::string padProblem(const Picture& pic, const app::Ctx& layout) {
         bool fits = true;
         for (int shift : {0, 8, 16}) {
           const int over = channel(paint, shift), seen = channel(pic.at(x, y), shift);
-          if (seen < over * a / 255 - 16 || seen > over + (255 - a) + 16) fits = false;
+          if (seen < over - 16 || seen > over + (255 - a) + 16) fits = false;
         }
         fitting += fits ? 1 : 0;
       }
