@@ -25,12 +25,15 @@ inline constexpr std::size_t kTrailPoints = 3000;
 bool extendTrail(std::vector<core::Vec2>& trail, double& lastTrailAt, double clock,
                  const core::ShipState& ship);
 
+// The ships an attempt at a level starts with; a spare ship found brings them back up to it.
+inline constexpr int kShipsPerLevel = 3;
+
 // The ships of one attempt at a level and the wreck being mourned.
 struct ShipCount {
-  int shipsLeft = 3;         // the one flying included
-  int shipsLost = 0;         // in the whole flight, restarts included
-  double crashAt = -1.0;     // clock when the wreck was first seen; -1: none
-  double shipLostAt = -100;  // clock when a ship was last counted as lost
+  int shipsLeft = kShipsPerLevel;  // the one flying included
+  int shipsLost = 0;               // in the whole flight, restarts included
+  double crashAt = -1.0;           // clock when the wreck was first seen; -1: none
+  double shipLostAt = -100;        // clock when a ship was last counted as lost
 };
 
 enum class LossAction { None, Respawn, Restart };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/bounty.h"
 #include "game/combat_tables.h"
@@ -118,7 +119,9 @@ void FlightSession::bookCombat(const CombatEvents& cb, SessionEvents& out) {
                            ship.pos.x >= site.shelterX ? -1.0 : 1.0});
     }
     bookCredits(progress_, sum);
-    gainAt(out, ship.pos, kCargoGainLift, static_cast<int>(sum), GainKind::Amount);
+    gainAt(out, ship.pos, kCargoGainLift,
+           static_cast<int>(std::min<std::int64_t>(sum, std::numeric_limits<int>::max())),
+           GainKind::Amount);
     if (real()) {
       std::vector<int>& mined = progress_.mined[level];
       mined.insert(mined.end(), delivered.begin(), delivered.end());
@@ -153,7 +156,7 @@ void FlightSession::bookCombat(const CombatEvents& cb, SessionEvents& out) {
 
   for (const CombatEvents::Loot& l : cb.pickups) {
     SessionEvents::Pickup taken{l.pos, l.id, l.kind};
-    if (l.kind == static_cast<int>(LootKind::SpareShip)) {
+    if (l.kind == kSpareShipLoot) {
       if (ships_.shipsLeft < kShipsPerLevel) {
         ships_.shipsLeft += 1;
         taken.spareShips = ships_.shipsLeft;

@@ -20,8 +20,6 @@ namespace game {
 
 // A crate of this kind pays credits; kinds 1..kConsumableCount hold the consumable kind - 1.
 inline constexpr int kCreditCrate = 0;
-// The ships an attempt at a level starts with; a spare ship found brings them back up to it.
-inline constexpr int kShipsPerLevel = 3;
 
 // What a floating gain text shows.
 enum class GainKind : int {
@@ -123,7 +121,6 @@ class FlightSession {
   ShipCount& ships() { return ships_; }
   int rescued() const { return rescued_; }
   int rescueXp() const { return rescueXp_; }
-  int level() const { return sim_.level; }
 
  private:
   bool real() const { return sim_.level > 0; }

@@ -60,19 +60,22 @@ double startShield(const core::ShipSpec& spec, const Progress& progress) {
   return std::max(spec.maxShield - progress.shieldMissing, 1.0);
 }
 
+int emergencyShields(const Progress& progress, int level) {
+  return level >= 1 ? progress.consumables[static_cast<int>(Consumable::Shield)] : 0;
+}
+
 core::ShipState respawnShip(const FlightSim& sim, const Progress& progress) {
   const Site& site = *sim.site;
   const core::ShipSpec& spec = sim.spec;
-  const int shields = progress.consumables[static_cast<int>(Consumable::Shield)];
   core::ShipState ship = core::restingOnGround(spec, 0, site.padY, spec.fuelCapacity);
-  ship.emergencyShields = sim.level >= 1 ? shields : 0;
+  ship.emergencyShields = emergencyShields(progress, sim.level);
   const bool beacon = progress.upgrades[static_cast<int>(Upgrade::Beacon)] > 0;
   if (beacon && sim.hasSafeLanding && sim.safeFuel > 0.5 * spec.fuelCapacity) {
     double ground = 0;
     if (site.terrain.groundBelow(sim.safePos, 4, &ground, nullptr)) {
       ship = core::restingOnGround(spec, sim.safePos.x, ground, sim.safeFuel);
     }
-    ship.emergencyShields = shields;
+    ship.emergencyShields = emergencyShields(progress, sim.level);
   }
   return ship;
 }

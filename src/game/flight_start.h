@@ -23,6 +23,10 @@ bool startCombat(Combat& combat, Gear& gear, const Site& site, Progress& progres
 // Shield at the start: the damage of earlier flights carried in, never below 1.
 double startShield(const core::ShipSpec& spec, const Progress& progress);
 
+// The emergency shields a ship of the level takes along: those in store, none on the test
+// field (level 0 or less), which starts without them.
+int emergencyShields(const Progress& progress, int level);
+
 // The ship after a lost one: on the base pad with a full tank (emergency shields
 // from the progress on real levels). With the beacon upgrade and a safe landing
 // made with more than half a tank, it stands where it landed then, with that fuel,

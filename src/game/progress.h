@@ -1,4 +1,4 @@
-// Moving between the difficulty tracks of the progress.
+// Difficulty tracks of the progress, and booking XP and credits into it.
 #pragma once
 
 #include <cstdint>

@@ -761,13 +761,7 @@ void Pilot::book() {
   session_.thankAtBase(booked_);
   // And what the report measures.
   const game::CombatEvents& cb = events_.combat;
-  for (const auto& d : cb.downs) {
-    ++result_.kills;
-    result_.bounty += d.xp;
-  }
-  for (const auto& l : cb.crateLoot) {
-    if (l.kind == 0) result_.crateCredits += l.amount;
-  }
+  result_.kills += static_cast<int>(cb.downs.size());
   for (const auto& h : cb.hits) result_.enemyDamage += h.damage;
   result_.rockDamage += events_.step.damage;
 }
@@ -815,8 +809,7 @@ FlightResult Pilot::run() {
       core::restingOnGround(spec, 0.5 * (site_.padX0 + site_.padX1), site_.padY, spec.fuelCapacity);
   sim_.ship.shield = game::startShield(spec, progress_);
   // The emergency shields in store go along, as they do with the player's ship.
-  sim_.ship.emergencyShields =
-      site_.level >= 1 ? progress_.consumables[static_cast<int>(game::Consumable::Shield)] : 0;
+  sim_.ship.emergencyShields = game::emergencyShields(progress_, site_.level);
   sim_.rescue.reset(site_);
   minFuel_ = sim_.ship.fuel;
   result_.maxShield = spec.maxShield;

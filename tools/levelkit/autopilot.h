@@ -84,8 +84,6 @@ struct FlightResult {
   double rockDamage = 0.0;   // shield lost to rock, crystals and hard landings
   int kills = 0;
   int guards = 0;          // outpost guards at the start
-  int bounty = 0;          // credits for the enemies shot down
-  int crateCredits = 0;    // credits of the crates the arm brought aboard
   double fightTime = 0.0;  // s spent at attack positions
   // The career after the flight, as the flight screen books it: pickups, kills, crates,
   // deliveries, thanks and the completed level. Only for a flight that is ok.

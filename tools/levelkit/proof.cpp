@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "game/difficulty.h"
 #include "levelkit/campaign.h"
@@ -34,7 +35,7 @@ Campaign flyCampaign(const std::vector<std::string>& texts, int difficulty, int 
     prepareFlight(flown, n);
     LevelCheck check = checkLevel(n, texts[n - 1], campaignShip(flown, n), &flown);
     if (check.ok) {
-      progress = check.flight.booked;
+      progress = std::move(check.flight.booked);
       ++c.passed;
     }
     c.levels.push_back(std::move(check));

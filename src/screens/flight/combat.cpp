@@ -29,7 +29,7 @@ void Flight::showBooked() {
                 c.kind, c.amount, c.credits);
   }
   for (const game::SessionEvents::Pickup& p : booked.pickups) {
-    if (p.kind == static_cast<int>(game::LootKind::SpareShip)) {
+    if (p.kind == game::kSpareShipLoot) {
       if (p.spareShips > 0) {
         logf("ersatzschiff", "eingesammelt: Schiffe jetzt %d/%d", p.spareShips,
              game::kShipsPerLevel);

@@ -224,7 +224,7 @@ void Flight::fillHud(app::Ctx&, gfx::HudInfo& info) {
   if (!info.hasGround) ground = 0;
   info.altitude = (sim.ship.pos.y + feet) - ground;
   info.shipsLeft = session.ships().shipsLeft;
-  info.shipsTotal = 3;
+  info.shipsTotal = game::kShipsPerLevel;
   info.actions = run_.paused || wreck ? 0 : frame_.input;
   info.landedIdle = !run_.inputUsed && sim.ship.phase == core::FlightPhase::Landed;
   info.shipLostAgo =

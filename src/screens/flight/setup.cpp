@@ -109,8 +109,7 @@ void Flight::placeShip(const std::string& name) {
   if (!game::spawnShip(name, *site, sim.spec, sim.combat, sim.rescue, sim.ship)) {
     std::fprintf(stderr, "%s\n", game::kSpawnList);
   }
-  const int shields = store::progress()->consumables[static_cast<int>(game::Consumable::Shield)];
-  sim.ship.emergencyShields = level >= 1 ? shields : 0;
+  sim.ship.emergencyShields = game::emergencyShields(*store::progress(), level);
   // Only a loss of shield from here on is a hit.
   shown_.lastShield = sim.ship.shield;
 }
