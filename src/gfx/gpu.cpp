@@ -312,10 +312,13 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, Painter painter, v
   return tex;
 }
 
-CellMasks gpuCellMasks(const std::string& key) {
-  const State& s = st();
+SDL_Texture* gpuCached(const std::string& key, int w, int h, CellMasks* cells) {
+  State& s = st();
   auto it = s.textures.find(key);
-  return it != s.textures.end() ? it->second.cells : CellMasks{};
+  if (it == s.textures.end() || it->second.w != w || it->second.h != h) return nullptr;
+  it->second.stamp = s.frame;
+  if (cells != nullptr) *cells = it->second.cells;
+  return it->second.tex;
 }
 
 bool gpuHas(const std::string& key, int w, int h) {

@@ -54,9 +54,9 @@ struct CellMasks {
   uint64_t opaque = 0;
   uint64_t clear = 0;
 };
-// The cells of key's texture, known for the pictures the paint workers made; none when key is
-// not cached or not known.
-CellMasks gpuCellMasks(const std::string& key);
+// The cached texture of key when it has this size (kept as used this frame), with its cells,
+// known for the pictures the paint workers made; null, and no cells, when there is none.
+SDL_Texture* gpuCached(const std::string& key, int w, int h, CellMasks* cells);
 void gpuDrop(const std::string& key);
 
 }  // namespace gfx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "core/level.h"
 #include "game/bounty.h"
@@ -251,7 +252,9 @@ void Scene::rockFloors(std::vector<RockSpan>& out) const {
     }
     out.push_back(RockSpan{x0, x1, top});
   };
-  const TileRange range = placeTiles(tilePlaces);
+  tileRange = placeTiles(tilePlaces);
+  tilesPlaced = true;
+  const TileRange& range = tileRange;
   const int cols = range.tx1 - range.tx0 + 1;
   const int rows = range.ty1 - range.ty0 + 1;
   if (cols <= 0 || rows <= 0 || tilePlaces.size() != static_cast<size_t>(cols) * rows) {
@@ -292,7 +295,7 @@ void Scene::drawTerrain() const {
   if (site->hasOutpost)
     blitBox(v, outpostTexture(base, side), mirrorBox(kOutpostBox, side), site->outpost);
 
-  const TileRange range = placeTiles(tilePlaces);
+  const TileRange range = std::exchange(tilesPlaced, false) ? tileRange : placeTiles(tilePlaces);
   const double g = gpuScale();
   auto snap = [g](double px) { return std::round(px * g) / g; };
   for (const TilePlace& p : tilePlaces) {

@@ -104,7 +104,7 @@ class Scene {
   void emitRubble(double dt);
 
   // A rock tile as the frame places it: its texture (null while unpainted or empty), its edges
-  // rounded to device pixels, in logical pixels, and its cells (gpuCellMasks).
+  // rounded to device pixels, in logical pixels, and its cells (gpuCached).
   struct TilePlace {
     SDL_Texture* tex = nullptr;
     double left = 0, top = 0, right = 0, bottom = 0;
@@ -196,6 +196,10 @@ class Scene {
   double headlightRange = 22;
   mutable int tilesPending = 1;  // counted by the terrain layer while drawing
   // Scratch of the backdrop and terrain layers, kept between frames.
+  // The tiles the backdrop placed for its rock floors, which the terrain layer then draws
+  // instead of placing them again; tilesPlaced says they are there for this frame's terrain.
+  mutable TileRange tileRange;
+  mutable bool tilesPlaced = false;
   mutable std::vector<TilePlace> tilePlaces;
   mutable std::vector<RockSpan> rockSpans;
   // Each ridge's lowest crest for the look it was found for: searching the outline every frame

@@ -215,9 +215,6 @@ std::vector<uint8_t> rockBlocks(const game::Site& site, const WorldBox& b, doubl
   return grown;
 }
 
-// The cache hit of a tile never paints; a miss here would leave it blank.
-void paintNothing(cairo_t*, void*) {}
-
 // The key of a tile, built in one reused buffer (the tile getters run every frame).
 const std::string& tileKey(int tx, int ty) {
   static std::string key;
@@ -306,10 +303,7 @@ SDL_Texture* terrainTile(const game::Site& site, int tx, int ty, double ppu, boo
   const WorldBox box = tileBox(tx, ty, ppu);
   if (!nearRock(site, box)) return nullptr;
   const std::string& key = tileKey(tx, ty);
-  if (gpuHas(key, kTilePixels, kTilePixels)) {
-    if (cells != nullptr) *cells = gpuCellMasks(key);
-    return gpuTexture(key, kTilePixels, kTilePixels, paintNothing, nullptr);
-  }
+  if (SDL_Texture* tex = gpuCached(key, kTilePixels, kTilePixels, cells)) return tex;
   const TileJob job{&site, box, ppu};
   gpuPaintAsync(
       key, kTilePixels, kTilePixels,

@@ -18,7 +18,7 @@ bool terrainTileEmpty(const game::Site& site, int tx, int ty, double ppu);
 // The tile's texture when it is cached; otherwise queues its paint (at the
 // front when urgent) and returns null. Empty tiles and a ppu that is not > 0
 // give null and queue nothing. The site must outlive every queued paint. With cells given, it
-// receives the cached tile's cells (gpuCellMasks), none without a texture.
+// receives the cached tile's cells (gpuCached), none without a texture.
 SDL_Texture* terrainTile(const game::Site& site, int tx, int ty, double ppu, bool urgent,
                          CellMasks* cells = nullptr);
 
