@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     const char* body = i18n::T("instance.body");
     std::fprintf(stderr, "%s\n%s\n", title, body);
     // A termination signal while the box is up ends the program and the box with it.
-    const int endedBy = g_terminate != 0 ? 0 : app::showStartBox(title, body);
+    const int endedBy = app::showStartBox(title, body, g_terminate);
     return endedBy != 0 ? 128 + endedBy : 1;
   }
 

@@ -33,7 +33,7 @@ constexpr int kEnding[] = {SIGTERM, SIGINT, SIGHUP};
 
 }  // namespace
 
-int showStartBox(const char* title, const char* body) {
+int showStartBox(const char* title, const char* body, const volatile std::sig_atomic_t& stop) {
   // Blocked before the fork, so that neither the box's end nor a signal can slip in before
   // the wait below; the wait takes them as they come.
   sigset_t waitFor, before;
@@ -41,6 +41,11 @@ int showStartBox(const char* title, const char* body) {
   for (int s : kEnding) sigaddset(&waitFor, s);
   sigaddset(&waitFor, SIGCHLD);
   ::pthread_sigmask(SIG_BLOCK, &waitFor, &before);
+  // A signal taken by the handler before the block would otherwise leave the box waiting.
+  if (stop != 0) {
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return 0;
+  }
 
   const pid_t parent = ::getpid();
   const pid_t box = ::fork();

@@ -232,8 +232,7 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
       // The ship hovers at this height on the left: a long line takes two rather than run
       // over it.
       const double beside = std::min(W - 100 * s, 2 * (W / 2 - shipRight_) - 24 * s);
-      gfx::TextStyle legend = ui::textStyle(px(20, s), true, 0xFF8A3A, beside, 0, a);
-      legend.align = 1;
+      gfx::TextStyle legend = ui::textStyle(px(20, s), true, 0xFF8A3A, beside, 1, a);
       ui::noteText(cr, W / 2, lineY + 2 * s, 24 * s, T("ending.legend"), legend);
       lineY += 56 * s;
     }

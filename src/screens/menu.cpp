@@ -52,8 +52,7 @@ void header(app::Ctx& ctx, double cx) {
   title.color = 0xffffff;
   title.alpha = 1;
   gfx::drawText(cr, cx, 82 * s, "DELVEWICK", title);
-  gfx::TextStyle slogan = ui::textStyle(std::round(15 * s), false, 0xc8d2e2, 0, 1);
-  slogan.maxWidth = 440 * s;
+  const gfx::TextStyle slogan = ui::textStyle(std::round(15 * s), false, 0xc8d2e2, 440 * s, 1);
   gfx::drawText(cr, cx, 150 * s, T("app.slogan"), slogan);
 }
 
