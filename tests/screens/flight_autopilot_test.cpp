@@ -9,12 +9,10 @@
 #include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
-#include "support/flight_probe.h"
 #include "support/screen_harness.h"
 
 namespace {
 
-using qdtest::runOf;
 class FlightAutopilot : public ::testing::TestWithParam<int> {};
 
 TEST_P(FlightAutopilot, CompletesTheLevelThroughTheScreen) {
@@ -30,13 +28,13 @@ TEST_P(FlightAutopilot, CompletesTheLevelThroughTheScreen) {
     for (int i = 0; i < 600 && !f.scene->introFading; ++i) h.frame(run);
     const int maxFrames = 60 * 600;
     int n = 0;
-    for (; n < maxFrames && runOf(f).completedAt < 0; ++n) {
+    for (; n < maxFrames && f.run().completedAt < 0; ++n) {
       unsigned bits = 0;
       ASSERT_TRUE(pilot.next(f.sim, 1.0 / 60, &bits)) << "level " << level << ": " << pilot.error();
       h.ctx().held = bits;
       h.frame(run);
     }
-    ASSERT_GE(runOf(f).completedAt, 0)
+    ASSERT_GE(f.run().completedAt, 0)
         << "level " << level << " not completed in " << n << " frames";
     EXPECT_EQ(f.session.ships().shipsLost, 0) << level;
     const game::Progress& p = *store::progress();
@@ -80,13 +78,13 @@ TEST_P(FlightBookedAlike, ByTheProofAndByTheScreen) {
     levelkit::Autopilot pilot(*f.site, f.sim.spec, map);
     const auto run = [&](app::Ctx& c) { f.update(c); };
     for (int i = 0; i < 600 && !f.scene->introFading; ++i) h.frame(run);
-    for (int n = 0; n < 60 * 600 && runOf(f).completedAt < 0; ++n) {
+    for (int n = 0; n < 60 * 600 && f.run().completedAt < 0; ++n) {
       unsigned bits = 0;
       ASSERT_TRUE(pilot.next(f.sim, 1.0 / 60, &bits)) << pilot.error();
       h.ctx().held = bits;
       h.frame(run);
     }
-    ASSERT_GE(runOf(f).completedAt, 0);
+    ASSERT_GE(f.run().completedAt, 0);
     // The seconds the completed level stays on screen.
     h.ctx().held = 0;
     for (int i = 0; i < 300; ++i) h.frame(run);

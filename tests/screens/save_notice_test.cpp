@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "support/child_process.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
+#include "support/child_process.h"
 #include "support/screen_harness.h"
 
 namespace {
@@ -66,7 +66,7 @@ TEST_F(SaveNotice, ShownAndLoggedOnceUntilSeen) {
 
   // A notice that comes later is seen on its own time.
   store::notices()->push_back({store::NoticeKind::LeftAlone, "/data/settings.dat"});
-  while (store::notices()->size() == 3) frame(0.1);
+  for (int i = 0; i < 200 && store::notices()->size() == 3; ++i) frame(0.1);
   ASSERT_EQ(store::notices()->size(), 1u);
   EXPECT_EQ(store::notices()->front().kind, store::NoticeKind::LeftAlone);
   EXPECT_NEAR(store::notices()->front().shownFor, 6.9, 0.15);
