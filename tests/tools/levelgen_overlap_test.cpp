@@ -2,6 +2,7 @@
 // of it two levels share.
 #include <gtest/gtest.h>
 
+#include "levelgen/caves.h"
 #include "levelgen/overlap.h"
 
 namespace {
@@ -53,6 +54,32 @@ TEST(OverlapShare, SharesOfTheSmallerCave) {
     EXPECT_NEAR(levelgen::overlapShare(base, other), c.share, 1e-9) << c.x0 << " " << c.w;
     EXPECT_NEAR(levelgen::overlapShare(other, base), c.share, 1e-9) << c.x0 << " " << c.w;
   }
+}
+
+// A layout is weighed before its rock is traced: its air sampled on a lattice agrees with the
+// traced cave air of the same place, against the smaller of the two.
+TEST(SampledShare, WeighsALayoutAgainstTheEarlierLevels) {
+  const levelgen::CaveAir cave = levelgen::caveAir(fixture(0, 40));  // [0,40] x [-30,-20]
+  const levelgen::CaveAir small = levelgen::caveAir(fixture(-60, 35));
+  const std::vector<const levelgen::CaveAir*> earlier{&cave, &small};
+  // A 40 x 10 m box of air laid 20 m to the right: half of it in the first cave.
+  levelgen::CaveNet net;
+  net.rooms.push_back({20, 60, -30, -20, 0, 0});
+  const auto air = levelgen::sampleAir(net, 0.0, 2.0);
+  EXPECT_NEAR(static_cast<double>(air.size()), 100.0, 12.0);
+  EXPECT_NEAR(levelgen::sampledShare(air, 2.0, earlier), 0.5, 0.08);
+  // A floor put back over the left half leaves only air outside the cave.
+  net.slabs.push_back({19, 40, -31, -19, 0, 0});
+  const auto floored = levelgen::sampleAir(net, 0.0, 2.0);
+  EXPECT_LT(levelgen::sampledShare(floored, 2.0, earlier), 0.08);
+  // A long gallery over the small cave holds all of it: a copy of the smaller one.
+  levelgen::CaveNet wide;
+  wide.rooms.push_back({-80, 0, -32, -18, 0, 0});
+  EXPECT_NEAR(levelgen::sampledShare(levelgen::sampleAir(wide, 0.0, 2.0), 2.0, earlier), 1.0,
+              0.05);
+  // Air above the height given is left out; nothing laid weighs nothing.
+  EXPECT_TRUE(levelgen::sampleAir(net, -35.0, 2.0).empty());
+  EXPECT_EQ(levelgen::sampledShare({}, 2.0, earlier), 0.0);
 }
 
 }  // namespace

@@ -14,16 +14,16 @@ constexpr double kPi = 3.14159265358979323846;
 // triton's knobbly pockets, titan's meanders, pluto's great halls, eris's
 // steep spiky clefts and io's lava tubes.
 constexpr CaveStyle kStyles[10] = {
-    {0.50, 0.35, 0.18, 0.30, 0.20, 1.0, 0.3, 0.3, 1.0, 1.6, 0.06, 0.45, 2.2, 0.60},
-    {0.20, 0.85, 0.12, 0.25, 0.15, 1.5, 0.4, 0.5, 0.8, 2.8, 0.03, 0.25, 1.8, 0.70},
-    {0.90, 0.20, 0.05, 0.15, 0.30, 0.8, 0.3, 1.4, 0.6, 1.8, 0.02, 0.15, 3.5, 0.60},
-    {0.40, 0.50, 0.22, 0.70, 0.30, 1.0, 0.3, 0.8, 1.3, 2.0, 0.10, 0.60, 2.0, 0.55},
-    {0.60, 0.30, 0.10, 0.30, 0.85, 0.8, 0.2, 0.4, 1.0, 2.8, 0.03, 0.25, 2.4, 0.50},
-    {0.50, 0.50, 0.25, 0.30, 0.30, 2.5, 0.6, 0.4, 1.2, 2.0, 0.08, 0.30, 2.0, 0.55},
-    {1.10, 0.30, 0.12, 0.20, 0.50, 1.2, 0.4, 0.3, 0.8, 1.8, 0.05, 0.20, 2.6, 0.60},
-    {0.30, 0.45, 0.15, 0.80, 0.40, 1.0, 0.3, 1.0, 1.5, 1.7, 0.04, 0.80, 2.0, 0.55},
-    {0.50, 0.75, 0.20, 0.40, 0.30, 1.5, 0.5, 1.8, 1.0, 2.4, 0.25, 0.30, 2.0, 0.60},
-    {0.80, 0.30, 0.08, 0.30, 0.70, 1.0, 0.3, 0.3, 0.8, 2.0, 0.06, 0.20, 3.0, 0.70}};
+    {0.50, 0.35, 0.18, 0.30, 0.20, 1.0, 0.3, 0.3, 1.0, 1.6, 0.06, 0.45, 2.2, 0.90},
+    {0.20, 0.85, 0.12, 0.25, 0.15, 1.5, 0.4, 0.5, 0.8, 2.8, 0.03, 0.25, 1.8, 0.95},
+    {0.90, 0.20, 0.05, 0.15, 0.30, 0.8, 0.3, 1.4, 0.6, 1.8, 0.02, 0.15, 3.5, 0.90},
+    {0.40, 0.50, 0.22, 0.70, 0.30, 1.0, 0.3, 0.8, 1.3, 2.0, 0.10, 0.60, 2.0, 0.85},
+    {0.60, 0.30, 0.10, 0.30, 0.85, 0.8, 0.2, 0.4, 1.0, 2.8, 0.03, 0.25, 2.4, 0.80},
+    {0.50, 0.50, 0.25, 0.30, 0.30, 2.5, 0.6, 0.4, 1.2, 2.0, 0.08, 0.30, 2.0, 0.85},
+    {1.10, 0.30, 0.12, 0.20, 0.50, 1.2, 0.4, 0.3, 0.8, 1.8, 0.05, 0.20, 2.6, 0.90},
+    {0.30, 0.45, 0.15, 0.80, 0.40, 1.0, 0.3, 1.0, 1.5, 1.7, 0.04, 0.80, 2.0, 0.85},
+    {0.50, 0.75, 0.20, 0.40, 0.30, 1.5, 0.5, 1.8, 1.0, 2.4, 0.18, 0.50, 2.0, 0.90},
+    {0.80, 0.30, 0.08, 0.30, 0.70, 2.0, 0.3, 0.3, 0.8, 2.0, 0.06, 0.40, 3.0, 0.95}};
 
 struct Node {
   bool room = false;
@@ -341,8 +341,8 @@ CaveNet Builder::finish(double lo, double hi) {
 CaveNet Builder::spread() {
   net_.deepest = p_.h0;
   const double d2 = 2.0 * r_;
-  const int tiers =
-      std::clamp(static_cast<int>(s_.tiers * rng_.range(0.7, 1.3) + 0.5), 1, p_.maxTiers);
+  const int tiers = std::clamp(static_cast<int>(s_.tiers * rng_.range(0.7, 1.3) + 0.5),
+                               std::min(p_.plain ? 1 : 2, p_.maxTiers), p_.maxTiers);
   const int roomsWanted = std::clamp((p_.people + 1) / 2, 1, 6);
   const int perRoom = (p_.people + roomsWanted - 1) / roomsWanted;
   const double roomHalf = 0.5 * (40.0 + 8.0 * std::max(0, perRoom - 1));
@@ -355,6 +355,10 @@ CaveNet Builder::spread() {
 
   Node entry;
   entry.u = 5.0 + r_ + rng_.range(2.0, 14.0);
+  // Most systems are entered some way out under the hills rather than right beside the base,
+  // so that the ground next to the base is not the first chamber of every level; the deeper
+  // galleries still reach back under it.
+  if (!p_.plain && rng_.chance(0.35)) entry.u += rng_.range(0.12, 0.4) * p_.span;
   entry.y = p_.h0 + 3.0;
   nodes_.push_back(entry);
   // Slots along each gallery, near to far; each becomes a chamber, a great hall
@@ -363,6 +367,14 @@ CaveNet Builder::spread() {
   std::vector<double> slotHalf;
   slotHalf.push_back(0.0);
   const double slope = s_.slope * (rng_.chance(0.5) ? 1.0 : -1.0) * rng_.range(0.5, 1.2);
+  // The galleries rise and fall in a long swell of the system's own, so that the galleries of
+  // two levels cross each other instead of lying in the same ground.
+  const double swell = !p_.plain && rng_.chance(0.5) ? rng_.range(0.6, 1.4) * h : 0.0;
+  const double swellLen = std::max(90.0, rng_.range(0.45, 0.9) * p_.span);
+  const double swellPh = rng_.range(0.0, 2.0 * kPi);
+  const auto swellAt = [&](double u) {
+    return swell * std::sin(2.0 * kPi * u / swellLen + swellPh);
+  };
   for (int t = 0; t < tiers; ++t) {
     double u = t == 0 ? entry.u + rng_.range(0.6, 3.0) * d2 : rng_.range(6.0, 40.0);
     bool first = true;
@@ -370,10 +382,11 @@ CaveNet Builder::spread() {
       Node n;
       n.hall = rng_.chance(s_.halls);
       n.pillar = rng_.chance(n.hall ? s_.pillars : 0.3 * s_.pillars);
-      n.rx = n.hall ? std::max(26.0, d2 * rng_.range(1.8, 2.6))
-                    : std::max(16.0, d2 * rng_.range(1.3, 2.0));
-      n.ry = n.hall ? std::max(15.0, d2 * rng_.range(0.9, 1.3))
-                    : std::max(11.0, d2 * rng_.range(0.8, 1.2));
+      const double roomy = p_.plain ? 1.0 : 1.15;
+      n.rx = roomy * (n.hall ? std::max(26.0, d2 * rng_.range(1.8, 2.6))
+                             : std::max(16.0, d2 * rng_.range(1.3, 2.0)));
+      n.ry = roomy * (n.hall ? std::max(15.0, d2 * rng_.range(0.9, 1.3))
+                             : std::max(11.0, d2 * rng_.range(0.8, 1.2)));
       if (n.pillar) {
         n.rx = std::max(n.rx, d2 + 14.0);
         n.ry = std::max(n.ry, (d2 + 4.0 + 3.5) / (1.0 - 0.6 * s_.lumpy));
@@ -411,15 +424,15 @@ CaveNet Builder::spread() {
       for (int k : rows[static_cast<size_t>(t)]) {
         const Node& n = nodes_[static_cast<size_t>(k)];
         const double reachUp = n.hall ? up(n) : std::max(up(n), 1.15 * h);
-        top = std::max(top, reachUp + (t == 0 ? std::abs(slope) * 0.5 * p_.span : 0.0));
+        top = std::max(top, reachUp + (t == 0 ? std::abs(slope) * 0.5 * p_.span + swell : 0.0));
         bottom = std::max(bottom, n.hall ? down(n) : std::max(down(n), 0.6 * h + 3.0));
       }
       // The first gallery lies at a depth of its own, so that systems of
       // different levels do not fill the same ground.
-      double base =
-          floorOfLast - top -
-          (t == 0 ? rng_.range(0.0, p_.sink) * p_.depth : 0.6 * d2 + 5.0 + rng_.range(0.0, 6.0));
-      if (t > 0 && base - bottom < p_.h0 - 1.5 * p_.depth) {
+      double base = floorOfLast - top -
+                    (t == 0 ? rng_.range(0.0, p_.plain ? p_.sink : 0.6 * p_.sink) * p_.depth
+                            : (p_.plain ? 0.6 * d2 + 5.0 : 0.3 * d2 + 4.0) + rng_.range(0.0, 6.0));
+      if (t > 0 && base - bottom - swell < p_.h0 - (p_.plain ? 1.5 : 1.8) * p_.depth) {
         nodes_.resize(static_cast<size_t>(rows[static_cast<size_t>(t)].front()));
         rows.resize(static_cast<size_t>(t));
         break;
@@ -465,7 +478,7 @@ CaveNet Builder::spread() {
     for (int k : rows[static_cast<size_t>(t)]) {
       Node& n = nodes_[static_cast<size_t>(k)];
       const double y = bases[static_cast<size_t>(t)] + slope * (n.u - 0.5 * p_.span) +
-                       rng_.range(-0.5, 0.5) * s_.wind * r_;
+                       swellAt(n.u) + rng_.range(-0.5, 0.5) * s_.wind * r_;
       if (n.room) {
         n.floor = r2(y - 0.5 * n.h);
         n.y = n.floor + 0.5 * n.h;
@@ -489,12 +502,12 @@ CaveNet Builder::spread() {
     net_.blobs.push_back({W(mouth.x, mouth.y + 1.0), 1.4 * r_, 1.1 * r_, 0.05, 0.05, 0.0,
                           rng_.range(0, 6.28), rng_.range(0, 6.28), 0.0});
     const core::Vec2 pb = port(n, -1);
-    tunnel({mouth.x, p_.h0 + 4.0}, mouth, 0.0, false);
+    tunnel({mouth.x, p_.h0 + 70.0}, mouth, 0.0, false);  // up through the hill over it
     tunnel(mouth, pb, s_.wind * r_ * (1.0 - s_.steep), false);
     if (n.room) tunnel(pb, {n.u - (n.hl - 2.0), n.y}, 0.0, false);
     nodes_[static_cast<size_t>(rows[0].front())].inSide = -1;
   }
-  wide_ = rng_.range(1.15, 1.35);
+  wide_ = p_.plain ? rng_.range(1.15, 1.35) : rng_.range(1.5, 1.85);
   for (int t = 0; t < kept; ++t) {
     const auto& row = rows[static_cast<size_t>(t)];
     for (size_t i = 1; i < row.size(); ++i) way(row[i - 1], row[i]);
@@ -530,32 +543,42 @@ CaveNet Builder::spread() {
   // A second way in from the surface at the far end of the first gallery.
   {
     Node& n = nodes_[static_cast<size_t>(rows[0].back())];
-    if (rows[0].size() >= 2 && !n.room && rng_.chance(s_.mouths)) {
+    if (rows[0].size() >= 2 && rng_.chance(s_.mouths)) {
       n.roofWay = true;
-      // Slanting, so the rock above it still roofs the way.
+      // Slanting, so the rock above it still roofs the way; it ends high in the sky, so it
+      // breaks through whatever hill lies over the system.
       const core::Vec2 a{n.u, n.y};
-      const double rise = p_.h0 + 40.0 - n.y;
+      const double rise = p_.h0 + 70.0 - n.y;
       const double out = rise * rng_.range(0.7, 1.0);
       const int side = n.u + out + 2.0 * r_ < p_.span ? 1 : -1;
-      const core::Vec2 b{n.u + side * out, p_.h0 + 40.0};
+      const core::Vec2 b{n.u + side * out, p_.h0 + 70.0};
       if (!cutsFloor(a, b, r_)) {
         tunnel(a, b, s_.wind * r_ * 0.5, false);
         reach(std::max(a.x, b.x), a.y, r_);
       }
     }
   }
-  // A bypass beside one stretch of a gallery.
-  if (rows[0].size() >= 2 && rng_.chance(0.5 * s_.loops)) {
-    const auto& row = rows[static_cast<size_t>(rng_.irange(0, kept - 1))];
-    if (row.size() >= 2) {
-      const size_t i = static_cast<size_t>(rng_.irange(1, static_cast<int>(row.size()) - 1));
-      const Node& a = nodes_[static_cast<size_t>(row[i - 1])];
-      const Node& b = nodes_[static_cast<size_t>(row[i])];
-      if (!a.room && !b.room) {
-        const core::Vec2 pa = port(a, 1), pb = port(b, -1);
-        const double amp = -(2.5 + rng_.range(0.0, 1.5)) * r_;
-        if (!cutsFloor(pa, pb, r_)) tunnel(pa, pb, amp, false);
-      }
+  // Bypasses: beside a stretch of a gallery a second way arches over it (or dips under
+  // it when the cover above is thin), leaving solid rock between the two.
+  for (int t = 0; t < kept; ++t) {
+    const auto& row = rows[static_cast<size_t>(t)];
+    if (row.size() < 2 || !rng_.chance(p_.plain ? 0.5 * s_.loops : std::min(1.0, s_.loops + 0.35)))
+      continue;
+    const size_t i = static_cast<size_t>(rng_.irange(1, static_cast<int>(row.size()) - 1));
+    const Node& a = nodes_[static_cast<size_t>(row[i - 1])];
+    const Node& b = nodes_[static_cast<size_t>(row[i])];
+    const core::Vec2 pa = port(a, 1), pb = port(b, -1);
+    const double apart = 2.6 * r_ + rng_.range(6.0, 10.0);  // a roomy gallery and a way
+    const double lift = std::max(a.room ? a.h : a.ry, b.room ? b.h : b.ry) * 0.5 + apart;
+    const core::Vec2 mid = (pa + pb) * 0.5;
+    for (int dir : {1, -1}) {
+      const core::Vec2 m{mid.x, mid.y + dir * lift};
+      if (dir > 0 && m.y + r_ > p_.h0 - 8.0) continue;
+      if (dir < 0 && m.y - r_ < p_.h0 - 2.0 * p_.depth) continue;
+      if (cutsFloor(pa, m, r_) || cutsFloor(m, pb, r_)) continue;
+      tunnel(pa, m, s_.wind * r_ * 0.3, false);
+      tunnel(m, pb, s_.wind * r_ * 0.3, false);
+      break;
     }
   }
   if (s_.slope >= 0.2) spikeLift_ = r_ + std::abs(slope) * 20.0;
@@ -563,6 +586,35 @@ CaveNet Builder::spread() {
 }
 
 }  // namespace
+
+std::vector<core::Vec2> sampleAir(const CaveNet& net, double below, double step) {
+  double x0 = 1e9, x1 = -1e9, y0 = 1e9;
+  const auto grow = [&](double xa, double xb, double ya) {
+    x0 = std::min(x0, xa);
+    x1 = std::max(x1, xb);
+    y0 = std::min(y0, ya);
+  };
+  for (const auto& t : net.tubes)
+    grow(std::min(t.a.x, t.b.x) - t.r, std::max(t.a.x, t.b.x) + t.r, std::min(t.a.y, t.b.y) - t.r);
+  for (const auto& b : net.blobs) grow(b.c.x - 1.7 * b.rx, b.c.x + 1.7 * b.rx, b.c.y - 1.7 * b.ry);
+  for (const auto& b : net.rooms) grow(b.x0 - b.side, b.x1 + b.side, b.y0);
+  std::vector<core::Vec2> out;
+  for (double y = std::floor(y0) + 0.5 * step; y < below; y += step) {
+    for (double x = std::floor(x0) + 0.5 * step; x <= x1; x += step) {
+      bool air = false;
+      for (const auto& t : net.tubes) air = air || t.value(x, y) > 0.0;
+      for (const auto& b : net.blobs) air = air || b.value(x, y) > 0.0;
+      for (const auto& b : net.rooms) air = air || b.value(x, y) > 0.0;
+      if (!air) continue;
+      bool rock = false;
+      for (const auto& b : net.slabs) rock = rock || b.value(x, y) > 0.0;
+      for (const auto& t : net.pillars) rock = rock || t.value(x, y) > 0.0;
+      for (const auto& k : net.spikes) rock = rock || k.value(x, y) > 0.0;
+      if (!rock) out.push_back({x, y});
+    }
+  }
+  return out;
+}
 
 const CaveStyle& caveStyle(int decade) {
   return kStyles[std::clamp(decade, 0, 9)];

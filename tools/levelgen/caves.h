@@ -53,6 +53,9 @@ struct CavePlan {
   bool spread = false;
   int maxTiers = 3;
   double sink = 0.4;  // share of the depth the first gallery may lie lower
+  // The first world's systems stay plain: level galleries entered beside the base, few
+  // bypasses, ways no roomier than needed.
+  bool plain = false;
 };
 
 struct CaveSpot {
@@ -76,5 +79,9 @@ struct CaveNet {
 };
 
 CaveNet layCave(const CavePlan& plan, const CaveStyle& style, Rng& rng);
+
+// Points of a lattice of `step` metres that lie in the net's air under the height `below`:
+// what the system will add to the level's cave air, before the rock is traced.
+std::vector<core::Vec2> sampleAir(const CaveNet& net, double below, double step);
 
 }  // namespace levelgen

@@ -53,7 +53,8 @@ struct Design {
   std::vector<Person> people;
   bool outpost = false;
   core::Vec2 outpostPos;
-  std::vector<std::pair<double, double>> busy;  // x ranges the features use
+  const std::vector<const CaveAir*>* earlier = nullptr;  // caves to keep out of
+  std::vector<std::pair<double, double>> busy;           // x ranges the features use
 
   double rough(double x) const {
     const double p0 = ph[0], p1 = ph[1], p2 = ph[2], p3 = ph[3];
@@ -219,6 +220,35 @@ constexpr CeilingLook kLooks[10] = {
     {0.8, 0.30, 0.3}, {1.2, 0.45, 0.5}, {0.3, 0.12, 0.8}, {1.6, 0.60, 0.6}, {1.0, 0.80, 0.4},
     {1.4, 0.35, 0.6}, {0.9, 0.20, 0.3}, {0.6, 0.25, 0.9}, {1.8, 0.50, 1.0}, {1.2, 0.28, 0.4}};
 
+// Of several layouts of a great cave system, the largest (in the first world the first) that
+// lies at most kFarEnough in the earlier levels' caves, or else the one that lies least in
+// them. Each layout has a
+// generator of its own drawn from rng, so the choice does not change what follows.
+CaveNet layAwayFrom(const CavePlan& plan, const CaveStyle& style,
+                    const std::vector<const CaveAir*>& earlier, Rng& rng) {
+  constexpr int kLayouts = 8;
+  constexpr double kFarEnough = 0.3, kStep = 2.0;
+  CaveNet best;
+  double bestShare = 2.0;
+  size_t bestSize = 0;
+  for (int v = 0; v < kLayouts; ++v) {
+    Rng own(rng.bits());
+    CaveNet net = layCave(plan, style, own);
+    const std::vector<core::Vec2> air = sampleAir(net, plan.h0, kStep);
+    const double share = sampledShare(air, kStep, earlier);
+    const bool far = share <= kFarEnough, bestFar = bestShare <= kFarEnough;
+    // The first world's systems stay the size they were laid: its crowded levels are flown
+    // with the base ship.
+    const bool larger = !plan.plain && air.size() > bestSize;
+    if (v == 0 || (far && (!bestFar || larger)) || (!far && !bestFar && share < bestShare)) {
+      best = std::move(net);
+      bestShare = share;
+      bestSize = air.size();
+    }
+  }
+  return best;
+}
+
 // Lays one feature out at distance u0 from the base side edge xs, going in
 // direction dir. Returns the width it used.
 double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng, double hScale) {
@@ -332,6 +362,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
       plan.span = 70.0 + 30.0 * std::clamp((people + 2) / 3, 1, 3) * rng.range(0.8, 1.3);
       if (d.spreadSpan > 0.0) {
         plan.spread = true;
+        plan.plain = d.n <= 10;
         plan.span = d.spreadSpan;
         d.spreadSpan = 0.0;
         // A crowd is fetched in several trips: the system stays shallower.
@@ -346,7 +377,9 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         // Beside a spread system the other caves stay shallower.
         plan.depth *= rng.range(0.55, 0.8);
       }
-      const CaveNet net = layCave(plan, caveStyle(d.decade), rng);
+      const CaveNet net = plan.spread && d.earlier && !d.earlier->empty()
+                              ? layAwayFrom(plan, caveStyle(d.decade), *d.earlier, rng)
+                              : layCave(plan, caveStyle(d.decade), rng);
       const double W = std::max(net.used, 40.0);
       plateau(0.0, W, w, h0);
       // Rock heaped over the system, so the caves lie under hills.
@@ -416,13 +449,14 @@ int strandedCount(int n) {
 }
 
 bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
-              std::string* why, Stats* stats) {
+              std::string* why, Stats* stats, const std::vector<const CaveAir*>* earlier) {
   Rng rng(seed);
   const levelkit::DecadeRanges& R = levelkit::decadeRanges(n);
   const int idx = (n - 1) % 10;
   Design d;
   d.n = n;
   d.decade = levelkit::decadeOf(n);
+  d.earlier = earlier;
   const double hScale = std::min(1.0, 0.25 + n / 14.0);
 
   // Bounds: several hundred metres around the pad.
@@ -570,9 +604,12 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
         right = !right;
       const double width = d.right - d.left;
       // Narrower when the rest did not fit beside it.
-      const double want = width * (n <= 10 ? rng.range(0.18, 0.26) : rng.range(0.38, 0.52)) *
+      const double want = width *
+                          (n <= 10   ? rng.range(0.18, 0.26)
+                           : n <= 20 ? rng.range(0.42, 0.55)
+                                     : rng.range(0.5, 0.65)) *
                           (1.0 - 0.12 * crowd) * (strandedCount(n) >= 12 ? 0.8 : 1.0);
-      const double gap = rng.range(4.0, roam ? 40.0 : 24.0);
+      const double gap = rng.range(4.0, n > 10 || roam ? 40.0 : 24.0);
       d.spreadSpan = std::max(90.0, std::min(want, (right ? spaceR : spaceL) - gap - 12.0));
       if (right) {
         uRight += gap;

@@ -1,7 +1,10 @@
 // qd-levelgen: writes the 100 built-in level texts, deterministically from
-// their seeds. Every level is proven by the autopilot before it is written; a
-// level that fails, or whose caves lie where an earlier level's caves already
-// are, is made again from the next seed (at most 99 tries more).
+// their seeds. Level by level, a batch of seeds is laid out at once; those
+// whose caves keep out of the earlier levels' caves and spread the way the
+// world wants are proven by the autopilot, and the lowest seed that passes is
+// written. When no seed of the level's range spreads as wished, the proven
+// one that comes closest is kept; when every one lies in an earlier level's
+// caves, the least alike is kept and the tool exits 1.
 //
 //   qd-levelgen OUTDIR [--levels A-B] [--jobs N]
 //
@@ -11,7 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <mutex>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +23,7 @@
 #include "levelgen/generator.h"
 #include "levelgen/overlap.h"
 #include "levelkit/campaign.h"
+#include "levelkit/cave_figures.h"
 #include "levelkit/check.h"
 #include "levelkit/options.h"
 #include "levelkit/traits.h"
@@ -33,27 +37,55 @@ constexpr double kMaxOverlap = 0.4;
 // career's ship differs a little from the estimate flown here.
 constexpr double kMaxFlightTime = 820.0;
 
+// A laid-out seed, before and after its proof.
 struct Made {
-  bool ok = false;
+  bool laid = false;    // the generator made a level of it
+  bool proven = false;  // the autopilot flew it at normal and hard
   std::uint32_t seed = 0;
   std::string text, why;
   levelkit::LevelCheck check;
   levelgen::CaveAir air;
   levelgen::Stats stats;
+  levelkit::CaveFigures figures;
+  double share = 0.0;  // largest part of its cave air in one earlier level's caves
+  int with = 0;        // that level
+  int misses = 0;      // wishes of its world its caves do not meet
 };
 
-Made makeLevel(int n, int k, const core::ShipSpec& spec, const std::vector<int>& stranded) {
-  Made m;
-  m.seed = 1000u * n + k;
-  if (!levelgen::generate(n, m.seed, spec, &m.text, &m.why, &m.stats)) return m;
+// How many of the world's wishes a level's caves miss: from the second world on
+// a cave system that spreads far, fills the ground it spreads in and can be
+// flown into two ways or round a loop.
+int wishesMissed(int n, const levelkit::CaveFigures& f) {
+  const int world = levelkit::decadeOf(n);
+  if (world == 0) return 0;
+  int missed = 0;
+  if (f.span < (world == 1 ? 0.3 : 0.36)) ++missed;
+  if (world >= 2 && f.fill < 0.14) ++missed;
+  if (!f.branching) ++missed;
+  return missed;
+}
+
+void lay(Made& m, int n, std::uint32_t seed, const core::ShipSpec& spec,
+         const std::vector<const levelgen::CaveAir*>& earlier) {
+  m.seed = seed;
+  if (!levelgen::generate(n, seed, spec, &m.text, &m.why, &m.stats, &earlier)) return;
+  core::LevelData d;
+  core::parseLevel(m.text, &d, nullptr);
+  m.air = levelgen::caveAir(d);
+  m.figures = levelkit::caveFigures(d);
+  m.misses = wishesMissed(n, m.figures);
+  m.laid = true;
+}
+
+void prove(Made& m, int n, const core::ShipSpec& spec, const std::vector<int>& stranded) {
   m.check = levelkit::checkLevel(n, m.text, spec);
   if (!m.check.ok) {
     m.why = m.check.errors.empty() ? "?" : m.check.errors.front();
-    return m;
+    return;
   }
   if (m.check.flight.time > kMaxFlightTime) {
     m.why = "Flug zu lang: " + std::to_string(static_cast<int>(m.check.flight.time)) + " s";
-    return m;
+    return;
   }
   // Hard must be flyable too: a smaller tank and shield, the same caves.
   const game::Progress hard = levelkit::scheduledCareer(n, 1, stranded);
@@ -61,24 +93,20 @@ Made makeLevel(int n, int k, const core::ShipSpec& spec, const std::vector<int>&
       levelkit::checkLevel(n, m.text, levelkit::campaignShip(hard, n), &hard);
   if (!h.ok) {
     m.why = "hard: " + (h.errors.empty() ? std::string("?") : h.errors.front());
-    return m;
+    return;
   }
-  core::LevelData d;
-  core::parseLevel(m.text, &d, nullptr);
-  m.air = levelgen::caveAir(d);
-  m.ok = true;
-  return m;
+  m.proven = true;
 }
 
-// The first seed from offset k on that makes a level the autopilot completes.
-Made firstGood(int n, int k, const core::ShipSpec& spec, const std::vector<int>& stranded) {
-  Made m;
-  for (; k <= levelkit::kLastSeedOffset; ++k) {
-    m = makeLevel(n, k, spec, stranded);
-    if (m.ok) return m;
-    std::fprintf(stderr, "[levelgen] Level %d Seed %u verworfen: %s\n", n, m.seed, m.why.c_str());
+// work(i) for every i of [0, count), on up to jobs threads.
+void inParallel(int count, int jobs, const std::function<void(int)>& work) {
+  std::vector<std::thread> pool;
+  for (int t = 0; t < std::min(jobs, count); ++t) {
+    pool.emplace_back([&, t] {
+      for (int i = t; i < count; i += jobs) work(i);
+    });
   }
-  return m;
+  for (auto& t : pool) t.join();
 }
 
 bool readFile(const std::string& path, std::string* out) {
@@ -114,12 +142,6 @@ int main(int argc, char** argv) {
   std::vector<core::ShipSpec> ships(levelkit::kLevels);
   for (int n = 1; n <= levelkit::kLevels; ++n) ships[n - 1] = levelkit::scheduledShip(n, stranded);
 
-  // Every level on its own first, in parallel; then in level order each is
-  // held against the caves of those before it.
-  std::vector<Made> made(levelkit::kLevels);
-  levelkit::forEachLevel(options,
-                         [&](int n) { made[n - 1] = firstGood(n, 0, ships[n - 1], stranded); });
-
   std::vector<levelgen::CaveAir> earlier;
   std::vector<int> earlierLevel;
   for (int n = 1; n < options.first; ++n) {
@@ -130,76 +152,96 @@ int main(int argc, char** argv) {
       earlierLevel.push_back(n);
     }
   }
-  const auto worstOverlap = [&](const Made& m, int* with) {
-    double worst = 0.0;
+  const auto weigh = [&](Made& m) {
+    m.share = 0.0;
     for (size_t i = 0; i < earlier.size(); ++i) {
       const double s = levelgen::overlapShare(m.air, earlier[i]);
-      if (s > worst) {
-        worst = s;
-        *with = earlierLevel[i];
+      if (s > m.share) {
+        m.share = s;
+        m.with = earlierLevel[i];
       }
     }
-    return worst;
   };
 
   int failures = 0;
   double largest = 0.0;
   int largestA = 0, largestB = 0;
   for (int n = options.first; n <= options.last; ++n) {
-    Made& m = made[n - 1];
-    int with = 0;
-    double share = m.ok ? worstOverlap(m, &with) : 0.0;
-    // Too close to an earlier level: the next seeds, a batch per round, the
-    // lowest good one wins so the result does not depend on the threads. When
-    // none is far enough, the one least alike is kept (and reported).
-    Made closest;
-    double closestShare = 2.0;
-    int closestWith = 0;
-    for (int k = static_cast<int>(m.seed - 1000u * n) + 1;
-         m.ok && share > kMaxOverlap && k <= levelkit::kLastSeedOffset; k += options.jobs) {
-      std::vector<Made> batch(static_cast<size_t>(options.jobs));
-      std::vector<std::thread> pool;
-      for (int j = 0; j < options.jobs; ++j) {
-        if (k + j > levelkit::kLastSeedOffset) break;
-        pool.emplace_back([&, j] { batch[j] = makeLevel(n, k + j, ships[n - 1], stranded); });
-      }
-      for (auto& t : pool) t.join();
+    const core::ShipSpec& ship = ships[n - 1];
+    std::vector<const levelgen::CaveAir*> earlierAir;
+    for (const auto& e : earlier) earlierAir.push_back(&e);
+    // Seeds laid out but not yet proven; the first that passes everything wins, so the result
+    // does not depend on the threads.
+    std::vector<Made> laid;
+    Made chosen;
+    for (int k = 0; k <= levelkit::kLastSeedOffset && !chosen.proven; k += options.jobs) {
+      const int count = std::min(options.jobs, levelkit::kLastSeedOffset + 1 - k);
+      std::vector<Made> batch(static_cast<size_t>(count));
+      inParallel(count, options.jobs, [&](int i) {
+        lay(batch[i], n, 1000u * n + static_cast<std::uint32_t>(k + i), ship, earlierAir);
+        if (batch[i].laid) weigh(batch[i]);
+      });
+      std::vector<Made*> good;
       for (auto& b : batch) {
-        int w = 0;
-        if (!b.ok) continue;
-        const double s = worstOverlap(b, &w);
-        if (s <= kMaxOverlap) {
-          m = std::move(b);
-          share = s;
-          with = w;
+        if (!b.laid)
+          std::fprintf(stderr, "[levelgen] Level %d Seed %u verworfen: %s\n", n, b.seed,
+                       b.why.c_str());
+        else if (b.share <= kMaxOverlap && b.misses == 0)
+          good.push_back(&b);
+      }
+      inParallel(static_cast<int>(good.size()), options.jobs,
+                 [&](int i) { prove(*good[i], n, ship, stranded); });
+      for (auto& b : batch) {
+        if (!b.laid) continue;
+        if (b.proven) {
+          chosen = std::move(b);
           break;
         }
-        if (s < closestShare) {
-          closestShare = s;
-          closestWith = w;
-          closest = std::move(b);
-        }
+        if (b.share <= kMaxOverlap && b.misses == 0)
+          std::fprintf(stderr, "[levelgen] Level %d Seed %u verworfen: %s\n", n, b.seed,
+                       b.why.c_str());
+        else
+          laid.push_back(std::move(b));
       }
     }
-    if (m.ok && share > kMaxOverlap && closest.ok && closestShare < share) {
-      m = std::move(closest);
-      share = closestShare;
-      with = closestWith;
+    // None met every wish: the closest ones are proven, fewest misses first, then the least
+    // alike.
+    if (!chosen.proven) {
+      std::stable_sort(laid.begin(), laid.end(), [](const Made& a, const Made& b) {
+        const bool aFar = a.share <= kMaxOverlap, bFar = b.share <= kMaxOverlap;
+        if (aFar != bFar) return aFar;
+        if (aFar && a.misses != b.misses) return a.misses < b.misses;
+        return a.share < b.share;
+      });
+      for (size_t k = 0; k < laid.size() && !chosen.proven; k += options.jobs) {
+        const int count = static_cast<int>(std::min<size_t>(options.jobs, laid.size() - k));
+        inParallel(count, options.jobs, [&](int i) { prove(laid[k + i], n, ship, stranded); });
+        for (int i = 0; i < count; ++i) {
+          if (laid[k + i].proven) {
+            chosen = std::move(laid[k + i]);
+            break;
+          }
+        }
+      }
+      if (chosen.proven && chosen.share <= kMaxOverlap)
+        std::fprintf(stderr, "[levelgen] Level %d: Höhlen verfehlen %d Wunsch/Wünsche der Welt\n",
+                     n, chosen.misses);
     }
-    if (!m.ok) {
-      std::fprintf(stderr, "[levelgen] Level %d: kein Seed gelang (%s)\n", n, m.why.c_str());
+    if (!chosen.proven) {
+      std::fprintf(stderr, "[levelgen] Level %d: kein Seed gelang\n", n);
       ++failures;
       continue;
     }
-    if (share > kMaxOverlap) {
+    Made& m = chosen;
+    if (m.share > kMaxOverlap) {
       std::fprintf(stderr, "[levelgen] Level %d: Höhlen zu %.0f%% wie in Level %d\n", n,
-                   100.0 * share, with);
+                   100.0 * m.share, m.with);
       ++failures;
     }
-    if (share > largest) {
-      largest = share;
+    if (m.share > largest) {
+      largest = m.share;
       largestA = n;
-      largestB = with;
+      largestB = m.with;
     }
     std::ofstream out(pathOf(outDir, n), std::ios::binary);
     out << m.text;
@@ -212,9 +254,10 @@ int main(int argc, char** argv) {
     const auto& c = m.check;
     std::printf(
         "level %3d seed %u  %2d Astronauten  %6.1f s  %6.1f kg  Gefahr %5.1f/%3.0f  %5.1f KB  "
-        "Gang %4.1f m  Tiefe %6.1f m  Deckung %3.0f%%\n",
+        "Gang %4.1f m  Tiefe %6.1f m  Deckung %3.0f%%  Spanne %3.0f%%  Füllung %3.0f%%\n",
         n, m.seed, c.stranded, c.flight.time, c.flight.fuelUsed, c.worstDamage, c.shield,
-        m.text.size() / 1024.0, m.stats.narrowest, m.stats.deepest, 100.0 * share);
+        m.text.size() / 1024.0, m.stats.narrowest, m.stats.deepest, 100.0 * m.share,
+        100.0 * m.figures.span, 100.0 * m.figures.fill);
     std::fflush(stdout);
   }
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -1,6 +1,7 @@
 #include "levelgen/overlap.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "levelkit/cave_figures.h"
 
@@ -43,6 +44,27 @@ double overlapShare(const CaveAir& a, const CaveAir& b) {
   }
   return static_cast<double>(common) /
          static_cast<double>(std::min(a.cells.size(), b.cells.size()));
+}
+
+double sampledShare(const std::vector<core::Vec2>& points, double step,
+                    const std::vector<const CaveAir*>& earlier) {
+  if (points.empty()) return 0.0;
+  std::vector<std::int64_t> keys;
+  keys.reserve(points.size());
+  for (const core::Vec2 p : points)
+    keys.push_back(key(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))));
+  const double perCell = 1.0 / (step * step);  // lattice points per square metre
+  double worst = 0.0;
+  for (const CaveAir* e : earlier) {
+    if (e->cells.size() < kMinCaveCells) continue;
+    size_t hits = 0;
+    for (const std::int64_t k : keys)
+      hits += std::binary_search(e->cells.begin(), e->cells.end(), k) ? 1 : 0;
+    const double smaller =
+        std::min(static_cast<double>(keys.size()), perCell * static_cast<double>(e->cells.size()));
+    worst = std::max(worst, static_cast<double>(hits) / smaller);
+  }
+  return worst;
 }
 
 }  // namespace levelgen

@@ -23,4 +23,10 @@ inline constexpr std::size_t kMinCaveCells = 300;
 // smaller than kMinCaveCells.
 double overlapShare(const CaveAir& a, const CaveAir& b);
 
+// The largest share of a layout's air, sampled as points on a lattice of `step` metres, that
+// lies in the cave air of one of the earlier levels; as overlapShare, measured against the
+// smaller of the two.
+double sampledShare(const std::vector<core::Vec2>& points, double step,
+                    const std::vector<const CaveAir*>& earlier);
+
 }  // namespace levelgen
