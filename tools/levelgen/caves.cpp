@@ -125,8 +125,13 @@ void Builder::connect(int from, int to, double ampScale, bool squeeze) {
   // beside the floors instead of under them.
   if (std::abs(du) < apart && a.room && b.room) sb = sa;
   const core::Vec2 pa = port(a, sa), pb = port(b, sb);
+  // Inside a room the way keeps to a plain passage: a roomy gallery would cut through the
+  // floor the astronauts stand on.
+  const double wide = wide_;
+  wide_ = 1.0;
   if (a.room) tunnel({a.u + sa * (a.hl - 2.0), a.y}, pa, 0.0, false);
   if (b.room) tunnel(pb, {b.u + sb * (b.hl - 2.0), b.y}, 0.0, false);
+  wide_ = wide;
   if (b.inSide == 0) b.inSide = sb;
   tunnel(pa, pb, ampScale * s_.wind * 2.0 * r_ * rng_.range(0.5, 1.0), squeeze);
 }
@@ -369,7 +374,7 @@ CaveNet Builder::spread() {
   const double slope = s_.slope * (rng_.chance(0.5) ? 1.0 : -1.0) * rng_.range(0.5, 1.2);
   // The galleries rise and fall in a long swell of the system's own, so that the galleries of
   // two levels cross each other instead of lying in the same ground.
-  const double swell = !p_.plain && rng_.chance(0.5) ? rng_.range(0.6, 1.4) * h : 0.0;
+  const double swell = !p_.plain && rng_.chance(0.5) ? rng_.range(0.4, 0.9) * h : 0.0;
   const double swellLen = std::max(90.0, rng_.range(0.45, 0.9) * p_.span);
   const double swellPh = rng_.range(0.0, 2.0 * kPi);
   const auto swellAt = [&](double u) {
@@ -431,7 +436,8 @@ CaveNet Builder::spread() {
       // different levels do not fill the same ground.
       double base = floorOfLast - top -
                     (t == 0 ? rng_.range(0.0, p_.plain ? p_.sink : 0.6 * p_.sink) * p_.depth
-                            : (p_.plain ? 0.6 * d2 + 5.0 : 0.3 * d2 + 4.0) + rng_.range(0.0, 6.0));
+                            : (p_.plain ? 0.6 * d2 + 5.0 : 0.6 * d2 + 5.0 + 2.0 * swell) +
+                                  rng_.range(0.0, 6.0));
       if (t > 0 && base - bottom - swell < p_.h0 - (p_.plain ? 1.5 : 1.8) * p_.depth) {
         nodes_.resize(static_cast<size_t>(rows[static_cast<size_t>(t)].front()));
         rows.resize(static_cast<size_t>(t));

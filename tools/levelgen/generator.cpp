@@ -220,9 +220,9 @@ constexpr CeilingLook kLooks[10] = {
     {0.8, 0.30, 0.3}, {1.2, 0.45, 0.5}, {0.3, 0.12, 0.8}, {1.6, 0.60, 0.6}, {1.0, 0.80, 0.4},
     {1.4, 0.35, 0.6}, {0.9, 0.20, 0.3}, {0.6, 0.25, 0.9}, {1.8, 0.50, 1.0}, {1.2, 0.28, 0.4}};
 
-// Of several layouts of a great cave system, the largest (in the first world the first) that
-// lies at most kFarEnough in the earlier levels' caves, or else the one that lies least in
-// them. Each layout has a
+// Of several layouts of a great cave system, the largest (in the first world the smallest)
+// that lies at most kFarEnough in the earlier levels' caves, or else the one that lies least
+// in them. Each layout has a
 // generator of its own drawn from rng, so the choice does not change what follows.
 CaveNet layAwayFrom(const CavePlan& plan, const CaveStyle& style,
                     const std::vector<const CaveAir*>& earlier, Rng& rng) {
@@ -237,10 +237,9 @@ CaveNet layAwayFrom(const CavePlan& plan, const CaveStyle& style,
     const std::vector<core::Vec2> air = sampleAir(net, plan.h0, kStep);
     const double share = sampledShare(air, kStep, earlier);
     const bool far = share <= kFarEnough, bestFar = bestShare <= kFarEnough;
-    // The first world's systems stay the size they were laid: its crowded levels are flown
-    // with the base ship.
-    const bool larger = !plan.plain && air.size() > bestSize;
-    if (v == 0 || (far && (!bestFar || larger)) || (!far && !bestFar && share < bestShare)) {
+    // The first world's crowded levels are flown with the base ship: their systems stay small.
+    const bool better = plan.plain ? air.size() < bestSize : air.size() > bestSize;
+    if (v == 0 || (far && (!bestFar || better)) || (!far && !bestFar && share < bestShare)) {
       best = std::move(net);
       bestShare = share;
       bestSize = air.size();
@@ -574,9 +573,11 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
         f = rng.chance(0.5) ? Feature::Overhang : Feature::Tunnel;
       if (f == Feature::Network && n >= 8 && bigCount == 0) {
         const int total = strandedCount(n);
-        const double share = total >= 12  ? rng.range(0.75, 0.85)
-                             : total >= 8 ? rng.range(0.6, 0.8)
-                                          : rng.range(0.45, 0.7);
+        // Past the first world the system holds most of them, so the rest fits beside it.
+        const double share = n > 10        ? rng.range(0.7, 0.9)
+                             : total >= 12 ? rng.range(0.75, 0.85)
+                             : total >= 8  ? rng.range(0.6, 0.8)
+                                           : rng.range(0.45, 0.7);
         bigCount = std::min(remaining, std::max(2, static_cast<int>(std::lround(total * share))));
         remaining -= bigCount;
         continue;
