@@ -117,11 +117,15 @@ struct Gear {
 constexpr Gear::View viewAround(core::Vec2 centre, double halfW, double halfH) {
   return {centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH};
 }
-// What a player's 16:9 screen shows around a ship at rest: 26 m tall, the camera's base scale.
-// Tools that fly without a screen aim only at this.
+// What a player's 16:9 screen shows around its centre at the camera's base scale: 26 m tall.
+// Tools that fly without a screen aim at this round where the camera settles (game::restView).
 constexpr Gear::View restViewAround(core::Vec2 centre) {
   return viewAround(centre, 13.0 * 16.0 / 9.0, 13.0);
 }
+
+// The part of a view the laser and the missiles pick their targets in: 15 % of its width
+// and height (at least 1 m) in from every edge.
+Gear::View laserSights(const Gear::View& view);
 
 // Where the laser turret sits on the hull, relative to the ship's position; the same on both
 // facings. The fight aims from here and the scene draws the barrel here.

@@ -411,24 +411,23 @@ void Combat::hurt(Enemy& enemy, double damage, CombatEvents* events) {
   }
 }
 
+Gear::View laserSights(const Gear::View& v) {
+  const double mx = std::max(0.15 * (v.maxX - v.minX), 1.0);
+  const double my = std::max(0.15 * (v.maxY - v.minY), 1.0);
+  return {v.minX + mx, v.minY + my, v.maxX - mx, v.maxY - my};
+}
+
 const Enemy* Combat::laserTarget(const Site& site, Vec2 from, double range,
                                  const Gear* gear) const {
   double best = range;
   const Enemy* choice = nullptr;
-  double loX = 0, hiX = 0, loY = 0, hiY = 0;
-  if (gear) {
-    const Gear::View& v = gear->view;
-    const double mx = std::max(0.15 * (v.maxX - v.minX), 1.0);
-    const double my = std::max(0.15 * (v.maxY - v.minY), 1.0);
-    loX = v.minX + mx;
-    hiX = v.maxX - mx;
-    loY = v.minY + my;
-    hiY = v.maxY - my;
-  }
+  const Gear::View box = gear ? laserSights(gear->view) : Gear::View{};
   for (const Enemy& e : enemies) {
     if (!e.alive) continue;
     const Vec2 a = bodyCenter(e);
-    if (gear && !(loX <= a.x && a.x <= hiX && loY <= a.y && a.y <= hiY)) continue;
+    if (gear && !(box.minX <= a.x && a.x <= box.maxX && box.minY <= a.y && a.y <= box.maxY)) {
+      continue;
+    }
     const double dd = core::distance(a, from);
     if (!(dd < best)) continue;
     // Stop short of the aim point: a body standing on rock must not hide itself.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/rest_view.h"
+
 namespace gfx {
 
 void Camera::follow(core::Vec2 target, core::Vec2 velocity, double dt, bool snap, double altitude) {
@@ -18,7 +20,7 @@ void Camera::follow(core::Vec2 target, core::Vec2 velocity, double dt, bool snap
   double ay = 0;
   if (std::fabs(vy) > 2) ay = std::clamp((vy - 2 * (vy > 0 ? 1.0 : -1.0)) * 1.6, -7.0, 7.0);
   // Near the ground the view drops so that the ground under the ship stays in sight.
-  if (altitude >= 0 && altitude < 22) ay = std::min(ay, -std::min(0.55 * altitude, 7.28));
+  if (double down = 0; game::groundLookDown(altitude, &down)) ay = std::min(ay, -down);
 
   if (snap) {
     lookAhead = {ax, ay};
@@ -40,9 +42,9 @@ void Camera::follow(core::Vec2 target, core::Vec2 velocity, double dt, bool snap
     scale = goal;
   } else {
     const double s = std::max(scale, 1e-6);
-    const double hx = 0.1 * viewW / s;
+    const double hx = game::kDeadZoneShareX * viewW / s;
     const double f = std::clamp(1 - (std::fabs(vy) - 2) / 5, 0.25, 1.0);
-    const double hy = 0.12 * viewH / s * f;
+    const double hy = game::kDeadZoneShareY * viewH / s * f;
     // Move only as far as needed to bring the desired centre back to the zone's edge.
     auto goalAxis = [](double d, double c, double h) {
       if (d > c + h) return d - h;

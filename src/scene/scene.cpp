@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/levels.h"
+#include "game/rest_view.h"
 #include "gfx/batch.h"
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
@@ -94,11 +95,7 @@ void Scene::update(double dt, const core::ShipState& ship, core::Vec2 pos,
   time += dt;
 
   const bool destroyed = ship.phase == core::FlightPhase::Destroyed;
-  const double feet = spec->feet[0].y;
-  double ground = 0;
-  double altitude = -1;
-  if (site->terrain.groundBelow({pos.x, pos.y + feet + 0.6}, 30, &ground, nullptr))
-    altitude = pos.y + feet - ground;
+  const double altitude = game::feetAltitude(*site, *spec, pos);
 
   core::Vec2 headGoal{0, -1};
   const double speed = core::length(ship.vel);

@@ -2,8 +2,13 @@
 // held as the player's keys, one frame of 1/60 s at a time, until the level is booked.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/level.h"
+#include "game/equipment.h"
 #include "game/flight_booking.h"
 #include "game/level_cache.h"
+#include "game/levels.h"
 #include "levelkit/autopilot.h"
 #include "levelkit/campaign.h"
 #include "platform/store.h"
@@ -12,6 +17,26 @@
 #include "support/screen_harness.h"
 
 namespace {
+
+// Waits out the intro, then holds the pilot's input for one frame at a time until the level is
+// booked, a ship is lost or `frames` have passed. Empty, or the pilot's reason for giving up.
+// Each frame is drawn, or with `seen` false run with its drawing dropped before rasterising.
+std::string flyThrough(qdtest::ScreenHarness& h, screens::Flight& f, levelkit::Autopilot& pilot,
+                       int frames, bool seen = true) {
+  const auto run = [&](app::Ctx& c) { f.update(c); };
+  for (int i = 0; i < 600 && !f.scene->introFading; ++i) h.frame(run);
+  for (int n = 0; n < frames && f.run().completedAt < 0 && f.session.ships().shipsLost == 0; ++n) {
+    unsigned bits = 0;
+    if (!pilot.next(f.sim, 1.0 / 60, &bits)) return pilot.error();
+    h.ctx().held = bits;
+    if (seen) {
+      h.frame(run);
+    } else {
+      h.unseenFrame(run);
+    }
+  }
+  return {};
+}
 
 class FlightAutopilot : public ::testing::TestWithParam<int> {};
 
@@ -24,19 +49,10 @@ TEST_P(FlightAutopilot, CompletesTheLevelThroughTheScreen) {
     screens::Flight f(level);
     const levelkit::FreeMap map = levelkit::buildFreeMap(*f.site);
     levelkit::Autopilot pilot(*f.site, f.sim.spec, map);
-    const auto run = [&](app::Ctx& c) { f.update(c); };
-    for (int i = 0; i < 600 && !f.scene->introFading; ++i) h.frame(run);
-    const int maxFrames = 60 * 600;
-    int n = 0;
-    for (; n < maxFrames && f.run().completedAt < 0; ++n) {
-      unsigned bits = 0;
-      ASSERT_TRUE(pilot.next(f.sim, 1.0 / 60, &bits)) << "level " << level << ": " << pilot.error();
-      h.ctx().held = bits;
-      h.frame(run);
-    }
-    ASSERT_GE(f.run().completedAt, 0)
-        << "level " << level << " not completed in " << n << " frames";
+    const std::string error = flyThrough(h, f, pilot, 60 * 600);
+    ASSERT_EQ(error, "") << "level " << level;
     EXPECT_EQ(f.session.ships().shipsLost, 0) << level;
+    ASSERT_GE(f.run().completedAt, 0) << "level " << level << " not completed";
     const game::Progress& p = *store::progress();
     ASSERT_TRUE(p.records.count(level)) << level;
     EXPECT_TRUE(p.records.at(level).done);
@@ -76,16 +92,10 @@ TEST_P(FlightBookedAlike, ByTheProofAndByTheScreen) {
   {
     screens::Flight f(level);
     levelkit::Autopilot pilot(*f.site, f.sim.spec, map);
-    const auto run = [&](app::Ctx& c) { f.update(c); };
-    for (int i = 0; i < 600 && !f.scene->introFading; ++i) h.frame(run);
-    for (int n = 0; n < 60 * 600 && f.run().completedAt < 0; ++n) {
-      unsigned bits = 0;
-      ASSERT_TRUE(pilot.next(f.sim, 1.0 / 60, &bits)) << pilot.error();
-      h.ctx().held = bits;
-      h.frame(run);
-    }
+    ASSERT_EQ(flyThrough(h, f, pilot, 60 * 600), "");
     ASSERT_GE(f.run().completedAt, 0);
     // The seconds the completed level stays on screen.
+    const auto run = [&](app::Ctx& c) { f.update(c); };
     h.ctx().held = 0;
     for (int i = 0; i < 300; ++i) h.frame(run);
   }
@@ -115,5 +125,77 @@ TEST_P(FlightBookedAlike, ByTheProofAndByTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FlightBookedAlike, ::testing::Values(13));
+
+}  // namespace
+
+namespace {
+
+// A chamber under the base with a cannon hanging from its ceiling by the far wall, over a
+// ledge; the astronaut waits on the deep floor, where the cannon fires at the landed ship.
+// Every post in the laser's reach lies just under the ceiling, below the cannon. Over the deep
+// floor the screen's camera looks down to keep the ground in sight, which leaves the cannon in
+// the screen's top strip, where the laser picks no target; only over the ledge does the view
+// come up far enough.
+game::Site ceilingCannonCave() {
+  core::LevelData d;
+  d.level = 1;
+  d.world = "moon";
+  d.boundsLeft = -60;
+  d.boundsRight = 100;
+  d.padX0 = -9;
+  d.padX1 = 9;
+  d.padY = 0;
+  d.shelterX = -25.5;
+  d.stranded = {{22, -62}};
+  d.cannons.push_back({{57, -42}, -90.0, 3.0, 0.0});
+  d.loops.push_back({{-70, 0},
+                     {25, 0},
+                     {25, -42},
+                     {15, -42},
+                     {15, -62},
+                     {49.5, -62},
+                     {49.5, -51.4},
+                     {59, -51.4},
+                     {59, -42},
+                     {37, -42},
+                     {37, 0},
+                     {110, 0},
+                     {110, -90},
+                     {-70, -90}});
+  return game::siteFromLevel(d);
+}
+
+// The proof and the flight screen fly the cave alike: the pilot fights the cannon from a post
+// where the screen's laser can pick it, beats it and brings the astronaut home.
+TEST(FlightAutopilotAim, ProofAndScreenBeatACannonTheCameraLooksPast) {
+  const game::Site site = ceilingCannonCave();
+  game::Progress start;
+  start.equipment[static_cast<int>(game::Equip::Laser)] = 1;
+  const core::ShipSpec spec = levelkit::campaignShip(start, site.level);
+  const levelkit::FreeMap map = levelkit::buildFreeMap(site);
+
+  const levelkit::FlightResult proof = levelkit::flyLevel(site, spec, map, &start);
+  ASSERT_TRUE(proof.ok) << proof.error;
+  EXPECT_EQ(proof.kills, 1) << "the proof beats the cannon";
+
+  qdtest::ScreenHarness h(640, 360, 0.7);
+  *store::progress() = start;
+  screens::testSwitches() = screens::TestSwitches{};
+  screens::Flight f(site.level);
+  // The flight screen over the fixture in place of the level's own site.
+  f.site = f.sim.site = &site;
+  f.scene = std::make_unique<gfx::Scene>(site, f.sim.spec);
+  f.restartLevel();
+  levelkit::Autopilot pilot(site, f.sim.spec, map);
+  ASSERT_EQ(flyThrough(h, f, pilot, 60 * 300, false), "");
+  EXPECT_EQ(f.session.ships().shipsLost, 0);
+  ASSERT_GE(f.run().completedAt, 0);
+  const auto& enemies = f.sim.combat.enemies;
+  ASSERT_EQ(enemies.size(), 1u);
+  EXPECT_FALSE(enemies[0].alive) << "the screen's laser beats the cannon";
+  // The proof's weapons see what the screen shows: the cannon falls as late, after as many
+  // hits, in both.
+  EXPECT_DOUBLE_EQ(f.sim.ship.shield, proof.shieldLeft);
+}
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/flight_substep.h"
 #include "game/levels.h"
 #include "game/rescue.h"
+#include "game/rest_view.h"
 #include "game/ship.h"
 #include "game/testfield.h"
 #include "script.h"
@@ -348,7 +349,7 @@ int main(int argc, char** argv) {
       tailLeft -= core::kSubStep;
     }
     // The weapons aim only at what the player would see round a ship at rest.
-    sim.gear.view = game::restViewAround(ship.pos);
+    sim.gear.view = game::restView(*site, spec, ship.pos);
     game::flightSubStep(sim, bits, rules, window, nullptr);
     ++n;
     const bool over = ship.phase == core::FlightPhase::Destroyed ||

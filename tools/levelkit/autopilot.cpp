@@ -15,6 +15,7 @@
 #include "game/flight_start.h"
 #include "game/flight_substep.h"
 #include "game/rescue.h"
+#include "game/rest_view.h"
 
 namespace levelkit {
 
@@ -91,6 +92,17 @@ double freeRun(const FreeMap& map, core::Vec2 p, core::Vec2 dir) {
 
 core::Vec2 turretOf(core::Vec2 shipPos) {
   return shipPos + game::kTurretOffset;
+}
+
+// Whether the laser of a ship held still at post picks aim on the flight screen: the camera
+// settles anywhere within its dead zone of the rest view, so aim must lie in the sights of
+// every view it may rest at.
+bool inSightsFrom(const game::Site& site, const core::ShipSpec& spec, core::Vec2 post,
+                  core::Vec2 aim) {
+  const game::Gear::View box = game::laserSights(game::restView(site, spec, post));
+  const core::Vec2 slack = game::restDeadZone();
+  return box.minX + slack.x <= aim.x && aim.x <= box.maxX - slack.x &&
+         box.minY + slack.y <= aim.y && aim.y <= box.maxY - slack.y;
 }
 
 bool laserHasTarget(const game::FlightSim& sim) {
@@ -484,6 +496,7 @@ bool Autopilot::planAttack(const game::FlightSim& sim, const game::Enemy* foe) {
       if (core::distance(from, aim) > 18.0) continue;
       const core::Vec2 end = aim + 0.9 * core::normalized(from - aim);
       if (site_.terrain.segmentHits(from, end)) continue;
+      if (!inSightsFrom(site_, spec_, p, aim)) continue;
       const double cost = std::abs(dy - 5.0) + 0.5 * std::abs(std::abs(dx) - 9.0) +
                           0.03 * core::distance(p, ship.pos) + 2.0 * foeTries_ * (dx < 0);
       posts.push_back({cost, p});
@@ -769,7 +782,8 @@ void Pilot::book() {
 bool Pilot::frame(unsigned bits) {
   // A player's input lasts a whole 60 Hz frame: two sub-steps of the player's own rules.
   events_.clear();
-  sim_.gear.view = game::restViewAround(sim_.ship.pos);
+  // The weapons aim at what the flight screen shows round the ship once its camera settles.
+  sim_.gear.view = game::restView(site_, sim_.spec, sim_.ship.pos);
   for (int k = 0; k < 2; ++k) {
     game::flightSubStep(sim_, bits, game::kPlayerRules, events_, &progress_);
     if (sim_.ship.phase == core::FlightPhase::Destroyed) break;
