@@ -363,7 +363,7 @@ CaveNet Builder::spread() {
   // Most systems are entered some way out under the hills rather than right beside the base,
   // so that the ground next to the base is not the first chamber of every level; the deeper
   // galleries still reach back under it.
-  if (!p_.plain && rng_.chance(0.35)) entry.u += rng_.range(0.12, 0.4) * p_.span;
+  if (!p_.plain && rng_.chance(0.5)) entry.u += rng_.range(0.12, 0.4) * p_.span;
   entry.y = p_.h0 + 3.0;
   nodes_.push_back(entry);
   // Slots along each gallery, near to far; each becomes a chamber, a great hall

@@ -226,8 +226,8 @@ constexpr CeilingLook kLooks[10] = {
 // generator of its own drawn from rng, so the choice does not change what follows.
 CaveNet layAwayFrom(const CavePlan& plan, const CaveStyle& style,
                     const std::vector<const CaveAir*>& earlier, Rng& rng) {
-  constexpr int kLayouts = 8;
-  constexpr double kFarEnough = 0.3, kStep = 2.0;
+  constexpr int kLayouts = 16;
+  constexpr double kFarEnough = 0.25, kStep = 2.0;
   CaveNet best;
   double bestShare = 2.0;
   size_t bestSize = 0;
@@ -371,6 +371,8 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         if ((d.n <= 10 && strandedCount(d.n) >= 8) || (d.decade == 9 && strandedCount(d.n) >= 12)) {
           plan.maxTiers = 1;
           plan.sink = 0.0;
+          // The base ship fetches the first world's crowd in many trips: a shallower gallery.
+          if (d.n <= 10) plan.depth *= 0.8;
         }
       } else if (d.n >= 8) {
         // Beside a spread system the other caves stay shallower.
@@ -406,6 +408,19 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
     }
   }
   return 0.0;
+}
+
+// The cave air the design's places make, sampled on a lattice of `step` metres: air under the
+// ground line, before the rock is traced.
+std::vector<core::Vec2> designAir(const Design& d, double step) {
+  std::vector<core::Vec2> out;
+  for (double x = d.left + 0.5 * step; x < d.right; x += step) {
+    const double top = d.ground(x) - 1.0;
+    for (double y = d.deepest - 6.0; y < top; y += step) {
+      if (d.field(x, y) < 0.0) out.push_back({x, y});
+    }
+  }
+  return out;
 }
 
 std::size_t loopBytes(const std::vector<std::vector<core::Vec2>>& loops) {
@@ -503,158 +518,192 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   const double xsR = d.land.featureStart(1), xsL = d.land.featureStart(-1);
   const double spaceR = d.right - std::max(50.0, d.land.wallFoot(1) + 10.0) - xsR;
   const double spaceL = xsL - (d.left + std::max(50.0, d.land.wallFoot(-1) + 10.0));
-  // A crowded level that does not fit packs more astronauts per place.
-  for (int crowd = 0; crowd < 4; ++crowd) {
-    d = bare;
-    uRight = uLeft = 0.0;
-    std::vector<Feature> kinds;
-    std::vector<int> counts;
-    int remaining = strandedCount(n);
-    if (levelkit::hasOutpost(n)) {
-      const int k = remaining >= 4 && rng.chance(0.5) ? 2 : 1;
-      kinds.push_back(Feature::Outpost);
-      counts.push_back(k);
-      remaining -= k;
-    }
-    // World preferences: weights of ledge, pit, mesa, overhang, tunnel, shaft,
-    // island, cave system, stepped shaft, cavern.
-    static constexpr double kWeights[10][10] = {
-        {3, 1, 2, 3, 2, 3, 1, 2, 2, 1}, {1, 3, 1, 2, 1, 3, 1, 3, 1, 3},
-        {1, 1, 1, 4, 2, 2, 1, 3, 3, 1}, {1, 1, 2, 2, 1, 2, 4, 2, 3, 2},
-        {1, 1, 1, 2, 4, 2, 1, 3, 1, 2}, {1, 3, 1, 1, 1, 2, 2, 2, 2, 4},
-        {2, 1, 1, 3, 3, 2, 1, 3, 2, 2}, {1, 1, 3, 2, 1, 2, 2, 2, 1, 4},
-        {1, 2, 1, 1, 1, 4, 2, 3, 4, 2}, {1, 1, 2, 2, 3, 2, 1, 4, 2, 2}};
-    const int unlocked = n == 1  ? 1
-                         : n < 4 ? 4
-                         : n < 5 ? 6
-                         : n < 6 ? 7
-                         : n < 7 ? 8
-                         : n < 9 ? 9
-                                 : 10;
-    const int perPlace = n < 5 ? 1
-                         : n < 12
-                             ? 2
-                             : std::max(2, (strandedCount(n) + 3) / 4) + rng.irange(0, 1) + crowd;
-    // The lesson of the first levels, then every level holds a deep place.
-    std::vector<Feature> forced;
-    if (n == 2)
-      forced = {Feature::Overhang};
-    else if (n == 3)
-      forced = {Feature::Island};
-    else if (n == 6)
-      forced = {Feature::Tunnel, Feature::Network};
-    else if (n >= 4)
-      forced = {Feature::Network};
-    std::reverse(forced.begin(), forced.end());
-    int caveCount = 0;
-    // From the second half of the first world on, one cave system spreads
-    // under a good part of the land and holds most of the astronauts.
-    int bigCount = 0;
-    while (remaining > 0) {
-      double total = 0.0;
-      for (int k = 0; k < unlocked; ++k) total += kWeights[d.decade][k];
-      double pick = rng.range(0.0, total);
-      int k = 0;
-      while (k + 1 < unlocked && pick >= kWeights[d.decade][k]) pick -= kWeights[d.decade][k++];
-      // Past the first world the open spots give way to caves.
-      if (n > 10 && k <= 2 && rng.chance(0.6)) k = rng.chance(0.5) ? 5 : 3;
-      Feature f = static_cast<Feature>(k);
-      // Shafts, stepped shafts, chambers and cave systems are all grown as
-      // cave networks now.
-      if (f == Feature::Shaft || f == Feature::Complex || f == Feature::Stair ||
-          f == Feature::Cavern)
-        f = Feature::Network;
-      if (!forced.empty()) {
-        f = forced.back();
-        forced.pop_back();
+  // With earlier levels to keep out of, the places are laid out several times and the layout
+  // whose caves lie least in theirs is kept (past the first world the largest of those that
+  // lie in them little enough, so the seed search does not favour small caves).
+  const int layouts = earlier && !earlier->empty() ? 8 : 1;
+  Design chosen;
+  double chosenR = 0.0, chosenL = 0.0, chosenShare = 2.0;
+  size_t chosenSize = 0;
+  bool fitted = false;
+  for (int layout = 0; layout < layouts; ++layout) {
+    // A crowded level that does not fit packs more astronauts per place.
+    for (int crowd = 0; crowd < 4; ++crowd) {
+      d = bare;
+      uRight = uLeft = 0.0;
+      std::vector<Feature> kinds;
+      std::vector<int> counts;
+      int remaining = strandedCount(n);
+      if (levelkit::hasOutpost(n)) {
+        const int k = remaining >= 4 && rng.chance(0.5) ? 2 : 1;
+        kinds.push_back(Feature::Outpost);
+        counts.push_back(k);
+        remaining -= k;
       }
-      // Deep places take the crowds; a few open spots stay for the look.
-      if (f == Feature::Network && ++caveCount > (remaining >= 10 ? 3 : 2))
-        f = rng.chance(0.5) ? Feature::Overhang : Feature::Tunnel;
-      if (f == Feature::Network && n >= 8 && bigCount == 0) {
-        const int total = strandedCount(n);
-        // Past the first world the system holds most of them, so the rest fits beside it.
-        const double share = n > 10        ? rng.range(0.7, 0.9)
-                             : total >= 12 ? rng.range(0.75, 0.85)
-                             : total >= 8  ? rng.range(0.6, 0.8)
-                                           : rng.range(0.45, 0.7);
-        bigCount = std::min(remaining, std::max(2, static_cast<int>(std::lround(total * share))));
-        remaining -= bigCount;
-        continue;
+      // World preferences: weights of ledge, pit, mesa, overhang, tunnel, shaft,
+      // island, cave system, stepped shaft, cavern.
+      static constexpr double kWeights[10][10] = {
+          {3, 1, 2, 3, 2, 3, 1, 2, 2, 1}, {1, 3, 1, 2, 1, 3, 1, 3, 1, 3},
+          {1, 1, 1, 4, 2, 2, 1, 3, 3, 1}, {1, 1, 2, 2, 1, 2, 4, 2, 3, 2},
+          {1, 1, 1, 2, 4, 2, 1, 3, 1, 2}, {1, 3, 1, 1, 1, 2, 2, 2, 2, 4},
+          {2, 1, 1, 3, 3, 2, 1, 3, 2, 2}, {1, 1, 3, 2, 1, 2, 2, 2, 1, 4},
+          {1, 2, 1, 1, 1, 4, 2, 3, 4, 2}, {1, 1, 2, 2, 3, 2, 1, 4, 2, 2}};
+      const int unlocked = n == 1  ? 1
+                           : n < 4 ? 4
+                           : n < 5 ? 6
+                           : n < 6 ? 7
+                           : n < 7 ? 8
+                           : n < 9 ? 9
+                                   : 10;
+      const int perPlace = n < 5 ? 1
+                           : n < 12
+                               ? 2
+                               : std::max(2, (strandedCount(n) + 3) / 4) + rng.irange(0, 1) + crowd;
+      // The lesson of the first levels, then every level holds a deep place.
+      std::vector<Feature> forced;
+      if (n == 2)
+        forced = {Feature::Overhang};
+      else if (n == 3)
+        forced = {Feature::Island};
+      else if (n == 6)
+        forced = {Feature::Tunnel, Feature::Network};
+      else if (n >= 4)
+        forced = {Feature::Network};
+      std::reverse(forced.begin(), forced.end());
+      int caveCount = 0;
+      // From the second half of the first world on, one cave system spreads
+      // under a good part of the land and holds most of the astronauts.
+      int bigCount = 0;
+      while (remaining > 0) {
+        double total = 0.0;
+        for (int k = 0; k < unlocked; ++k) total += kWeights[d.decade][k];
+        double pick = rng.range(0.0, total);
+        int k = 0;
+        while (k + 1 < unlocked && pick >= kWeights[d.decade][k]) pick -= kWeights[d.decade][k++];
+        // Past the first world the open spots give way to caves.
+        if (n > 10 && k <= 2 && rng.chance(0.6)) k = rng.chance(0.5) ? 5 : 3;
+        Feature f = static_cast<Feature>(k);
+        // Shafts, stepped shafts, chambers and cave systems are all grown as
+        // cave networks now.
+        if (f == Feature::Shaft || f == Feature::Complex || f == Feature::Stair ||
+            f == Feature::Cavern)
+          f = Feature::Network;
+        if (!forced.empty()) {
+          f = forced.back();
+          forced.pop_back();
+        }
+        // Deep places take the crowds; a few open spots stay for the look.
+        if (f == Feature::Network && ++caveCount > (remaining >= 10 ? 3 : 2))
+          f = rng.chance(0.5) ? Feature::Overhang : Feature::Tunnel;
+        if (f == Feature::Network && n >= 8 && bigCount == 0) {
+          const int total = strandedCount(n);
+          // Past the first world the system holds most of them, so the rest fits beside it; when
+          // it did not, all of them.
+          const double share = n > 10        ? (crowd > 0 ? 1.0 : rng.range(0.75, 1.0))
+                               : total >= 12 ? rng.range(0.75, 0.85)
+                               : total >= 8  ? rng.range(0.6, 0.8)
+                                             : rng.range(0.45, 0.7);
+          bigCount = std::min(remaining, std::max(2, static_cast<int>(std::lround(total * share))));
+          remaining -= bigCount;
+          continue;
+        }
+        const int cap = f == Feature::Network ? perPlace + 1 : perPlace;
+        const bool big = f == Feature::Network && n > 4;
+        const int c = std::min(remaining, rng.irange(big ? 2 : 1, std::max(big ? 2 : 1, cap)));
+        kinds.push_back(f);
+        counts.push_back(c);
+        remaining -= c;
       }
-      const int cap = f == Feature::Network ? perPlace + 1 : perPlace;
-      const bool big = f == Feature::Network && n > 4;
-      const int c = std::min(remaining, rng.irange(big ? 2 : 1, std::max(big ? 2 : 1, cap)));
-      kinds.push_back(f);
-      counts.push_back(c);
-      remaining -= c;
-    }
-    // Mix the order so the forced feature is not always next to the base.
-    for (size_t i = kinds.size(); i > 1; --i) {
-      if (levelkit::hasOutpost(n) && i - 1 == 0) break;
-      const size_t j =
-          static_cast<size_t>(rng.irange(levelkit::hasOutpost(n) ? 1 : 0, static_cast<int>(i - 1)));
-      std::swap(kinds[i - 1], kinds[j]);
-      std::swap(counts[i - 1], counts[j]);
-    }
-    const bool roam = seed >= 1000u * n + 20u;
-    if (bigCount > 0) {
-      // On the side with more room; later seeds try the other side too.
-      bool right = spaceR >= spaceL;
-      if (seed % 2 == 1 && std::min(spaceR, spaceL) > 0.75 * std::max(spaceR, spaceL))
-        right = !right;
-      const double width = d.right - d.left;
-      // Narrower when the rest did not fit beside it.
-      const double want = width *
-                          (n <= 10   ? rng.range(0.18, 0.26)
-                           : n <= 20 ? rng.range(0.42, 0.55)
-                                     : rng.range(0.5, 0.65)) *
-                          (1.0 - 0.12 * crowd) * (strandedCount(n) >= 12 ? 0.8 : 1.0);
-      const double gap = rng.range(4.0, n > 10 || roam ? 40.0 : 24.0);
-      d.spreadSpan = std::max(90.0, std::min(want, (right ? spaceR : spaceL) - gap - 12.0));
-      if (right) {
-        uRight += gap;
-        const double w = layFeature(d, Feature::Network, bigCount, xsR + uRight, 1, rng, hScale);
-        d.busy.push_back({xsR + uRight, xsR + uRight + w});
-        uRight += w;
-      } else {
-        uLeft += gap;
-        const double w = layFeature(d, Feature::Network, bigCount, xsL - uLeft, -1, rng, hScale);
-        d.busy.push_back({xsL - uLeft - w, xsL - uLeft});
-        uLeft += w;
+      // Mix the order so the forced feature is not always next to the base.
+      for (size_t i = kinds.size(); i > 1; --i) {
+        if (levelkit::hasOutpost(n) && i - 1 == 0) break;
+        const size_t j = static_cast<size_t>(
+            rng.irange(levelkit::hasOutpost(n) ? 1 : 0, static_cast<int>(i - 1)));
+        std::swap(kinds[i - 1], kinds[j]);
+        std::swap(counts[i - 1], counts[j]);
       }
-    }
-    for (size_t i = 0; i < kinds.size(); ++i) {
-      // Levels with room to spare start their first place anywhere out to
-      // 60 m from the base, so caves of different levels do not pile up in
-      // the same ground.
-      // The later seeds of a level are tried when the earlier ones came too
-      // close to other levels' caves: they shift even a crowded level's
-      // places further out and start on the other side.
-      const double gap = i == 0
-                             ? rng.range(4.0, strandedCount(n) <= 5 ? 60.0 : (roam ? 40.0 : 14.0))
-                             : rng.range(6.0, kinds.size() > 5 ? 12.0 : 26.0);
-      // Each flip turns the side once: a random one for later features, and the odd seeds'
-      // first place when a crowded level roams.
-      const bool goRight = ((uRight / spaceR <= uLeft / spaceL) != (i > 0 && rng.chance(0.2))) !=
-                           (i == 0 && roam && seed % 2 == 1);
-      if (goRight) {
-        uRight += gap;
-        const double w = layFeature(d, kinds[i], counts[i], xsR + uRight, 1, rng, hScale);
-        d.busy.push_back({xsR + uRight, xsR + uRight + w});
-        uRight += w;
-      } else {
-        uLeft += gap;
-        const double w = layFeature(d, kinds[i], counts[i], xsL - uLeft, -1, rng, hScale);
-        d.busy.push_back({xsL - uLeft - w, xsL - uLeft});
-        uLeft += w;
+      const bool roam = seed >= 1000u * n + 20u;
+      if (bigCount > 0) {
+        // On the side with more room; later seeds try the other side too.
+        bool right = spaceR >= spaceL;
+        if (seed % 2 == 1 && std::min(spaceR, spaceL) > 0.75 * std::max(spaceR, spaceL))
+          right = !right;
+        const double width = d.right - d.left;
+        // Narrower when the rest did not fit beside it.
+        const double want = width *
+                            (n <= 10   ? rng.range(0.18, 0.26)
+                             : n <= 20 ? rng.range(0.42, 0.55)
+                                       : rng.range(0.5, 0.65)) *
+                            (1.0 - 0.12 * crowd) * (strandedCount(n) >= 12 ? 0.8 : 1.0);
+        const double gap = rng.range(4.0, n > 10 || roam ? 40.0 : 24.0);
+        d.spreadSpan = std::max(90.0, std::min(want, (right ? spaceR : spaceL) - gap - 12.0));
+        if (right) {
+          uRight += gap;
+          const double w = layFeature(d, Feature::Network, bigCount, xsR + uRight, 1, rng, hScale);
+          d.busy.push_back({xsR + uRight, xsR + uRight + w});
+          uRight += w;
+        } else {
+          uLeft += gap;
+          const double w = layFeature(d, Feature::Network, bigCount, xsL - uLeft, -1, rng, hScale);
+          d.busy.push_back({xsL - uLeft - w, xsL - uLeft});
+          uLeft += w;
+        }
       }
+      for (size_t i = 0; i < kinds.size(); ++i) {
+        // Levels with room to spare start their first place anywhere out to
+        // 60 m from the base, so caves of different levels do not pile up in
+        // the same ground.
+        // The later seeds of a level are tried when the earlier ones came too
+        // close to other levels' caves: they shift even a crowded level's
+        // places further out and start on the other side.
+        const double gap = i == 0
+                               ? rng.range(4.0, strandedCount(n) <= 5 ? 60.0 : (roam ? 40.0 : 14.0))
+                               : rng.range(6.0, kinds.size() > 5 ? 12.0 : 26.0);
+        // Each flip turns the side once: a random one for later features, and the odd seeds'
+        // first place when a crowded level roams.
+        const bool goRight = ((uRight / spaceR <= uLeft / spaceL) != (i > 0 && rng.chance(0.2))) !=
+                             (i == 0 && roam && seed % 2 == 1);
+        if (goRight) {
+          uRight += gap;
+          const double w = layFeature(d, kinds[i], counts[i], xsR + uRight, 1, rng, hScale);
+          d.busy.push_back({xsR + uRight, xsR + uRight + w});
+          uRight += w;
+        } else {
+          uLeft += gap;
+          const double w = layFeature(d, kinds[i], counts[i], xsL - uLeft, -1, rng, hScale);
+          d.busy.push_back({xsL - uLeft - w, xsL - uLeft});
+          uLeft += w;
+        }
+      }
+      if (uRight <= spaceR && uLeft <= spaceL) break;
     }
-    if (uRight <= spaceR && uLeft <= spaceL) break;
+    if (uRight > spaceR || uLeft > spaceL) continue;
+    if (layouts == 1) {
+      fitted = true;
+      break;
+    }
+    constexpr double kFarEnough = 0.36, kStep = 2.0;
+    const std::vector<core::Vec2> air = designAir(d, kStep);
+    const double share = sampledShare(air, kStep, *earlier);
+    const bool far = share <= kFarEnough, chosenFar = chosenShare <= kFarEnough;
+    const bool better = n <= 10 ? air.size() < chosenSize : air.size() > chosenSize;
+    if (!fitted || (far && (!chosenFar || better)) || (!far && !chosenFar && share < chosenShare)) {
+      chosen = d;
+      chosenR = uRight;
+      chosenL = uLeft;
+      chosenShare = share;
+      chosenSize = air.size();
+    }
+    fitted = true;
   }
-  if (uRight > spaceR || uLeft > spaceL) {
+  if (!fitted) {
     *why = "kein Platz";
     return false;
+  }
+  if (layouts > 1) {
+    d = std::move(chosen);
+    uRight = chosenR;
+    uLeft = chosenL;
   }
   // The room left towards the level walls becomes mountains with the world's
   // crags, so no stretch of a level is bare plain.

@@ -35,7 +35,7 @@ namespace {
 constexpr double kMaxOverlap = 0.4;
 // The autopilot's flight at normal stays well under a quarter of an hour: the
 // career's ship differs a little from the estimate flown here.
-constexpr double kMaxFlightTime = 820.0;
+constexpr double kMaxFlightTime = 850.0;
 
 // A laid-out seed, before and after its proof.
 struct Made {
@@ -59,8 +59,8 @@ int wishesMissed(int n, const levelkit::CaveFigures& f) {
   const int world = levelkit::decadeOf(n);
   if (world == 0) return 0;
   int missed = 0;
-  if (f.span < (world == 1 ? 0.3 : 0.36)) ++missed;
-  if (world >= 2 && f.fill < 0.14) ++missed;
+  if (f.span < (world == 1 ? 0.28 : 0.33)) ++missed;
+  if (world >= 2 && f.fill < 0.13) ++missed;
   if (!f.branching) ++missed;
   return missed;
 }
