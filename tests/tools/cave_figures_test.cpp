@@ -2,6 +2,11 @@
 // the fill of the rock box and the sideways share of a route under rock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "levelkit/cave_figures.h"
 
 namespace {
@@ -80,6 +85,31 @@ TEST(CaveFigures, NoCavesNoFigures) {
   EXPECT_EQ(f.span, 0.0);
   EXPECT_EQ(f.fill, 0.0);
   EXPECT_EQ(f.underRock, 0.0);
+}
+
+// The report holds the later worlds together: their means, and the first worlds left out.
+TEST(CaveFigures, ReportHoldsTheWorldsFromTheThirdOnTogether) {
+  std::vector<std::string> texts(31);
+  texts[0] = core::serializeLevel(gallery(false, false));   // the moon: one way in
+  texts[20] = core::serializeLevel(gallery(true, false));   // europa: two ways in
+  texts[30] = core::serializeLevel(gallery(false, false));  // titania: one way in
+  char* buf = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&buf, &size);
+  ASSERT_NE(out, nullptr);
+  levelkit::reportCaves(out, texts, {}, 1, 31);
+  std::fclose(out);
+  const std::string report(buf, size);
+  std::free(buf);
+  const size_t at = report.find("  ab europa");
+  ASSERT_NE(at, std::string::npos) << report;
+  const std::string line = report.substr(at, report.find('\n', at) - at);
+  EXPECT_NE(line.find(" 1/2 "), std::string::npos) << line;
+  const levelkit::CaveFigures one = levelkit::caveFigures(gallery(true, false));
+  const levelkit::CaveFigures other = levelkit::caveFigures(gallery(false, false));
+  char span[16];
+  std::snprintf(span, sizeof span, "%5.1f%%", 50.0 * (one.span + other.span));
+  EXPECT_EQ(line.find(span), std::string("  ab europa ").size()) << line;
 }
 
 }  // namespace

@@ -275,6 +275,23 @@ void reportCaves(std::FILE* out, const std::vector<std::string>& texts,
                  100.0 * w.span / w.levels, 100.0 * w.fill / w.levels, w.branching, w.levels,
                  w.flown > 0 ? 100.0 * w.sideways / w.flown : 0.0);
   }
+  // The figures the later worlds are held to together.
+  Sum later;
+  for (int k = 2; k < core::kWorldCount; ++k) {
+    const Sum& w = worlds[static_cast<size_t>(k)];
+    later.levels += w.levels;
+    later.span += w.span;
+    later.fill += w.fill;
+    later.branching += w.branching;
+    later.flown += w.flown;
+    later.sideways += w.sideways;
+  }
+  if (later.levels > 0) {
+    std::fprintf(out, "  ab %-6s %5.1f%%  %5.1f%%  %2d/%-2d  %5.1f%%\n", core::kWorlds[2].name,
+                 100.0 * later.span / later.levels, 100.0 * later.fill / later.levels,
+                 later.branching, later.levels,
+                 later.flown > 0 ? 100.0 * later.sideways / later.flown : 0.0);
+  }
 }
 
 }  // namespace levelkit
