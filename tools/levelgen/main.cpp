@@ -1,10 +1,9 @@
 // qd-levelgen: writes the 100 built-in level texts, deterministically from
-// their seeds. Level by level, a batch of seeds is laid out at once; those
-// whose caves keep out of the earlier levels' caves and spread the way the
-// world wants are proven by the autopilot, and the lowest seed that passes is
-// written. When no seed of the level's range spreads as wished, the proven
-// one that comes closest is kept; when every one lies in an earlier level's
-// caves, the least alike is kept and the tool exits 1.
+// their seeds and the levels before them. Level by level, a batch of seeds is laid out at once;
+// those whose caves keep out of the earlier levels' caves and spread the way the world wants are
+// proven by the autopilot, and the lowest seed that passes is written. When no seed of the level's
+// range spreads as wished, the proven one that comes closest is kept; when every one lies in an
+// earlier level's caves, the least alike is kept and the tool exits 1.
 //
 //   qd-levelgen OUTDIR [--levels A-B] [--jobs N]
 //
@@ -36,6 +35,8 @@ constexpr double kMaxOverlap = 0.4;
 // The autopilot's flight at normal stays well under a quarter of an hour: the
 // career's ship differs a little from the estimate flown here.
 constexpr double kMaxFlightTime = 850.0;
+// Seeds looked through for one that meets every wish of its world.
+constexpr int kWishSeeds = 90;
 
 // A laid-out seed, before and after its proof.
 struct Made {
@@ -174,7 +175,15 @@ int main(int argc, char** argv) {
     // does not depend on the threads.
     std::vector<Made> laid;
     Made chosen;
-    for (int k = 0; k <= levelkit::kLastSeedOffset && !chosen.proven; k += options.jobs) {
+    // The wishes are looked for in the first kWishSeeds seeds; past them only while no seed
+    // keeps out of the earlier levels' caves.
+    const auto farOnes = [&] {
+      return std::any_of(laid.begin(), laid.end(),
+                         [](const Made& m) { return m.share <= kMaxOverlap; });
+    };
+    for (int k = 0;
+         k <= levelkit::kLastSeedOffset && !chosen.proven && (k < kWishSeeds || !farOnes());
+         k += options.jobs) {
       const int count = std::min(options.jobs, levelkit::kLastSeedOffset + 1 - k);
       std::vector<Made> batch(static_cast<size_t>(count));
       inParallel(count, options.jobs, [&](int i) {
