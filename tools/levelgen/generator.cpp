@@ -463,7 +463,8 @@ int strandedCount(int n) {
 }
 
 bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
-              std::string* why, Stats* stats, const std::vector<const CaveAir*>* earlier) {
+              std::string* why, Stats* stats, const std::vector<const CaveAir*>* earlier,
+              int layoutsWanted) {
   Rng rng(seed);
   const levelkit::DecadeRanges& R = levelkit::decadeRanges(n);
   const int idx = (n - 1) % 10;
@@ -521,7 +522,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   // With earlier levels to keep out of, the places are laid out several times and the layout
   // whose caves lie least in theirs is kept (past the first world the largest of those that
   // lie in them little enough, so the seed search does not favour small caves).
-  const int layouts = earlier && !earlier->empty() ? 8 : 1;
+  const int layouts = earlier && !earlier->empty() ? std::max(1, layoutsWanted) : 1;
   Design chosen;
   double chosenR = 0.0, chosenL = 0.0, chosenShare = 2.0;
   size_t chosenSize = 0;

@@ -67,9 +67,9 @@ int wishesMissed(int n, const levelkit::CaveFigures& f) {
 }
 
 void lay(Made& m, int n, std::uint32_t seed, const core::ShipSpec& spec,
-         const std::vector<const levelgen::CaveAir*>& earlier) {
+         const std::vector<const levelgen::CaveAir*>& earlier, int layouts) {
   m.seed = seed;
-  if (!levelgen::generate(n, seed, spec, &m.text, &m.why, &m.stats, &earlier)) return;
+  if (!levelgen::generate(n, seed, spec, &m.text, &m.why, &m.stats, &earlier, layouts)) return;
   core::LevelData d;
   core::parseLevel(m.text, &d, nullptr);
   m.air = levelgen::caveAir(d);
@@ -181,36 +181,42 @@ int main(int argc, char** argv) {
       return std::any_of(laid.begin(), laid.end(),
                          [](const Made& m) { return m.share <= kMaxOverlap; });
     };
-    for (int k = 0;
-         k <= levelkit::kLastSeedOffset && !chosen.proven && (k < kWishSeeds || !farOnes());
-         k += options.jobs) {
-      const int count = std::min(options.jobs, levelkit::kLastSeedOffset + 1 - k);
-      std::vector<Made> batch(static_cast<size_t>(count));
-      inParallel(count, options.jobs, [&](int i) {
-        lay(batch[i], n, 1000u * n + static_cast<std::uint32_t>(k + i), ship, earlierAir);
-        if (batch[i].laid) weigh(batch[i]);
-      });
-      std::vector<Made*> good;
-      for (auto& b : batch) {
-        if (!b.laid)
-          std::fprintf(stderr, "[levelgen] Level %d Seed %u verworfen: %s\n", n, b.seed,
-                       b.why.c_str());
-        else if (b.share <= kMaxOverlap && b.misses == 0)
-          good.push_back(&b);
-      }
-      inParallel(static_cast<int>(good.size()), options.jobs,
-                 [&](int i) { prove(*good[i], n, ship, stranded); });
-      for (auto& b : batch) {
-        if (!b.laid) continue;
-        if (b.proven) {
-          chosen = std::move(b);
-          break;
+    // When no seed keeps out of the earlier caves, the seeds are laid out again with four
+    // times the layouts each.
+    for (int pass = 0; pass < 2 && !chosen.proven && (pass == 0 || !farOnes()); ++pass) {
+      const int layouts = pass == 0 ? 8 : 32;
+      for (int k = 0;
+           k <= levelkit::kLastSeedOffset && !chosen.proven && (k < kWishSeeds || !farOnes());
+           k += options.jobs) {
+        const int count = std::min(options.jobs, levelkit::kLastSeedOffset + 1 - k);
+        std::vector<Made> batch(static_cast<size_t>(count));
+        inParallel(count, options.jobs, [&](int i) {
+          lay(batch[i], n, 1000u * n + static_cast<std::uint32_t>(k + i), ship, earlierAir,
+              layouts);
+          if (batch[i].laid) weigh(batch[i]);
+        });
+        std::vector<Made*> good;
+        for (auto& b : batch) {
+          if (!b.laid)
+            std::fprintf(stderr, "[levelgen] Level %d Seed %u verworfen: %s\n", n, b.seed,
+                         b.why.c_str());
+          else if (b.share <= kMaxOverlap && b.misses == 0)
+            good.push_back(&b);
         }
-        if (b.share <= kMaxOverlap && b.misses == 0)
-          std::fprintf(stderr, "[levelgen] Level %d Seed %u verworfen: %s\n", n, b.seed,
-                       b.why.c_str());
-        else
-          laid.push_back(std::move(b));
+        inParallel(static_cast<int>(good.size()), options.jobs,
+                   [&](int i) { prove(*good[i], n, ship, stranded); });
+        for (auto& b : batch) {
+          if (!b.laid) continue;
+          if (b.proven) {
+            chosen = std::move(b);
+            break;
+          }
+          if (b.share <= kMaxOverlap && b.misses == 0)
+            std::fprintf(stderr, "[levelgen] Level %d Seed %u verworfen: %s\n", n, b.seed,
+                         b.why.c_str());
+          else
+            laid.push_back(std::move(b));
+        }
       }
     }
     // None met every wish: the closest ones are proven, fewest misses first, then the least
