@@ -171,20 +171,17 @@ int main(int argc, char** argv) {
     const core::ShipSpec& ship = ships[n - 1];
     std::vector<const levelgen::CaveAir*> earlierAir;
     for (const auto& e : earlier) earlierAir.push_back(&e);
-    // Seeds laid out but not yet proven; the first that passes everything wins, so the result
-    // does not depend on the threads.
-    std::vector<Made> laid;
-    Made chosen;
-    // The wishes are looked for in the first kWishSeeds seeds; past them only while no seed
-    // keeps out of the earlier levels' caves.
-    const auto farOnes = [&] {
-      return std::any_of(laid.begin(), laid.end(),
-                         [](const Made& m) { return m.share <= kMaxOverlap; });
-    };
-    // When no seed keeps out of the earlier caves, the seeds are laid out again with four
-    // times the layouts each.
-    for (int pass = 0; pass < 2 && !chosen.proven && (pass == 0 || !farOnes()); ++pass) {
-      const int layouts = pass == 0 ? 8 : 32;
+    // Of the seeds laid out with `layouts` layouts each, the first that passes everything wins,
+    // so the result does not depend on the threads; when none meets every wish, the closest.
+    const auto pick = [&](int layouts) {
+      std::vector<Made> laid;  // laid out but not proven
+      Made chosen;
+      // The wishes are looked for in the first kWishSeeds seeds; past them only while no seed
+      // keeps out of the earlier levels' caves.
+      const auto farOnes = [&] {
+        return std::any_of(laid.begin(), laid.end(),
+                           [](const Made& m) { return m.share <= kMaxOverlap; });
+      };
       for (int k = 0;
            k <= levelkit::kLastSeedOffset && !chosen.proven && (k < kWishSeeds || !farOnes());
            k += options.jobs) {
@@ -218,10 +215,8 @@ int main(int argc, char** argv) {
             laid.push_back(std::move(b));
         }
       }
-    }
-    // None met every wish: the closest ones are proven, fewest misses first, then the least
-    // alike.
-    if (!chosen.proven) {
+      if (chosen.proven) return chosen;
+      // Fewest misses first among those that keep out of the earlier caves, then the least alike.
       std::stable_sort(laid.begin(), laid.end(), [](const Made& a, const Made& b) {
         const bool aFar = a.share <= kMaxOverlap, bFar = b.share <= kMaxOverlap;
         if (aFar != bFar) return aFar;
@@ -238,10 +233,18 @@ int main(int argc, char** argv) {
           }
         }
       }
-      if (chosen.proven && chosen.share <= kMaxOverlap)
-        std::fprintf(stderr, "[levelgen] Level %d: Höhlen verfehlen %d Wunsch/Wünsche der Welt\n",
-                     n, chosen.misses);
+      return chosen;
+    };
+    Made chosen = pick(8);
+    // When every proven seed lies in earlier caves, the seeds are laid out again with four times
+    // the layouts each.
+    if (!chosen.proven || chosen.share > kMaxOverlap) {
+      Made again = pick(32);
+      if (again.proven && (!chosen.proven || again.share < chosen.share)) chosen = std::move(again);
     }
+    if (chosen.proven && chosen.share <= kMaxOverlap && chosen.misses > 0)
+      std::fprintf(stderr, "[levelgen] Level %d: Höhlen verfehlen %d Wunsch/Wünsche der Welt\n", n,
+                   chosen.misses);
     if (!chosen.proven) {
       std::fprintf(stderr, "[levelgen] Level %d: kein Seed gelang\n", n);
       ++failures;
