@@ -35,8 +35,11 @@ constexpr double kMaxOverlap = 0.4;
 // The autopilot's flight at normal stays well under a quarter of an hour: the
 // career's ship differs a little from the estimate flown here.
 constexpr double kMaxFlightTime = 850.0;
-// Seeds looked through for one that meets every wish of its world.
-constexpr int kWishSeeds = 90;
+// Seeds looked through for one that meets every wish of its world: fewer in the second half,
+// whose deeper caves take much longer to prove.
+int wishSeeds(int n) {
+  return levelkit::decadeOf(n) < 5 ? 90 : 30;
+}
 
 // A laid-out seed, before and after its proof.
 struct Made {
@@ -176,14 +179,14 @@ int main(int argc, char** argv) {
     const auto pick = [&](int layouts) {
       std::vector<Made> laid;  // laid out but not proven
       Made chosen;
-      // The wishes are looked for in the first kWishSeeds seeds; past them only while no seed
+      // The wishes are looked for in the first wishSeeds(n) seeds; past them only while no seed
       // keeps out of the earlier levels' caves.
       const auto farOnes = [&] {
         return std::any_of(laid.begin(), laid.end(),
                            [](const Made& m) { return m.share <= kMaxOverlap; });
       };
       for (int k = 0;
-           k <= levelkit::kLastSeedOffset && !chosen.proven && (k < kWishSeeds || !farOnes());
+           k <= levelkit::kLastSeedOffset && !chosen.proven && (k < wishSeeds(n) || !farOnes());
            k += options.jobs) {
         const int count = std::min(options.jobs, levelkit::kLastSeedOffset + 1 - k);
         std::vector<Made> batch(static_cast<size_t>(count));
