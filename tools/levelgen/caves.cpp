@@ -436,8 +436,7 @@ CaveNet Builder::spread() {
       // different levels do not fill the same ground.
       double base = floorOfLast - top -
                     (t == 0 ? rng_.range(0.0, p_.plain ? p_.sink : 0.6 * p_.sink) * p_.depth
-                            : (p_.plain ? 0.6 * d2 + 5.0 : 0.6 * d2 + 5.0 + 2.0 * swell) +
-                                  rng_.range(0.0, 6.0));
+                            : 0.6 * d2 + 5.0 + 2.0 * swell + rng_.range(0.0, 6.0));
       if (t > 0 && base - bottom - swell < p_.h0 - (p_.plain ? 1.5 : 1.8) * p_.depth) {
         nodes_.resize(static_cast<size_t>(rows[static_cast<size_t>(t)].front()));
         rows.resize(static_cast<size_t>(t));

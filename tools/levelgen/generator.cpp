@@ -220,30 +220,40 @@ constexpr CeilingLook kLooks[10] = {
     {0.8, 0.30, 0.3}, {1.2, 0.45, 0.5}, {0.3, 0.12, 0.8}, {1.6, 0.60, 0.6}, {1.0, 0.80, 0.4},
     {1.4, 0.35, 0.6}, {0.9, 0.20, 0.3}, {0.6, 0.25, 0.9}, {1.8, 0.50, 1.0}, {1.2, 0.28, 0.4}};
 
-// Of several layouts of a great cave system, the largest (in the first world the smallest)
-// that lies at most kFarEnough in the earlier levels' caves, or else the one that lies least
-// in them. Each layout has a
-// generator of its own drawn from rng, so the choice does not change what follows.
+// Keeps, of the layouts offered one by one, the largest (or, when `small`, the smallest) of those
+// that lie at most `far` in the earlier levels' caves, or else the one that lies least in them.
+struct LayoutPick {
+  double far;
+  bool small;
+  double share = 2.0;
+  size_t size = 0;
+  bool any = false;
+  // True when the layout offered is the one to keep so far.
+  bool offer(double s, size_t n) {
+    const bool isFar = s <= far, wasFar = share <= far;
+    const bool better = small ? n < size : n > size;
+    if (any && !((isFar && (!wasFar || better)) || (!isFar && !wasFar && s < share))) return false;
+    any = true;
+    share = s;
+    size = n;
+    return true;
+  }
+};
+
+// Of several layouts of a great cave system, the one LayoutPick keeps; in the first world the
+// smallest, as its crowded levels are flown with the base ship. Each layout has a generator of
+// its own drawn from rng, so the choice does not change what follows.
 CaveNet layAwayFrom(const CavePlan& plan, const CaveStyle& style,
                     const std::vector<const CaveAir*>& earlier, Rng& rng) {
   constexpr int kLayouts = 16;
-  constexpr double kFarEnough = 0.25, kStep = 2.0;
+  constexpr double kStep = 2.0;
   CaveNet best;
-  double bestShare = 2.0;
-  size_t bestSize = 0;
+  LayoutPick pick{0.25, plan.plain};
   for (int v = 0; v < kLayouts; ++v) {
     Rng own(rng.bits());
     CaveNet net = layCave(plan, style, own);
     const std::vector<core::Vec2> air = sampleAir(net, plan.h0, kStep);
-    const double share = sampledShare(air, kStep, earlier);
-    const bool far = share <= kFarEnough, bestFar = bestShare <= kFarEnough;
-    // The first world's crowded levels are flown with the base ship: their systems stay small.
-    const bool better = plan.plain ? air.size() < bestSize : air.size() > bestSize;
-    if (v == 0 || (far && (!bestFar || better)) || (!far && !bestFar && share < bestShare)) {
-      best = std::move(net);
-      bestShare = share;
-      bestSize = air.size();
-    }
+    if (pick.offer(sampledShare(air, kStep, earlier), air.size())) best = std::move(net);
   }
   return best;
 }
@@ -524,9 +534,8 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   // lie in them little enough, so the seed search does not favour small caves).
   const int layouts = earlier && !earlier->empty() ? std::max(1, layoutsWanted) : 1;
   Design chosen;
-  double chosenR = 0.0, chosenL = 0.0, chosenShare = 2.0;
-  size_t chosenSize = 0;
-  bool fitted = false;
+  double chosenR = 0.0, chosenL = 0.0;
+  LayoutPick pick{0.36, n <= 10};
   for (int layout = 0; layout < layouts; ++layout) {
     // A crowded level that does not fit packs more astronauts per place.
     for (int crowd = 0; crowd < 4; ++crowd) {
@@ -680,24 +689,18 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     }
     if (uRight > spaceR || uLeft > spaceL) continue;
     if (layouts == 1) {
-      fitted = true;
+      pick.any = true;
       break;
     }
-    constexpr double kFarEnough = 0.36, kStep = 2.0;
+    constexpr double kStep = 2.0;
     const std::vector<core::Vec2> air = designAir(d, kStep);
-    const double share = sampledShare(air, kStep, *earlier);
-    const bool far = share <= kFarEnough, chosenFar = chosenShare <= kFarEnough;
-    const bool better = n <= 10 ? air.size() < chosenSize : air.size() > chosenSize;
-    if (!fitted || (far && (!chosenFar || better)) || (!far && !chosenFar && share < chosenShare)) {
+    if (pick.offer(sampledShare(air, kStep, *earlier), air.size())) {
       chosen = d;
       chosenR = uRight;
       chosenL = uLeft;
-      chosenShare = share;
-      chosenSize = air.size();
     }
-    fitted = true;
   }
-  if (!fitted) {
+  if (!pick.any) {
     *why = "kein Platz";
     return false;
   }
