@@ -16,7 +16,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "levelgen/generator.h"
@@ -104,13 +103,7 @@ void prove(Made& m, int n, const core::ShipSpec& spec, const std::vector<int>& s
 
 // work(i) for every i of [0, count), on up to jobs threads.
 void inParallel(int count, int jobs, const std::function<void(int)>& work) {
-  std::vector<std::thread> pool;
-  for (int t = 0; t < std::min(jobs, count); ++t) {
-    pool.emplace_back([&, t] {
-      for (int i = t; i < count; i += jobs) work(i);
-    });
-  }
-  for (auto& t : pool) t.join();
+  levelkit::forEachLevel({0, count - 1, jobs}, work);
 }
 
 bool readFile(const std::string& path, std::string* out) {
