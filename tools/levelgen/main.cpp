@@ -169,7 +169,9 @@ int main(int argc, char** argv) {
     for (const auto& e : earlier) earlierAir.push_back(&e);
     // Of the seeds laid out with `layouts` layouts each, the first that passes everything wins,
     // so the result does not depend on the threads; when none meets every wish, the closest.
-    const auto pick = [&](int layouts) {
+    // `persist` goes through the whole seed range and takes the first proven seed that keeps
+    // out of the earlier caves, whatever its wishes.
+    const auto pick = [&](int layouts, bool persist) {
       std::vector<Made> laid;  // laid out but not proven
       Made chosen;
       // The wishes are looked for in the first wishSeeds(n) seeds; past them only while no seed
@@ -179,7 +181,8 @@ int main(int argc, char** argv) {
                            [](const Made& m) { return m.share <= kMaxOverlap; });
       };
       for (int k = 0;
-           k <= levelkit::kLastSeedOffset && !chosen.proven && (k < wishSeeds(n) || !farOnes());
+           k <= levelkit::kLastSeedOffset && !chosen.proven &&
+           (persist || k < wishSeeds(n) || !farOnes());
            k += options.jobs) {
         const int count = std::min(options.jobs, levelkit::kLastSeedOffset + 1 - k);
         std::vector<Made> batch(static_cast<size_t>(count));
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
           if (!b.laid)
             std::fprintf(stderr, "[levelgen] Level %d Seed %u verworfen: %s\n", n, b.seed,
                          b.why.c_str());
-          else if (b.share <= kMaxOverlap && b.misses == 0)
+          else if (b.share <= kMaxOverlap && (b.misses == 0 || persist))
             good.push_back(&b);
         }
         inParallel(static_cast<int>(good.size()), options.jobs,
@@ -204,14 +207,14 @@ int main(int argc, char** argv) {
             chosen = std::move(b);
             break;
           }
-          if (b.share <= kMaxOverlap && b.misses == 0)
+          if (b.share <= kMaxOverlap && (b.misses == 0 || persist))
             std::fprintf(stderr, "[levelgen] Level %d Seed %u verworfen: %s\n", n, b.seed,
                          b.why.c_str());
           else
             laid.push_back(std::move(b));
         }
       }
-      if (chosen.proven) return chosen;
+      if (chosen.proven || persist) return chosen;
       // Fewest misses first among those that keep out of the earlier caves, then the least alike.
       std::stable_sort(laid.begin(), laid.end(), [](const Made& a, const Made& b) {
         const bool aFar = a.share <= kMaxOverlap, bFar = b.share <= kMaxOverlap;
@@ -231,12 +234,18 @@ int main(int argc, char** argv) {
       }
       return chosen;
     };
-    Made chosen = pick(8);
+    Made chosen = pick(8, false);
     // When every proven seed lies in earlier caves, the seeds are laid out again with four times
     // the layouts each.
     if (!chosen.proven || chosen.share > kMaxOverlap) {
-      Made again = pick(32);
+      Made again = pick(32, false);
       if (again.proven && (!chosen.proven || again.share < chosen.share)) chosen = std::move(again);
+    }
+    // The seeds looked at so far either lie in earlier caves or failed the proof where they keep
+    // out of them: the rest of the range is tried before the level is given up.
+    if (!chosen.proven || chosen.share > kMaxOverlap) {
+      Made last = pick(8, true);
+      if (last.proven) chosen = std::move(last);
     }
     if (chosen.proven && chosen.share <= kMaxOverlap && chosen.misses > 0)
       std::fprintf(stderr, "[levelgen] Level %d: Höhlen verfehlen %d Wunsch/Wünsche der Welt\n", n,
