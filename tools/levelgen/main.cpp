@@ -81,7 +81,8 @@ void lay(Made& m, int n, std::uint32_t seed, const core::ShipSpec& spec,
 }
 
 void prove(Made& m, int n, const core::ShipSpec& spec, const std::vector<int>& stranded) {
-  m.check = levelkit::checkLevel(n, m.text, spec);
+  // The flight is cut off a little past the limit: a seed that flies too long costs no more.
+  m.check = levelkit::checkLevel(n, m.text, spec, nullptr, kMaxFlightTime + 1.0);
   if (!m.check.ok) {
     m.why = m.check.errors.empty() ? "?" : m.check.errors.front();
     return;

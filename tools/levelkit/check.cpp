@@ -29,7 +29,7 @@ void checkThreat(const game::Site& site, const core::ShipSpec& spec, const Fligh
 }
 
 LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec,
-                      const game::Progress* progress) {
+                      const game::Progress* progress, double maxTime) {
   LevelCheck out;
   out.shield = spec.maxShield;
   checkTraits(n, text, &out.errors);
@@ -50,7 +50,7 @@ LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec
     }
   }
   if (!out.errors.empty()) return out;
-  out.flight = flyLevel(site, spec, map, progress);
+  out.flight = flyLevel(site, spec, map, progress, maxTime);
   if (!out.flight.ok) out.errors.push_back("Autopilot: " + out.flight.error);
   checkThreat(site, spec, out.flight, &out);
   out.ok = out.errors.empty();

@@ -23,9 +23,10 @@ struct LevelCheck {
 // The whole proof for one level text: traits, the site, every astronaut's stand and
 // landing spot, the hidden guards, and the autopilot flight with the fight. progress
 // gives the career flown into the level (difficulty, gear, carried shield damage); null
-// means a fresh one with the equipment the level hands out.
+// means a fresh one with the equipment the level hands out. A flight still going after
+// maxTime seconds fails.
 LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec,
-                      const game::Progress* progress = nullptr);
+                      const game::Progress* progress = nullptr, double maxTime = 2400.0);
 
 // The enemy estimates of a site for a route already flown; a guard no attack position can
 // hit is an error.
