@@ -29,8 +29,7 @@
 
 namespace {
 
-// Share of a level's cave air that may lie in an earlier level's caves.
-constexpr double kMaxOverlap = 0.4;
+using levelgen::kMaxOverlap;
 // The autopilot's flight at normal stays well under a quarter of an hour: the
 // career's ship differs a little from the estimate flown here.
 constexpr double kMaxFlightTime = 850.0;

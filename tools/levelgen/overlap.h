@@ -22,6 +22,8 @@ inline constexpr std::size_t kMinCaveCells = 300;
 // The share of the smaller cave that lies in the other one; 0 when either is
 // smaller than kMinCaveCells.
 double overlapShare(const CaveAir& a, const CaveAir& b);
+// Two levels sharing more than this are near-copies.
+inline constexpr double kMaxOverlap = 0.4;
 
 // The largest share of a layout's air, sampled as points on a lattice of `step` metres, that
 // lies in the cave air of one of the earlier levels; as overlapShare, measured against the
