@@ -378,7 +378,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         if (strandedCount(d.n) >= 12) plan.maxTiers = 2;
         // The first world's crowd is fetched with the base ship: one gallery.
         // So is io's, the largest of all, in one long lava tube.
-        if ((d.n <= 10 && strandedCount(d.n) >= 8) || (d.decade == 9 && strandedCount(d.n) >= 12)) {
+        if ((d.n <= 10 || d.decade == 9) && strandedCount(d.n) >= 8) {
           plan.maxTiers = 1;
           plan.sink = 0.0;
           // The base ship fetches the first world's crowd in many trips: a shallower gallery.
@@ -611,7 +611,8 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
           // it did not, all of them. From the fifth world on the system is deep and wide, so a
           // crowd of ten or more would make every trip run the length of a deep gallery: a part
           // of it waits in quicker places.
-          const bool longTrips = n > 40 && total >= 10;
+          // Io's, the longest flown of all, from a crowd of eight.
+          const bool longTrips = n > 40 && total >= (n > 90 ? 8 : 10);
           const double share = longTrips     ? (crowd > 0 ? 0.75 : rng.range(0.5, 0.7))
                                : n > 10      ? (crowd > 0 ? 1.0 : rng.range(0.75, 1.0))
                                : total >= 12 ? rng.range(0.75, 0.85)

@@ -33,10 +33,12 @@ using levelgen::kMaxOverlap;
 // The autopilot's flight at normal stays well under a quarter of an hour: the
 // career's ship differs a little from the estimate flown here.
 constexpr double kMaxFlightTime = 850.0;
-// Seeds looked through for one that meets every wish of its world: fewer in the second half,
-// whose deeper caves take much longer to prove.
+// Seeds looked through for one that meets every wish of its world: fewer in the sixth and
+// seventh worlds, whose crowded deep caves take much longer to prove. Later on the earlier
+// levels' caves leave so little room that the closest seed of a few would be a small cave.
 int wishSeeds(int n) {
-  return levelkit::decadeOf(n) < 5 ? 90 : 30;
+  const int decade = levelkit::decadeOf(n);
+  return decade < 5 || decade >= 7 ? 90 : 30;
 }
 
 // A laid-out seed, before and after its proof.

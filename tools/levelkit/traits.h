@@ -15,7 +15,7 @@ namespace levelkit {
 inline constexpr int kLevels = game::kLevelTextCount;
 // Level n is made from the first seed of 1000 n .. 1000 n + kLastSeedOffset
 // that gives a level the autopilot can complete.
-inline constexpr int kLastSeedOffset = 199;
+inline constexpr int kLastSeedOffset = 399;
 
 struct Range {
   double lo;
