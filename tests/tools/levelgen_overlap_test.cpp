@@ -2,6 +2,10 @@
 // of it two levels share.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "game/level_cache.h"
 #include "levelgen/caves.h"
 #include "levelgen/overlap.h"
 
@@ -80,6 +84,22 @@ TEST(SampledShare, WeighsALayoutAgainstTheEarlierLevels) {
   // Air above the height given is left out; nothing laid weighs nothing.
   EXPECT_TRUE(levelgen::sampleAir(net, -35.0, 2.0).empty());
   EXPECT_EQ(levelgen::sampledShare({}, 2.0, earlier), 0.0);
+}
+
+// No built-in level is a near-copy of another: a player who has flown one has not flown the
+// caves of any other.
+TEST(OverlapShare, BuiltInLevelsKeepOutOfEachOthersCaves) {
+  std::vector<levelgen::CaveAir> air;
+  for (int n = 1; n <= game::kLevelTextCount; ++n) {
+    core::LevelData d;
+    std::string err;
+    ASSERT_TRUE(core::parseLevel(game::kLevelTexts[n - 1], &d, &err)) << n << ": " << err;
+    air.push_back(levelgen::caveAir(d));
+  }
+  for (size_t a = 0; a < air.size(); ++a)
+    for (size_t b = a + 1; b < air.size(); ++b)
+      EXPECT_LE(levelgen::overlapShare(air[a], air[b]), levelgen::kMaxOverlap)
+          << "levels " << a + 1 << " and " << b + 1;
 }
 
 }  // namespace

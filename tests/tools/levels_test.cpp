@@ -11,6 +11,7 @@
 #include "core/level.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
+#include "levelkit/cave_figures.h"
 #include "levelkit/traits.h"
 
 namespace {
@@ -148,6 +149,39 @@ TEST(LevelTexts, LandAroundTheBaseAndAtTheBoundsVaries) {
   EXPECT_GE(below, 40);
   EXPECT_GE(sheer, walls / 4);
   EXPECT_GE(walls - sheer, walls / 4);
+}
+
+// From the second world on the caves are systems that spread under the land, not one shaft
+// down to a pocket: in every world the largest system of a level reaches a quarter of the
+// level's width on average and half of the levels have two ways in or a loop; from the third
+// world on the systems reach a third of the width and fill a tenth of the rock box. Levels of
+// single shafts reach about a tenth of the width and a twentieth of the rock.
+TEST(LevelTexts, CaveSystemsSpreadUnderTheLand) {
+  double laterSpan = 0.0, laterFill = 0.0;
+  int later = 0;
+  for (int w = 1; w < core::kWorldCount; ++w) {
+    SCOPED_TRACE(core::kWorlds[w].name);
+    double span = 0.0, fill = 0.0;
+    int levels = 0, branching = 0;
+    for (int n = 10 * w + 1; n <= std::min(10 * w + 10, game::kLevelTextCount); ++n) {
+      const levelkit::CaveFigures f = levelkit::caveFigures(parsed(n));
+      span += f.span;
+      fill += f.fill;
+      branching += f.branching ? 1 : 0;
+      ++levels;
+    }
+    ASSERT_GT(levels, 0);
+    EXPECT_GE(span / levels, 0.25);
+    EXPECT_GE(2 * branching, levels);
+    if (w >= 2) {
+      laterSpan += span;
+      laterFill += fill;
+      later += levels;
+    }
+  }
+  ASSERT_GT(later, 0);
+  EXPECT_GE(laterSpan / later, 0.32);
+  EXPECT_GE(laterFill / later, 0.10);
 }
 
 }  // namespace
