@@ -40,4 +40,30 @@ TEST(LevelgenCaves, NoPassageIsLaidNarrowerThanASqueeze) {
   }
 }
 
+// A crowd waits inside its rooms even where one long gallery leaves them short: an astronaut
+// past a room's end stands on no floor, or on the floor of the way out.
+TEST(LevelgenCaves, ACrowdStandsInsideItsRooms) {
+  int rooms = 0;
+  for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+    levelgen::Rng rng(seed * 977);
+    levelgen::CavePlan plan;
+    plan.people = 11;
+    plan.width = levelgen::passageWidth(100);
+    plan.depth = levelgen::caveDepth(100);
+    plan.span = 240.0;
+    plan.spread = true;
+    plan.maxTiers = 1;
+    plan.sink = 0.0;
+    const levelgen::CaveNet net = levelgen::layCave(plan, levelgen::caveStyle(9), rng);
+    rooms += static_cast<int>(net.rooms.size());
+    for (const auto& p : net.people) {
+      bool inside = false;
+      for (const auto& r : net.rooms)
+        inside = inside || (p.x >= r.x0 && p.x <= r.x1 && std::abs(p.y - r.y0) < 1.0);
+      EXPECT_TRUE(inside) << "seed " << seed << " astronaut at " << p.x << " " << p.y;
+    }
+  }
+  EXPECT_GT(rooms, 24);
+}
+
 }  // namespace

@@ -158,8 +158,11 @@ void Builder::room(Node& n) {
   reach(n.u + n.hl, n.floor, 0.0);
   // The astronauts wait at the far end from where the ship comes in.
   const int far = n.inSide == 0 ? 1 : -n.inSide;
+  // A crowd in a short room stands closer where the last of it would stand past the room's end.
+  const bool past = n.people > 1 && 8.0 * (n.people - 1) > 2.0 * n.hl - 7.0;
+  const double step = past ? std::max(3.0, (2.0 * n.hl - 14.0) / (n.people - 1)) : 8.0;
   for (int j = 0; j < n.people; ++j) {
-    const double u = n.u + far * (n.hl - 7.0 - 8.0 * j);
+    const double u = n.u + far * (n.hl - 7.0 - step * j);
     net_.people.push_back({r2(X(u)), n.floor, j % 2 == 0});
   }
 }
