@@ -171,9 +171,10 @@ int main(int argc, char** argv) {
     for (const auto& e : earlier) earlierAir.push_back(&e);
     // Of the seeds laid out with `layouts` layouts each, the first that passes everything wins,
     // so the result does not depend on the threads; when none meets every wish, the closest.
-    // `persist` goes through the whole seed range and takes the first proven seed that keeps
-    // out of the earlier caves, whatever its wishes.
-    const auto pick = [&](int layouts, bool persist) {
+    // `persist` goes on through the seed range from offset `from` and takes the first proven seed
+    // that keeps out of the earlier caves, whatever its wishes. `*reached` is the first offset
+    // not laid out.
+    const auto pick = [&](int layouts, bool persist, int from, int* reached) {
       std::vector<Made> laid;  // laid out but not proven
       Made chosen;
       // The wishes are looked for in the first wishSeeds(n) seeds; past them only while no seed
@@ -182,9 +183,9 @@ int main(int argc, char** argv) {
         return std::any_of(laid.begin(), laid.end(),
                            [](const Made& m) { return m.share <= kMaxOverlap; });
       };
-      for (int k = 0;
-           k <= levelkit::kLastSeedOffset && !chosen.proven &&
-           (persist || k < wishSeeds(n) || !farOnes());
+      int k = from;
+      for (; k <= levelkit::kLastSeedOffset && !chosen.proven &&
+             (persist || k < wishSeeds(n) || !farOnes());
            k += options.jobs) {
         const int count = std::min(options.jobs, levelkit::kLastSeedOffset + 1 - k);
         std::vector<Made> batch(static_cast<size_t>(count));
@@ -216,6 +217,7 @@ int main(int argc, char** argv) {
             laid.push_back(std::move(b));
         }
       }
+      *reached = k;
       if (chosen.proven || persist) return chosen;
       // Fewest misses first among those that keep out of the earlier caves, then the least alike.
       std::stable_sort(laid.begin(), laid.end(), [](const Made& a, const Made& b) {
@@ -224,29 +226,31 @@ int main(int argc, char** argv) {
         if (aFar && a.misses != b.misses) return a.misses < b.misses;
         return a.share < b.share;
       });
-      for (size_t k = 0; k < laid.size() && !chosen.proven; k += options.jobs) {
-        const int count = static_cast<int>(std::min<size_t>(options.jobs, laid.size() - k));
-        inParallel(count, options.jobs, [&](int i) { prove(laid[k + i], n, ship, stranded); });
+      for (size_t j = 0; j < laid.size() && !chosen.proven; j += options.jobs) {
+        const int count = static_cast<int>(std::min<size_t>(options.jobs, laid.size() - j));
+        inParallel(count, options.jobs, [&](int i) { prove(laid[j + i], n, ship, stranded); });
         for (int i = 0; i < count; ++i) {
-          if (laid[k + i].proven) {
-            chosen = std::move(laid[k + i]);
+          if (laid[j + i].proven) {
+            chosen = std::move(laid[j + i]);
             break;
           }
         }
       }
       return chosen;
     };
-    Made chosen = pick(8, false);
+    int reached = 0, unused = 0;
+    Made chosen = pick(8, false, 0, &reached);
     // When every proven seed lies in earlier caves, the seeds are laid out again with four times
     // the layouts each.
     if (!chosen.proven || chosen.share > kMaxOverlap) {
-      Made again = pick(32, false);
+      Made again = pick(32, false, 0, &unused);
       if (again.proven && (!chosen.proven || again.share < chosen.share)) chosen = std::move(again);
     }
     // The seeds looked at so far either lie in earlier caves or failed the proof where they keep
-    // out of them: the rest of the range is tried before the level is given up.
+    // out of them (the first pass proves every one that keeps out before it takes one that does
+    // not): the rest of the range is tried before the level is given up.
     if (!chosen.proven || chosen.share > kMaxOverlap) {
-      Made last = pick(8, true);
+      Made last = pick(8, true, reached, &unused);
       if (last.proven) chosen = std::move(last);
     }
     if (chosen.proven && chosen.share <= kMaxOverlap && chosen.misses > 0)

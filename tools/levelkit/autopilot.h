@@ -152,15 +152,18 @@ class Autopilot {
   std::string error_;
 };
 
+// A flight still going after this many seconds has failed.
+inline constexpr double kFlightTimeLimit = 2400.0;
+
 // Flies the whole level with the flight's own sub-step (game::flightSubStep) under the
 // player's rules: one input per 60 Hz frame held over its two sub-steps, until every
 // astronaut is delivered. The fight, the gear and the first shield come from progress
 // (its difficulty, equipment and carried shield damage); without one, a fresh career
 // with the equipment the level hands out.
 FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec,
-                      const game::Progress* progress = nullptr, double maxTime = 2400.0);
+                      const game::Progress* progress = nullptr, double maxTime = kFlightTimeLimit);
 // The same with the site's free-space map already built.
 FlightResult flyLevel(const game::Site& site, const core::ShipSpec& spec, const FreeMap& map,
-                      const game::Progress* progress = nullptr, double maxTime = 2400.0);
+                      const game::Progress* progress = nullptr, double maxTime = kFlightTimeLimit);
 
 }  // namespace levelkit

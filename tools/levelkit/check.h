@@ -26,7 +26,7 @@ struct LevelCheck {
 // means a fresh one with the equipment the level hands out. A flight still going after
 // maxTime seconds fails.
 LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec,
-                      const game::Progress* progress = nullptr, double maxTime = 2400.0);
+                      const game::Progress* progress = nullptr, double maxTime = kFlightTimeLimit);
 
 // The enemy estimates of a site for a route already flown; a guard no attack position can
 // hit is an error.
