@@ -609,9 +609,8 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
           const int total = strandedCount(n);
           // Past the first world the system holds most of them, so the rest fits beside it; when
           // it did not, all of them. From the fifth world on the system is deep and wide, so a
-          // crowd of ten or more would make every trip run the length of a deep gallery: a part
-          // of it waits in quicker places.
-          // Io's, the longest flown of all, from a crowd of eight.
+          // crowd of ten or more (on io, the longest flown of all, eight or more) would make every
+          // trip run the length of a deep gallery: a part of it waits in quicker places.
           const bool longTrips = n > 40 && total >= (n > 90 ? 8 : 10);
           const double share = longTrips     ? (crowd > 0 ? 0.75 : rng.range(0.5, 0.7))
                                : n > 10      ? (crowd > 0 ? 1.0 : rng.range(0.75, 1.0))
