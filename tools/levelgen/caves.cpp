@@ -327,6 +327,12 @@ CaveNet Builder::build() {
       tunnel(pa, pb, amp, false);
     }
   }
+  // A plain system's chambers may have a reach to either side, where the level has room.
+  for (size_t k = 1; k < nodes_.size() && p_.reaches; ++k) {
+    const Node& n = nodes_[k];
+    if (n.room) continue;
+    for (int side : {-1, 1}) net_.ends.push_back({W(n.u, n.y), n.rx, n.ry, r_, side});
+  }
   return finish(0.5, 1.5);
 }
 
@@ -463,11 +469,19 @@ CaveNet Builder::spread() {
       std::swap(inner[i - 1], inner[static_cast<size_t>(rng_.irange(0, static_cast<int>(i - 1)))]);
     slots.insert(slots.end(), inner.begin(), inner.end());
   }
-  // Short galleries: their ends take rooms too, the way in last of all.
+  // Short galleries: their ends take rooms too, the way in last of all. Where galleries run on
+  // past their ends, the ends stay chambers unless fewer than two rooms fit elsewhere, the ends
+  // on the base's side longest: the ways on from them lead under the base, where the rock is
+  // widest.
+  const size_t fewest = p_.reaches ? std::min<size_t>(2, static_cast<size_t>(roomsWanted)) : 1000;
   for (int t = kept - 1; t >= 0; --t) {
     const auto& row = rows[static_cast<size_t>(t)];
-    if (row.size() >= 2) slots.push_back(row.back());
-    if (t > 0 || row.size() == 1) slots.push_back(row.front());
+    if (row.size() >= 2 && slots.size() < fewest) slots.push_back(row.back());
+    if ((t > 0 || row.size() == 1) && !p_.reaches) slots.push_back(row.front());
+  }
+  for (int t = kept - 1; t >= 0 && p_.reaches; --t) {
+    const auto& row = rows[static_cast<size_t>(t)];
+    if ((t > 0 || row.size() == 1) && slots.size() < fewest) slots.push_back(row.front());
   }
   const int rooms = std::min<int>(roomsWanted, static_cast<int>(slots.size()));
   if (rooms == 0) return net_;  // too short a span to spread: the caller grows a plain one
@@ -493,6 +507,17 @@ CaveNet Builder::spread() {
       } else {
         n.y = y;
       }
+    }
+  }
+  // Where reaches may run on: the outer chambers of the galleries (not rooms, whose floors a way
+  // out would cut), and on the base's side not the first gallery's, which the way in reaches.
+  for (int t = 0; t < kept; ++t) {
+    const auto& row = rows[static_cast<size_t>(t)];
+    for (int side : {-1, 1}) {
+      if (side < 0 && t == 0) continue;
+      const Node& n = nodes_[static_cast<size_t>(side < 0 ? row.front() : row.back())];
+      if (n.room) continue;
+      net_.ends.push_back({W(n.u, n.y), n.rx, n.ry, r_, side * p_.dir});
     }
   }
   // The ways: in along the first gallery, along each gallery, and down from

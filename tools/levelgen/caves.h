@@ -56,11 +56,23 @@ struct CavePlan {
   // The first world's systems stay plain: level galleries entered beside the base, few
   // bypasses, ways no roomier than needed.
   bool plain = false;
+  // Its galleries will run on past their ends (see reaches.h): the ends on the base's side are
+  // kept free of astronauts where the system has room for them elsewhere.
+  bool reaches = false;
 };
 
 struct CaveSpot {
   double x, y;
   bool second;
+};
+
+// The outer chamber at one end of a gallery: where a reach may run on from it.
+struct GalleryEnd {
+  core::Vec2 at;    // centre of the chamber
+  double half = 0;  // its half length
+  double high = 0;  // its half height
+  double r = 0;     // half the system's passage width
+  int out = 1;      // the side, in x, that lies beyond the system
 };
 
 struct CaveNet {
@@ -73,6 +85,7 @@ struct CaveNet {
   std::vector<Tube> pillars;
   std::vector<Spike> spikes;
   std::vector<CaveSpot> people;
+  std::vector<GalleryEnd> ends;  // chambers a reach may run on from
   double deepest = 0.0;
   double narrowest = 1e9;
   double used = 0.0;  // sideways reach from xs

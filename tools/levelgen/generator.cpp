@@ -12,6 +12,7 @@
 #include "game/levels.h"
 #include "levelgen/caves.h"
 #include "levelgen/land.h"
+#include "levelgen/reaches.h"
 #include "levelgen/shapes.h"
 #include "levelkit/autopilot.h"
 #include "levelkit/traits.h"
@@ -45,11 +46,12 @@ struct Design {
   std::vector<Spike> spikes;
   std::vector<Box> inner;  // rock standing inside caves
   std::vector<Island> islands;
-  std::vector<Blob> blobs;      // cave chambers
-  std::vector<Tube> rockTubes;  // rock masses standing in chambers
-  std::vector<Box> slabs;       // floors kept under cave rooms
-  double narrowest = 1e9;       // tightest passage the caves were laid with
-  double spreadSpan = 0.0;      // the next cave system spreads its galleries this far
+  std::vector<Blob> blobs;       // cave chambers
+  std::vector<Tube> rockTubes;   // rock masses standing in chambers
+  std::vector<Box> slabs;        // floors kept under cave rooms
+  double narrowest = 1e9;        // tightest passage the caves were laid with
+  double spreadSpan = 0.0;       // the next cave system spreads its galleries this far
+  std::vector<GalleryEnd> ends;  // chambers the caves may run on from
   std::vector<Person> people;
   bool outpost = false;
   core::Vec2 outpostPos;
@@ -388,6 +390,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         // Beside a spread system the other caves stay shallower.
         plan.depth *= rng.range(0.55, 0.8);
       }
+      plan.reaches = d.decade >= kReachWorld;
       const CaveNet net = plan.spread && d.earlier && !d.earlier->empty()
                               ? layAwayFrom(plan, caveStyle(d.decade), *d.earlier, rng)
                               : layCave(plan, caveStyle(d.decade), rng);
@@ -403,6 +406,7 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
       for (const auto& s : net.spikes) d.spikes.push_back(s);
       for (const auto& q : net.people) d.people.push_back({q.x, q.y, q.second});
       d.deepest = std::min(d.deepest, net.deepest);
+      d.ends.insert(d.ends.end(), net.ends.begin(), net.ends.end());
       d.narrowest = std::min(d.narrowest, net.narrowest);
       return W + 2.0;
     }
@@ -460,6 +464,86 @@ bool nearPeople(const Design& d, core::Vec2 p, double dx, double dy) {
 
 bool inBase(double x, double margin) {
   return x > -50.0 - margin && x < 42.0 + margin;
+}
+
+// Rock a reach keeps between itself and any other air (m), and under the surface (m; under the
+// base more, so its ground stays as it is).
+constexpr double kReachClear = 6.0;
+constexpr double kReachCover = 12.0;
+constexpr double kReachCoverAtBase = 30.0;
+
+// From the third world on the great system's galleries run on past their outer chambers, under
+// the land beside them and under the base, and the other systems' chambers have ways on where
+// the rock has room: dead ends with halls, caves to explore that no rescue needs, so the flight
+// stays as long as it was. A generator of their own, drawn from the
+// seed, keeps them from changing anything laid after them. Of a few tries the one whose caves
+// lie least in the earlier levels' is kept, the longest of those that lie in them little.
+void addReaches(Design& d, std::uint32_t seed, const std::vector<const CaveAir*>* earlier) {
+  if (d.decade < kReachWorld || d.ends.empty()) return;
+  Rng rng(seed ^ 0x7e4c5a11u);
+  const CaveStyle& style = caveStyle(d.decade);
+  const auto roomIn = [](const Design& e, const GalleryEnd& from) {
+    // The chamber the reach starts from, rims and ways in and out beside it included.
+    const auto own = [&from](core::Vec2 q) {
+      const double dx = (q.x - from.at.x) / (from.half + from.r + 4.0),
+                   dy = (q.y - from.at.y) / (1.5 * from.high + 2.0);
+      return dx * dx + dy * dy < 1.0;
+    };
+    const auto rock = [&e, own](core::Vec2 q) { return own(q) || e.field(q.x, q.y) >= 1.0; };
+    return [&e, rock](core::Vec2 p, double r) {
+      if (p.x - r < e.left + 45.0 || p.x + r > e.right - 45.0) return false;
+      // No deeper than the caves already go.
+      if (p.y - r < e.deepest) return false;
+      const double cover = inBase(p.x, r + 10.0) ? kReachCoverAtBase : kReachCover;
+      for (double x = p.x - r; x <= p.x + r + 1e-9; x += 2.0) {
+        if (e.ground(x) - (p.y + r) < cover) return false;
+      }
+      if (nearPeople(e, p, r + 25.0, r + 20.0)) return false;
+      if (!rock(p)) return false;
+      for (int k = 0; k < 16; ++k) {
+        const double a = k * kPi / 8.0;
+        const core::Vec2 dir{std::cos(a), std::sin(a)};
+        if (!rock(p + dir * (r + kReachClear)) || (k % 2 == 0 && !rock(p + dir * (0.6 * r))))
+          return false;
+      }
+      return true;
+    };
+  };
+  constexpr int kTries = 4;
+  constexpr double kStep = 2.0;
+  constexpr double kLittle = 0.34;
+  const bool weigh = earlier && !earlier->empty();
+  const double base = weigh ? sampledShare(designAir(d, kStep), kStep, *earlier) : 0.0;
+  Design best = d;
+  double bestShare = base, bestLength = 0.0;
+  for (int t = 0; t < kTries; ++t) {
+    Rng own(rng.bits());
+    Design e = d;
+    double budget = 0.7 * (d.right - d.left), length = 0.0;
+    std::vector<GalleryEnd> ends = d.ends;
+    for (size_t i = ends.size(); i > 1; --i)
+      std::swap(ends[i - 1], ends[static_cast<size_t>(own.irange(0, static_cast<int>(i - 1)))]);
+    for (const GalleryEnd& end : ends) {
+      if (budget < kMinReach || !own.chance(0.8)) continue;
+      const Reach r =
+          reachOut(end, style, std::min(budget, own.range(120.0, 280.0)), roomIn(e, end), own);
+      e.tubes.insert(e.tubes.end(), r.tubes.begin(), r.tubes.end());
+      e.blobs.insert(e.blobs.end(), r.blobs.begin(), r.blobs.end());
+      budget -= r.length;
+      length += r.length;
+    }
+    if (length <= 0.0) continue;
+    const double share = weigh ? sampledShare(designAir(e, kStep), kStep, *earlier) : 0.0;
+    const bool little = share <= kLittle, wasLittle = bestShare <= kLittle;
+    const bool better = little ? (!wasLittle || length > bestLength) : share < bestShare;
+    if (bestLength == 0.0 ? share <= std::max(base, kLittle) : better) {
+      best = std::move(e);
+      bestShare = share;
+      bestLength = length;
+      if (!weigh) break;
+    }
+  }
+  d = std::move(best);
 }
 
 }  // namespace
@@ -738,6 +822,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   }
   for (const Box& b : d.land.overhangs(0.5 * kLooks[d.decade].wob, kLooks[d.decade].freq))
     d.inner.push_back(b);
+  addReaches(d, seed, earlier);
 
   // Rock outlines from the field.
   const auto traceGrid = [&] {

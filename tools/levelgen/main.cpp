@@ -63,8 +63,8 @@ int wishesMissed(int n, const levelkit::CaveFigures& f) {
   const int world = levelkit::decadeOf(n);
   if (world == 0) return 0;
   int missed = 0;
-  if (f.span < (world == 1 ? 0.28 : 0.33)) ++missed;
-  if (world >= 2 && f.fill < 0.13) ++missed;
+  if (f.span < (world == 1 ? 0.28 : 0.35)) ++missed;
+  if (world >= 2 && f.fill < 0.15) ++missed;
   if (!f.branching) ++missed;
   return missed;
 }

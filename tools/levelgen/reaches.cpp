@@ -1,0 +1,85 @@
+// Galleries that run on past a cave system's outer chambers, with halls along them.
+#include "levelgen/reaches.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace levelgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Length of one round piece of a reach (m).
+constexpr double kStep = 8.0;
+
+// A chamber of semi-axes rx >= ry lies inside the round pieces of radius ry strung along its
+// long axis, so the level is asked about five of them.
+bool roomForChamber(core::Vec2 c, double rx, double ry, const RoomFor& room) {
+  for (double k : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+    if (!room(c + core::Vec2{k * std::max(rx - ry, 0.0), 0.0}, ry)) return false;
+  }
+  return true;
+}
+
+Blob chamberAt(core::Vec2 c, double rx, double ry, double lumpy, Rng& rng) {
+  return {c,
+          rx,
+          ry,
+          lumpy * rng.range(0.3, 0.9),
+          lumpy * rng.range(0.2, 0.6),
+          lumpy * rng.range(0.0, 0.4),
+          rng.range(0, 2 * kPi),
+          rng.range(0, 2 * kPi),
+          rng.range(0, 2 * kPi)};
+}
+
+}  // namespace
+
+Reach reachOut(const GalleryEnd& e, const CaveStyle& style, double want, const RoomFor& room,
+               Rng& rng) {
+  Reach out;
+  const double r = std::max(0.5 * kMinPassage + 1.0, e.r * rng.range(1.5, 2.0));
+  const double breathe = rng.range(0.0, 0.12), bph = rng.range(0, 2 * kPi);
+  double slope = style.slope * (rng.chance(0.5) ? 1.0 : -1.0) * rng.range(0.3, 1.0);
+  const double wander = 0.3 * style.wind;
+  // Its length counts from the chamber's rim.
+  const double rim = e.at.x + e.out * e.half;
+  core::Vec2 p = e.at;
+  if (!room(p, r)) return out;
+  double nextHall = rng.range(30.0, 55.0);
+  const double hallChance = std::max(0.7, style.halls);
+  double went = 0.0;
+  while (went < want) {
+    core::Vec2 q = p + core::Vec2{e.out * kStep, kStep * (slope + rng.range(-wander, wander))};
+    const bool outside = e.out * (q.x - rim) > 0.0;
+    if (!room(q, r)) {
+      // Level, then a little down, before the reach ends here; either way it keeps to it.
+      q.y = p.y;
+      if (!room(q, r)) {
+        q.y = p.y - 0.5 * kStep;
+        if (!room(q, r)) break;
+      }
+      slope = 0.0;
+    }
+    out.tubes.push_back({p, q, r * (1.0 + breathe * std::sin(went / 15.0 + bph))});
+    if (outside) went += kStep;
+    p = q;
+    if (outside && went >= nextHall && went + 20.0 < want) {
+      nextHall = went + rng.range(35.0, 60.0);
+      if (!rng.chance(hallChance)) continue;
+      const double rx = r * rng.range(2.0, 3.2), ry = r * rng.range(1.2, 1.7);
+      if (roomForChamber(p, rx, ry * (1.0 + style.lumpy), room))
+        out.blobs.push_back(chamberAt(p, rx, ry, style.lumpy, rng));
+    }
+  }
+  if (went < kMinReach) return {};
+  // It ends in a chamber where there is room for one, else in the rounded end of its gallery.
+  const double rx = r * rng.range(1.4, 2.2), ry = r * rng.range(1.0, 1.3);
+  const core::Vec2 c = p + core::Vec2{e.out * 0.5 * rx, 0.0};
+  if (roomForChamber(c, rx, ry * (1.0 + style.lumpy), room))
+    out.blobs.push_back(chamberAt(c, rx, ry, style.lumpy, rng));
+  out.length = went;
+  return out;
+}
+
+}  // namespace levelgen
