@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace levelgen {
 
@@ -328,10 +329,12 @@ CaveNet Builder::build() {
     }
   }
   // A plain system's chambers may have a reach to either side, where the level has room.
-  for (size_t k = 1; k < nodes_.size() && p_.reaches; ++k) {
-    const Node& n = nodes_[k];
-    if (n.room) continue;
-    for (int side : {-1, 1}) net_.ends.push_back({W(n.u, n.y), n.rx, n.ry, r_, side});
+  if (p_.reaches) {
+    for (size_t k = 1; k < nodes_.size(); ++k) {
+      const Node& n = nodes_[k];
+      if (n.room) continue;
+      for (int side : {-1, 1}) net_.ends.push_back({W(n.u, n.y), n.rx, n.ry, r_, side});
+    }
   }
   return finish(0.5, 1.5);
 }
@@ -473,7 +476,8 @@ CaveNet Builder::spread() {
   // past their ends, the ends stay chambers unless fewer than two rooms fit elsewhere, the ends
   // on the base's side longest: the ways on from them lead under the base, where the rock is
   // widest.
-  const size_t fewest = p_.reaches ? std::min<size_t>(2, static_cast<size_t>(roomsWanted)) : 1000;
+  const size_t fewest = p_.reaches ? std::min<size_t>(2, static_cast<size_t>(roomsWanted))
+                                   : std::numeric_limits<size_t>::max();
   for (int t = kept - 1; t >= 0; --t) {
     const auto& row = rows[static_cast<size_t>(t)];
     if (row.size() >= 2 && slots.size() < fewest) slots.push_back(row.back());

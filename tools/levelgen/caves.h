@@ -56,8 +56,8 @@ struct CavePlan {
   // The first world's systems stay plain: level galleries entered beside the base, few
   // bypasses, ways no roomier than needed.
   bool plain = false;
-  // Its galleries will run on past their ends (see reaches.h): the ends on the base's side are
-  // kept free of astronauts where the system has room for them elsewhere.
+  // Its galleries will run on past their ends (see reaches.h): the ends are kept free of
+  // astronauts while two rooms fit elsewhere, those on the base's side longest.
   bool reaches = false;
 };
 

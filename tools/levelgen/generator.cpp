@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/contour.h"
@@ -475,9 +476,9 @@ constexpr double kReachCoverAtBase = 30.0;
 // From the third world on the great system's galleries run on past their outer chambers, under
 // the land beside them and under the base, and the other systems' chambers have ways on where
 // the rock has room: dead ends with halls, caves to explore that no rescue needs, so the flight
-// stays as long as it was. A generator of their own, drawn from the
-// seed, keeps them from changing anything laid after them. Of a few tries the one whose caves
-// lie least in the earlier levels' is kept, the longest of those that lie in them little.
+// stays as long as it was. A generator of their own, drawn from the seed, keeps them from
+// changing anything laid after them. Of a few tries the one whose caves lie least in the earlier
+// levels' is kept, the longest of those that lie in them little.
 void addReaches(Design& d, std::uint32_t seed, const std::vector<const CaveAir*>* earlier) {
   if (d.decade < kReachWorld || d.ends.empty()) return;
   Rng rng(seed ^ 0x7e4c5a11u);
@@ -514,7 +515,7 @@ void addReaches(Design& d, std::uint32_t seed, const std::vector<const CaveAir*>
   constexpr double kLittle = 0.34;
   const bool weigh = earlier && !earlier->empty();
   const double base = weigh ? sampledShare(designAir(d, kStep), kStep, *earlier) : 0.0;
-  Design best = d;
+  std::optional<Design> best;
   double bestShare = base, bestLength = 0.0;
   for (int t = 0; t < kTries; ++t) {
     Rng own(rng.bits());
@@ -536,14 +537,14 @@ void addReaches(Design& d, std::uint32_t seed, const std::vector<const CaveAir*>
     const double share = weigh ? sampledShare(designAir(e, kStep), kStep, *earlier) : 0.0;
     const bool little = share <= kLittle, wasLittle = bestShare <= kLittle;
     const bool better = little ? (!wasLittle || length > bestLength) : share < bestShare;
-    if (bestLength == 0.0 ? share <= std::max(base, kLittle) : better) {
+    if (!best ? share <= std::max(base, kLittle) : better) {
       best = std::move(e);
       bestShare = share;
       bestLength = length;
       if (!weigh) break;
     }
   }
-  d = std::move(best);
+  if (best) d = std::move(*best);
 }
 
 }  // namespace

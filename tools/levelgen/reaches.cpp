@@ -53,7 +53,7 @@ Reach reachOut(const GalleryEnd& e, const CaveStyle& style, double want, const R
     core::Vec2 q = p + core::Vec2{e.out * kStep, kStep * (slope + rng.range(-wander, wander))};
     const bool outside = e.out * (q.x - rim) > 0.0;
     if (!room(q, r)) {
-      // Level, then a little down, before the reach ends here; either way it keeps to it.
+      // Level, then a little down, before the reach ends here; from there on it runs level.
       q.y = p.y;
       if (!room(q, r)) {
         q.y = p.y - 0.5 * kStep;

@@ -22,7 +22,7 @@ struct Reach {
   double length = 0.0;  // m of gallery laid
 };
 
-// The first world (decade) whose great systems have reaches.
+// The first world (decade) whose caves have reaches.
 inline constexpr int kReachWorld = 2;
 
 // Shortest reach worth laying (m): anything less is a nook at the end of a gallery.
