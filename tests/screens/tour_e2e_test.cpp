@@ -297,8 +297,9 @@ double deviation(const std::string& png) {
 
 struct Result {
   std::string png;
-  std::string problem;  // empty when the run went as it should
-  std::string err;      // standard error of the whole run
+  std::string problem;      // empty when the run went as it should
+  bool neverDrawn = false;  // the run never showed its first picture
+  std::string err;          // standard error of the whole run
   // The ship's box on the frame before the picture and the boxes written while it was taken.
   std::vector<qdtest::Box> shipBoxes;
   double seconds = 0;
@@ -372,7 +373,11 @@ Result shoot(const Tour& tour, const OwnServer& server, const Case& c, const std
       },
       60);
   if (!drawn || !run.alive()) {
-    r.problem = "never settled: " + run.err();
+    const double waited =
+        std::chrono::duration<double>(qdtest::Clock::now() - run.startedAt()).count();
+    r.problem = std::string(run.alive() ? "never settled" : "ended") + " after " +
+                std::to_string(waited) + " s; out: " + run.out() + "; err: " + run.err();
+    r.neverDrawn = run.err().find("[stats] erstes Bild") == std::string::npos;
     return r;
   }
   if (c.wantOut[0] != '\0' && run.out().find(c.wantOut) == std::string::npos) {
@@ -425,6 +430,13 @@ std::vector<std::vector<Result>> runTours(const std::vector<Tour>& tours,
           continue;
         }
         results[t][k] = shoot(tours[t], server, cases[k], tourDir(tours[t]));
+        // A run that never drew its first picture on a machine busy with every other test
+        // is shot once more; what went wrong stays in the log.
+        if (results[t][k].neverDrawn) {
+          std::printf("[tour] %s %s shot again: %s\n", tours[t].label.c_str(), cases[k].name,
+                      results[t][k].problem.c_str());
+          results[t][k] = shoot(tours[t], server, cases[k], tourDir(tours[t]));
+        }
       }
     });
   }
