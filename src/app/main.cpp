@@ -1,5 +1,5 @@
-// The game program: options, handlers, saves, language, lock, test switches, window, services,
-// first screens, then the frame loop.
+// The game program: options, handlers, saves, language, lock, test switches, window, rasterizer
+// threads, services, first screens, then the frame loop.
 #include <SDL.h>
 
 #include <csignal>
@@ -13,6 +13,7 @@
 #include "app/loop.h"
 #include "app/nav.h"
 #include "app/options.h"
+#include "app/raster_threads.h"
 #include "app/start_box.h"
 #include "app/start_switches.h"
 #include "app/window_place.h"
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
+  app::limitRasterThreads(window);
   SDL_Renderer* renderer = createRenderer(window);
   if (renderer == nullptr) {
     SDL_DestroyWindow(window);

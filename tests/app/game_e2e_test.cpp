@@ -2,12 +2,16 @@
 // termination and crash signals, and the statistics line.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "app/raster_threads.h"
 #include "game_process.h"
 #include "x_windows.h"
 
@@ -296,6 +300,54 @@ TEST(GameProgram, ASecondSignalEndsAtOnceWithoutSaving) {
   EXPECT_EQ(qdtest::readFile(home.settingsFile()), settingsBefore);
   EXPECT_FALSE(settingsBefore.empty());
   EXPECT_EQ(qdtest::readFile(home.progressFile()), progressBefore);
+}
+
+// The software rasterizer's threads of a running game, by their names.
+int rasterThreadsOf(pid_t pid) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    if (qdtest::readFile(task.path().string() + "/comm").rfind("llvmpipe-", 0) == 0) ++n;
+  }
+  return n;
+}
+
+// The largest window the display holds, as the game sizes its rasterizer for it.
+long long largestDesktop() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  long long largest = 0;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(i, &mode) == 0)
+      largest = std::max(largest, static_cast<long long>(mode.w) * mode.h);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return largest;
+}
+
+// On Mesa's software GL the game starts as many rasterizer threads as its largest window needs,
+// not one per processor, unless the player asked for a number.
+TEST(GameProgram, SoftwareGlDrawsWithThreadsForTheLargestWindowOrThePlayersCount) {
+  NEED_DISPLAY();
+  const long long largest = std::max(largestDesktop(), 1280LL * 720);
+  const struct {
+    std::string set;
+    int want;
+  } cases[] = {{"", app::rasterThreads(largest, SDL_GetCPUCount())}, {"3", 3}};
+  for (const auto& c : cases) {
+    GameHome home;
+    GameRun run(
+        home, {"--size", "1280x720"},
+        {{"SDL_RENDER_DRIVER", "opengl"}, {"TQDELVEWICK_STATS", "1"}, {"LP_NUM_THREADS", c.set}});
+    ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
+    const int threads = rasterThreadsOf(run.pid());
+    if (threads == 0) GTEST_SKIP() << "GL does not draw through llvmpipe here: " << run.out();
+    EXPECT_EQ(threads, c.want) << "LP_NUM_THREADS=" << c.set;
+    run.signal(SIGTERM);
+    ASSERT_TRUE(run.waitExit());
+    EXPECT_EQ(run.exitCode(), 0) << run.err();
+  }
 }
 
 TEST(GameProgram, SegfaultWritesTheCrashReport) {
