@@ -47,19 +47,25 @@ std::uint32_t crystalColour(bool gold, std::size_t i) {
   return i % 2 ? 0x8a6aff : 0x5ae0ff;
 }
 
-// Ridge i's lowest crest as a fraction of its strip's height above the foot: the outline the
-// ridge painter fills, lowered by its margin at the top. Below it the strip is opaque rock.
-double lowestCrest(int i, const WorldLook& L, Scene::RidgeCrests& known) {
+// Ridge i's lowest and highest crests as fractions of its strip's height above the foot: the
+// outline the ridge painter fills, lowered by its margin at the top. Below the lowest the strip
+// is opaque rock; above the highest nothing is painted.
+const Scene::RidgeCrests& crestsOf(int i, const WorldLook& L, Scene::RidgeCrests& known) {
   if (known.look[i] != &L) {
-    double low = 1;
-    // The painter's outline joins points 2 pixels apart, so its lowest point is one of them.
-    for (int k = 0; 2.0 * k <= paint::kRidgeWidth; ++k)
-      low = std::min(low, paint::ridgeHeight(i, 2.0 * k, L));
+    double low = 1, high = 0;
+    // The painter's outline joins points 2 pixels apart, so its lowest and highest points are
+    // among them.
+    for (int k = 0; 2.0 * k <= paint::kRidgeWidth; ++k) {
+      const double h = paint::ridgeHeight(i, 2.0 * k, L);
+      low = std::min(low, h);
+      high = std::max(high, h);
+    }
     const double margin = i == 0 ? 0.08 : 0.18;
     known.crest[i] = (0.25 + 0.75 * std::max(low, 0.0)) * (1 - margin);
+    known.peak[i] = (0.25 + 0.75 * std::clamp(high, 0.0, 1.0)) * (1 - margin);
     known.look[i] = &L;
   }
-  return known.crest[i];
+  return known;
 }
 
 }  // namespace
@@ -80,7 +86,7 @@ void Scene::drawBackdrop() const {
     const double K = kHeight[i] * H;
     baseline[i] = i == 0 ? 0.5 * H + 0.25 * yOff : 0.5 * H + 0.45 * yOff + 0.05 * K;
     // Two pixels for the strip's rounding to whole device pixels and its smoothed crest.
-    hides[i] = baseline[i] - lowestCrest(i, L, crests) * K + 2;
+    hides[i] = baseline[i] - crestsOf(i, L, crests).crest[i] * K + 2;
   }
   const double behind = std::min(hides[0], hides[1]);
 
@@ -123,6 +129,8 @@ void Scene::drawBackdrop() const {
     const double K = kHeight[i] * H;
     const double top = baseline[i] - K;
     if (top >= until) continue;
+    // Above its highest crest the strip is clear: two pixels for the smoothed outline.
+    const double painted = std::max(0.0, baseline[i] - crestsOf(i, L, crests).peak[i] * K - 2);
     SDL_Texture* tex = ridgeTexture(i, K, L);
     double x0 = std::fmod(-camera.center.x * camera.baseScale * kParallax[i], 2048.0);
     if (x0 > 0) x0 -= 2048;
@@ -132,7 +140,8 @@ void Scene::drawBackdrop() const {
       const double width = snap(x + 2048) - left;
       gpuFilterFor(tex, left, top, width, K);
       above(until, [&](double a, double b, double bottom) {
-        gpuBlitPart(tex, left, top, width, K, 1, false, a, 0, b - a, bottom);
+        if (bottom > painted)
+          gpuBlitPart(tex, left, top, width, K, 1, false, a, painted, b - a, bottom - painted);
       });
     }
     const double from = baseline[i] - 1;

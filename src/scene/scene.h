@@ -202,11 +202,12 @@ class Scene {
   mutable bool tilesPlaced = false;
   mutable std::vector<TilePlace> tilePlaces;
   mutable std::vector<RockSpan> rockSpans;
-  // Each ridge's lowest crest for the look it was found for: searching the outline every frame
-  // would cost more than what it lets the backdrop skip.
+  // Each ridge's lowest and highest crests for the look they were found for: searching the outline
+  // every frame would cost more than what it lets the backdrop skip.
   struct RidgeCrests {
     const WorldLook* look[2] = {nullptr, nullptr};
-    double crest[2] = {0, 0};
+    double crest[2] = {0, 0};  // lowest crests
+    double peak[2] = {0, 0};   // highest crests
   };
   mutable RidgeCrests crests;
   double introAlpha = 1;

@@ -275,6 +275,29 @@ TYPED_TEST(Cover, NothingBehindTheBackdropShowsThrough) {
   }
 }
 
+TYPED_TEST(Cover, RidgesWithoutTheirClearTopsAreTheWholeRidges) {
+  // Above its highest crest a ridge's strip is clear: leaving that part out changes no pixel.
+  auto& t = *this;
+  t.scene->time = 5;  // between shooting stars
+  static const char* const kWorlds[] = {"moon",   "callisto", "europa", "titania", "ganymede",
+                                        "triton", "titan",    "pluto",  "eris",    "io"};
+  for (const char* world : kWorlds) {
+    t.site.body.name = world;
+    for (const double x : {0.0, 700.0, 2300.0}) {
+      t.view(320, 180, {x, 12});
+      const auto cut = t.over(255, 0, 255, [&] { t.scene->drawBackdrop(); });
+      for (int i = 0; i < 2; ++i) {
+        // Something is left out at all.
+        EXPECT_LT(t.scene->crests.peak[i], 0.95) << world << " ridge " << i;
+        t.scene->crests.peak[i] = 1;
+      }
+      const auto whole = t.over(255, 0, 255, [&] { t.scene->drawBackdrop(); });
+      t.scene->crests.look[0] = t.scene->crests.look[1] = nullptr;  // found again next time
+      EXPECT_EQ(t.differing(cut, whole), 0) << world << " seen from " << x;
+    }
+  }
+}
+
 TYPED_TEST(Cover, TheRockHidesWhatTheBackdropLeavesOutBelowIt) {
   // Where the backdrop stops at the rock's floor, the rock must be opaque down to the bottom of
   // the view: drawn over two backgrounds it comes out the same there.
