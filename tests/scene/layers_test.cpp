@@ -282,6 +282,7 @@ TYPED_TEST(Cover, RidgesWithoutTheirClearTopsAreTheWholeRidges) {
   static const char* const kWorlds[] = {"moon",   "callisto", "europa", "titania", "ganymede",
                                         "triton", "titan",    "pluto",  "eris",    "io"};
   for (const char* world : kWorlds) {
+    t.paintAll();  // the painters read the site: none may be at work while its world changes
     t.site.body.name = world;
     for (const double x : {0.0, 700.0, 2300.0}) {
       t.view(320, 180, {x, 12});
