@@ -13,9 +13,7 @@ int rasterThreads(long long largest, int cpus) {
   return static_cast<int>(std::min<long long>(std::max(wanted, 2LL), cpus));
 }
 
-int limitRasterThreads(SDL_Window* window) {
-  const char* set = std::getenv("LP_NUM_THREADS");
-  if (set != nullptr && set[0] != '\0') return 0;
+long long largestWindowPixels(SDL_Window* window) {
   long long largest = 0;
   if (window != nullptr) {
     int w = 0, h = 0;
@@ -27,7 +25,13 @@ int limitRasterThreads(SDL_Window* window) {
     if (SDL_GetDesktopDisplayMode(i, &mode) == 0)
       largest = std::max(largest, static_cast<long long>(mode.w) * mode.h);
   }
-  const int threads = rasterThreads(largest, SDL_GetCPUCount());
+  return largest;
+}
+
+int limitRasterThreads(SDL_Window* window) {
+  const char* set = std::getenv("LP_NUM_THREADS");
+  if (set != nullptr && set[0] != '\0') return 0;
+  const int threads = rasterThreads(largestWindowPixels(window), SDL_GetCPUCount());
   // The program's first change to its environment: glibc keeps the array it started with, so
   // a thread reading a variable meanwhile reads that one.
   if (setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0) != 0) return 0;

@@ -15,6 +15,10 @@ inline constexpr long long kPixelsPerRasterThread = 640 * 360;
 // the frame's bins and waiting on the others, at each of the frame's flushes.
 int rasterThreads(long long largest, int cpus);
 
+// The most pixels the window may cover: its own size, or any display's whole desktop, which it
+// may be made fullscreen on. Needs SDL's video; the window may be null.
+long long largestWindowPixels(SDL_Window* window);
+
 // Sets LP_NUM_THREADS for the window's largest size (its own, or any display's whole desktop,
 // which it may be made fullscreen on) before the renderer makes its GL context, the only time
 // llvmpipe reads it. A count the player set is left as it is; other drivers do not read it.

@@ -313,24 +313,14 @@ int rasterThreadsOf(pid_t pid) {
   return n;
 }
 
-// The largest window the display holds, as the game sizes its rasterizer for it.
-long long largestDesktop() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
-  long long largest = 0;
-  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(i, &mode) == 0)
-      largest = std::max(largest, static_cast<long long>(mode.w) * mode.h);
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return largest;
-}
-
 // On Mesa's software GL the game starts as many rasterizer threads as its largest window needs,
 // not one per processor, unless the player asked for a number.
 TEST(GameProgram, SoftwareGlDrawsWithThreadsForTheLargestWindowOrThePlayersCount) {
   NEED_DISPLAY();
-  const long long largest = std::max(largestDesktop(), 1280LL * 720);
+  // The game's window on this display, as the game sizes its rasterizer for it.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const long long largest = std::max(app::largestWindowPixels(nullptr), 1280LL * 720);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   const struct {
     std::string set;
     int want;

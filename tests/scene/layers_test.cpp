@@ -249,12 +249,13 @@ struct Cover : SceneOn<Canvas> {
 };
 TYPED_TEST_SUITE(Cover, qdtest::BothRenderers, qdtest::RendererName);
 
+constexpr const char* kWorlds[] = {"moon",   "callisto", "europa", "titania", "ganymede",
+                                   "triton", "titan",    "pluto",  "eris",    "io"};
+
 TYPED_TEST(Cover, NothingBehindTheBackdropShowsThrough) {
   // What the sky and the far ridge leave out below the ridges' crests must be hidden anyway:
   // over two backgrounds the backdrop comes out the same everywhere.
   auto& t = *this;
-  static const char* const kWorlds[] = {"moon",   "callisto", "europa", "titania", "ganymede",
-                                        "triton", "titan",    "pluto",  "eris",    "io"};
   for (const char* world : kWorlds) {
     t.site.body.name = world;
     t.view(320, 180, {0, 0});
@@ -279,8 +280,6 @@ TYPED_TEST(Cover, RidgesWithoutTheirClearTopsAreTheWholeRidges) {
   // Above its highest crest a ridge's strip is clear: leaving that part out changes no pixel.
   auto& t = *this;
   t.scene->time = 5;  // between shooting stars
-  static const char* const kWorlds[] = {"moon",   "callisto", "europa", "titania", "ganymede",
-                                        "triton", "titan",    "pluto",  "eris",    "io"};
   for (const char* world : kWorlds) {
     t.paintAll();  // the painters read the site: none may be at work while its world changes
     t.site.body.name = world;
