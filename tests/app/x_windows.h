@@ -22,12 +22,17 @@ class XWindows {
     tree_ = reinterpret_cast<decltype(tree_)>(dlsym(lib_, "XQueryTree"));
     fetchName_ = reinterpret_cast<decltype(fetchName_)>(dlsym(lib_, "XFetchName"));
     free_ = reinterpret_cast<decltype(free_)>(dlsym(lib_, "XFree"));
-    if (!open_ || !close_ || !root_ || !tree_ || !fetchName_ || !free_) return false;
+    onError_ = reinterpret_cast<decltype(onError_)>(dlsym(lib_, "XSetErrorHandler"));
+    if (!open_ || !close_ || !root_ || !tree_ || !fetchName_ || !free_ || !onError_) return false;
+    // A window the tree listed may be gone by the time its title is asked for, when the box
+    // closes: Xlib's own handler would end the whole test on that error.
+    before_ = onError_(&ignore);
     dpy_ = open_(name);
     return dpy_ != nullptr;
   }
   ~XWindows() {
     if (dpy_ != nullptr) close_(dpy_);
+    if (onError_ != nullptr) onError_(before_);
     if (lib_ != nullptr) dlclose(lib_);
   }
 
@@ -51,6 +56,8 @@ class XWindows {
     return found;
   }
 
+  static int ignore(void*, void*) { return 0; }
+
   // Xlib's own types stay out of the header: a display is an opaque pointer, a window an id.
   void* lib_ = nullptr;
   void* dpy_ = nullptr;
@@ -61,6 +68,9 @@ class XWindows {
                unsigned*) = nullptr;
   int (*fetchName_)(void*, unsigned long, char**) = nullptr;
   int (*free_)(void*) = nullptr;
+  using ErrorHandler = int (*)(void*, void*);
+  ErrorHandler (*onError_)(ErrorHandler) = nullptr;
+  ErrorHandler before_ = nullptr;
 };
 
 }  // namespace qdtest
