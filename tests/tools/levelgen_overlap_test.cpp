@@ -79,11 +79,64 @@ TEST(SampledShare, WeighsALayoutAgainstTheEarlierLevels) {
   // A long gallery over the small cave holds all of it: a copy of the smaller one.
   levelgen::CaveNet wide;
   wide.rooms.push_back({-80, 0, -32, -18, 0, 0});
-  EXPECT_NEAR(levelgen::sampledShare(levelgen::sampleAir(wide, 0.0, 2.0), 2.0, earlier), 1.0,
-              0.05);
+  EXPECT_NEAR(levelgen::sampledShare(levelgen::sampleAir(wide, 0.0, 2.0), 2.0, earlier), 1.0, 0.05);
   // Air above the height given is left out; nothing laid weighs nothing.
   EXPECT_TRUE(levelgen::sampleAir(net, -35.0, 2.0).empty());
   EXPECT_EQ(levelgen::sampledShare({}, 2.0, earlier), 0.0);
+}
+
+// Points of air on the lattice, one per cell centre of the rows [y0, y0 + h) and columns
+// [x0, x0 + w) taken every 2 m.
+std::vector<Vec2> lattice(double x0, double y0, int w, int h) {
+  std::vector<Vec2> out;
+  for (int i = 0; i < w; i += 2)
+    for (int j = 0; j < h; j += 2) out.push_back({x0 + i + 1.0, y0 + j + 1.0});
+  return out;
+}
+
+// Caves grown piece by piece keep every share with an earlier level under the limit, or, where
+// the layout is over it already, do not raise it; air outside a level's caves is always let in.
+TEST(ShareBudget, GrowsAirWithinTheLimitAgainstEachEarlierLevel) {
+  const levelgen::CaveAir cave = levelgen::caveAir(fixture(0, 40));    // 100 lattice points
+  const levelgen::CaveAir tiny = levelgen::caveAir(fixture(-60, 20));  // too small to copy
+  const std::vector<const levelgen::CaveAir*> earlier{&cave, &tiny};
+  const auto inCave = [](int k) { return lattice(2.0 * k, -30, 2, 10); };  // 5 points each
+  const auto inTiny = lattice(-60, -30, 20, 10);
+  const auto free = [](int n) { return lattice(200, -30, 2 * n, 2); };  // n points
+
+  // A layout of 100 points, none in the cave: 37 of the cave's 100 may still come.
+  levelgen::ShareBudget b = levelgen::shareBudget(free(100), 2.0, earlier, 0.37);
+  ASSERT_EQ(b.earlier.size(), 1u);
+  std::vector<Vec2> thirtyFive;
+  for (int k = 0; k < 7; ++k) {
+    const auto p = inCave(k);
+    thirtyFive.insert(thirtyFive.end(), p.begin(), p.end());
+  }
+  EXPECT_TRUE(levelgen::spendShare(b, thirtyFive));
+  EXPECT_FALSE(levelgen::spendShare(b, inCave(7)));  // 40 of 100
+  EXPECT_DOUBLE_EQ(b.points, 135.0);
+  EXPECT_DOUBLE_EQ(b.hits[0], 35.0);
+  EXPECT_TRUE(levelgen::spendShare(b, inTiny));
+  EXPECT_TRUE(levelgen::spendShare(b, free(50)));
+
+  // A layout smaller than the cave is weighed against its own size: free air makes room.
+  levelgen::ShareBudget s = levelgen::shareBudget(free(20), 2.0, earlier, 0.37);
+  EXPECT_TRUE(levelgen::spendShare(s, inCave(0)));   // 5 of 25
+  EXPECT_TRUE(levelgen::spendShare(s, inCave(1)));   // 10 of 30
+  EXPECT_FALSE(levelgen::spendShare(s, inCave(2)));  // 15 of 35
+  EXPECT_TRUE(levelgen::spendShare(s, free(30)));
+  EXPECT_TRUE(levelgen::spendShare(s, inCave(2)));  // 15 of 65
+
+  // A layout half in the cave already takes no more of it, but still grows elsewhere.
+  std::vector<Vec2> half = free(50);
+  for (int k = 0; k < 10; ++k) {
+    const auto p = inCave(k);
+    half.insert(half.end(), p.begin(), p.end());
+  }
+  levelgen::ShareBudget o = levelgen::shareBudget(half, 2.0, earlier, 0.37);
+  EXPECT_DOUBLE_EQ(o.hits[0], 50.0);
+  EXPECT_FALSE(levelgen::spendShare(o, inCave(10)));
+  EXPECT_TRUE(levelgen::spendShare(o, free(10)));
 }
 
 // No built-in level is a near-copy of another: a player who has flown one has not flown the

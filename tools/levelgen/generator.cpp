@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "core/contour.h"
@@ -472,6 +473,9 @@ bool inBase(double x, double margin) {
 constexpr double kReachClear = 6.0;
 constexpr double kReachCover = 12.0;
 constexpr double kReachCoverAtBase = 30.0;
+// Where the earlier levels' caves crowd the ground, reaches grow within what they leave of the
+// near-copy limit, held a little under it: the traced rock differs from the layout's.
+constexpr double kReachShare = 0.37;
 
 // From the third world on the great system's galleries run on past their outer chambers, under
 // the land beside them and under the base, and the other systems' chambers have ways on where
@@ -483,7 +487,18 @@ void addReaches(Design& d, std::uint32_t seed, const std::vector<const CaveAir*>
   if (d.decade < kReachWorld || d.ends.empty()) return;
   Rng rng(seed ^ 0x7e4c5a11u);
   const CaveStyle& style = caveStyle(d.decade);
-  const auto roomIn = [](const Design& e, const GalleryEnd& from) {
+  constexpr int kTries = 4;
+  constexpr double kStep = 2.0;
+  constexpr double kLittle = 0.34;
+  const bool weigh = earlier && !earlier->empty();
+  const std::vector<core::Vec2> air = weigh ? designAir(d, kStep) : std::vector<core::Vec2>{};
+  const double base = weigh ? sampledShare(air, kStep, *earlier) : 0.0;
+  // Where the earlier levels' caves crowd the ground, a reach grows piece by piece within what
+  // each earlier level leaves of the near-copy limit: a whole reach tried at once nearly always
+  // lies too much in one of them.
+  const bool budgeted = weigh && d.decade >= kCrowdedWorld;
+  const auto roomIn = [&](const Design& e, const GalleryEnd& from, ShareBudget* budget,
+                          std::unordered_set<std::int64_t>* taken) {
     // The chamber the reach starts from, rims and ways in and out beside it included.
     const auto own = [&from](core::Vec2 q) {
       const double dx = (q.x - from.at.x) / (from.half + from.r + 4.0),
@@ -491,7 +506,26 @@ void addReaches(Design& d, std::uint32_t seed, const std::vector<const CaveAir*>
       return dx * dx + dy * dy < 1.0;
     };
     const auto rock = [&e, own](core::Vec2 q) { return own(q) || e.field(q.x, q.y) >= 1.0; };
-    return [&e, rock](core::Vec2 p, double r) {
+    // The new air of a piece on designAir's lattice: neither the layout's air nor that of the
+    // pieces before it.
+    const auto fresh = [&e, taken](core::Vec2 p, double r, std::vector<std::int64_t>* keys) {
+      std::vector<core::Vec2> out;
+      const double x0 = e.left + 0.5 * kStep, y0 = e.deepest - 6.0;
+      const auto first = [](double lo, double o) { return std::ceil((lo - o) / kStep); };
+      for (double i = first(p.x - r, x0); x0 + kStep * i <= p.x + r; ++i) {
+        for (double j = first(p.y - r, y0); y0 + kStep * j <= p.y + r; ++j) {
+          const core::Vec2 q{x0 + kStep * i, y0 + kStep * j};
+          if (core::length(q - p) > r || e.field(q.x, q.y) < 0.0) continue;
+          const std::int64_t k =
+              static_cast<std::int64_t>(i) * (1 << 20) + static_cast<std::int64_t>(j);
+          if (taken->count(k)) continue;
+          keys->push_back(k);
+          out.push_back(q);
+        }
+      }
+      return out;
+    };
+    return [&e, rock, fresh, budget, taken](core::Vec2 p, double r) {
       if (p.x - r < e.left + 45.0 || p.x + r > e.right - 45.0) return false;
       // No deeper than the caves already go.
       if (p.y - r < e.deepest) return false;
@@ -507,27 +541,39 @@ void addReaches(Design& d, std::uint32_t seed, const std::vector<const CaveAir*>
         if (!rock(p + dir * (r + kReachClear)) || (k % 2 == 0 && !rock(p + dir * (0.6 * r))))
           return false;
       }
+      if (!budget) return true;
+      std::vector<std::int64_t> keys;
+      if (!spendShare(*budget, fresh(p, r, &keys))) return false;
+      taken->insert(keys.begin(), keys.end());
       return true;
     };
   };
-  constexpr int kTries = 4;
-  constexpr double kStep = 2.0;
-  constexpr double kLittle = 0.34;
-  const bool weigh = earlier && !earlier->empty();
-  const double base = weigh ? sampledShare(designAir(d, kStep), kStep, *earlier) : 0.0;
   std::optional<Design> best;
+  // A budgeted try keeps under the limit it was grown to, so the longest of them is best.
+  const double little = budgeted ? kReachShare : kLittle;
   double bestShare = base, bestLength = 0.0;
   for (int t = 0; t < kTries; ++t) {
     Rng own(rng.bits());
     Design e = d;
     double budget = 0.7 * (d.right - d.left), length = 0.0;
     std::vector<GalleryEnd> ends = d.ends;
+    // There every chamber may have ways on, to either side: the galleries' ends alone are few.
+    if (budgeted) {
+      for (const Blob& b : d.blobs) {
+        for (int out : {-1, 1}) ends.push_back({b.c, b.rx, b.ry, d.ends.front().r, out});
+      }
+    }
     for (size_t i = ends.size(); i > 1; --i)
       std::swap(ends[i - 1], ends[static_cast<size_t>(own.irange(0, static_cast<int>(i - 1)))]);
+    // A reach too short to keep leaves its pieces counted: the budget only guides the growth,
+    // and the level is weighed on its traced rock in the end.
+    std::optional<ShareBudget> shares;
+    if (budgeted) shares = shareBudget(air, kStep, *earlier, kReachShare);
+    std::unordered_set<std::int64_t> taken;
     for (const GalleryEnd& end : ends) {
       if (budget < kMinReach || !own.chance(0.8)) continue;
-      const Reach r =
-          reachOut(end, style, std::min(budget, own.range(120.0, 280.0)), roomIn(e, end), own);
+      const Reach r = reachOut(end, style, std::min(budget, own.range(120.0, 280.0)),
+                               roomIn(e, end, shares ? &*shares : nullptr, &taken), own);
       e.tubes.insert(e.tubes.end(), r.tubes.begin(), r.tubes.end());
       e.blobs.insert(e.blobs.end(), r.blobs.begin(), r.blobs.end());
       budget -= r.length;
@@ -535,9 +581,9 @@ void addReaches(Design& d, std::uint32_t seed, const std::vector<const CaveAir*>
     }
     if (length <= 0.0) continue;
     const double share = weigh ? sampledShare(designAir(e, kStep), kStep, *earlier) : 0.0;
-    const bool little = share <= kLittle, wasLittle = bestShare <= kLittle;
-    const bool better = little ? (!wasLittle || length > bestLength) : share < bestShare;
-    if (!best ? share <= std::max(base, kLittle) : better) {
+    const bool isLittle = share <= little, wasLittle = bestShare <= little;
+    const bool better = isLittle ? (!wasLittle || length > bestLength) : share < bestShare;
+    if (!best ? share <= std::max(base, little) : better) {
       best = std::move(e);
       bestShare = share;
       bestLength = length;

@@ -13,6 +13,10 @@ namespace levelgen {
 // later levels does not depend on which seed a level ended up with.
 int strandedCount(int n);
 
+// From this world (decade) on the earlier levels' caves crowd the ground: few seeds keep out
+// of them, and caves are grown within what they leave.
+inline constexpr int kCrowdedWorld = 5;
+
 // What a made level's caves came to.
 struct Stats {
   double narrowest = 0.0;  // m, the tightest cave passage laid out (0: no cave)

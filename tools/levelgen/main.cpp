@@ -33,12 +33,13 @@ using levelgen::kMaxOverlap;
 // The autopilot's flight at normal stays well under a quarter of an hour: the
 // career's ship differs a little from the estimate flown here.
 constexpr double kMaxFlightTime = 850.0;
-// Seeds looked through for one that meets every wish of its world: fewer in the sixth and
-// seventh worlds, whose crowded deep caves take much longer to prove. Later on the earlier
-// levels' caves leave so little room that the closest seed of a few would be a small cave.
+// Seeds looked through for one that meets every wish of its world: more from the sixth world
+// on, where few seeds keep out of the earlier levels' caves and the closest of a few would be a
+// small cave.
 int wishSeeds(int n) {
   const int decade = levelkit::decadeOf(n);
-  return decade < 5 || decade >= 7 ? 90 : 30;
+  if (decade >= levelgen::kCrowdedWorld) return 120;
+  return 90;
 }
 
 // A laid-out seed, before and after its proof.
@@ -56,6 +57,9 @@ struct Made {
   int misses = 0;      // wishes of its world its caves do not meet
 };
 
+// The share of its rock box a level's caves are wished to fill from the third world on.
+constexpr double kFillWish = 0.15;
+
 // How many of the world's wishes a level's caves miss: from the second world on
 // a cave system that spreads far, fills the ground it spreads in and can be
 // flown into two ways or round a loop.
@@ -64,7 +68,7 @@ int wishesMissed(int n, const levelkit::CaveFigures& f) {
   if (world == 0) return 0;
   int missed = 0;
   if (f.span < (world == 1 ? 0.28 : 0.35)) ++missed;
-  if (world >= 2 && f.fill < 0.15) ++missed;
+  if (world >= 2 && f.fill < kFillWish) ++missed;
   if (!f.branching) ++missed;
   return missed;
 }
@@ -178,10 +182,13 @@ int main(int argc, char** argv) {
       std::vector<Made> laid;  // laid out but not proven
       Made chosen;
       // The wishes are looked for in the first wishSeeds(n) seeds; past them only while no seed
-      // keeps out of the earlier levels' caves.
+      // keeps out of the earlier levels' caves, or, where few seeds keep out, none of those that
+      // do fills half the wished share: the closest could otherwise be a pocket.
+      const bool crowded = levelkit::decadeOf(n) >= levelgen::kCrowdedWorld;
       const auto farOnes = [&] {
-        return std::any_of(laid.begin(), laid.end(),
-                           [](const Made& m) { return m.share <= kMaxOverlap; });
+        return std::any_of(laid.begin(), laid.end(), [crowded](const Made& m) {
+          return m.share <= kMaxOverlap && (!crowded || m.figures.fill >= 0.5 * kFillWish);
+        });
       };
       int k = from;
       for (; k <= levelkit::kLastSeedOffset && !chosen.proven &&
@@ -219,11 +226,19 @@ int main(int argc, char** argv) {
       }
       *reached = k;
       if (chosen.proven || persist) return chosen;
-      // Fewest misses first among those that keep out of the earlier caves, then the least alike.
-      std::stable_sort(laid.begin(), laid.end(), [](const Made& a, const Made& b) {
+      // Fewest misses first among those that keep out of the earlier caves.
+      std::stable_sort(laid.begin(), laid.end(), [crowded](const Made& a, const Made& b) {
         const bool aFar = a.share <= kMaxOverlap, bFar = b.share <= kMaxOverlap;
         if (aFar != bFar) return aFar;
+        // Where few seeds keep out, caves that fill their ground come first: the worlds' spans and
+        // ways in are met with room to spare, and the least alike would favour the smallest caves.
+        if (aFar && crowded) {
+          const bool aFills = a.figures.fill >= kFillWish, bFills = b.figures.fill >= kFillWish;
+          if (aFills != bFills) return aFills;
+        }
         if (aFar && a.misses != b.misses) return a.misses < b.misses;
+        if (aFar && crowded && a.figures.fill != b.figures.fill)
+          return a.figures.fill > b.figures.fill;
         return a.share < b.share;
       });
       for (size_t j = 0; j < laid.size() && !chosen.proven; j += options.jobs) {

@@ -31,4 +31,19 @@ inline constexpr double kMaxOverlap = 0.4;
 double sampledShare(const std::vector<core::Vec2>& points, double step,
                     const std::vector<const CaveAir*>& earlier);
 
+// A layout's air, sampled as for sampledShare, weighed against each earlier level, so that
+// caves can be grown piece by piece and stop short of making the level a near-copy of any one.
+struct ShareBudget {
+  double limit = kMaxOverlap;
+  double points = 0.0;  // lattice points of the layout's air and the pieces spent
+  std::vector<const CaveAir*> earlier;
+  std::vector<double> hits;  // of those points in each earlier level's caves
+  std::vector<double> cap;   // lattice points of each earlier level's caves
+};
+ShareBudget shareBudget(const std::vector<core::Vec2>& points, double step,
+                        const std::vector<const CaveAir*>& earlier, double limit);
+// True, and the points added, when the points of new air raise no share with an earlier level
+// over `limit`, nor one already over it any further; false, and nothing added, otherwise.
+bool spendShare(ShareBudget& budget, const std::vector<core::Vec2>& fresh);
+
 }  // namespace levelgen
