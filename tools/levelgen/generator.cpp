@@ -426,13 +426,19 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
   return 0.0;
 }
 
+// The first point of the lattice of `step` metres the design's air is sampled on.
+core::Vec2 latticeOrigin(const Design& d, double step) {
+  return {d.left + 0.5 * step, d.deepest - 6.0};
+}
+
 // The cave air the design's places make, sampled on a lattice of `step` metres: air under the
 // ground line, before the rock is traced.
 std::vector<core::Vec2> designAir(const Design& d, double step) {
   std::vector<core::Vec2> out;
-  for (double x = d.left + 0.5 * step; x < d.right; x += step) {
+  const core::Vec2 o = latticeOrigin(d, step);
+  for (double x = o.x; x < d.right; x += step) {
     const double top = d.ground(x) - 1.0;
-    for (double y = d.deepest - 6.0; y < top; y += step) {
+    for (double y = o.y; y < top; y += step) {
       if (d.field(x, y) < 0.0) out.push_back({x, y});
     }
   }
@@ -510,7 +516,8 @@ void addReaches(Design& d, std::uint32_t seed, const std::vector<const CaveAir*>
     // pieces before it.
     const auto fresh = [&e, taken](core::Vec2 p, double r, std::vector<std::int64_t>* keys) {
       std::vector<core::Vec2> out;
-      const double x0 = e.left + 0.5 * kStep, y0 = e.deepest - 6.0;
+      const core::Vec2 o = latticeOrigin(e, kStep);
+      const double x0 = o.x, y0 = o.y;
       const auto first = [](double lo, double o) { return std::ceil((lo - o) / kStep); };
       for (double i = first(p.x - r, x0); x0 + kStep * i <= p.x + r; ++i) {
         for (double j = first(p.y - r, y0); y0 + kStep * j <= p.y + r; ++j) {

@@ -57,19 +57,10 @@ double overlapShare(const CaveAir& a, const CaveAir& b) {
 double sampledShare(const std::vector<core::Vec2>& points, double step,
                     const std::vector<const CaveAir*>& earlier) {
   if (points.empty()) return 0.0;
-  std::vector<std::int64_t> keys;
-  keys.reserve(points.size());
-  for (const core::Vec2 p : points) keys.push_back(keyAt(p));
-  const double perCell = 1.0 / (step * step);  // lattice points per square metre
+  const ShareBudget b = shareBudget(points, step, earlier, kMaxOverlap);
   double worst = 0.0;
-  for (const CaveAir* e : earlier) {
-    if (e->cells.size() < kMinCaveCells) continue;
-    size_t hits = 0;
-    for (const std::int64_t k : keys) hits += inAir(*e, k) ? 1 : 0;
-    const double smaller =
-        std::min(static_cast<double>(keys.size()), perCell * static_cast<double>(e->cells.size()));
-    worst = std::max(worst, static_cast<double>(hits) / smaller);
-  }
+  for (size_t i = 0; i < b.earlier.size(); ++i)
+    worst = std::max(worst, b.hits[i] / std::min(b.points, b.cap[i]));
   return worst;
 }
 
@@ -78,12 +69,15 @@ ShareBudget shareBudget(const std::vector<core::Vec2>& points, double step,
   ShareBudget b;
   b.limit = limit;
   b.points = static_cast<double>(points.size());
-  const double perCell = 1.0 / (step * step);
+  std::vector<std::int64_t> keys;
+  keys.reserve(points.size());
+  for (const core::Vec2 p : points) keys.push_back(keyAt(p));
+  const double perCell = 1.0 / (step * step);  // lattice points per square metre
   for (const CaveAir* e : earlier) {
-    // Caves too small to be copied are no limit, as in sampledShare.
+    // Caves too small to be copied are no limit.
     if (e->cells.size() < kMinCaveCells) continue;
     size_t hits = 0;
-    for (const core::Vec2 p : points) hits += inAir(*e, keyAt(p)) ? 1 : 0;
+    for (const std::int64_t k : keys) hits += inAir(*e, k) ? 1 : 0;
     b.earlier.push_back(e);
     b.hits.push_back(static_cast<double>(hits));
     b.cap.push_back(perCell * static_cast<double>(e->cells.size()));
