@@ -5,15 +5,18 @@
 // range spreads as wished, the proven one that comes closest is kept; when every one lies in an
 // earlier level's caves, the least alike is kept and the tool exits 1.
 //
-//   qd-levelgen OUTDIR [--levels A-B] [--jobs N]
+//   qd-levelgen OUTDIR [--levels A-B] [--jobs N] [--remake]
 //
-// Levels before the range are read from OUTDIR for the near-copy check.
+// Levels before the range are read from OUTDIR for the near-copy check. --remake makes the
+// range's levels again in a finished set: each keeps out of every other level of OUTDIR, those
+// after it too, and the whole seed range is looked through for one that meets every wish.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +39,8 @@ constexpr double kMaxFlightTime = 850.0;
 // Seeds looked through for one that meets every wish of its world: more from the sixth world
 // on, where few seeds keep out of the earlier levels' caves and the closest of a few would be a
 // small cave.
-int wishSeeds(int n) {
+int wishSeeds(int n, bool remake) {
+  if (remake) return levelkit::kLastSeedOffset + 1;
   const int decade = levelkit::decadeOf(n);
   if (decade >= levelgen::kCrowdedWorld) return 120;
   return 90;
@@ -52,7 +56,7 @@ struct Made {
   levelgen::CaveAir air;
   levelgen::Stats stats;
   levelkit::CaveFigures figures;
-  double share = 0.0;  // largest part of its cave air in one earlier level's caves
+  double share = 0.0;  // largest part of its cave air in one other level's caves
   int with = 0;        // that level
   int misses = 0;      // wishes of its world its caves do not meet
 };
@@ -74,9 +78,9 @@ int wishesMissed(int n, const levelkit::CaveFigures& f) {
 }
 
 void lay(Made& m, int n, std::uint32_t seed, const core::ShipSpec& spec,
-         const std::vector<const levelgen::CaveAir*>& earlier, int layouts) {
+         const std::vector<const levelgen::CaveAir*>& others, int layouts) {
   m.seed = seed;
-  if (!levelgen::generate(n, seed, spec, &m.text, &m.why, &m.stats, &earlier, layouts)) return;
+  if (!levelgen::generate(n, seed, spec, &m.text, &m.why, &m.stats, &others, layouts)) return;
   core::LevelData d;
   core::parseLevel(m.text, &d, nullptr);
   m.air = levelgen::caveAir(d);
@@ -130,11 +134,15 @@ std::string pathOf(const std::string& dir, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  constexpr const char* kUsage = "Aufruf: qd-levelgen AUSGABEORDNER [--levels A-B] [--jobs N]\n";
-  if (const int rc = toolargs::check(argc, argv, kUsage, {{"--levels", true}, {"--jobs", true}});
+  constexpr const char* kUsage =
+      "Aufruf: qd-levelgen AUSGABEORDNER [--levels A-B] [--jobs N] [--remake]\n";
+  if (const int rc =
+          toolargs::check(argc, argv, kUsage, {{"--levels", true}, {"--jobs", true}, {"--remake"}});
       rc != toolargs::kGoOn) {
     return rc;
   }
+  bool remake = false;
+  for (int i = 2; i < argc; ++i) remake = remake || std::string(argv[i]) == "--remake";
   if (argc < 2 || argv[1][0] == '-') return toolargs::refuse(kUsage);
   const auto t0 = std::chrono::steady_clock::now();
   const std::string outDir = argv[1];
@@ -145,34 +153,39 @@ int main(int argc, char** argv) {
   std::vector<core::ShipSpec> ships(levelkit::kLevels);
   for (int n = 1; n <= levelkit::kLevels; ++n) ships[n - 1] = levelkit::scheduledShip(n, stranded);
 
-  std::vector<levelgen::CaveAir> earlier;
-  std::vector<int> earlierLevel;
-  for (int n = 1; n < options.first; ++n) {
+  // The caves of the levels a new one keeps out of, by level: those before the range, and when
+  // remaking every level of the folder; a level made here takes its place.
+  std::vector<std::optional<levelgen::CaveAir>> caves(levelkit::kLevels);
+  for (int n = 1; n <= levelkit::kLevels; ++n) {
+    if (n >= options.first && !remake) break;
     std::string text;
     core::LevelData d;
-    if (readFile(pathOf(outDir, n), &text) && core::parseLevel(text, &d, nullptr)) {
-      earlier.push_back(levelgen::caveAir(d));
-      earlierLevel.push_back(n);
-    }
+    if (readFile(pathOf(outDir, n), &text) && core::parseLevel(text, &d, nullptr))
+      caves[n - 1] = levelgen::caveAir(d);
   }
-  const auto weigh = [&](Made& m) {
-    m.share = 0.0;
-    for (size_t i = 0; i < earlier.size(); ++i) {
-      const double s = levelgen::overlapShare(m.air, earlier[i]);
-      if (s > m.share) {
-        m.share = s;
-        m.with = earlierLevel[i];
-      }
-    }
-  };
 
   int failures = 0;
   double largest = 0.0;
   int largestA = 0, largestB = 0;
   for (int n = options.first; n <= options.last; ++n) {
     const core::ShipSpec& ship = ships[n - 1];
-    std::vector<const levelgen::CaveAir*> earlierAir;
-    for (const auto& e : earlier) earlierAir.push_back(&e);
+    std::vector<const levelgen::CaveAir*> others;
+    std::vector<int> otherLevel;
+    for (int o = 1; o <= levelkit::kLevels; ++o) {
+      if (o == n || !caves[o - 1]) continue;
+      others.push_back(&*caves[o - 1]);
+      otherLevel.push_back(o);
+    }
+    const auto weigh = [&](Made& m) {
+      m.share = 0.0;
+      for (size_t i = 0; i < others.size(); ++i) {
+        const double s = levelgen::overlapShare(m.air, *others[i]);
+        if (s > m.share) {
+          m.share = s;
+          m.with = otherLevel[i];
+        }
+      }
+    };
     // Of the seeds laid out with `layouts` layouts each, the first that passes everything wins,
     // so the result does not depend on the threads; when none meets every wish, the closest.
     // `persist` goes on through the seed range from offset `from` and takes the first proven seed
@@ -192,13 +205,12 @@ int main(int argc, char** argv) {
       };
       int k = from;
       for (; k <= levelkit::kLastSeedOffset && !chosen.proven &&
-             (persist || k < wishSeeds(n) || !farOnes());
+             (persist || k < wishSeeds(n, remake) || !farOnes());
            k += options.jobs) {
         const int count = std::min(options.jobs, levelkit::kLastSeedOffset + 1 - k);
         std::vector<Made> batch(static_cast<size_t>(count));
         inParallel(count, options.jobs, [&](int i) {
-          lay(batch[i], n, 1000u * n + static_cast<std::uint32_t>(k + i), ship, earlierAir,
-              layouts);
+          lay(batch[i], n, 1000u * n + static_cast<std::uint32_t>(k + i), ship, others, layouts);
           if (batch[i].laid) weigh(batch[i]);
         });
         std::vector<Made*> good;
@@ -281,6 +293,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "[levelgen] Level %d: Höhlen zu %.0f%% wie in Level %d\n", n,
                    100.0 * m.share, m.with);
       ++failures;
+      // A finished set keeps the level it has rather than take a near-copy.
+      if (remake) continue;
     }
     if (m.share > largest) {
       largest = m.share;
@@ -293,8 +307,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "[levelgen] konnte %s nicht schreiben\n", pathOf(outDir, n).c_str());
       ++failures;
     }
-    earlier.push_back(std::move(m.air));
-    earlierLevel.push_back(n);
+    caves[n - 1] = std::move(m.air);
     const auto& c = m.check;
     std::printf(
         "level %3d seed %u  %2d Astronauten  %6.1f s  %6.1f kg  Gefahr %5.1f/%3.0f  %5.1f KB  "

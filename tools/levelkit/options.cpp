@@ -13,11 +13,12 @@ namespace levelkit {
 LevelOptions parseLevelOptions(int argc, char** argv) {
   LevelOptions o;
   o.jobs = static_cast<int>(std::thread::hardware_concurrency());
-  for (int i = 2; i + 1 < argc; i += 2) {
+  // A tool's options without a value may stand between these two.
+  for (int i = 2; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--levels") == 0) {
-      if (std::sscanf(argv[i + 1], "%d-%d", &o.first, &o.last) == 1) o.last = o.first;
+      if (std::sscanf(argv[++i], "%d-%d", &o.first, &o.last) == 1) o.last = o.first;
     } else if (std::strcmp(argv[i], "--jobs") == 0) {
-      o.jobs = std::atoi(argv[i + 1]);
+      o.jobs = std::atoi(argv[++i]);
     }
   }
   o.first = std::max(o.first, 1);
