@@ -154,7 +154,7 @@ TEST(LevelTexts, LandAroundTheBaseAndAtTheBoundsVaries) {
 // From the second world on the caves are systems that spread under the land, not one shaft
 // down to a pocket: in every world the largest system of a level reaches a quarter of the
 // level's width on average and half of the levels have two ways in or a loop; from the third
-// world on the systems reach 35 % of the width and fill 14 % of the rock box. Levels of single
+// world on the systems reach 35 % of the width and fill 15 % of the rock box. Levels of single
 // shafts reach about a tenth of the width and a twentieth of the rock; systems without ways on
 // past their ends about a third of the width and a ninth of the rock.
 TEST(LevelTexts, CaveSystemsSpreadUnderTheLand) {
@@ -182,7 +182,7 @@ TEST(LevelTexts, CaveSystemsSpreadUnderTheLand) {
   }
   ASSERT_GT(later, 0);
   EXPECT_GE(laterSpan / later, 0.35);
-  EXPECT_GE(laterFill / later, 0.14);
+  EXPECT_GE(laterFill / later, 0.15);
 }
 
 }  // namespace
