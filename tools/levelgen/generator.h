@@ -26,9 +26,9 @@ struct Stats {
 // Makes the text of level n from one seed. The ship is the one the autopilot
 // will fly (it sizes the enemy threat). False with a reason when this seed
 // gives no usable level.
-// The caves of the earlier levels (when given) are kept out of: of `layouts` layouts of the
-// level's places, each with several of its great cave system, the one that lies least in them
-// is taken.
+// The caves of the levels given (the earlier ones, or every other when a finished set is
+// remade) are kept out of: of `layouts` layouts of the level's places, each with several of its
+// great cave system, the one that lies least in them is taken.
 bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
               std::string* why, Stats* stats = nullptr,
               const std::vector<const CaveAir*>* earlier = nullptr, int layouts = 8);

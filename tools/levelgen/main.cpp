@@ -38,7 +38,7 @@ using levelgen::kMaxOverlap;
 constexpr double kMaxFlightTime = 850.0;
 // Seeds looked through for one that meets every wish of its world: more from the sixth world
 // on, where few seeds keep out of the earlier levels' caves and the closest of a few would be a
-// small cave.
+// small cave; all of them when a finished set is remade, where fewer still keep out.
 int wishSeeds(int n, bool remake) {
   if (remake) return levelkit::kLastSeedOffset + 1;
   const int decade = levelkit::decadeOf(n);
