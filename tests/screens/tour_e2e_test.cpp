@@ -535,7 +535,11 @@ TEST(ScreenTour, EveryScreenOnBothRenderers) {
     EXPECT_LT(qdtest::differingShare(gl, soft), cases[k].glSoft)
         << cases[k].name << ": GL and software pictures differ";
     // A colour mixed up on one renderer: a red astronaut suit drawn blue is a few hundred pixels.
-    EXPECT_LT(qdtest::hueFlipShare(gl, soft), cases[k].glSoftFlips)
+    // The ship's colours are held on each picture on its own above; a falling ship is shot a few
+    // pixels apart on the two runs, so its stripe lands on hull and is no mix-up.
+    std::vector<qdtest::Box> ship = results[0][k].shipBoxes;
+    ship.insert(ship.end(), results[1][k].shipBoxes.begin(), results[1][k].shipBoxes.end());
+    EXPECT_LT(qdtest::hueFlipShare(gl, soft, ship), cases[k].glSoftFlips)
         << cases[k].name << ": colours of the GL picture turned over against the software one";
   }
   std::printf("[tour] %zu runs in %.1f s\n", tours.size() * cases.size(),

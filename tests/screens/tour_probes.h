@@ -68,26 +68,6 @@ inline double differingShare(const Picture& a, const Picture& b, double leftShar
   return static_cast<double>(n) / (static_cast<double>(columns) * a.h);
 }
 
-// Share of pixels whose hue turned over: one channel clearly above another in a and clearly
-// below it in b. Things that move on their own keep their colours where they go, so this stays
-// near 0 between two pictures of a screen at nearby moments; a colour mixed up in one of them
-// does not.
-inline double hueFlipShare(const Picture& a, const Picture& b) {
-  if (a.w != b.w || a.h != b.h || a.px.empty()) return 1;
-  size_t n = 0;
-  for (size_t i = 0; i < a.px.size(); ++i) {
-    for (auto [s, t] : {std::pair{16, 8}, std::pair{16, 0}, std::pair{8, 0}}) {
-      const int d = channel(a.px[i], s) - channel(a.px[i], t);
-      const int e = channel(b.px[i], s) - channel(b.px[i], t);
-      if ((d > 40 && e < -40) || (d < -40 && e > 40)) {
-        ++n;
-        break;
-      }
-    }
-  }
-  return static_cast<double>(n) / static_cast<double>(a.px.size());
-}
-
 // A box of whole pixels, x1 and y1 exclusive.
 struct Box {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -101,6 +81,35 @@ inline Box intersect(const Box& a, const Box& b) {
 inline Box boxOf(const gfx::Rect& r) {
   return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.w),
           static_cast<int>(r.y + r.h)};
+}
+
+// Share of pixels whose hue turned over: one channel clearly above another in a and clearly
+// below it in b. Things that move on their own keep their colours where they go, so this stays
+// near 0 between two pictures of a screen at nearby moments; a colour mixed up in one of them
+// does not. Pixels inside any of the boxes left out count neither way.
+inline double hueFlipShare(const Picture& a, const Picture& b,
+                           const std::vector<Box>& leftOut = {}) {
+  if (a.w != b.w || a.h != b.h || a.px.empty()) return 1;
+  size_t n = 0;
+  for (int y = 0; y < a.h; ++y) {
+    for (int x = 0; x < a.w; ++x) {
+      if (std::any_of(leftOut.begin(), leftOut.end(), [&](const Box& o) {
+            return x >= o.x0 && x < o.x1 && y >= o.y0 && y < o.y1;
+          })) {
+        continue;
+      }
+      const uint32_t p = a.at(x, y), q = b.at(x, y);
+      for (auto [s, t] : {std::pair{16, 8}, std::pair{16, 0}, std::pair{8, 0}}) {
+        const int d = channel(p, s) - channel(p, t);
+        const int e = channel(q, s) - channel(q, t);
+        if ((d > 40 && e < -40) || (d < -40 && e > 40)) {
+          ++n;
+          break;
+        }
+      }
+    }
+  }
+  return static_cast<double>(n) / static_cast<double>(a.px.size());
 }
 
 // Pixels of the box (held to the picture) that pass the test.
