@@ -3,7 +3,8 @@
 // those whose caves keep out of the earlier levels' caves and spread the way the world wants are
 // proven by the autopilot, and the lowest seed that passes is written. When no seed of the level's
 // range spreads as wished, the proven one that comes closest is kept; when every one lies in an
-// earlier level's caves, the least alike is kept and the tool exits 1.
+// earlier level's caves, the least alike is kept and the tool exits 1 (with --remake the old
+// level stays in place).
 //
 //   qd-levelgen OUTDIR [--levels A-B] [--jobs N] [--remake]
 //
