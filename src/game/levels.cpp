@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/flight.h"
 #include "game/bounty.h"
@@ -53,9 +54,25 @@ bool insideOutline(const std::vector<core::Vec2>& pts, core::Vec2 p) {
   return in;
 }
 
+// The highest rock in the columns x0 + k * step for k = 1 .. kShadeReach, or -inf where none
+// has any.
+double highestBeside(const core::Terrain& t, double x0, double step) {
+  double top = -std::numeric_limits<double>::infinity();
+  const double from = t.hi.y + 1.0;
+  for (int k = 1; k <= kShadeReach; ++k) {
+    double g = 0.0;
+    if (t.groundBelow({x0 + k * step, from}, from - t.lo.y + 1.0, &g, nullptr))
+      top = std::max(top, g);
+  }
+  return top;
+}
+
 // The outlines of rock that hangs in the air, with everything inside them (their holes):
-// an island that lies in no other outline and has open air under its lowest point down to
-// other rock. The ground under the sky and its overhangs are never among them.
+// an island that lies in no other outline, has open air under its lowest point down to
+// other rock, and floats above the land on at least one side, where the sky reaches in
+// under it. A block of the land that shafts and a gallery cut off has the land at its own
+// height close by on both sides, as a dip narrow enough for the shade to fill would; it
+// stays ground, so the cave under it stays dark.
 std::vector<bool> hangingRock(const Site& s) {
   const auto& loops = s.outlines;
   const std::size_t n = loops.size();
@@ -79,8 +96,12 @@ std::vector<bool> hangingRock(const Site& s) {
     // Just under the lowest point: a rock resting on the ground has rock there.
     const core::Vec2 under{low.x, low.y - 0.05};
     double g = 0.0;
-    island[i] = !s.terrain.inside(under) &&
-                s.terrain.groundBelow(under, under.y - s.terrain.lo.y + 1.0, &g, nullptr);
+    if (s.terrain.inside(under) ||
+        !s.terrain.groundBelow(under, under.y - s.terrain.lo.y + 1.0, &g, nullptr))
+      continue;
+    const core::Polygon& box = boxes[i];
+    island[i] = highestBeside(s.terrain, box.lo.x, -1.0) < low.y ||
+                highestBeside(s.terrain, box.hi.x, 1.0) < low.y;
   }
   std::vector<bool> drop = island;
   for (std::size_t i = 0; i < n; ++i)

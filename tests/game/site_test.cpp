@@ -236,6 +236,51 @@ TEST(Site, RockHangingInTheAirLeavesTheProfilesToTheGround) {
   }
 }
 
+TEST(Site, LandThatCavesCutOffStaysGroundAndOnlyTheSkyReachesUnderIslands) {
+  // A block of the land between two shafts over a gallery is an outline of its own with air
+  // under it, as a floating rock is; left out of the profiles it lit the cave under it as
+  // bright as the sky. Ground at 0 from -100 to 100 (the loop goes 20 m beyond).
+  const auto with = [](std::vector<core::Vec2> top, std::vector<std::vector<core::Vec2>> rocks) {
+    core::LevelData d = levelWithGround(-100, 100, std::move(top));
+    for (auto& r : rocks) d.loops.push_back(std::move(r));
+    return d;
+  };
+  const auto block = [](double x0, double x1, double y0, double y1) {
+    return std::vector<core::Vec2>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  };
+  const struct {
+    const char* what;
+    core::LevelData d;
+    double x;
+    double surface;  // at x
+  } cases[] = {
+      {"a block cut off by two shafts and a gallery under it",
+       with({{-120, 0}, {0, 0}, {0, -30}, {48, -30}, {48, 0}, {120, 0}}, {block(8, 40, -20, 0)}),
+       24, 0},
+      {"two blocks side by side between three shafts",
+       with({{-120, 0}, {0, 0}, {0, -30}, {88, -30}, {88, 0}, {120, 0}},
+            {block(8, 40, -20, 0), block(48, 80, -20, 0)}),
+       64, 0},
+      {"a block at a cliff, the land beside it higher",
+       with({{-120, 20}, {0, 20}, {0, -30}, {48, -30}, {48, 0}, {120, 0}}, {block(8, 40, -20, 0)}),
+       24, 0},
+      {"an island over open ground", with({{-120, 0}, {120, 0}}, {block(-15, 15, 20, 26)}), 0, 0},
+      {"an island low in a wide valley",
+       with({{-120, 0}, {-60, 0}, {-60, -40}, {60, -40}, {60, 0}, {120, 0}},
+            {block(-15, 15, -12, -5)}),
+       0, -40},
+      {"an island over a valley, above its rims",
+       with({{-120, 0}, {-25, 0}, {-25, -40}, {25, -40}, {25, 0}, {120, 0}},
+            {block(-15, 15, 8, 14)}),
+       0, -40},
+  };
+  for (const auto& c : cases) {
+    const Site s = siteFromLevel(c.d);
+    EXPECT_NEAR(s.surfaceAt(c.x), c.surface, 1e-5) << c.what;
+    EXPECT_NEAR(s.shadeAt(c.x), c.surface, 1e-5) << c.what;
+  }
+}
+
 TEST(Site, SurfaceAtInterpolatesAndClamps) {
   Site s;
   s.boundsLeft = 10;

@@ -169,16 +169,25 @@ TYPED_TEST(Darkness, EachSourceBrightensTheMap) {
 }
 
 // Ground at 0 from -200 to 200, 300 m deep, with a chamber in it at x -60..-20, y -110..-90,
-// and a rock hanging in the sky over x 10..30, y 20..25.
+// a rock hanging in the sky over x 10..30, y 20..25, and a block of the land at x 108..140 that
+// two shafts and the gallery under it, y -30..-20, cut off.
 const game::Site& floatingRockSite() {
   static const game::Site site = [] {
     core::LevelData d;
     d.level = 5;
     d.boundsLeft = -200;
     d.boundsRight = 200;
-    d.loops.push_back({{-220, -300}, {220, -300}, {220, 0}, {-220, 0}});
+    d.loops.push_back({{-220, -300},
+                       {220, -300},
+                       {220, 0},
+                       {148, 0},
+                       {148, -30},
+                       {100, -30},
+                       {100, 0},
+                       {-220, 0}});
     d.loops.push_back({{-60, -110}, {-60, -90}, {-20, -90}, {-20, -110}});
     d.loops.push_back({{10, 20}, {30, 20}, {30, 25}, {10, 25}});
+    d.loops.push_back({{108, -20}, {140, -20}, {140, 0}, {108, 0}});
     return game::siteFromLevel(d);
   }();
   return site;
@@ -195,7 +204,8 @@ TYPED_TEST(Darkness, RockFloatingInTheSkyCastsNoDarkAndCavesStayDark) {
   } cases[] = {{"under the rock", {20, 8}, true},
                {"beside it", {40, 8}, true},
                {"just under its top", {20, 19}, true},
-               {"in the chamber", {-40, -100}, false}};
+               {"in the chamber", {-40, -100}, false},
+               {"in the gallery under the cut-off block", {124, -27}, false}};
   for (const auto& c : cases) {
     Scene scene(floatingRockSite(), game::baseShip());
     Camera& cam = scene.camera;
