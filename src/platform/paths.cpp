@@ -26,10 +26,13 @@ std::string homeOrDot() {
 
 // XDG rule shared by the data and the cache folder. The base-directory rules hold a relative
 // value invalid: it would follow the working folder, so the home rule takes over.
-std::string userDir(const char* xdgVar, const char* homeSuffix) {
+std::string userDirPath(const char* xdgVar, const char* homeSuffix) {
   const std::string xdg = envOr(xdgVar);
-  std::string dir =
-      isAbsolute(xdg) ? xdg + "/" + kFolderName : homeOrDot() + homeSuffix + kFolderName;
+  return isAbsolute(xdg) ? xdg + "/" + kFolderName : homeOrDot() + homeSuffix + kFolderName;
+}
+
+std::string userDir(const char* xdgVar, const char* homeSuffix) {
+  std::string dir = userDirPath(xdgVar, homeSuffix);
   platform::fs::ensureDir(dir);
   return dir;
 }
@@ -78,6 +81,10 @@ std::string exeDir() {
 const std::string& dataDir() {
   static const std::string dir = userDir("XDG_DATA_HOME", "/.local/share/");
   return dir;
+}
+
+std::string dataDirPath() {
+  return userDirPath("XDG_DATA_HOME", "/.local/share/");
 }
 
 const std::string& cacheDir() {

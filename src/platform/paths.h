@@ -14,6 +14,8 @@ inline constexpr const char* kFolderName = "tqQuorvaleDelvewick";
 std::string exeDir();
 // Per-user data folder (saves, settings, lock file); created on first call.
 const std::string& dataDir();
+// Where dataDir() is, worked out afresh and never created: for tools that only look.
+std::string dataDirPath();
 // Per-user cache folder; created on first call.
 const std::string& cacheDir();
 // Read-only folder holding "assets/fonts" and "assets/music".

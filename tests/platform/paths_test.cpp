@@ -92,6 +92,33 @@ TEST(Paths, DataFolderRules) {
             "");
 }
 
+// Tools that only read the saves ask where the data folder is without making it.
+TEST(Paths, DataFolderPathIsWorkedOutWithoutCreatingIt) {
+  TempDir tmp;
+  const struct {
+    std::string xdg;
+    const char* where;
+  } cases[] = {{tmp / "xdg", "xdg/tqQuorvaleDelvewick"},
+               {"", "home/.local/share/tqQuorvaleDelvewick"},
+               {"rel", "home/.local/share/tqQuorvaleDelvewick"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(inCleanChild([&]() -> std::string {
+                std::string r;
+                ::setenv("XDG_DATA_HOME", c.xdg.c_str(), 1);
+                ::setenv("HOME", (tmp / "home").c_str(), 1);
+                expectStr(r, paths::dataDirPath(), tmp / c.where, "path");
+                if (!fs::listDir(tmp.path()).empty()) r += "something was created\n";
+                // The same folder the game makes.
+                expectStr(r, paths::dataDir(), paths::dataDirPath(), "dataDir");
+                return r;
+              }),
+              "")
+        << c.xdg;
+    std::filesystem::remove_all(tmp / "xdg");
+    std::filesystem::remove_all(tmp / "home");
+  }
+}
+
 // The base-directory rules hold a relative value invalid: the home rule takes over, and
 // nothing is made under the working folder.
 TEST(Paths, RelativeXdgFoldersAreIgnored) {

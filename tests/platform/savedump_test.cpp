@@ -76,6 +76,40 @@ TEST(Savedump, TellsMissingFromUnreadable) {
             "qd-savedump: " + (dir / "settings.dat") + " ist keine gewöhnliche Datei\n");
 }
 
+// The tool only reads: neither the default data folder nor anything for an empty folder name is
+// made, and a folder that is not there is named.
+TEST(Savedump, CreatesNothingWhereThereIsNoDataFolder) {
+  TempDir dir;
+  const std::string xdg = "XDG_DATA_HOME=" + q(dir / "xdg") + " ";
+  const std::string home = "env -u XDG_DATA_HOME HOME=" + q(dir / "home") + " ";
+  const std::string tool = q(std::string(QD_BIN_DIR) + "/qd-savedump");
+  const struct {
+    std::string env, args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {xdg, "", 1, "Datenordner " + (dir / "xdg/tqQuorvaleDelvewick") + " fehlt"},
+      {xdg, "--progress", 1, "Datenordner " + (dir / "xdg/tqQuorvaleDelvewick") + " fehlt"},
+      {home, "--settings", 1,
+       "Datenordner " + (dir / "home/.local/share/tqQuorvaleDelvewick") + " fehlt"},
+      {xdg, "''", 2, "leerer Ordnername"},
+      {xdg, "--progress ''", 2, "leerer Ordnername"},
+      {home, "''", 2, "leerer Ordnername"},
+      {xdg, q(dir / "gone"), 1, "Datenordner " + (dir / "gone") + " fehlt"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = qdtest::runShell(c.env + tool + " " + c.args + " 2>&1");
+    EXPECT_EQ(r.status, c.status) << c.env << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.env << c.args << "\n" << r.output;
+    EXPECT_TRUE(fs::listDir(dir.path()).empty()) << c.env << c.args;
+  }
+  // A file where the folder should be is no folder.
+  ASSERT_TRUE(fs::writeFile(dir / "plain", "x"));
+  const ToolRun file = savedump(q(dir / "plain"));
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(file.output, "qd-savedump: Datenordner " + (dir / "plain") + " ist kein Ordner\n");
+}
+
 TEST(Savedump, DefaultsToTheDataFolder) {
   TempDir dir;
   ASSERT_TRUE(fs::ensureDir(dir / "tqQuorvaleDelvewick"));

@@ -3,13 +3,17 @@
 //   qd-savedump [--settings | --progress] [DATA_FOLDER]
 //   qd-savedump --seal FILE        (seals standard input into FILE)
 //
-// Without a folder the user's data folder is read. Nothing is changed there:
-// a file that does not unseal is only reported, never set aside.
+// Without a folder the user's data folder is read. Nothing is changed there, and nothing is
+// created: a file that does not unseal is only reported, never set aside, and a data folder that
+// is not there is named as missing.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
+#include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/store.h"
 #include "toolargs/toolargs.h"
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
   }
   const char* only = nullptr;
   std::string folder;
+  bool given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seal") {
@@ -78,13 +83,26 @@ int main(int argc, char** argv) {
       only = "saves.dat";
     } else if (!arg.empty() && arg[0] == '-') {
       return usage();
-    } else if (folder.empty()) {
+    } else if (!given) {
+      // An empty word names no folder; taking it for the default would read somewhere else.
+      if (arg.empty()) {
+        std::fprintf(stderr, "qd-savedump: leerer Ordnername\n");
+        return usage();
+      }
       folder = arg;
+      given = true;
     } else {
       return usage();
     }
   }
-  if (folder.empty()) folder = paths::dataDir();
+  // Only looked at: the game makes the data folder, this tool never does.
+  if (!given) folder = paths::dataDirPath();
+  if (!platform::fs::isDir(folder)) {
+    std::error_code ec;
+    std::fprintf(stderr, "qd-savedump: Datenordner %s %s\n", folder.c_str(),
+                 std::filesystem::exists(folder, ec) ? "ist kein Ordner" : "fehlt");
+    return 1;
+  }
 
   if (only != nullptr) {
     const std::string path = folder + "/" + only;
