@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/level.h"
 #include "game/level_cache.h"
@@ -34,6 +35,16 @@ TEST(LevelTexts, AreExactlyWhatTheWriterWrites) {
     EXPECT_EQ(d.level, n);
     EXPECT_GE(d.seed, 1000u * n);
     EXPECT_LE(d.seed, 1000u * n + levelkit::kLastSeedOffset);
+  }
+}
+
+// Every trait the level checker holds a level to, the record values among them (deco kinds,
+// sizes and angles, hit points, crate contents), without the flight.
+TEST(LevelTexts, KeepEveryTraitTheCheckerAsksFor) {
+  for (int n = 1; n <= game::kLevelTextCount; ++n) {
+    std::vector<std::string> errors;
+    levelkit::checkTraits(n, game::kLevelTexts[n - 1], &errors);
+    for (const auto& e : errors) ADD_FAILURE() << "level " << n << ": " << e;
   }
 }
 

@@ -171,6 +171,9 @@ constexpr std::array<DecadeRanges, core::kWorldCount> kDecades{{
      {8.9, 23.8}},
 }};
 
+constexpr double kMinDecoSize = 0.6;
+constexpr double kMaxDecoSize = 1.4;
+
 constexpr std::array<int, 27> kOutposts{13, 17, 20, 23, 26, 30, 33, 36, 39, 42, 46, 49, 52, 55,
                                         59, 62, 65, 68, 71, 75, 78, 81, 84, 88, 91, 94, 97};
 
@@ -282,6 +285,17 @@ void checkTraits(int n, const std::string& text, std::vector<std::string>* error
   firstAt(d.launchers.size(), kFirstLauncher, "Werfer");
   firstAt(d.drones.size(), kFirstDrone, "Drohnen");
 
+  // Only the three kinds of core::DecoKind are drawn or touched; the sizes are those the
+  // generator gives (crystals 0.6-1.15, glimmers 0.7-1.4, drips 0.8-1.2), the angles a direction
+  // written within a turn either way.
+  for (const auto& k : d.decos) {
+    expect(k.kind >= static_cast<int>(core::DecoKind::Crystal) &&
+               k.kind <= static_cast<int>(core::DecoKind::Drip),
+           errors, "Deko-Art %.0f bei %g %g", k.kind, k.pos.x, k.pos.y);
+    expect(k.size >= kMinDecoSize && k.size <= kMaxDecoSize, errors, "Deko-Groesse %g bei %g %g",
+           k.size, k.pos.x, k.pos.y);
+    expect(std::abs(k.angle) <= 360, errors, "Deko-Winkel %g bei %g %g", k.angle, k.pos.x, k.pos.y);
+  }
   for (const auto& l : d.loot) expect(l.kind == 0 || l.kind == 1, errors, "Beute-Art %g", l.kind);
   for (const auto& k : d.crates) {
     if (k.kind == 0) {
