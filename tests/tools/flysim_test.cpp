@@ -35,9 +35,23 @@ TEST(Flysim, BadCommandLines) {
   EXPECT_EQ(flysim("--input up:-1").status, 2);
   EXPECT_EQ(flysim("--input fly:2").status, 2);
   EXPECT_EQ(flysim("--world Moon").status, 2);
+  // Numbers are whole words: no blank in front, nothing after.
+  for (const char* args : {"--fuel 5x", "--tail ' 1'", "--start 1,2x", "--start 1,2,3",
+                           "--input up:1s", "--input 'goto= 5'"}) {
+    EXPECT_EQ(flysim(args).status, 2) << args;
+  }
   const ToolRun missing = flysim("--level /nonexistent/level.txt");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find("[flysim] "), std::string::npos);
+}
+
+TEST(Flysim, LevelThatIsNoLevelFile) {
+  for (const char* path : {"/dev/zero", "/tmp"}) {
+    const ToolRun r = flysim(std::string("--level ") + path);
+    EXPECT_EQ(r.status, 1) << path;
+    EXPECT_NE(r.output.find(std::string("[flysim] ") + path + " ist ein"), std::string::npos)
+        << r.output;
+  }
 }
 
 TEST(Flysim, ScriptedCrashIsReported) {

@@ -34,6 +34,19 @@ TEST(LevelOptions, RangeAndJobsAmongTheToolsOwnOptions) {
     EXPECT_EQ(o.first, c.first);
     EXPECT_EQ(o.last, c.last);
     EXPECT_EQ(o.jobs, c.jobs);
+    EXPECT_TRUE(o.ok);
+  }
+}
+
+TEST(LevelOptions, ValuesThatAreNoNumbersAreNotTaken) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--levels", "abc"}, {"--levels", "1-x"},   {"--levels", "5x"},
+      {"--levels", ""},    {"--levels", "1-2-3"}, {"--jobs", "4x"},
+      {"--jobs", " 4"},    {"--jobs", ""},        {"--remake", "--jobs", "two"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.back());
+    EXPECT_FALSE(parse(args).ok);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/level.h"
 #include "game/level_cache.h"
@@ -17,6 +18,7 @@
 #include "levelkit/autopilot.h"
 #include "levelkit/check.h"
 #include "levelkit/level_file.h"
+#include "levelkit/traits.h"
 #include "support/child_process.h"
 
 namespace {
@@ -90,6 +92,37 @@ TEST(LevelCheckInput, ExtremeLevelNumbersAreRejectedWithoutOverflow) {
     const levelkit::LevelCheck c = levelkit::checkLevel(1, text, game::baseShip());
     EXPECT_FALSE(c.ok) << level;
     EXPECT_NE(errorsOf(c).find("statt 1"), std::string::npos) << level << "\n" << errorsOf(c);
+  }
+}
+
+// The reader takes any int for a deco's kind and any size; only the three kinds of the format,
+// at the sizes and angles the levels are made with, pass the check.
+TEST(LevelCheckInput, DecosOfNoKindOrSizeAreRejected) {
+  const struct {
+    const char* deco;
+    const char* error;
+  } cases[] = {
+      {"deco 2147483647 -9066 4175 14 99", "Deko-Art 2147483647 bei -90.66 41.75"},
+      {"deco -1 -9066 4175 14 99", "Deko-Art -1"},
+      {"deco 3 -9066 4175 14 99", "Deko-Art 3"},
+      {"deco 0 -9066 4175 14 -99", "Deko-Groesse -0.99"},
+      {"deco 0 -9066 4175 14 0", "Deko-Groesse 0 "},
+      {"deco 1 -9066 4175 14 100000", "Deko-Groesse 1000 "},
+      {"deco 2 -9066 4175 2147483647 99", "Deko-Winkel"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = levelOneWith("deco", c.deco);
+    core::LevelData d;
+    ASSERT_TRUE(core::parseLevel(text, &d, nullptr)) << c.deco;
+    const levelkit::LevelCheck r = levelkit::checkLevel(1, text, game::baseShip());
+    EXPECT_FALSE(r.ok) << c.deco;
+    EXPECT_NE(errorsOf(r).find(c.error), std::string::npos) << c.deco << "\n" << errorsOf(r);
+  }
+  // The edges of what is allowed.
+  for (const char* deco : {"deco 2 -9066 4175 -360 60", "deco 1 -9066 4175 360 140"}) {
+    std::vector<std::string> errors;
+    levelkit::checkTraits(1, levelOneWith("deco", deco), &errors);
+    for (const auto& e : errors) EXPECT_EQ(e.find("Deko"), std::string::npos) << deco << ": " << e;
   }
 }
 
@@ -180,6 +213,36 @@ TEST_F(LevelFiles, TheToolNamesWhatIsNoLevelFileAndRejectsBadBounds) {
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("FEHLER normal level 1: bounds links 264.83"), std::string::npos)
       << r.output;
+
+  std::ofstream(path("level-001.txt"), std::ios::binary)
+      << levelOneWith("deco", "deco 2147483647 -9066 4175 14 99");
+  r = levelcheck(dir_.string());
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("FEHLER normal level 1: Deko-Art 2147483647"), std::string::npos)
+      << r.output;
+}
+
+// The generator reads the levels before its range from the folder: one not made yet is skipped,
+// but a FIFO or a folder in its place is named before anything is made. A generator that opened
+// the FIFO would block, one that read past the folder would start making level 2: the time-out
+// ends either.
+TEST_F(LevelFiles, TheGeneratorNamesWhatIsNoLevelFile) {
+  const std::string first = path("level-001.txt");
+  ASSERT_EQ(::mkfifo(first.c_str(), 0600), 0);
+  const std::string cmd = "timeout 60 " + std::string(QD_BIN_DIR) + "/qd-levelgen " +
+                          dir_.string() + " --levels 2-2 --jobs 1 2>&1";
+  qdtest::ToolRun r = qdtest::runShell(cmd);
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("level-001.txt ist eine Pipe (FIFO), keine Leveldatei"),
+            std::string::npos)
+      << r.output;
+  stdfs::remove(first);
+  stdfs::create_directory(first);
+  r = qdtest::runShell(cmd);
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("level-001.txt ist ein Ordner, keine Leveldatei"), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(stdfs::exists(path("level-002.txt")));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+// qd-levelinfo run as a program: its summary, the reader's messages and what is no level file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -57,6 +59,30 @@ TEST(LevelInfo, RefusesAbsurdCoordinates) {
   const ToolRun r = levelinfo(path);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("Koordinaten"), std::string::npos) << r.output;
+}
+
+// Neither a FIFO without a writer (which would block) nor an endless device (which once read
+// 16 GB and ended in bad_alloc) is opened for reading; a folder is named as one. The good file
+// beside them is still summarised.
+TEST(LevelInfo, NamesWhatIsNoLevelFile) {
+  qdtest::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0700), 0);
+  const struct {
+    std::string path;
+    std::string says;
+  } cases[] = {
+      {dir / "fifo", "ist eine Pipe (FIFO), keine Leveldatei"},
+      {"/dev/zero", "ist ein Geraet, keine Leveldatei"},
+      {dir / "folder", "ist ein Ordner, keine Leveldatei"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = qdtest::runShell("timeout 20 " + std::string(QD_BIN_DIR) + "/qd-levelinfo " +
+                                       kSample + " '" + c.path + "' 2>&1");
+    EXPECT_EQ(r.status, 2) << c.path << "\n" << r.output;
+    EXPECT_NE(r.output.find("[level] " + c.path + " " + c.says), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("level: 17\n"), std::string::npos) << r.output;
+  }
 }
 
 TEST(LevelInfo, UsageErrors) {

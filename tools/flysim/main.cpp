@@ -1,8 +1,5 @@
 // qd-flysim: flies the lander from the command line and prints one line per 0.1 s.
-#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,14 +13,15 @@
 #include "game/rest_view.h"
 #include "game/ship.h"
 #include "game/testfield.h"
+#include "levelkit/level_file.h"
 #include "script.h"
 #include "terrains.h"
+#include "toolargs/toolargs.h"
 
 namespace {
 
 constexpr const char* kDefaultScript = "up:1.6,hover:2,right:0.8,hover:1.5,left:0.8,hover:1.5,land";
-constexpr int kStepsPerLine = 12;                     // 0.1 s at 120 sub-steps per second
-constexpr std::uintmax_t kMaxLevelBytes = 16u << 20;  // far above any real level text
+constexpr int kStepsPerLine = 12;  // 0.1 s at 120 sub-steps per second
 
 struct Options {
   std::string script = kDefaultScript;
@@ -70,8 +68,8 @@ void usage(FILE* to) {
 bool parsePoint(const std::string& s, core::Vec2* out) {
   const size_t comma = s.find(',');
   if (comma == std::string::npos) return false;
-  return flysim::parseNumber(s.substr(0, comma), &out->x) &&
-         flysim::parseNumber(s.substr(comma + 1), &out->y);
+  return toolargs::parseNumber(s.substr(0, comma), &out->x) &&
+         toolargs::parseNumber(s.substr(comma + 1), &out->y);
 }
 
 // 0 on success, 1 after --help, 2 on a bad command line.
@@ -123,13 +121,13 @@ int parseArgs(int argc, char** argv, Options* o) {
       o->startInAir = true;
     } else if (a == "--fuel") {
       if (!value()) return 2;
-      if (!flysim::parseNumber(v, &o->fuel) || o->fuel < 0) {
+      if (!toolargs::parseNumber(v, &o->fuel) || o->fuel < 0) {
         std::fprintf(stderr, "[flysim] ungültige Treibstoffmenge \"%s\"\n", v);
         return 2;
       }
     } else if (a == "--tail") {
       if (!value()) return 2;
-      if (!flysim::parseNumber(v, &o->tail) || o->tail < 0 || o->tail > 3600) {
+      if (!toolargs::parseNumber(v, &o->tail) || o->tail < 0 || o->tail > 3600) {
         std::fprintf(stderr, "[flysim] ungültige Nachlaufzeit \"%s\"\n", v);
         return 2;
       }
@@ -225,20 +223,9 @@ const core::WorldBody* findWorld(const std::string& key) {
 }
 
 bool readLevel(const std::string& path, core::LevelData* data) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    std::fprintf(stderr, "[flysim] %s ist keine lesbare Datei\n", path.c_str());
-    return false;
-  }
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxLevelBytes) {
-    std::fprintf(stderr, "[flysim] %s ist keine Leveldatei (zu groß)\n", path.c_str());
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string text(static_cast<size_t>(size), '\0');
-  if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
-    std::fprintf(stderr, "[flysim] %s ist nicht lesbar\n", path.c_str());
+  std::string text, error;
+  if (!levelkit::readLevelFile(path, &text, &error)) {
+    std::fprintf(stderr, "[flysim] %s %s\n", path.c_str(), error.c_str());
     return false;
   }
   std::string err;

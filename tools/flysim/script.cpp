@@ -1,9 +1,10 @@
 #include "script.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+
+#include "toolargs/toolargs.h"
 
 namespace flysim {
 
@@ -49,16 +50,6 @@ bool parseWord(const std::string& word, Segment* seg) {
 
 }  // namespace
 
-bool parseNumber(const std::string& text, double* out) {
-  const char* s = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(s, &end);
-  if (end == s || *end != '\0' || errno != 0 || !std::isfinite(v)) return false;
-  *out = v;
-  return true;
-}
-
 bool parseScript(const std::string& text, std::vector<Segment>* out, std::string* err) {
   out->clear();
   size_t start = 0;
@@ -77,7 +68,7 @@ bool parseScript(const std::string& text, std::vector<Segment>* out, std::string
     if (actions.rfind("goto=", 0) == 0) {
       const std::string num = actions.substr(5);
       double x = 0.0;
-      if (!parseNumber(num, &x)) {
+      if (!toolargs::parseNumber(num, &x)) {
         *err = "ungültiges Ziel \"" + num + "\"";
         return false;
       }
@@ -112,7 +103,7 @@ bool parseScript(const std::string& text, std::vector<Segment>* out, std::string
     } else {
       const std::string num = item.substr(colon + 1);
       double d = 0.0;
-      if (!parseNumber(num, &d) || d < 0.0 || d > 3600.0) {
+      if (!toolargs::parseNumber(num, &d) || d < 0.0 || d > 3600.0) {
         *err = "ungültige Dauer \"" + num + "\"";
         return false;
       }

@@ -23,9 +23,6 @@ struct Segment {
   double target = 0.0;    // x of Goto
 };
 
-// A whole finite decimal number and nothing else; false otherwise.
-bool parseNumber(const std::string& text, double* out);
-
 // Parses "up:2,none:3,up+left:0.5,hover:2,land,goto=-72". Returns false and a message on
 // bad input.
 bool parseScript(const std::string& text, std::vector<Segment>* out, std::string* err);

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,12 +39,17 @@ int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') return toolargs::refuse(kUsage);
   const std::string dir = argv[1];
   levelkit::LevelOptions options = levelkit::parseLevelOptions(argc, argv);
+  if (!options.ok) return toolargs::refuse(kUsage);
   std::string plot;
   int difficulties = game::kDifficultyCount;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--plot") == 0) plot = argv[i + 1];
     if (std::strcmp(argv[i], "--difficulties") == 0) {
-      difficulties = std::clamp(std::atoi(argv[i + 1]), 1, game::kDifficultyCount);
+      if (!toolargs::parseInt(argv[i + 1], &difficulties)) {
+        toolargs::badValue("--difficulties", argv[i + 1], "eine ganze Zahl");
+        return toolargs::refuse(kUsage);
+      }
+      difficulties = std::clamp(difficulties, 1, game::kDifficultyCount);
     }
   }
   // Each career is one thread: its levels depend on each other.

@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +27,7 @@
 #include "levelkit/campaign.h"
 #include "levelkit/cave_figures.h"
 #include "levelkit/check.h"
+#include "levelkit/level_file.h"
 #include "levelkit/options.h"
 #include "levelkit/traits.h"
 #include "toolargs/toolargs.h"
@@ -117,15 +118,6 @@ void inParallel(int count, int jobs, const std::function<void(int)>& work) {
   levelkit::forEachLevel({0, count - 1, jobs}, work);
 }
 
-bool readFile(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  return true;
-}
-
 std::string pathOf(const std::string& dir, int n) {
   char name[32];
   std::snprintf(name, sizeof name, "/level-%03d.txt", n);
@@ -148,6 +140,7 @@ int main(int argc, char** argv) {
   const auto t0 = std::chrono::steady_clock::now();
   const std::string outDir = argv[1];
   const levelkit::LevelOptions options = levelkit::parseLevelOptions(argc, argv);
+  if (!options.ok) return toolargs::refuse(kUsage);
 
   std::vector<int> stranded(levelkit::kLevels);
   for (int n = 1; n <= levelkit::kLevels; ++n) stranded[n - 1] = levelgen::strandedCount(n);
@@ -159,10 +152,17 @@ int main(int argc, char** argv) {
   std::vector<std::optional<levelgen::CaveAir>> caves(levelkit::kLevels);
   for (int n = 1; n <= levelkit::kLevels; ++n) {
     if (n >= options.first && !remake) break;
-    std::string text;
+    const std::string path = pathOf(outDir, n);
+    // A level not made yet is simply not there; whatever else stands in its place is named.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) continue;
+    std::string text, error;
+    if (!levelkit::readLevelFile(path, &text, &error)) {
+      std::fprintf(stderr, "[levelgen] %s %s\n", path.c_str(), error.c_str());
+      return 2;
+    }
     core::LevelData d;
-    if (readFile(pathOf(outDir, n), &text) && core::parseLevel(text, &d, nullptr))
-      caves[n - 1] = levelgen::caveAir(d);
+    if (core::parseLevel(text, &d, nullptr)) caves[n - 1] = levelgen::caveAir(d);
   }
 
   int failures = 0;

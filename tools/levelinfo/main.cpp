@@ -3,7 +3,7 @@
 //   qd-levelinfo [--roundtrip] FILE...
 //
 // Exit status: 0 all files fine, 1 a file did not parse (or did not round-trip),
-// 2 usage error or unreadable file.
+// 2 usage error, or a file that cannot be read or is no regular file of a level text's size.
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,8 @@
 #include "core/level.h"
 #include "game/levels.h"
 #include "levelkit/cave_figures.h"
+#include "levelkit/level_file.h"
 #include "levelkit/traits.h"
-#include "platform/fs.h"
 
 namespace {
 
@@ -102,9 +102,9 @@ void summary(const core::LevelData& d, const game::Site& s) {
 }
 
 int check(const char* path, bool roundtrip) {
-  std::string text;
-  if (!platform::fs::readFile(path, &text)) {
-    std::fprintf(stderr, "[level] %s nicht lesbar\n", path);
+  std::string text, error;
+  if (!levelkit::readLevelFile(path, &text, &error)) {
+    std::fprintf(stderr, "[level] %s %s\n", path, error.c_str());
     return kExitUsage;
   }
   core::LevelData d;

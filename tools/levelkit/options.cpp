@@ -1,12 +1,14 @@
+// The level tools' shared options: the range of levels and the threads.
 #include "levelkit/options.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "toolargs/toolargs.h"
 
 namespace levelkit {
 
@@ -16,9 +18,17 @@ LevelOptions parseLevelOptions(int argc, char** argv) {
   // A tool's options without a value may stand between these two.
   for (int i = 2; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--levels") == 0) {
-      if (std::sscanf(argv[++i], "%d-%d", &o.first, &o.last) == 1) o.last = o.first;
+      const std::string_view v = argv[++i];
+      // A dash after the first character parts the two ends.
+      const size_t dash = v.find('-', 1);
+      const bool read = dash == std::string_view::npos
+                            ? toolargs::parseInt(v, &o.first) && toolargs::parseInt(v, &o.last)
+                            : toolargs::parseInt(v.substr(0, dash), &o.first) &&
+                                  toolargs::parseInt(v.substr(dash + 1), &o.last);
+      if (!read) o.ok = toolargs::badValue("--levels", v, "A-B oder A, ganze Zahlen");
     } else if (std::strcmp(argv[i], "--jobs") == 0) {
-      o.jobs = std::atoi(argv[++i]);
+      if (!toolargs::parseInt(argv[++i], &o.jobs))
+        o.ok = toolargs::badValue("--jobs", argv[i], "eine ganze Zahl");
     }
   }
   o.first = std::max(o.first, 1);

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -185,7 +184,8 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
   if (argc != 3) return toolargs::refuse(kUsage);
-  const int n = std::atoi(argv[1]);
+  int n = 0;
+  if (!toolargs::intValue("N", argv[1], 1, game::levelCount(), &n)) return toolargs::refuse(kUsage);
   cairo_surface_t* s = drawLevel(n, stranded);
   const bool ok = cairo_surface_write_to_png(s, argv[2]) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(s);

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -65,43 +66,64 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "Aufruf: qd-sceneshot [--level N] [--at pad|astronaut|X,Y] [--size WxH] [--scale S] "
+    "Aufruf: qd-sceneshot [--level N] [--at pad|astronaut|outpost|X,Y] [--size WxH] [--scale S] "
     "[--effects 0..2] [--upgrades a,b,c,d,e,f,g,h] [--thrust] [--explode] [--combat S] "
     "[--celebrate] [--seconds S] [--gl] OUT.png\n";
 
+// Far beyond any screen; a larger side would overflow the pixel count of the picture.
+constexpr int kMaxSide = 16384;
+
+bool parseSize(const char* v, Options* o) {
+  const std::vector<std::string_view> wh = toolargs::split(v, 'x');
+  int w = 0, h = 0;
+  if (wh.size() != 2 || !toolargs::parseInt(wh[0], &w) || !toolargs::parseInt(wh[1], &h) || w < 1 ||
+      h < 1 || w > kMaxSide || h > kMaxSide)
+    return toolargs::badValue("--size", v, "WxH, je 1..16384");
+  o->w = w;
+  o->h = h;
+  return true;
+}
+
+bool parseUpgrades(const char* v, Options* o) {
+  const std::vector<std::string_view> parts = toolargs::split(v, ',');
+  if (parts.size() != o->upgrades.size())
+    return toolargs::badValue("--upgrades", v, "acht Stufen, durch Kommas getrennt");
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const int top = game::maxLevel(static_cast<game::Upgrade>(k));
+    if (!toolargs::intValue("--upgrades", parts[k], 0, top, &o->upgrades[k])) return false;
+  }
+  return true;
+}
+
+// Reads the options into *o; false after the line that names what is wrong, if any.
 bool parse(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
     if (a == "--level" && more) {
-      o->level = std::atoi(argv[++i]);
+      if (!toolargs::intValue("--level", argv[++i], 0, game::levelCount(), &o->level)) return false;
     } else if (a == "--at" && more) {
       o->at = argv[++i];
     } else if (a == "--size" && more) {
-      if (std::sscanf(argv[++i], "%dx%d", &o->w, &o->h) != 2 || o->w <= 0 || o->h <= 0)
-        return false;
+      if (!parseSize(argv[++i], o)) return false;
     } else if (a == "--scale" && more) {
-      o->scale = std::atof(argv[++i]);
-      if (!(o->scale > 0 && o->scale <= 4)) return false;
+      const char* v = argv[++i];
+      if (!toolargs::numberValue("--scale", v, 0, 4, &o->scale)) return false;
+      if (o->scale <= 0) return toolargs::badValue("--scale", v, "eine Zahl über 0 bis 4");
     } else if (a == "--celebrate") {
       o->celebrate = true;
     } else if (a == "--seconds" && more) {
-      o->seconds = std::atof(argv[++i]);
-      if (!(o->seconds >= 0.25 && o->seconds <= 120)) return false;
+      if (!toolargs::numberValue("--seconds", argv[++i], 0.25, 120, &o->seconds)) return false;
     } else if (a == "--effects" && more) {
-      o->effects = std::atoi(argv[++i]);
+      if (!toolargs::intValue("--effects", argv[++i], 0, 2, &o->effects)) return false;
     } else if (a == "--upgrades" && more) {
-      auto& u = o->upgrades;
-      if (std::sscanf(argv[++i], "%d,%d,%d,%d,%d,%d,%d,%d", &u[0], &u[1], &u[2], &u[3], &u[4],
-                      &u[5], &u[6], &u[7]) != 8)
-        return false;
+      if (!parseUpgrades(argv[++i], o)) return false;
     } else if (a == "--thrust") {
       o->thrust = true;
     } else if (a == "--explode") {
       o->explode = true;
     } else if (a == "--combat" && more) {
-      o->combat = std::atof(argv[++i]);
-      if (!(o->combat >= 0 && o->combat <= 60)) return false;
+      if (!toolargs::numberValue("--combat", argv[++i], 0, 60, &o->combat)) return false;
     } else if (a == "--gl") {
       o->gl = true;
     } else if (!a.empty() && a[0] != '-' && o->out.empty()) {
@@ -134,8 +156,10 @@ bool placeShip(const game::Site& site, const core::ShipSpec& spec, const std::st
     *ship = core::inFlight(spec, {p.x, p.y + 7}, {}, spec.fuelCapacity);
     return true;
   }
+  const std::vector<std::string_view> xy = toolargs::split(at, ',');
   double x = 0, y = 0;
-  if (std::sscanf(at.c_str(), "%lf,%lf", &x, &y) != 2) return false;
+  if (xy.size() != 2 || !toolargs::parseNumber(xy[0], &x) || !toolargs::parseNumber(xy[1], &y))
+    return false;
   *ship = core::inFlight(spec, {x, y}, {}, spec.fuelCapacity);
   return true;
 }
