@@ -16,6 +16,7 @@
 #include "app/raster_threads.h"
 #include "app/start_box.h"
 #include "app/start_switches.h"
+#include "app/video_driver.h"
 #include "app/window_place.h"
 #include "game/level_cache.h"
 #include "gfx/draw.h"
@@ -211,6 +212,13 @@ int main(int argc, char** argv) {
   SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  if (const std::string line =
+          app::windowlessDriverLine(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER));
+      !line.empty()) {
+    std::fputs(line.c_str(), stderr);
+    SDL_Quit();
     return 1;
   }
   const int showDelayMs = app::showDelayFor(std::getenv("TQDELVEWICK_SHOW_DELAY_MS"));

@@ -1,5 +1,6 @@
 // The real game program: options, start and stop on both renderers, the single-instance lock,
-// copies started together, termination and crash signals, and the statistics line.
+// copies started together, a start without a display, termination and crash signals, and the
+// statistics line.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -247,6 +248,38 @@ TEST(GameProgram, RefusedCopyLeavesADamagedSaveWhereItIs) {
   EXPECT_EQ(qdtest::readFile(home.settingsFile()), settingsBefore);
   EXPECT_EQ(platform::fs::listDir(home.dataDir()),
             (std::vector<std::string>{".lock", "saves.dat", "settings.dat"}));
+}
+
+// Without a display SDL would fall back to a driver that shows no window, and the game would run
+// unseen until killed: it says so and ends at once. Named in SDL_VIDEODRIVER, that driver is the
+// player's own choice, and the game runs on it.
+TEST(GameProgram, NoDisplayEndsAtOnceUnlessTheWindowlessDriverIsAsked) {
+  const std::map<std::string, std::string> noDisplay = {
+      {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+  GameHome home;
+  GameRun run(home, {}, noDisplay);
+  ASSERT_TRUE(run.waitExit(10)) << "still running without a display: " << run.out();
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_NE(run.err().find("[video] kein Bildschirm erreichbar (DISPLAY, WAYLAND_DISPLAY): SDL "
+                           "bietet nur den Treiber \""),
+            std::string::npos)
+      << run.err();
+  EXPECT_EQ(run.out().find(kVideo), std::string::npos) << "no renderer was made";
+
+  std::map<std::string, std::string> asked = noDisplay;
+  asked["SDL_VIDEODRIVER"] = "offscreen";
+  asked["SDL_RENDER_DRIVER"] = "software";
+  asked["TQDELVEWICK_STATS"] = "1";
+  GameHome unseen;
+  GameRun offscreen(unseen, {}, asked);
+  ASSERT_TRUE(offscreen.waitErr(kFirstFrame)) << offscreen.err();
+  EXPECT_NE(offscreen.out().find(std::string(kVideo) + "offscreen, Renderer software"),
+            std::string::npos)
+      << offscreen.out();
+  offscreen.signal(SIGTERM);
+  ASSERT_TRUE(offscreen.waitExit());
+  EXPECT_EQ(offscreen.exitCode(), 0) << offscreen.err();
+  EXPECT_EQ(offscreen.err().find("[video] kein Bildschirm"), std::string::npos);
 }
 
 // The processes whose parent is pid, and theirs, in the order found; zombies count as gone.
