@@ -477,9 +477,14 @@ TEST(GameProgram, SoftwareGlDrawsWithThreadsForTheLargestWindowOrThePlayersCount
   }
 }
 
+// The report of an earlier crash moved elsewhere and a link left in its place: the new report
+// replaces the link, and the file the link points to keeps what it held.
 TEST(GameProgram, SegfaultWritesTheCrashReport) {
   NEED_DISPLAY();
   GameHome home;
+  const std::string kept = home.home() + "/old-report.txt";
+  ASSERT_TRUE(platform::fs::writeFile(kept, "an earlier report"));
+  ASSERT_EQ(::symlink(kept.c_str(), home.crashFile().c_str()), 0);
   GameRun run(home, {}, {{"TQDELVEWICK_STATS", "1"}});
   ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
   run.signal(SIGSEGV);
@@ -488,6 +493,8 @@ TEST(GameProgram, SegfaultWritesTheCrashReport) {
   const std::string report = qdtest::readFile(home.crashFile());
   EXPECT_EQ(report.rfind("Quorvale Delvewick 1.0.1 (Build 1088)\n", 0), 0u) << report;
   EXPECT_NE(report.find("SIGSEGV"), std::string::npos) << report;
+  EXPECT_FALSE(std::filesystem::is_symlink(home.crashFile()));
+  EXPECT_EQ(qdtest::readFile(kept), "an earlier report");
 }
 
 TEST(GameProgram, StatsLineAboutOnceASecond) {
