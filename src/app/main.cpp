@@ -1,4 +1,4 @@
-// The game program: options, handlers, saves, language, lock, test switches, window, rasterizer
+// The game program: options, handlers, lock, saves, language, test switches, window, rasterizer
 // threads, services, first screens, then the frame loop.
 #include <SDL.h>
 
@@ -16,6 +16,7 @@
 #include "app/raster_threads.h"
 #include "app/start_box.h"
 #include "app/start_switches.h"
+#include "app/video_driver.h"
 #include "app/window_place.h"
 #include "game/level_cache.h"
 #include "gfx/draw.h"
@@ -182,13 +183,14 @@ int main(int argc, char** argv) {
   installTerminationHandler();
   platform::installCrashHandler();
   paths::prepareFontconfig();
-  store::init();
 
-  const char* lang = std::getenv("TQDELVEWICK_LANG");
-  i18n::setLanguage(lang != nullptr && lang[0] != '\0' ? lang : store::settings()->language);
-
+  // The lock comes before the store opens a file: a copy that is refused must leave the saves
+  // to the one that runs, a save it would set aside too.
   platform::SingleInstance lock(paths::dataDir() + "/.lock");
+  const char* lang = std::getenv("TQDELVEWICK_LANG");
+  const bool langSwitch = lang != nullptr && lang[0] != '\0';
   if (!lock.acquired) {
+    i18n::setLanguage(langSwitch ? lang : store::settingsOnDisk().language);
     const char* title = i18n::T("instance.title");
     const char* body = i18n::T("instance.body");
     std::fprintf(stderr, "%s\n%s\n", title, body);
@@ -196,6 +198,8 @@ int main(int argc, char** argv) {
     const int endedBy = app::showStartBox(title, body, g_terminate);
     return endedBy != 0 ? 128 + endedBy : 1;
   }
+  store::init();
+  i18n::setLanguage(langSwitch ? lang : store::settings()->language);
 
   if (options.fullscreen) store::settings()->fullscreen = true;
   applyTestSwitches();
@@ -208,6 +212,13 @@ int main(int argc, char** argv) {
   SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  if (const std::string line =
+          app::windowlessDriverLine(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER));
+      !line.empty()) {
+    std::fputs(line.c_str(), stderr);
+    SDL_Quit();
     return 1;
   }
   const int showDelayMs = app::showDelayFor(std::getenv("TQDELVEWICK_SHOW_DELAY_MS"));

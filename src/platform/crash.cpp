@@ -1,10 +1,12 @@
-// The crash handler: a report written with async-signal-safe calls, then the signal again.
+// The crash handler: a report written with async-signal-safe calls as a new file renamed over
+// the old one, then the signal again.
 #include "platform/crash.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,8 @@ int g_headerLen = 0;
 char g_context[192];
 char g_header[512];
 char g_path[512];
+// The new report is written here first and then renamed over g_path.
+char g_temp[512];
 
 const char* signalText(int sig) {
   switch (sig) {
@@ -68,9 +72,19 @@ void writeText(int fd, const char* text) {
   writeAll(fd, text, std::strlen(text));
 }
 
+// A new file, never opened through a link or over anything that stands at the name. A
+// leftover of a report that was cut off (or a link put there) is removed once, as a name: what
+// a link points to stays as it is.
+int openNewReport() {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(g_temp, kFlags, 0644);
+  if (fd < 0 && errno == EEXIST && ::unlink(g_temp) == 0) fd = ::open(g_temp, kFlags, 0644);
+  return fd;
+}
+
 extern "C" void onFatalSignal(int sig) {
   if (g_ready && g_path[0] != '\0') {
-    const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fd = openNewReport();
     if (fd >= 0) {
       writeAll(fd, g_header, static_cast<size_t>(g_headerLen));
       writeText(fd, "Signal: ");
@@ -81,7 +95,10 @@ extern "C" void onFatalSignal(int sig) {
         writeText(fd, "\n");
       }
       writeText(fd, kClosing);
+      ::fsync(fd);
       ::close(fd);
+      // The rename replaces a link at the report's name with the report, never its target.
+      if (::rename(g_temp, g_path) != 0) ::unlink(g_temp);
     }
   }
   std::signal(sig, SIG_DFL);
@@ -93,8 +110,10 @@ extern "C" void onFatalSignal(int sig) {
 bool setReportPath(const char* folder) {
   const int len =
       std::snprintf(g_path, sizeof g_path, "%s/%s_crash.txt", folder, paths::kFolderName);
-  if (len >= 0 && len < static_cast<int>(sizeof g_path)) return true;
+  const int tempLen = std::snprintf(g_temp, sizeof g_temp, "%s.neu", g_path);
+  if (len >= 0 && tempLen >= 0 && tempLen < static_cast<int>(sizeof g_temp)) return true;
   g_path[0] = '\0';
+  g_temp[0] = '\0';
   return false;
 }
 

@@ -3,7 +3,8 @@
 
 // A short plain-text report left behind when the program dies of a fatal
 // signal, in XDG_RUNTIME_DIR (else, when it is relative or that path is too long, the data
-// folder) as "tqQuorvaleDelvewick_crash.txt".
+// folder) as "tqQuorvaleDelvewick_crash.txt". Each report is a new file renamed over the last
+// one, so a link under that name is replaced, and what it pointed to keeps what it held.
 namespace platform {
 
 // Prepares the report's path and header and installs the handler for SIGSEGV,

@@ -12,7 +12,9 @@ inline constexpr const char* kFolderName = "tqQuorvaleDelvewick";
 
 // Folder of the running program file, "." when unknown. Not kept.
 std::string exeDir();
-// Per-user data folder (saves, settings, lock file); created on first call.
+// Per-user data folder (saves, settings, lock file); created on first call. Without an
+// absolute HOME the home folder is the user's entry in the password database, else the working
+// folder, and a "[ordner]" line on standard error names the folder that holds the saves.
 const std::string& dataDir();
 // Where dataDir() is, worked out afresh and never created: for tools that only look.
 std::string dataDirPath();

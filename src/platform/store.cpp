@@ -56,17 +56,22 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
   return platform::fs::replaceAtomic(from, to);
 }
 
+// What became of a save that was to be moved aside.
+enum class Aside { Moved, Vanished, Stuck };
+
 // Moves path to the first free name of path + ".manipuliert", ".manipuliert.1",
-// ".manipuliert.2", ... and gives the suffix used, or an empty string when the
-// file could not be moved.
-std::string moveAside(const std::string& path) {
+// ".manipuliert.2", ... and puts the suffix used into *suffix.
+Aside moveAside(const std::string& path, std::string* suffix) {
   for (int n = 0; n <= kMaxSetAside; ++n) {
-    const std::string suffix =
-        n == 0 ? std::string(".manipuliert") : ".manipuliert." + std::to_string(n);
-    if (renameNoReplace(path, path + suffix)) return suffix;
+    *suffix = n == 0 ? std::string(".manipuliert") : ".manipuliert." + std::to_string(n);
+    if (renameNoReplace(path, path + *suffix)) return Aside::Moved;
+    // Gone since it was read (the player removed it, or it was moved by hand): there is
+    // nothing left to keep, and nothing to guard against the run's saves.
+    if (errno == ENOENT && missing(path)) return Aside::Vanished;
     if (errno != EEXIST) break;
   }
-  return {};
+  suffix->clear();
+  return Aside::Stuck;
 }
 
 void tell(NoticeKind kind, const std::string& path) {
@@ -81,8 +86,16 @@ void leaveAlone(const std::string& path) {
 }
 
 void setAside(const std::string& path) {
-  const std::string suffix = moveAside(path);
-  if (suffix.empty()) {
+  std::string suffix;
+  const Aside done = moveAside(path, &suffix);
+  if (done == Aside::Vanished) {
+    std::fprintf(stderr,
+                 "[store] %s war nicht lesbar und ist inzwischen verschwunden \u2014 nichts "
+                 "beiseitezulegen\n",
+                 path.c_str());
+    return;
+  }
+  if (done == Aside::Stuck) {
     leaveAlone(path);
     std::fprintf(stderr,
                  "[store] %s war nicht lesbar \u2014 konnte nicht beiseitegelegt werden, "
@@ -188,6 +201,15 @@ std::vector<Notice>* notices() {
 void init() {
   decodeProgress(readSealed(paths::dataDir() + "/saves.dat"), &g_progress);
   decodeSettings(readSealed(paths::dataDir() + "/settings.dat"), &g_settings);
+}
+
+game::Settings settingsOnDisk() {
+  game::Settings s;
+  std::string text;
+  if (readSealedFile(paths::dataDir() + "/settings.dat", &text) == FileState::Unsealed) {
+    decodeSettings(text, &s);
+  }
+  return s;
 }
 
 void saveSettings() {

@@ -21,8 +21,12 @@ game::Progress* progress();
 // that does not unseal, or that is no regular file or larger than kMaxSaveBytes, is set aside
 // as ".manipuliert", or under the first free ".manipuliert.N" when that name is taken; one that
 // cannot be set aside, and a file that is there but cannot be read (no permission, an I/O
-// error), stays as it is and is never written over during the run.
+// error), stays as it is and is never written over during the run. One that is gone by the
+// time it is to be set aside leaves nothing to keep: the run starts fresh and saves as usual.
 void init();
+// The settings file as it stands, read without setting anything aside or keeping anything: for
+// a copy that was refused the lock, which must leave every file to the copy that holds it.
+game::Settings settingsOnDisk();
 // Seal and write the record: a new copy beside the old file, then one rename.
 void saveSettings();
 void saveProgress();

@@ -1,5 +1,6 @@
 // The real game program: options, start and stop on both renderers, the single-instance lock,
-// termination and crash signals, and the statistics line.
+// copies started together, a start without a display, termination and crash signals, and the
+// statistics line.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -7,12 +8,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "app/raster_threads.h"
 #include "game_process.h"
+#include "own_display.h"
+#include "platform/fs.h"
+#include "platform/single_instance.h"
 #include "x_windows.h"
 
 namespace {
@@ -143,6 +149,137 @@ TEST(GameProgram, SecondCopyIsRefusedWhileTheFirstRuns) {
   first.signal(SIGTERM);
   ASSERT_TRUE(first.waitExit());
   EXPECT_EQ(first.exitCode(), 0);
+}
+
+// Two copies started at the same moment over a save that does not unseal, many pairs at once
+// and in a few rounds: only the copy that holds the lock may set the save aside, and it saves at
+// its end; the refused one touches no save at all, so nothing is lost and nothing is told wrongly.
+TEST(GameProgram, CopiesStartedTogetherOverADamagedSaveLoseNothing) {
+  qdtest::OwnServer server(1280, 720);
+  if (server.display().empty()) GTEST_SKIP() << "no Xvfb for the windows";
+  constexpr int kRounds = 3;
+  constexpr int kPairs = 16;
+  game::Progress old;
+  old.xp = old.xpTotal = 500;
+  const std::string plain = store::encodeProgress(old);
+  const std::map<std::string, std::string> env = {
+      {"DISPLAY", server.display()}, {"SDL_RENDER_DRIVER", "software"}, {"TQDELVEWICK_STATS", "1"}};
+  const std::string refused = "Quorvale Delvewick is already running\n";
+  auto running = [](GameRun& r) { return r.err().find(kFirstFrame) != std::string::npos; };
+  struct Pair {
+    GameHome home;
+    std::unique_ptr<GameRun> a, b;
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::unique_ptr<Pair>> pairs;
+    for (int i = 0; i < kPairs; ++i) {
+      pairs.push_back(std::make_unique<Pair>());
+      std::filesystem::create_directories(pairs.back()->home.dataDir());
+      ASSERT_TRUE(platform::fs::writeFile(pairs.back()->home.progressFile(), plain));
+    }
+    for (auto& p : pairs) {
+      p->a = std::make_unique<GameRun>(p->home, std::vector<std::string>{}, env, "a");
+      p->b = std::make_unique<GameRun>(p->home, std::vector<std::string>{}, env, "b");
+    }
+    auto settled = [&](Pair& p) {
+      if (!p.a->alive() || !p.b->alive()) return true;
+      const bool aRuns = running(*p.a), bRuns = running(*p.b);
+      return (aRuns && p.b->err().find(refused) != std::string::npos) ||
+             (bRuns && p.a->err().find(refused) != std::string::npos);
+    };
+    EXPECT_TRUE(qdtest::waitFor(
+        [&] {
+          return std::all_of(pairs.begin(), pairs.end(), [&](auto& p) { return settled(*p); });
+        },
+        120));
+    for (auto& p : pairs) {
+      p->a->signal(SIGTERM);
+      p->b->signal(SIGTERM);
+    }
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      Pair& p = *pairs[i];
+      SCOPED_TRACE("round " + std::to_string(round) + ", pair " + std::to_string(i));
+      ASSERT_TRUE(p.a->waitExit());
+      ASSERT_TRUE(p.b->waitExit());
+      ASSERT_NE(running(*p.a), running(*p.b)) << p.a->err() << "\n---\n" << p.b->err();
+      GameRun& kept = running(*p.a) ? *p.a : *p.b;
+      GameRun& other = running(*p.a) ? *p.b : *p.a;
+      EXPECT_EQ(kept.exitCode(), 0) << kept.err();
+      // Refused with the box up, which the signal ended.
+      EXPECT_TRUE(other.exitCode() == 1 || other.exitCode() == 128 + SIGTERM) << other.exitCode();
+      EXPECT_EQ(other.err().find("[store]"), std::string::npos) << other.err();
+      const std::string err = kept.err();
+      EXPECT_EQ(qdtest::countOf(err, "[store] " + p.home.progressFile() +
+                                         " war nicht lesbar \u2014 als .manipuliert "
+                                         "beiseitegelegt\n"),
+                1)
+          << err;
+      EXPECT_EQ(err.find("nicht schreiben"), std::string::npos) << err;
+      EXPECT_EQ(qdtest::readFile(p.home.progressFile() + ".manipuliert"), plain);
+      EXPECT_FALSE(qdtest::fileExists(p.home.progressFile() + ".manipuliert.1"));
+      game::Progress saved;
+      EXPECT_TRUE(qdtest::readProgressFile(p.home.progressFile(), &saved)) << "the end's save";
+    }
+    if (HasFailure()) return;
+  }
+}
+
+// The same without leaving it to chance: a copy refused by a lock that is already held touches
+// neither the damaged save nor the settings, and still speaks the language of the settings.
+TEST(GameProgram, RefusedCopyLeavesADamagedSaveWhereItIs) {
+  GameHome home;
+  std::filesystem::create_directories(home.dataDir());
+  const std::string plain = store::encodeProgress(game::Progress{});
+  ASSERT_TRUE(platform::fs::writeFile(home.progressFile(), plain));
+  game::Settings german;
+  german.language = "de";
+  ASSERT_TRUE(store::writeSealedFile(home.settingsFile(), store::encodeSettings(german)));
+  const std::string settingsBefore = qdtest::readFile(home.settingsFile());
+  const platform::SingleInstance held(home.dataDir() + "/.lock");
+  ASSERT_TRUE(held.acquired && held.fd >= 0);
+
+  // Without a display the box gives up at once.
+  GameRun refused(home, {}, {{"DISPLAY", ""}});
+  ASSERT_TRUE(refused.waitExit());
+  EXPECT_EQ(refused.exitCode(), 1);
+  EXPECT_EQ(refused.err().rfind("Quorvale Delvewick l\u00e4uft bereits\n", 0), 0u) << refused.err();
+  EXPECT_EQ(refused.err().find("[store]"), std::string::npos) << refused.err();
+  EXPECT_EQ(qdtest::readFile(home.progressFile()), plain);
+  EXPECT_EQ(qdtest::readFile(home.settingsFile()), settingsBefore);
+  EXPECT_EQ(platform::fs::listDir(home.dataDir()),
+            (std::vector<std::string>{".lock", "saves.dat", "settings.dat"}));
+}
+
+// Without a display SDL would fall back to a driver that shows no window, and the game would run
+// unseen until killed: it says so and ends at once. Named in SDL_VIDEODRIVER, that driver is the
+// player's own choice, and the game runs on it.
+TEST(GameProgram, NoDisplayEndsAtOnceUnlessTheWindowlessDriverIsAsked) {
+  const std::map<std::string, std::string> noDisplay = {
+      {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+  GameHome home;
+  GameRun run(home, {}, noDisplay);
+  ASSERT_TRUE(run.waitExit(10)) << "still running without a display: " << run.out();
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_NE(run.err().find("[video] kein Bildschirm erreichbar (DISPLAY, WAYLAND_DISPLAY): SDL "
+                           "bietet nur den Treiber \""),
+            std::string::npos)
+      << run.err();
+  EXPECT_EQ(run.out().find(kVideo), std::string::npos) << "no renderer was made";
+
+  std::map<std::string, std::string> asked = noDisplay;
+  asked["SDL_VIDEODRIVER"] = "offscreen";
+  asked["SDL_RENDER_DRIVER"] = "software";
+  asked["TQDELVEWICK_STATS"] = "1";
+  GameHome unseen;
+  GameRun offscreen(unseen, {}, asked);
+  ASSERT_TRUE(offscreen.waitErr(kFirstFrame)) << offscreen.err();
+  EXPECT_NE(offscreen.out().find(std::string(kVideo) + "offscreen, Renderer software"),
+            std::string::npos)
+      << offscreen.out();
+  offscreen.signal(SIGTERM);
+  ASSERT_TRUE(offscreen.waitExit());
+  EXPECT_EQ(offscreen.exitCode(), 0) << offscreen.err();
+  EXPECT_EQ(offscreen.err().find("[video] kein Bildschirm"), std::string::npos);
 }
 
 // The processes whose parent is pid, and theirs, in the order found; zombies count as gone.
@@ -340,9 +477,14 @@ TEST(GameProgram, SoftwareGlDrawsWithThreadsForTheLargestWindowOrThePlayersCount
   }
 }
 
+// The report of an earlier crash moved elsewhere and a link left in its place: the new report
+// replaces the link, and the file the link points to keeps what it held.
 TEST(GameProgram, SegfaultWritesTheCrashReport) {
   NEED_DISPLAY();
   GameHome home;
+  const std::string kept = home.home() + "/old-report.txt";
+  ASSERT_TRUE(platform::fs::writeFile(kept, "an earlier report"));
+  ASSERT_EQ(::symlink(kept.c_str(), home.crashFile().c_str()), 0);
   GameRun run(home, {}, {{"TQDELVEWICK_STATS", "1"}});
   ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
   run.signal(SIGSEGV);
@@ -351,6 +493,8 @@ TEST(GameProgram, SegfaultWritesTheCrashReport) {
   const std::string report = qdtest::readFile(home.crashFile());
   EXPECT_EQ(report.rfind("Quorvale Delvewick 1.0.1 (Build 1088)\n", 0), 0u) << report;
   EXPECT_NE(report.find("SIGSEGV"), std::string::npos) << report;
+  EXPECT_FALSE(std::filesystem::is_symlink(home.crashFile()));
+  EXPECT_EQ(qdtest::readFile(kept), "an earlier report");
 }
 
 TEST(GameProgram, StatsLineAboutOnceASecond) {

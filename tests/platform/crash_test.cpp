@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "platform/fs.h"
@@ -133,6 +136,57 @@ TEST_F(CrashReport, LaterCrashOverwritesEarlierReport) {
   std::string report;
   ASSERT_TRUE(platform::fs::readFile(runtime_ / "tqQuorvaleDelvewick_crash.txt", &report));
   EXPECT_EQ(report, header() + "Signal: SIGBUS (Busfehler)\n" + closing());
+}
+
+// A link under the report's name, or under the name its new copy is written at first, to a file
+// of the player's, or to one that does not exist yet: the report replaces the link with a file of
+// its own and leaves what the link pointed to as it was, in either report folder.
+TEST_F(CrashReport, LinkAtTheReportsNameIsReplacedNeverFollowed) {
+  const struct {
+    const char* what;
+    bool inData;
+    const char* linkName;
+    bool victimExists;
+  } cases[] = {
+      {"link in the runtime folder", false, "tqQuorvaleDelvewick_crash.txt", true},
+      {"link in the data folder", true, "tqQuorvaleDelvewick_crash.txt", true},
+      {"link to nothing yet", false, "tqQuorvaleDelvewick_crash.txt", false},
+      {"link at the new copy's name", false, "tqQuorvaleDelvewick_crash.txt.neu", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir runtime, data, home;
+    const std::string folder = c.inData ? data / "tqQuorvaleDelvewick" : runtime.path();
+    ASSERT_TRUE(platform::fs::ensureDir(folder));
+    const std::string victim = home / "notes.txt";
+    if (c.victimExists) {
+      ASSERT_TRUE(platform::fs::writeFile(victim, "the player's own notes"));
+    }
+    ASSERT_EQ(::symlink(victim.c_str(), (folder + "/" + c.linkName).c_str()), 0);
+    const int status = crashInChild([&] {
+      ::setenv("XDG_RUNTIME_DIR", c.inData ? "" : runtime.path().c_str(), 1);
+      ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+      platform::installCrashHandler();
+      std::raise(SIGSEGV);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    std::string kept;
+    EXPECT_EQ(platform::fs::readFile(victim, &kept), c.victimExists);
+    if (c.victimExists) {
+      EXPECT_EQ(kept, "the player's own notes");
+    }
+    const std::string path = folder + "/tqQuorvaleDelvewick_crash.txt";
+    struct stat st;
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the report is a file of its own";
+    std::string report;
+    ASSERT_TRUE(platform::fs::readFile(path, &report));
+    EXPECT_EQ(report, header() + "Signal: SIGSEGV (Zugriff auf fremden Speicher)\n" + closing());
+    EXPECT_EQ(platform::fs::listDir(folder),
+              std::vector<std::string>{"tqQuorvaleDelvewick_crash.txt"})
+        << "no new copy left behind";
+  }
 }
 
 // A folder path so long that a report path inside it would be cut at 512 bytes

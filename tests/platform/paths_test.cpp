@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +15,23 @@
 #include "platform/fs.h"
 
 extern char** environ;
+
+// The home folder the password database gives for this user, none when empty. This program's
+// getpwuid_r stands in for the C library's, so that no case reads, or makes folders in, the
+// real home of whoever runs the tests.
+std::string g_databaseHome;
+
+extern "C" int getpwuid_r(uid_t uid, passwd* entry, char* buf, size_t size, passwd** result) {
+  *result = nullptr;
+  if (g_databaseHome.empty()) return 0;
+  if (g_databaseHome.size() + 1 > size) return ERANGE;
+  std::memcpy(buf, g_databaseHome.c_str(), g_databaseHome.size() + 1);
+  *entry = passwd{};
+  entry->pw_uid = uid;
+  entry->pw_dir = buf;
+  *result = entry;
+  return 0;
+}
 
 namespace {
 
@@ -117,6 +137,80 @@ TEST(Paths, DataFolderPathIsWorkedOutWithoutCreatingIt) {
     std::filesystem::remove_all(tmp / "xdg");
     std::filesystem::remove_all(tmp / "home");
   }
+}
+
+// A HOME that names no absolute folder would put the saves under the working folder, where a start
+// from elsewhere does not find them: the user's home folder from the password database is taken,
+// the working folder only without one, and a line says where the saves are.
+TEST(Paths, HomeThatIsNoAbsoluteFolder) {
+  TempDir tmp;
+  ASSERT_TRUE(fs::ensureDir(tmp / "work"));
+  const std::string own = tmp / "own";
+  const std::string fromDatabase = " (Heimatordner laut Benutzerdatenbank)\n";
+  const struct {
+    const char* home;  // null: unset
+    std::string database;
+    std::string data, cache;  // the folders, below tmp unless they begin with "."
+    std::string told;         // the "[ordner]" line, its end
+  } cases[] = {
+      {nullptr, own, "own/.local/share/tqQuorvaleDelvewick", "own/.cache/tqQuorvaleDelvewick",
+       "HOME ist nicht gesetzt \u2014 die Spielst\u00e4nde liegen in " + own +
+           "/.local/share/tqQuorvaleDelvewick" + fromDatabase},
+      {"", own, "own/.local/share/tqQuorvaleDelvewick", "own/.cache/tqQuorvaleDelvewick",
+       "HOME ist leer \u2014 die Spielst\u00e4nde liegen in " + own +
+           "/.local/share/tqQuorvaleDelvewick" + fromDatabase},
+      {"relative/x", own, "own/.local/share/tqQuorvaleDelvewick", "own/.cache/tqQuorvaleDelvewick",
+       "HOME=\"relative/x\" ist kein absoluter Pfad \u2014 die Spielst\u00e4nde liegen in " + own +
+           "/.local/share/tqQuorvaleDelvewick" + fromDatabase},
+      {"/abs", own, "abs/.local/share/tqQuorvaleDelvewick", "abs/.cache/tqQuorvaleDelvewick", ""},
+      // Without an entry, or with one that is relative itself, the working folder stays.
+      {nullptr, "", "./.local/share/tqQuorvaleDelvewick", "./.cache/tqQuorvaleDelvewick",
+       "HOME ist nicht gesetzt \u2014 die Spielst\u00e4nde liegen in " + tmp / "work" +
+           "/.local/share/tqQuorvaleDelvewick (im Arbeitsordner)\n"},
+      {"relative/x", "relative/y", "./.local/share/tqQuorvaleDelvewick",
+       "./.cache/tqQuorvaleDelvewick",
+       "HOME=\"relative/x\" ist kein absoluter Pfad \u2014 die Spielst\u00e4nde liegen in " +
+           tmp / "work" + "/.local/share/tqQuorvaleDelvewick (im Arbeitsordner)\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string label = std::string("HOME=") + (c.home != nullptr ? c.home : "(unset)") +
+                              ", database " + (c.database.empty() ? "(none)" : c.database);
+    SCOPED_TRACE(label);
+    EXPECT_EQ(inCleanChild([&]() -> std::string {
+                std::string r;
+                const std::string home = c.home != nullptr && c.home[0] == '/'
+                                             ? tmp.path() + c.home
+                                             : std::string(c.home != nullptr ? c.home : "");
+                if (c.home != nullptr) ::setenv("HOME", home.c_str(), 1);
+                g_databaseHome = c.database;
+                if (::chdir((tmp / "work").c_str()) != 0) return "chdir failed";
+                auto below = [&](const std::string& rel) {
+                  return rel[0] == '.' ? rel : tmp / rel;
+                };
+                qdtest::StderrCapture err;
+                expectStr(r, paths::dataDir(), below(c.data), "data");
+                expectStr(r, paths::cacheDir(), below(c.cache), "cache");
+                expectStr(r, err.text(), c.told.empty() ? "" : "[ordner] " + c.told, "stderr");
+                if (!fs::isDir(paths::dataDir())) r += "data folder not created\n";
+                const bool inWork = c.data[0] == '.';
+                if (!inWork && !fs::listDir(tmp / "work").empty()) {
+                  r += "made under the working folder\n";
+                }
+                return r;
+              }),
+              "");
+  }
+  // With XDG_DATA_HOME the home folder plays no part in the saves, and nothing is said.
+  EXPECT_EQ(inCleanChild([&]() -> std::string {
+              std::string r;
+              ::setenv("XDG_DATA_HOME", (tmp / "xdg").c_str(), 1);
+              g_databaseHome = own;
+              qdtest::StderrCapture err;
+              expectStr(r, paths::dataDir(), tmp / "xdg/tqQuorvaleDelvewick", "data");
+              expectStr(r, err.text(), "", "stderr");
+              return r;
+            }),
+            "");
 }
 
 // The base-directory rules hold a relative value invalid: the home rule takes over, and

@@ -41,6 +41,20 @@ extern "C" ssize_t read(int fd, void* buf, size_t count) {
   return static_cast<ssize_t>(::syscall(SYS_read, fd, buf, count));
 }
 
+// And for renameat2, so that a save can be gone by the time the store sets it aside: when set,
+// the next rename first finds its file taken away (removed, or moved aside by another program
+// under the very name the store wants), as by something that ran between the read and the move.
+enum class Vanish { No, Removed, MovedAside };
+Vanish g_vanish = Vanish::No;
+
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  const Vanish vanish = g_vanish;
+  g_vanish = Vanish::No;
+  if (vanish == Vanish::Removed) ::unlink(from);
+  if (vanish == Vanish::MovedAside) ::syscall(SYS_renameat2, fromDir, from, toDir, to, 0);
+  return static_cast<int>(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+
 namespace {
 
 namespace fs = platform::fs;
@@ -205,6 +219,42 @@ TEST_F(Store, PlainTextSaveIsSetAside) {
               return r;
             }),
             "");
+}
+
+// A damaged save that is gone when the store comes to set it aside left nothing to keep: that is
+// no reason to leave the name alone, and the run saves there as usual.
+TEST_F(Store, DamagedSaveGoneBeforeItIsSetAsideIsNoFailure) {
+  const std::string path = file("saves.dat");
+  const std::string plain = store::encodeProgress(progressWithXp(500));
+  for (const Vanish vanish : {Vanish::Removed, Vanish::MovedAside}) {
+    const bool moved = vanish == Vanish::MovedAside;
+    SCOPED_TRACE(moved ? "moved aside by another" : "removed");
+    std::filesystem::remove_all(data());
+    prepare();
+    ASSERT_TRUE(fs::writeFile(path, plain));
+    EXPECT_EQ(run([&]() -> std::string {
+                std::string r;
+                StderrCapture err;
+                g_vanish = vanish;
+                store::init();
+                g_vanish = Vanish::No;
+                if (!(*store::progress() == game::Progress{})) r += "progress not fresh\n";
+                store::progress()->xp = 70;
+                store::saveProgress();
+                expectStr(r, err.text(),
+                          "[store] " + path +
+                              " war nicht lesbar und ist inzwischen verschwunden \u2014 nichts "
+                              "beiseitezulegen\n",
+                          "stderr");
+                expectStr(r, noticeList(), "", "notices");
+                if (unsealed(path).find("\nxp=70\n") == std::string::npos) r += "not saved\n";
+                return r;
+              }),
+              "");
+    // What the other program set aside is its own and stays as it was.
+    EXPECT_EQ(read(path + ".manipuliert"), moved ? plain : "");
+    EXPECT_FALSE(fs::isFile(path + ".manipuliert.1"));
+  }
 }
 
 // Two builds with different save keys take turns setting each other's save aside:
