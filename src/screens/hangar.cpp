@@ -10,10 +10,8 @@
 #include <string>
 
 #include "app/nav.h"
-#include "core/flight.h"
-#include "game/difficulty.h"
 #include "game/level_cache.h"
-#include "game/ship.h"
+#include "game/shield_repair.h"
 #include "platform/audio.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
@@ -61,17 +59,12 @@ void drawCoin(cairo_t* cr, double cx, double cy, double c) {
 }  // namespace
 
 double shieldMissing(const game::Progress& progress, double* maxShield) {
-  const core::ShipSpec spec = game::applyDifficulty(
-      game::applyUpgrades(game::baseShip(), progress.upgrades), progress.difficulty);
-  *maxShield = spec.maxShield;
-  return std::min(spec.maxShield, progress.shieldMissing);
+  return game::shownShieldMissing(progress, maxShield);
 }
 
 Offer repairOffer(const game::Progress& progress, double missing) {
-  if (missing > 0.5) {
-    return {ui::fmt("hangar.repair", game::repairCost(missing)), ui::Style::Normal,
-            progress.xp > 0};
-  }
+  const game::ShieldRepair r = game::shieldRepair(missing, progress.xp);
+  if (r.offered) return {ui::fmt("hangar.repair", r.price), ui::Style::Normal, r.cost > 0};
   return {T("hangar.repaired"), ui::Style::Normal, false};
 }
 
@@ -215,14 +208,10 @@ void Hangar::drawStatus(app::Ctx& ctx, const gfx::Rect& L, double missing, doubl
   const Offer repair = repairOffer(p, missing);
   if (ui::button(ctx, focus, {xL, y, xR - xL, 44 * s}, repair.label, repair.style, {},
                  repair.enabled)) {
-    // Too few XP repair as many points as there are XP; the price is the rounded-up spend.
-    // The repair starts from the shown damage: stored damage beyond the ship's maximum (left by
-    // a harder difficulty's smaller shield) is not there to pay for.
-    const double spent = std::min(static_cast<double>(p.xp), missing);
-    p.shieldMissing = std::max(0.0, missing - spent);
-    p.xp -= static_cast<std::int64_t>(std::ceil(spent));
-    store::saveProgress();
-    audio::hatch();
+    if (game::repairShield(p)) {
+      store::saveProgress();
+      audio::hatch();
+    }
   }
 }
 

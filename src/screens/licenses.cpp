@@ -20,10 +20,13 @@ namespace {
 
 using i18n::T;
 
-// What the program loads, directly or through the libraries it uses (every library ldd shows
-// for the executable, and Mesa's drivers, which SDL opens at run time), and what it ships in
-// its asset folder or builds in. The last field names the shared libraries a row credits, by
-// file name up to ".so" or to a version after a dash; a test holds the list to ldd's.
+// What the program links, directly or through the libraries it links (every library ldd shows
+// for the executable), and what it ships in its asset folder or builds in. The graphics driver
+// SDL opens at run time is the system's: its Mesa row credits Mesa's own code, while what the
+// driver loads in turn (LLVM, ICU, libxml2, z3, the GL dispatch libraries and more) comes and
+// is credited with the driver, not with the game. The last field names the shared libraries a
+// row credits, by file name up to ".so" or to a version after a dash; a test holds the list to
+// ldd's.
 constexpr Component kComponents[] = {
     {"SDL2", "zlib", "https://www.libsdl.org", "libSDL2"},
     {"Cairo", "LGPL-2.1 / MPL-1.1", "https://www.cairographics.org", "libcairo"},

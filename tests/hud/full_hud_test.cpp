@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gfx/draw.h"
 #include "hud/column.h"
@@ -68,6 +69,62 @@ TEST(FullHud, PiecesStayApartAtBothSizes) {
       EXPECT_FALSE(overlap(box, pad.fire));
       EXPECT_FALSE(overlap(box, pad.grab));
       for (const gfx::Rect& q : pad.dirs) EXPECT_FALSE(overlap(box, q));
+    }
+  }
+}
+
+// Enemies above the screen whose edge arrows would fall on the level tag: in the whole HUD the
+// arrow is drawn below the tag, and the tag's pixels are those of the same frame without them.
+TEST(FullHud, RadarArrowsStayOffTheLevelTag) {
+  i18n::setLanguage("en");
+  struct Size {
+    int w, h;
+  };
+  for (const Size s : {Size{1280, 720}, Size{820, 460}}) {
+    const double scale = std::clamp(std::min(s.h / 720.0, s.w / 1280.0), 0.7, 2.0);
+    ScreenHarness h(s.w, s.h, scale);
+    HudFlight f(s.w, s.h);
+    f.site.body.name = "titan";
+    f.info.combat = &f.combat;
+    f.info.radar = 3;
+    const auto frame = [&](std::vector<uint32_t>* pixels, const gfx::Rect& r) {
+      h.frame([&](app::Ctx& c) {
+        gfx::fillRect(c.cr, {0, 0, c.width, c.height}, 0x6a6e76, 1);
+        gfx::drawHud(c, f.info, f.caches);
+      });
+      pixels->clear();
+      for (int y = static_cast<int>(r.y); y < r.y + r.h; ++y) {
+        for (int x = static_cast<int>(r.x); x < r.x + r.w; ++x) pixels->push_back(h.pixel(x, y));
+      }
+    };
+    gfx::Rect tag;
+    h.frame([&](app::Ctx& c) { tag = gfx::drawLevelTag(c, f.info, f.caches); });
+    ASSERT_GT(tag.w, 0);
+    const double u = scale;
+    const gfx::Rect below{tag.x, tag.y + tag.h, tag.w, 40 * u};
+    // Straight up and to either side of the ship, 22 m away: well inside the radar's reach.
+    for (const double ex : {100.0, 96.0, 104.0}) {
+      SCOPED_TRACE(testing::Message() << s.w << " wide, enemy at x " << ex);
+      std::vector<uint32_t> bare, bareBelow, armed, armedBelow;
+      f.combat.enemies.clear();
+      frame(&bare, tag);  // the first frame paints the caches
+      frame(&bare, tag);
+      frame(&bareBelow, below);
+      game::Enemy e;
+      e.pos = {ex, 35};
+      f.combat.enemies = {e};
+      frame(&armed, tag);
+      frame(&armedBelow, below);
+      ASSERT_EQ(armed.size(), bare.size());
+      int changed = 0;
+      for (std::size_t i = 0; i < bare.size(); ++i) changed += armed[i] != bare[i];
+      EXPECT_EQ(changed, 0) << "arrow paint inside the level tag";
+      int red = 0;
+      for (std::size_t i = 0; i < armedBelow.size(); ++i) {
+        const uint32_t p = armedBelow[i];
+        red += p != bareBelow[i] && hudtest::red(p) > hudtest::green(p) + 60;
+      }
+      EXPECT_GT(red, 20) << "the arrow shows just below the tag";
     }
   }
 }

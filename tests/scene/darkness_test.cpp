@@ -263,6 +263,42 @@ TYPED_TEST(Darkness, HeadlightConeLightsTheDarkAlongItsHeading) {
   EXPECT_GT(seen(far), 50) << "within the searchlight's 1.8 times the range";
 }
 
+// The searchlight's third stage adds a wide, fainter cone round the beam: the dark on both
+// sides of the beam, outside the narrow cone's edge, is lit at that stage alone.
+TYPED_TEST(Darkness, SearchlightsThirdStageWidensTheBeam) {
+  auto& t = *this;
+  t.look(-40);
+  const core::Vec2 tip{0, -40.6};
+  const core::ShipState ship = hovering({tip.x, tip.y + 0.6});
+  t.scene->headDir = {1, 0};
+  // 0.3 of the third stage's length out, past the reach of the ship's own glow; the narrow
+  // cones end at 0.43 of that distance to the side, the wide one at 0.77.
+  const double along = 0.3 * 1.8 * t.scene->headlightRange;
+  const auto seen = [&](double across) {
+    return static_cast<int>(t.canvas.pixel(t.sx(tip.x + along), t.sy(tip.y + across)).g);
+  };
+  // What the light adds over the full dark (28) from 0.5 to 0.7 of the distance to the side.
+  const auto flank = [&](double side) {
+    int lit = 0;
+    for (int k = 10; k <= 14; ++k) lit += std::max(seen(side * 0.05 * k * along) - 29, 0);
+    return lit;
+  };
+  for (int stage : {1, 2, 3}) {
+    SCOPED_TRACE(stage);
+    t.scene->searchlight = stage;
+    t.dark(ship);
+    EXPECT_GT(seen(0), 100) << "the beam itself";
+    for (const double side : {1.0, -1.0}) {
+      if (stage < 3) {
+        EXPECT_LT(flank(side), 6) << "dark beside the narrow cone";
+      } else {
+        EXPECT_GT(flank(side), 20) << "lit by the wide cone";
+      }
+      EXPECT_LT(seen(side * 0.9 * along), 33) << "dark beyond the wide cone";
+    }
+  }
+}
+
 TYPED_TEST(Darkness, NoMapWhileTheDarkLiesBelowTheView) {
   auto& t = *this;
   t.look(60);  // the band's top (-5) lies 5 units below the view

@@ -182,7 +182,8 @@ TEST(LicencesScreen, RowsNameWhatTheGameUses) {
   EXPECT_TRUE(music);
 }
 
-// The shared libraries the dynamic linker loads for the game, by file name.
+// The shared libraries the dynamic linker loads for the game, by file name: those it links.
+// The graphics driver, opened at run time, and what it loads are the system's and not listed.
 std::vector<std::string> loadedLibraries() {
   std::vector<std::string> names;
   std::istringstream lines(
@@ -205,7 +206,7 @@ std::vector<std::string> loadedLibraries() {
   return names;
 }
 
-TEST(LicencesScreen, CreditsEveryLibraryTheGameLoads) {
+TEST(LicencesScreen, CreditsEveryLibraryTheGameLinks) {
   const std::vector<std::string> loaded = loadedLibraries();
   ASSERT_GT(loaded.size(), 20u) << "ldd shows the game's libraries";
   for (const std::string& file : loaded) {

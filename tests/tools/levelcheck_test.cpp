@@ -300,8 +300,10 @@ TEST(Campaign, RepairsWithXpAtTheHangarPriceBeforeBuying) {
     double missingAfter;
     long long spentOnRepair;
   };
+  // As the hangar: half a point or less is not offered, and damage stored beyond the ship's
+  // 100 points is repaired as the whole shield.
   for (const Case& k : {Case{10, 25.5, 15.5, 10}, Case{100, 2.2, 0.0, 3}, Case{0, 8.0, 8.0, 0},
-                        Case{50, 0.0, 0.0, 0}}) {
+                        Case{50, 0.0, 0.0, 0}, Case{1, 0.3, 0.3, 0}, Case{120, 150.0, 0.0, 100}}) {
     game::Progress p;
     p.xp = k.xp;
     p.shieldMissing = k.missing;

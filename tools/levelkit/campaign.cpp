@@ -1,13 +1,12 @@
 // The proof's career: gifts, repairs, purchases and bookings through the game's own rules.
 #include "levelkit/campaign.h"
 
-#include <algorithm>
-
 #include "game/bounty.h"
 #include "game/difficulty.h"
 #include "game/equipment.h"
 #include "game/flight_booking.h"
 #include "game/level_cache.h"
+#include "game/shield_repair.h"
 #include "game/ship.h"
 #include "levelkit/traits.h"
 
@@ -64,12 +63,8 @@ void buyEquipment(game::EquipStages& stages, long long& credits) {
 
 void prepareFlight(game::Progress& progress, int n) {
   game::giveGifts(progress, n);
-  // The hangar repairs what the XP pays for, a whole XP per started point.
-  const double spent = std::min(static_cast<double>(progress.xp), progress.shieldMissing);
-  if (spent > 0.0) {
-    progress.shieldMissing = std::max(0.0, progress.shieldMissing - spent);
-    progress.xp -= game::repairCost(spent);
-  }
+  // The repair comes first, as the hangar's button stands above the upgrades.
+  game::repairShield(progress);
   long long xp = progress.xp;
   buyUpgrades(progress.upgrades, xp);
   progress.xp = xp;
