@@ -109,7 +109,9 @@ TYPED_TEST(Darkness, ShadeDeepensDownTheViewWithoutASeam) {
   int last = 200;  // the world's grey
   for (int y = 0; y < kH; ++y) {
     const int g = t.canvas.pixel(50, y).g;
-    if (y < t.sy(-5) - 1) EXPECT_EQ(g, 200) << "row " << y;
+    if (y < t.sy(-5) - 1) {
+      EXPECT_EQ(g, 200) << "row " << y;
+    }
     EXPECT_LE(g, last + 1) << "row " << y;
     EXPECT_GE(g, last - 8) << "row " << y;
     last = g;
