@@ -12,7 +12,8 @@ namespace audio {
 void init();
 // Closes the device and the music decoder.
 void shutdown();
-// Loads an Ogg Vorbis stereo track and loops it, fading in. Needs the device.
+// Loads an Ogg Vorbis stereo track and loops it, fading in. Needs the device. A file over
+// 64 MB is refused unread, as is one that is no regular file; what plays goes on.
 void playMusic(const std::string& path);
 // Effect volume (engine noise and effects), clamped to 0..1.
 void setMasterVolume(double volume);

@@ -1,5 +1,6 @@
 // The music track: Ogg Vorbis decoding from memory, looping and fading.
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,10 @@
 namespace audio {
 namespace detail {
 namespace {
+
+// The track is decoded from memory, so the whole file is read: a cap keeps a stray or
+// damaged file in an asset folder from taking gigabytes. The shipped track is under 1 MB.
+constexpr std::size_t kMusicFileCap = std::size_t{64} << 20;
 
 // Decodes the next chunk behind the frame carried from the last one. At the end of
 // the stream it starts over, so the track loops without a gap.
@@ -70,7 +75,16 @@ void playMusic(const std::string& path) {
   static std::string data;
   if (!g.device) return;
   std::string bytes;
-  if (!platform::fs::readFile(path, &bytes)) {
+  const platform::fs::ReadResult read =
+      platform::fs::readRegularFile(path, detail::kMusicFileCap, &bytes);
+  if (read == platform::fs::ReadResult::TooLarge) {
+    std::fprintf(stderr,
+                 "[audio] Musik zu groß (%lld Bytes, höchstens %zu MB), nicht geladen: %s\n",
+                 static_cast<long long>(platform::fs::fileSize(path)), detail::kMusicFileCap >> 20,
+                 path.c_str());
+    return;
+  }
+  if (read != platform::fs::ReadResult::Read) {
     std::fprintf(stderr, "[audio] Musik fehlt: %s\n", path.c_str());
     return;
   }

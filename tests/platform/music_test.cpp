@@ -10,8 +10,12 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +176,51 @@ TEST_F(Music, UnreadableFilesAreReported) {
   EXPECT_NE(line.find("): " + bogus + "\n"), std::string::npos) << line;
   EXPECT_EQ(g.music, playing);
   platform::fs::remove(bogus);
+}
+
+// Peak resident memory of the process so far, in kB.
+long peakKb() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return use.ru_maxrss;
+}
+
+// A track far beyond any real one, in an asset folder of its own, is refused from its size
+// alone: the files are sparse, so they take no disk, and none of them is read into memory.
+TEST_F(Music, OversizedTrackIsRefusedUnread) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / "qd-music-cap";
+  fs::remove_all(root);
+  fs::create_directories(root / "assets" / "music");
+  const std::string track = (root / "assets" / "music" / "ashgrove-home.ogg").string();
+  play(kStereo);
+  stb_vorbis* playing = g.music;
+  const long before = peakKb();
+  // Just over the cap first: should the cap fail, that costs 64 MB and not 4 GB.
+  for (const std::uintmax_t size : {(std::uintmax_t{64} << 20) + 1, std::uintmax_t{4} << 30}) {
+    { std::ofstream make(track, std::ios::binary | std::ios::trunc); }
+    std::error_code ec;
+    fs::resize_file(track, size, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ::testing::internal::CaptureStderr();
+    audio::playMusic(track);
+    ASSERT_EQ(::testing::internal::GetCapturedStderr(),
+              "[audio] Musik zu groß (" + std::to_string(size) +
+                  " Bytes, höchstens 64 MB), nicht geladen: " + track + "\n");
+    ASSERT_EQ(g.music, playing) << "the track that played goes on";
+    ASSERT_LT(peakKb() - before, 16 * 1024) << size << " bytes read into memory";
+  }
+  // At the cap the file is read; these zero bytes then are no Ogg stream.
+  fs::resize_file(track, std::uintmax_t{64} << 20);
+  ::testing::internal::CaptureStderr();
+  audio::playMusic(track);
+  const std::string line = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(line.rfind("[audio] Musik nicht lesbar (", 0), 0u) << line;
+  EXPECT_EQ(g.music, playing);
+  double loud = 0;
+  for (float x : render(4800)) loud = std::max(loud, double(std::fabs(x)));
+  EXPECT_GT(loud, 0.0) << "the music plays on";
+  fs::remove_all(root);
 }
 
 TEST_F(Music, NothingPlaysWithoutADevice) {
