@@ -2,6 +2,7 @@
 #include "app/start_switches.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,11 +81,14 @@ int showDelayFor(const char* value) {
 
 bool applyUnlockSwitch(const char* value, game::Progress& progress) {
   if (value == nullptr) return true;
+  // The switch writes into the save: a word, a negative number or a number followed by more
+  // ("0x3", "1e9") would lock the player's open difficulties again, or open the wrong ones, so
+  // only a whole decimal number counts; strtol alone would take its leading digits.
+  const char* digits = value[0] == '+' ? value + 1 : value;
+  if (std::isdigit(static_cast<unsigned char>(digits[0])) == 0) return false;
   char* end = nullptr;
-  const long v = std::strtol(value, &end, 10);
-  // The switch writes into the save: a word or a negative number would lock the player's
-  // open difficulties again, so it changes nothing.
-  if (end == value || v < 0) return false;
+  const long v = std::strtol(digits, &end, 10);
+  if (*end != '\0') return false;
   progress.maxDifficulty = static_cast<int>(std::min<long>(v, 3));
   // The active difficulty may not lie above the open ones: a saved file like that would load
   // its active track as the lower difficulty's and lose the lower one's own.

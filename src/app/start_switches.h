@@ -30,9 +30,9 @@ inline constexpr const char* kStartScreenList =
 // "TQDELVEWICK_SHOW_DELAY_MS": milliseconds before the window is shown, 0 for at once.
 int showDelayFor(const char* value);
 
-// "TQDELVEWICK_UNLOCK": opens the difficulties up to the value (above 3 means 3). A value
-// without a leading number or a negative one changes nothing and gives false: the caller
-// says so.
+// "TQDELVEWICK_UNLOCK": opens the difficulties up to the value (above 3 means 3). Anything
+// but a whole decimal number of 0 or more (a word, "-1", "0x3", "1e9", "3abc") changes nothing
+// and gives false: the caller says so.
 bool applyUnlockSwitch(const char* value, game::Progress& progress);
 // "TQDELVEWICK_GEAR": "all" or "manual" fits everything ("manual" without the two autopilots).
 void applyGearSwitch(const char* value, game::Progress& progress);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "game/bounty.h"
@@ -61,22 +61,56 @@ core::Vec2 nearEnemy(const Enemy& e) {
   }
 }
 
-// "at:x,y" as two finite numbers; nan and inf would put the ship nowhere.
+// One number of "at:x,y" from *at on, ending at stop; false for anything else after it.
+bool readCoordinate(const char** at, char stop, double* out) {
+  char* end = nullptr;
+  *out = std::strtod(*at, &end);
+  if (end == *at || *end != stop) return false;
+  *at = end + 1;
+  return true;
+}
+
+// "at:x,y" as exactly two finite numbers; nan and inf would put the ship nowhere, and a
+// number with more behind it was not meant.
 bool readAt(const std::string& name, core::Vec2* p) {
+  const char* at = name.c_str() + 3;
   double x = 0, y = 0;
-  if (std::sscanf(name.c_str() + 3, "%lf,%lf", &x, &y) != 2) return false;
+  if (!readCoordinate(&at, ',', &x) || !readCoordinate(&at, '\0', &y)) return false;
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
   *p = {x, y};
   return true;
 }
 
+// The first place at or above p, up to the ceiling, where the ship fits.
+bool riseToAir(const core::Terrain& terrain, core::Vec2* p, double ceiling) {
+  for (;;) {
+    if (clearSpot(terrain, *p)) return true;
+    if (p->y >= ceiling) return false;
+    p->y = std::min(p->y + 0.5, ceiling);
+  }
+}
+
 // Within the side borders as keepInside holds them, between the floor and the ceiling: a
-// point far outside would leave the ship falling for ever where no world is drawn.
-core::Vec2 holdInLevel(const Site& site, core::Vec2 p) {
+// point far outside would leave the ship falling for ever where no world is drawn. A point in
+// the rock rises to the first place above it where the ship fits, or it would grind its
+// shield away in the stone. Where the rock of the side margins stands up to the ceiling, the
+// point moves in towards the middle a metre at a time until its column has air. False when no
+// column has any.
+bool holdInLevel(const Site& site, core::Vec2 p, core::Vec2* held) {
   const double left = site.boundsLeft + 8.0;
   const double right = std::max(left, site.boundsRight - 8.0);
   const double ceiling = std::max(site.floorY, siteCeiling(site));
-  return {std::clamp(p.x, left, right), std::clamp(p.y, site.floorY, ceiling)};
+  const core::Vec2 start{std::clamp(p.x, left, right), std::clamp(p.y, site.floorY, ceiling)};
+  const double middle = 0.5 * (left + right);
+  const double inward = start.x <= middle ? 1.0 : -1.0;
+  for (double x = start.x; inward > 0 ? x <= right : x >= left; x += inward) {
+    core::Vec2 q{x, start.y};
+    if (riseToAir(site.terrain, &q, ceiling)) {
+      *held = q;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -130,7 +164,9 @@ bool spawnShip(const std::string& name, const Site& site, const core::ShipSpec& 
   }
   if (startsWith(name, "at:")) {
     core::Vec2 p;
-    if (readAt(name, &p)) fly(holdInLevel(site, p));
+    core::Vec2 held;
+    if (!readAt(name, &p)) return false;
+    if (holdInLevel(site, p, &held)) fly(held);
     return true;
   }
   if (name == "gold") {

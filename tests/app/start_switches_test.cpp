@@ -77,17 +77,20 @@ TEST(Switches, ShowDelay) {
 }
 
 TEST(Switches, Unlock) {
-  // A value that is not a number of at least 0 would lock open difficulties again: it is
-  // left out, and the caller is told.
+  // A value that is not a whole number of at least 0 would lock open difficulties again, or
+  // open others than meant: it is left out, and the caller is told.
   const struct {
     const char* value;
     int start, want;
     bool applied;
   } cases[] = {
-      {nullptr, 2, 2, true}, {"9", 0, 3, true},   {"1", 3, 1, true},
-      {"2x", 0, 2, true},    {"0", 2, 0, true},   {"99999999999999999999", 1, 3, true},
-      {"-2", 2, 2, false},   {"-3", 3, 3, false}, {"word", 2, 2, false},
-      {"abc", 1, 1, false},  {"", 2, 2, false},   {"-99999999999999999999", 3, 3, false},
+      {nullptr, 2, 2, true}, {"9", 0, 3, true},    {"1", 3, 1, true},
+      {"0", 2, 0, true},     {"+2", 0, 2, true},   {"99999999999999999999", 1, 3, true},
+      {"-2", 2, 2, false},   {"-3", 3, 3, false},  {"word", 2, 2, false},
+      {"abc", 1, 1, false},  {"", 2, 2, false},    {"-99999999999999999999", 3, 3, false},
+      {"2x", 0, 0, false},   {"0x3", 2, 2, false}, {"1e9", 3, 3, false},
+      {"3abc", 1, 1, false}, {" 3", 1, 1, false},  {"3 ", 1, 1, false},
+      {"2.5", 1, 1, false},  {"+", 2, 2, false},   {"+-2", 2, 2, false},
   };
   for (const auto& c : cases) {
     game::Progress p;

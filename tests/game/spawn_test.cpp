@@ -5,6 +5,7 @@
 
 #include "combat_fixture.h"
 #include "game/bounty.h"
+#include "game/level_cache.h"
 #include "game/ship.h"
 
 namespace {
@@ -52,23 +53,94 @@ TEST_F(Spawn, FixedPlacesAndAtStartInFlight) {
   }
 }
 
+// The nearest place at or above held where the ship fits, on the spawn's half-metre steps.
+bool nearestAirAbove(const game::Site& site, Vec2 held, Vec2 pos) {
+  if (pos.x != held.x || pos.y < held.y || !game::clearSpot(site.terrain, pos)) return false;
+  return pos.y == held.y || !game::clearSpot(site.terrain, {pos.x, pos.y - 0.5});
+}
+
 TEST_F(Spawn, AtPointsOutsideTheLevelAreHeldToItsBordersFloorAndCeiling) {
-  // The flat site spans -300..300 with the ceiling 45 m over its highest ground.
+  // The flat site spans -300..300 with the ceiling 45 m over its highest ground, and rock from
+  // 40 m down up to its surface at 0.
   const double left = -292, right = 292, floor = site.floorY, ceiling = game::siteCeiling(site);
   ASSERT_LT(floor, 0);
   ASSERT_GT(ceiling, 30);
   const struct Case {
     const char* name;
-    Vec2 pos;
+    Vec2 held;  // the point held inside the level, before it rises out of the rock
   } cases[] = {
-      {"at:1e12,-1e12", {right, floor}},   {"at:-1e308,1e308", {left, ceiling}},
-      {"at:1e308,-1e308", {right, floor}}, {"at:-2e9,2e9", {left, ceiling}},
-      {"at:295,-20", {right, floor}},      {"at:-299,1000", {left, ceiling}},
-      {"at:291.5,-13.5", {291.5, -13.5}},  {"at:-291.5,30", {-291.5, 30}},
+      {"at:1e12,-1e12", {right, floor}},
+      {"at:-1e308,1e308", {left, ceiling}},
+      {"at:1e308,-1e308", {right, floor}},
+      {"at:-2e9,2e9", {left, ceiling}},
+      {"at:295,-20", {right, floor}},
+      {"at:-299,1000", {left, ceiling}},
+      {"at:291.5,-13.5", {291.5, -13.5}},
+      {"at:-291.5,30", {-291.5, 30}},
+      {"at:0,0", {0, 0}},
+      {"at:10,4", {10, 4}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(place(c.name)) << c.name;
-    EXPECT_EQ(ship, core::inFlight(spec, c.pos, {0, 0}, spec.fuelCapacity)) << c.name;
+    EXPECT_EQ(ship.phase, core::FlightPhase::Flying) << c.name;
+    EXPECT_EQ(ship.vel, Vec2(0, 0)) << c.name;
+    EXPECT_TRUE(nearestAirAbove(site, c.held, ship.pos))
+        << c.name << " at " << ship.pos.x << "," << ship.pos.y;
+    EXPECT_LT(ship.pos.y, std::max(c.held.y, 0.0) + 3) << c.name << " rose past the surface";
+  }
+  // Points in the air stay where they were asked for.
+  ASSERT_TRUE(place("at:-291.5,30"));
+  EXPECT_EQ(ship.pos, Vec2(-291.5, 30));
+}
+
+TEST_F(Spawn, AtPointInTheRockRisesIntoTheCaveAboveIt) {
+  // Rock from -50 to -20 and from -10 to 0: a cave between them.
+  site = game::Site{};
+  site.boundsLeft = -300;
+  site.boundsRight = 300;
+  combat_test::addBox(site, {-300, -50}, {300, -20});
+  combat_test::addBox(site, {-300, -10}, {300, 0});
+  site.floorY = -45;
+  const struct {
+    const char* name;
+    double heldY;
+  } cases[] = {{"at:0,-1e9", -45}, {"at:0,-30", -30}, {"at:0,-5", -5}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(place(c.name)) << c.name;
+    EXPECT_TRUE(nearestAirAbove(site, {0, c.heldY}, ship.pos)) << c.name << " at " << ship.pos.y;
+    EXPECT_LT(ship.pos.y, c.heldY < -10 ? -10 : 3) << c.name << " went past the nearest air";
+  }
+}
+
+TEST_F(Spawn, AtPointInAMarginWallUpToTheCeilingMovesIn) {
+  // The right margin's rock stands from x 270 on, from the ground up over the ceiling.
+  combat_test::addBox(site, {270, 0}, {300, game::siteCeiling(site) + 20});
+  for (const char* name : {"at:1e12,-1e12", "at:280,30"}) {
+    ASSERT_TRUE(place(name)) << name;
+    EXPECT_TRUE(game::clearSpot(site.terrain, ship.pos)) << name;
+    EXPECT_FALSE(game::clearSpot(site.terrain, {ship.pos.x + 1, ship.pos.y})) << name;
+    EXPECT_GT(ship.pos.x, 265) << name;
+    EXPECT_LE(ship.pos.y, name[3] == '1' ? 3 : 30) << name;
+  }
+}
+
+// Over every shipped level, a point asked for deep in the rock, far to either side or under the
+// base gives a start in the air.
+TEST(SpawnLevels, AtPointsDeepInTheRockStartInTheAir) {
+  const core::ShipSpec spec = game::baseShip();
+  for (int n = 1; n <= game::levelCount(); ++n) {
+    const game::Site& site = game::level(n);
+    game::Rescue rescue;
+    rescue.reset(site);
+    game::Combat combat;
+    combat.init(site, {}, {}, {}, {});
+    for (const char* name : {"at:-1e12,-1e12", "at:1e12,-1e12", "at:0,-1e12", "at:0,-20"}) {
+      core::ShipState ship;
+      ASSERT_TRUE(game::spawnShip(name, site, spec, combat, rescue, ship)) << name;
+      EXPECT_TRUE(game::clearSpot(site.terrain, ship.pos))
+          << "level " << n << ", " << name << " at " << ship.pos.x << "," << ship.pos.y;
+      EXPECT_LE(ship.pos.y, game::siteCeiling(site)) << "level " << n << ", " << name;
+    }
   }
 }
 
@@ -77,10 +149,30 @@ TEST_F(Spawn, UnreadableOrUnknownNamesStayOnThePad) {
     const char* name;
     bool understood;  // false: the caller prints the list
   } cases[] = {
-      {"base", true},        {"at:12.5", true}, {"at:nan,3", true}, {"at:1,inf", true},
-      {"at:-inf,nan", true}, {"at:", true},     {"AT:1,2", false},  {"Air", false},
-      {"", false},           {"cave", false},   {"rescue", false},  {"outpost", false},
-      {"crate", false},      {"enemy", false},  {"drone", false},   {"gold", true},
+      {"base", true},
+      {"at:12.5", false},
+      {"at:nan,3", false},
+      {"at:1,inf", false},
+      {"at:-inf,nan", false},
+      {"at:", false},
+      {"at:abc", false},
+      {"at:5", false},
+      {"at:1,2x", false},
+      {"at:1x,2", false},
+      {"at:1,2,3", false},
+      {"at:1;2", false},
+      {"at:,2", false},
+      {"at:1,", false},
+      {"AT:1,2", false},
+      {"Air", false},
+      {"", false},
+      {"cave", false},
+      {"rescue", false},
+      {"outpost", false},
+      {"crate", false},
+      {"enemy", false},
+      {"drone", false},
+      {"gold", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(place(c.name), c.understood) << c.name;
