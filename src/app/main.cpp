@@ -88,12 +88,16 @@ void applyTestSwitches() {
   app::applyGearSwitch(std::getenv("TQDELVEWICK_GEAR"), progress);
 }
 
-SDL_Window* createWindow(const app::Options& options, int showDelayMs) {
-  SDL_Rect u{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &u) != 0 || u.w <= 0) {
-    u = SDL_Rect{0, 0, 0, 0};
-    SDL_GetDisplayBounds(0, &u);
+// A requested size larger than the display is dropped before the window opens.
+SDL_Window* createWindow(app::Options& options, int showDelayMs) {
+  SDL_Rect d{0, 0, 0, 0};
+  if (SDL_GetDisplayBounds(0, &d) != 0) d = SDL_Rect{0, 0, 0, 0};
+  if (options.sizeRequested()) {
+    const std::string why = app::beyondDisplay(options.width, options.height, {d.x, d.y, d.w, d.h});
+    if (!why.empty()) app::dropSize(options, why);
   }
+  SDL_Rect u{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &u) != 0 || u.w <= 0) u = d;
   const game::Settings& settings = *store::settings();
   const app::Placement p =
       app::placeWindow({u.x, u.y, u.w, u.h}, settings, options.width, options.height);
@@ -152,6 +156,28 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
   return renderer;
 }
 
+// A requested size the renderer cannot draw is dropped, and the window and the renderer open
+// again as without it. False when they cannot.
+bool keepWithinRenderer(app::Options& options, int showDelayMs, SDL_Window** window,
+                        SDL_Renderer** renderer) {
+  SDL_RendererInfo info;
+  int w = 0, h = 0;
+  if (!options.sizeRequested() || SDL_GetRendererInfo(*renderer, &info) != 0 ||
+      SDL_GetRendererOutputSize(*renderer, &w, &h) != 0) {
+    return true;
+  }
+  const std::string why =
+      app::beyondRenderer(w, h, info.max_texture_width, info.max_texture_height);
+  if (why.empty()) return true;
+  app::dropSize(options, why);
+  SDL_DestroyRenderer(*renderer);
+  SDL_DestroyWindow(*window);
+  *renderer = nullptr;
+  *window = createWindow(options, showDelayMs);
+  if (*window != nullptr) *renderer = createRenderer(*window);
+  return *renderer != nullptr;
+}
+
 void startServices(SDL_Renderer* renderer) {
   gfx::gpuInit(renderer);
   input::init();
@@ -165,7 +191,7 @@ void startServices(SDL_Renderer* renderer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const app::Options options = app::parseOptions(argc, argv);
+  app::Options options = app::parseOptions(argc, argv);
   if (options.action == app::Options::Action::Version) {
     std::fputs(app::versionText().c_str(), stdout);
     return 0;
@@ -173,10 +199,6 @@ int main(int argc, char** argv) {
   if (options.action == app::Options::Action::Help) {
     std::fputs(app::helpText().c_str(), stdout);
     return 0;
-  }
-
-  if (const std::string line = app::notUnderstoodLine(options); !line.empty()) {
-    std::fputs(line.c_str(), stderr);
   }
 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -229,10 +251,14 @@ int main(int argc, char** argv) {
   }
   app::limitRasterThreads(window);
   SDL_Renderer* renderer = createRenderer(window);
-  if (renderer == nullptr) {
-    SDL_DestroyWindow(window);
+  if (renderer == nullptr || !keepWithinRenderer(options, showDelayMs, &window, &renderer)) {
+    if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
     return 1;
+  }
+  // Told once the display and the renderer have had their say on a requested size.
+  if (const std::string line = app::notUnderstoodLine(options); !line.empty()) {
+    std::fputs(line.c_str(), stderr);
   }
   startServices(renderer);
   fonts.join();

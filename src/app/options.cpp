@@ -1,6 +1,7 @@
 // Command-line reading and the texts of --version and --help.
 #include "app/options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -40,24 +41,26 @@ constexpr const char* kHelpLines =
 constexpr int kLeastWidth = 640;
 constexpr int kLeastHeight = 400;
 
-// One int from *at on, as "%d" reads it (blanks and a sign allowed); false without digits or
-// for a number beyond an int, which sscanf would leave undefined.
+// One int from *at on: an optional sign and digits, no blanks; false without digits or for a
+// number beyond an int.
 bool readInt(const char** at, int* out) {
+  const char* digits = **at == '-' || **at == '+' ? *at + 1 : *at;
+  if (std::isdigit(static_cast<unsigned char>(*digits)) == 0) return false;
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(*at, &end, 10);
-  if (end == *at || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
   *at = end;
   *out = static_cast<int>(v);
   return true;
 }
 
-// "BxH" as the pattern "%dx%d" reads it; text after the height is not looked at.
+// "BxH" and nothing more: "800x600junk" is no size the player can have meant.
 bool readSize(const char* s, int* w, int* h) {
   const char* at = s;
   if (!readInt(&at, w) || *at != 'x') return false;
   ++at;
-  return readInt(&at, h);
+  return readInt(&at, h) && *at == '\0';
 }
 
 std::string quoted(const std::string& s) {
@@ -98,15 +101,25 @@ Options parseOptions(int argc, const char* const* argv) {
         o.notUnderstood.push_back(quoted(std::string("--size ") + value));
       } else if (w < kLeastWidth || h < kLeastHeight) {
         o.notUnderstood.push_back(quoted(std::string("--size ") + value) + " kleiner als 640x400");
+      } else if (w > kLargestSide || h > kLargestSide) {
+        o.notUnderstood.push_back(quoted(std::string("--size ") + value) + " größer als 8192x8192");
       } else {
         o.width = w;
         o.height = h;
+        o.sizeText = value;
       }
     } else {
       o.notUnderstood.push_back(quoted(a));
     }
   }
   return o;
+}
+
+void dropSize(Options& options, const std::string& reason) {
+  if (!options.sizeRequested()) return;
+  options.notUnderstood.push_back(quoted("--size " + options.sizeText) + " " + reason);
+  options.width = options.height = 0;
+  options.sizeText.clear();
 }
 
 std::string notUnderstoodLine(const Options& options) {

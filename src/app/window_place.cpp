@@ -14,6 +14,24 @@ Bounds minimumWindowSize(int reqW, int reqH) {
   return b;
 }
 
+namespace {
+
+std::string sizeText(int w, int h) {
+  return std::to_string(w) + "x" + std::to_string(h);
+}
+
+}  // namespace
+
+std::string beyondDisplay(int w, int h, const Bounds& display) {
+  if (display.w <= 0 || display.h <= 0 || (w <= display.w && h <= display.h)) return {};
+  return "größer als der Bildschirm (" + sizeText(display.w, display.h) + ")";
+}
+
+std::string beyondRenderer(int pixelW, int pixelH, int maxW, int maxH) {
+  if ((maxW <= 0 || pixelW <= maxW) && (maxH <= 0 || pixelH <= maxH)) return {};
+  return "größer als der Renderer zeichnet (" + sizeText(maxW, maxH) + ")";
+}
+
 Placement placeWindow(const Bounds& u, const game::Settings& s, int reqW, int reqH) {
   Placement p;
   if (reqW > 0 && reqH > 0) {

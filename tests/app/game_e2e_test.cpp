@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/own_display.h"
 #include "app/raster_threads.h"
+#include "app/window_place.h"
 #include "game_process.h"
 #include "own_display.h"
 #include "platform/fs.h"
@@ -374,6 +377,36 @@ TEST(GameProgram, StartsThroughBadInputAndSavesAtTheEnd) {
   ASSERT_TRUE(qdtest::readProgressFile(home.progressFile(), &progress));
   EXPECT_EQ(progress.maxDifficulty, 2) << "the open difficulties stay open";
   EXPECT_TRUE(sealed(home.settingsFile()));
+}
+
+// A size wider than the display, one with a side over 8192 and one with more behind it are
+// named in the one line, and the window opens as if no size had been asked for.
+TEST(GameProgram, SizesItCannotUseAreNamedAndTheWindowOpensAsWithout) {
+  qdtest::OwnServer server(1280, 720);
+  if (server.display().empty()) GTEST_SKIP() << "no Xvfb to start";
+  GameHome home;
+  GameRun run(home, {"--size", "800x600junk", "--size", "16385x600", "--size", "1281x720"},
+              {{"DISPLAY", server.display()}, {"TQDELVEWICK_STATS", "1"}});
+  ASSERT_TRUE(run.waitErr(" fps ")) << run.err();
+  const std::string err = run.err();
+  EXPECT_NE(err.find("[optionen] nicht verstanden: \"--size 800x600junk\", \"--size 16385x600\" "
+                     "größer als 8192x8192, \"--size 1281x720\" größer als der Bildschirm "
+                     "(1280x720) — Aufruf: quorvale-delvewick [--fullscreen] [--size BxH] "
+                     "[--version] [--help]\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("[optionen]"), err.rfind("[optionen]")) << "one line";
+  // The statistics line ends in the frame's size: the one placed for the display.
+  const app::Placement want = app::placeWindow({0, 0, 1280, 720}, {}, 0, 0);
+  const size_t at = err.find(" Kopien  ");
+  ASSERT_NE(at, std::string::npos) << err;
+  int w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(err.c_str() + at + 9, "%dx%d", &w, &h), 2) << err;
+  EXPECT_EQ(w, want.w);
+  EXPECT_EQ(h, want.h);
+  run.signal(SIGTERM);
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(run.exitCode(), 0);
 }
 
 // A folder under the lock file's name leaves the lock to the data folder itself: the second

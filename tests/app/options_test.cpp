@@ -31,6 +31,19 @@ TEST(Options, SizeForms) {
       {{"--size"}, 0, 0},
       {{"--size", "800x600", "--size", "1024x768"}, 1024, 768},
       {{"--size", "800x600", "--size", "10x10"}, 800, 600},
+      // The whole word is the size, and no side beyond 8192.
+      {{"--size", "800x600junk"}, 0, 0},
+      {{"--size", "800x600 "}, 0, 0},
+      {{"--size", " 800x600"}, 0, 0},
+      {{"--size", "800x 600"}, 0, 0},
+      {{"--size", "800x600x2"}, 0, 0},
+      {{"--size", "+800x+600"}, 800, 600},
+      {{"--size", "8192x8192"}, 8192, 8192},
+      {{"--size", "8193x600"}, 0, 0},
+      {{"--size", "16385x600"}, 0, 0},
+      {{"--size", "800x8193"}, 0, 0},
+      {{"--size", "16384x16384"}, 0, 0},
+      {{"--size", "800x600", "--size", "16385x600"}, 800, 600},
   };
   for (const auto& c : cases) {
     const app::Options o = parse(c.args);
@@ -79,6 +92,10 @@ TEST(Options, WhatIsNotUnderstoodIsNamed) {
       {{"--size", "-800x-600"}, {"\"--size -800x-600\" kleiner als 640x400"}},
       {{"--size"}, {"\"--size\" ohne BxH"}},
       {{"--size", "--fullscreen"}, {"\"--size --fullscreen\""}},
+      {{"--size", "800x600junk"}, {"\"--size 800x600junk\""}},
+      {{"--size", "16385x600"}, {"\"--size 16385x600\" größer als 8192x8192"}},
+      {{"--size", "16384x16384"}, {"\"--size 16384x16384\" größer als 8192x8192"}},
+      {{"--size", "100x9000"}, {"\"--size 100x9000\" kleiner als 640x400"}},
       // Each in order; a valid size among them still counts.
       {{"--x", "--size", "1024x768", "--size", "1x1", "y"},
        {"\"--x\"", "\"--size 1x1\" kleiner als 640x400", "\"y\""},
@@ -96,6 +113,26 @@ TEST(Options, WhatIsNotUnderstoodIsNamed) {
   EXPECT_EQ(app::notUnderstoodLine(parse({"--bogus", "--size", "abc"})),
             "[optionen] nicht verstanden: \"--bogus\", \"--size abc\" — Aufruf: "
             "quorvale-delvewick [--fullscreen] [--size BxH] [--version] [--help]\n");
+}
+
+// A size the display or the renderer cannot give is taken back and named as the player wrote it,
+// after what the reading named; the rest of the line stays as it was.
+TEST(Options, DroppedSizeIsNamedAfterTheRest) {
+  app::Options o = parse({"--bogus", "--size", "+1920x1080", "--fullscreen"});
+  ASSERT_TRUE(o.sizeRequested());
+  app::dropSize(o, "größer als der Bildschirm (1280x720)");
+  EXPECT_FALSE(o.sizeRequested());
+  EXPECT_EQ(o.width, 0);
+  EXPECT_EQ(o.height, 0);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(app::notUnderstoodLine(o),
+            "[optionen] nicht verstanden: \"--bogus\", \"--size +1920x1080\" größer als der "
+            "Bildschirm (1280x720) — Aufruf: quorvale-delvewick [--fullscreen] [--size BxH] "
+            "[--version] [--help]\n");
+  // Nothing requested, nothing to take back.
+  app::Options none = parse({});
+  app::dropSize(none, "größer als der Bildschirm (1280x720)");
+  EXPECT_TRUE(none.notUnderstood.empty());
 }
 
 TEST(Options, Texts) {

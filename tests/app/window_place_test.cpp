@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct Case {
@@ -96,6 +98,43 @@ TEST(WindowPlace, MinimumGivesWayOnlyToARequestedSize) {
     const app::Bounds b = app::minimumWindowSize(c.reqW, c.reqH);
     EXPECT_EQ(b.w, c.w) << c.reqW << "x" << c.reqH;
     EXPECT_EQ(b.h, c.h) << c.reqW << "x" << c.reqH;
+  }
+}
+
+// A requested size must fit the whole display (in window units) and, in pixels, the largest
+// texture of the renderer, since each layer of the frame is one.
+TEST(WindowPlace, RequestedSizeWithinTheDisplayAndTheRenderer) {
+  const struct {
+    const char* what;
+    int w, h;
+    app::Bounds display;
+    std::string why;
+  } displays[] = {
+      {"fits", 1280, 720, {0, 0, 1280, 720}, ""},
+      {"smaller", 800, 600, {0, 0, 1280, 720}, ""},
+      {"one too wide", 1281, 720, {0, 0, 1280, 720}, "größer als der Bildschirm (1280x720)"},
+      {"one too tall", 1280, 721, {0, 0, 1280, 720}, "größer als der Bildschirm (1280x720)"},
+      {"largest side", 8192, 8192, {0, 0, 3840, 2160}, "größer als der Bildschirm (3840x2160)"},
+      {"second display's origin", 1920, 1080, {1920, 0, 1920, 1080}, ""},
+      {"display unknown", 8192, 8192, {0, 0, 0, 0}, ""},
+  };
+  for (const auto& c : displays) {
+    EXPECT_EQ(app::beyondDisplay(c.w, c.h, c.display), c.why) << c.what;
+  }
+  const struct {
+    const char* what;
+    int pixelW, pixelH, maxW, maxH;
+    std::string why;
+  } renderers[] = {
+      {"fits", 4096, 4096, 4096, 4096, ""},
+      {"no limit given", 8192, 8192, 0, 0, ""},
+      {"too wide", 4097, 2000, 4096, 4096, "größer als der Renderer zeichnet (4096x4096)"},
+      {"too tall", 2000, 4097, 4096, 4096, "größer als der Renderer zeichnet (4096x4096)"},
+      {"doubled pixels", 6000, 3400, 4096, 4096, "größer als der Renderer zeichnet (4096x4096)"},
+      {"llvmpipe", 8192, 8192, 16384, 16384, ""},
+  };
+  for (const auto& c : renderers) {
+    EXPECT_EQ(app::beyondRenderer(c.pixelW, c.pixelH, c.maxW, c.maxH), c.why) << c.what;
   }
 }
 
