@@ -19,14 +19,16 @@ constexpr const char* kHelpLines =
     "  --size BxH    mit dieser Fenstergroesse starten\n"
     "\n"
     "Pruefschalter (Umgebung):\n"
-    "  TQDELVEWICK_SCREEN=menu|playing:N|flight|hangar:N|settings|about|licenses|levels|gallery\n"
+    "  TQDELVEWICK_SCREEN=menu|playing:N|flight|hangar:N|settings|about|licenses|levels|gallery|"
+    "ending:N\n"
     "  TQDELVEWICK_SPAWN=base|air|high|mesa|arch|fall|rescue|cave|crate|gold|enemy|deliver|"
     "outpost|at:x,y\n"
     "  TQDELVEWICK_FUEL=inf           Treibstoff nicht verbrauchen\n"
     "  TQDELVEWICK_INPUT=up,left      Duesen festhalten (Bildschirmfotos)\n"
     "  TQDELVEWICK_LANG=de            Sprache fuer diesen Lauf (ohne zu speichern)\n"
     "  TQDELVEWICK_AUTOWIN=1          Level nach 2 s geschafft (Hangar, Galerie pruefen)\n"
-    "  TQDELVEWICK_TAB=gear           Hangar direkt auf dem Reiter Ausruestung\n"
+    "  TQDELVEWICK_TAB=gear|language  Hangar direkt auf dem Reiter Ausruestung, Einstellungen "
+    "mit der Sprachliste\n"
     "  TQDELVEWICK_SOLVES=37          Galerie: erste 37 Level als geschafft zeigen (speichert "
     "nichts)\n"
     "  TQDELVEWICK_UNLOCK=3           Schwierigkeiten bis Stufe N freischalten (schreibt in den "
@@ -36,7 +38,8 @@ constexpr const char* kHelpLines =
     "  TQDELVEWICK_STATS=1            fps, CPU, GPU, Kopien, Profil\n"
     "  TQDELVEWICK_PROBE=1            Lage des Schiffs melden (Bildschirmfotos pruefen)\n"
     "  TQDELVEWICK_MUTE=1             kein Klanggeraet oeffnen\n"
-    "  TQDELVEWICK_SHOW_DELAY_MS=N    Fenster erst nach N ms zeigen\n";
+    "  TQDELVEWICK_SHOW_DELAY_MS=N    Fenster erst nach N ms zeigen\n"
+    "  TQDELVEWICK_ASSET_DIR=DIR      auch in diesem Ordner nach Schriften und Musik suchen\n";
 
 constexpr int kLeastWidth = 640;
 constexpr int kLeastHeight = 400;

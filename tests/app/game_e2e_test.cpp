@@ -67,7 +67,7 @@ TEST(GameProgram, VersionAndHelpPrintAndTouchNothing) {
   const std::string out = run.out();
   EXPECT_NE(out.find("\n  --size BxH    mit dieser Fenstergroesse starten\n\nPruefschalter "
                      "(Umgebung):\n  TQDELVEWICK_SCREEN=menu|playing:N|flight|hangar:N|settings|"
-                     "about|licenses|levels|gallery\n"),
+                     "about|licenses|levels|gallery|ending:N\n"),
             std::string::npos);
   EXPECT_NE(out.find("\n  TQDELVEWICK_SHOW_DELAY_MS=N    Fenster erst nach N ms zeigen\n"),
             std::string::npos);

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,8 +153,72 @@ TEST(Options, Texts) {
   EXPECT_NE(help.find("\n  TQDELVEWICK_PROBE=1            Lage des Schiffs melden (Bildschirmfotos "
                       "pruefen)\n"),
             std::string::npos);
-  // 1 version line + 19 help lines, each ended by a newline.
-  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 20);
+  // 1 version line + 20 help lines, each ended by a newline.
+  EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 21);
+}
+
+std::set<std::string> splitAt(const std::string& s, char sep) {
+  std::set<std::string> out;
+  std::stringstream in(s);
+  for (std::string part; std::getline(in, part, sep);) out.insert(part);
+  return out;
+}
+
+// What the help offers for a switch: the alternatives of its "  NAME=..." line.
+std::set<std::string> helpValues(const std::string& help, const std::string& name) {
+  const size_t at = help.find("\n  " + name + "=");
+  if (at == std::string::npos) return {};
+  const size_t from = at + 4 + name.size();
+  return splitAt(help.substr(from, help.find_first_of(" \n", from) - from), '|');
+}
+
+// The README promises that --help lists every test switch: each switch its test-switch section
+// names is in the help and the other way round, each value it gives a switch is among the
+// help's (N stands for any number), and the start screens are the same.
+TEST(Options, HelpListsWhatTheReadmeLists) {
+  std::ifstream file(QD_TEST_DATA_DIR "/../../README.md");
+  ASSERT_TRUE(file) << "README.md beside tests/";
+  const std::string readme{std::istreambuf_iterator<char>(file), {}};
+  const size_t start = readme.find("\n## Test switches\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string section = readme.substr(start, readme.find("\n## ", start + 1) - start);
+  const std::string help = app::helpText();
+
+  const std::regex name("TQDELVEWICK_[A-Z_]+");
+  const auto names = [&name](const std::string& text) {
+    std::set<std::string> out;
+    for (std::sregex_iterator m(text.begin(), text.end(), name), end; m != end; ++m) {
+      out.insert(m->str());
+    }
+    return out;
+  };
+  const std::set<std::string> listed = names(section);
+  EXPECT_GE(listed.size(), 15u);
+  EXPECT_EQ(names(help), listed);
+
+  const std::regex valued("`(TQDELVEWICK_[A-Z_]+)=([^`]+)`");
+  int values = 0;
+  for (std::sregex_iterator m(section.begin(), section.end(), valued), end; m != end; ++m) {
+    const std::set<std::string> offered = helpValues(help, (*m)[1]);
+    for (const std::string& v : splitAt((*m)[2], '|')) {
+      if (v == "N") continue;
+      ++values;
+      EXPECT_TRUE(offered.count(v)) << (*m)[1] << "=" << v << " is not in the help";
+    }
+  }
+  EXPECT_GE(values, 8);
+
+  // The screens: each `word` of the README's TQDELVEWICK_SCREEN item, "[:N]" read as ":N".
+  const size_t item = section.find("- `TQDELVEWICK_SCREEN`");
+  ASSERT_NE(item, std::string::npos);
+  const std::string screens = section.substr(item, section.find("\n- ", item + 1) - item);
+  std::set<std::string> readmeScreens;
+  const std::regex word("`([a-z]+)(\\[:N\\])?`");
+  for (std::sregex_iterator m(screens.begin(), screens.end(), word), end; m != end; ++m) {
+    readmeScreens.insert((*m)[1].str() + ((*m)[2].matched ? ":N" : ""));
+  }
+  EXPECT_EQ(readmeScreens.size(), 10u);
+  EXPECT_EQ(helpValues(help, "TQDELVEWICK_SCREEN"), readmeScreens);
 }
 
 }  // namespace
