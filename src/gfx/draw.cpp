@@ -3,6 +3,7 @@
 #include "gfx/draw.h"
 
 #include <fontconfig/fontconfig.h>
+#include <glib.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -148,6 +149,13 @@ void drawTextCentered(cairo_t* cr, double x, double y, const std::string& text,
   setColor(cr, style.color, style.alpha);
   cairo_move_to(cr, x - 0.5 * w, y - 0.5 * h);
   pango_cairo_show_layout(cr, layout);
+}
+
+std::string displayName(const std::string& path) {
+  gchar* shown = g_filename_display_name(path.c_str());
+  std::string out = shown != nullptr ? shown : "";
+  g_free(shown);
+  return out;
 }
 
 bool registerBundledFonts() {

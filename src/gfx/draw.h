@@ -73,6 +73,11 @@ void drawText(cairo_t* cr, double x, double y, const std::string& text, const Te
 void drawTextCentered(cairo_t* cr, double x, double y, const std::string& text,
                       const TextStyle& style);
 
+// A file name as the interface shows it: valid UTF-8 whatever bytes the name holds (a text
+// layout takes nothing else), converted from the file-name encoding GLib is told of, with what
+// cannot be converted shown as U+FFFD. The name itself stays the caller's for the file.
+std::string displayName(const std::string& path);
+
 // Adds the program's font files from the asset folder to fontconfig, before the
 // first text is laid out. Each failure prints a "[fonts]" line; true when all were added.
 bool registerBundledFonts();

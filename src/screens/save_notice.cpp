@@ -52,6 +52,8 @@ void drawSaveNotices(app::Ctx& ctx, double centreX, double bottom, double width)
   if (notices.empty() || ctx.cr == nullptr) return;
   // Kept for the run, so that a notice on screen lays out its texts without allocating.
   static std::string headline;
+  // The file names as shown, made once per notice: a file name need not be UTF-8.
+  static struct Shown { std::string path, text; } shown[kShownAtMost];
   cairo_t* cr = ctx.cr;
   const double s = ctx.scale;
   const size_t n = std::min(notices.size(), kShownAtMost);
@@ -76,9 +78,14 @@ void drawSaveNotices(app::Ctx& ctx, double centreX, double bottom, double width)
     gfx::drawText(
         cr, textX, top + 1 * s, headline,
         ui::fitWithin(cr, headline, ui::textStyle(std::round(15 * s), true, 0xFFFFFF, textW)));
+    if (shown[i].path != notice.path) {
+      shown[i].path = notice.path;
+      shown[i].text = gfx::displayName(notice.path);
+    }
+    const std::string& path = shown[i].text;
     gfx::drawText(
-        cr, textX, top + 21 * s, notice.path,
-        ui::fitWithin(cr, notice.path, ui::textStyle(std::round(12 * s), false, 0xB9C3D6, textW)));
+        cr, textX, top + 21 * s, path,
+        ui::fitWithin(cr, path, ui::textStyle(std::round(12 * s), false, 0xB9C3D6, textW)));
     if (notice.shownFor == 0) {
       std::printf("[hinweis] %s: %s\n", key, notice.path.c_str());
       std::fflush(stdout);

@@ -52,6 +52,29 @@ class Text : public ::testing::Test {
   CairoCanvas canvas{700, 120};
 };
 
+// File names are bytes: shown, each must be valid UTF-8, with its readable parts kept.
+TEST(DisplayName, AnyFileNameShowsAsValidUtf8) {
+  const struct {
+    std::string path;
+    std::string kept;  // a part the shown name keeps
+    bool same;         // valid already: shown as it is
+  } cases[] = {
+      {"/data/tqQuorvaleDelvewick/saves.dat", "saves.dat", true},
+      {"/home/j\xc3\xb6rg/saves.dat", "/home/j\xc3\xb6rg/", true},
+      {"/home/j\xf6rg/saves.dat", "/saves.dat", false},
+      {"/tmp/\xff\xfe/saves.dat.manipuliert", "/saves.dat.manipuliert", false},
+      {"/tmp/\xc3/x", "/tmp/", false},
+      {"", "", true},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = gfx::displayName(c.path);
+    EXPECT_TRUE(g_utf8_validate(shown.data(), static_cast<gssize>(shown.size()), nullptr))
+        << c.path;
+    EXPECT_NE(shown.find(c.kept), std::string::npos) << c.path << " shown as " << shown;
+    EXPECT_EQ(shown == c.path, c.same) << c.path << " shown as " << shown;
+  }
+}
+
 TEST_F(Text, FitRuleShrinksToFitButNotBelowMinScaleAndCutsWhatStaysTooWide) {
   const double natural = width(style());
   ASSERT_GT(natural, 100);

@@ -77,4 +77,20 @@ TEST_F(SaveNotice, ShownAndLoggedOnceUntilSeen) {
   EXPECT_EQ(drawn(), 0);
 }
 
+// A data folder whose name is not UTF-8 is shown readable, without a word from Pango, and the
+// log line keeps the name's own bytes.
+TEST_F(SaveNotice, PathThatIsNotUtf8IsShownAsValidText) {
+  const std::string saves = "/home/j\xf6rg/\xff\xfe/tqQuorvaleDelvewick/saves.dat";
+  store::notices()->push_back({store::NoticeKind::LeftAlone, saves});
+  StdoutCapture out;
+  qdtest::StderrCapture err;
+  frame(0.1);
+  frame(0.1);
+  const std::string logged = out.text(), warned = err.text();
+  EXPECT_EQ(warned, "");
+  EXPECT_EQ(logged, "[hinweis] notice.left_alone: " + saves + "\n");
+  EXPECT_GT(drawn(), 4000);
+  EXPECT_TRUE(h.savePng("save_notice_not_utf8.png"));
+}
+
 }  // namespace
