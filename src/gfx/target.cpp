@@ -91,6 +91,17 @@ int gpuSmoothMapDivisor() {
   return st().batchable ? 2 : 1;
 }
 
+SmoothMapSize gpuSmoothMapSize(double w, double h) {
+  const double g = st().scale;
+  const int k = gpuSmoothMapDivisor();
+  SmoothMapSize m;
+  m.w = static_cast<int>(std::ceil(w * g / k));
+  m.h = static_cast<int>(std::ceil(h * g / k));
+  m.spanW = m.w * k / g;
+  m.spanH = m.h * k / g;
+  return m;
+}
+
 void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, double alpha,
                  bool multiply, double cx, double cy, double cw, double ch) {
   detail::State& s = st();
