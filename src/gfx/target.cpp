@@ -69,7 +69,7 @@ SDL_Texture* gpuRenderTarget(const std::string& key, int w, int h, TargetDraw dr
       return tex;
     }
     detail::flushBatch();
-    SDL_DestroyTexture(it->second.tex);
+    detail::destroyTexture(it->second.tex);
     s.textures.erase(it);
   }
   SDL_Texture* tex =
