@@ -169,7 +169,8 @@ void gpuBlitTinted(SDL_Texture* tex, double x, double y, double w, double h, uin
 void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,
                      double strength) {
   if (!ready(tex)) return;
-  putIn(tex, SDL_BLENDMODE_ADD, straight(deviceRect(x, y, w, h)), tint(255, rgb, strength));
+  putIn(detail::addedForm(tex), SDL_BLENDMODE_ADD, straight(deviceRect(x, y, w, h)),
+        tint(255, rgb, strength));
 }
 
 void gpuBlitMultiply(SDL_Texture* tex, double x, double y, double w, double h) {
@@ -192,8 +193,8 @@ void gpuBlitTintedRotated(SDL_Texture* tex, double cx, double cy, double w, doub
 void gpuBlitAdditiveRotated(SDL_Texture* tex, double cx, double cy, double w, double h,
                             double angle, uint32_t rgb, double strength) {
   if (!ready(tex)) return;
-  putIn(tex, SDL_BLENDMODE_ADD, turned(centred(cx, cy, w, h), angle, nullptr, false),
-        tint(255, rgb, strength));
+  putIn(detail::addedForm(tex), SDL_BLENDMODE_ADD,
+        turned(centred(cx, cy, w, h), angle, nullptr, false), tint(255, rgb, strength));
 }
 
 void gpuBlitMirrored(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,

@@ -54,19 +54,77 @@ bool surfaceOk(cairo_surface_t* s) {
          cairo_image_surface_get_data(s) != nullptr;
 }
 
-SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h, bool inTextureOrder) {
+namespace {
+
+// Whether any pixel of a w x h picture of 4 bytes a pixel, alpha last, is neither opaque nor
+// transparent: only such pixels differ between straight and premultiplied alpha.
+bool halfTransparent(const unsigned char* data, int stride, int w, int h) {
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row = data + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x) {
+      const unsigned char a = row[4 * x + 3];
+      if (a != 0 && a != 255) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+cairo_surface_t* addedPixels(cairo_surface_t* s, int w, int h, Uint32 format, bool straight) {
+  if (!straight || !surfaceOk(s)) return nullptr;
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  if (!halfTransparent(data, stride, w, h)) return nullptr;
+  cairo_surface_t* added = makeSurface(w, h);
+  if (added == nullptr) return nullptr;
+  gpuConvertPixels(data, stride, cairo_image_surface_get_data(added),
+                   cairo_image_surface_get_stride(added), w, h, format, false);
+  return added;
+}
+
+SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h, bool inTextureOrder,
+                           cairo_surface_t* added) {
   if (!surfaceOk(s)) return nullptr;
-  SDL_Texture* tex = SDL_CreateTexture(st().renderer, st().format, SDL_TEXTUREACCESS_STATIC, w, h);
+  const State& state = st();
+  SDL_Texture* tex =
+      SDL_CreateTexture(state.renderer, state.format, SDL_TEXTUREACCESS_STATIC, w, h);
   if (tex == nullptr) return nullptr;
   // The surface is thrown away after the upload, so it is reordered where it lies.
   unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
-  if (!inTextureOrder)
-    gpuConvertPixels(data, stride, data, stride, w, h, st().format, st().straight);
+  cairo_surface_t* own = nullptr;
+  if (!inTextureOrder) {
+    own = added = addedPixels(s, w, h, state.format, state.straight);
+    gpuConvertPixels(data, stride, data, stride, w, h, state.format, state.straight);
+  }
   SDL_UpdateTexture(tex, nullptr, data, stride);
+  if (surfaceOk(added)) {
+    SDL_Texture* t =
+        SDL_CreateTexture(state.renderer, state.format, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t != nullptr) {
+      SDL_UpdateTexture(t, nullptr, cairo_image_surface_get_data(added),
+                        cairo_image_surface_get_stride(added));
+      SDL_SetTextureUserData(tex, t);
+    }
+  }
+  cairo_surface_destroy(own);
   ++st().uploads;
   applyBlend(tex);
   return tex;
+}
+
+SDL_Texture* addedForm(SDL_Texture* tex) {
+  if (!st().straight) return tex;
+  auto* added = static_cast<SDL_Texture*>(SDL_GetTextureUserData(tex));
+  return added != nullptr ? added : tex;
+}
+
+void destroyTexture(SDL_Texture* tex) {
+  if (tex == nullptr) return;
+  if (auto* added = static_cast<SDL_Texture*>(SDL_GetTextureUserData(tex)))
+    SDL_DestroyTexture(added);
+  SDL_DestroyTexture(tex);
 }
 
 CellMasks cellMasks(const unsigned char* data, int stride, int w, int h) {
@@ -107,7 +165,7 @@ void store(const std::string& key, SDL_Texture* tex, int w, int h, CellMasks cel
   flushBatch();
   auto [it, fresh] = s.textures.try_emplace(key);
   if (!fresh && it->second.tex != nullptr && it->second.tex != tex) {
-    SDL_DestroyTexture(it->second.tex);
+    destroyTexture(it->second.tex);
   }
   it->second = Entry{tex, w, h, s.frame, cells};
 }
@@ -157,7 +215,7 @@ void evict(State& s) {
   for (size_t i = 0; i < n; ++i) victims.push_back(*order[i].second);
   for (const std::string& key : victims) {
     auto it = s.textures.find(key);
-    SDL_DestroyTexture(it->second.tex);
+    detail::destroyTexture(it->second.tex);
     s.textures.erase(it);
   }
 }
@@ -205,7 +263,7 @@ void gpuShutdown() {
   detail::flushBatch();
   detail::stopWorkers();
   State& s = st();
-  for (auto& [key, e] : s.textures) SDL_DestroyTexture(e.tex);
+  for (auto& [key, e] : s.textures) detail::destroyTexture(e.tex);
   s.textures.clear();
   s.renderer = nullptr;
 }
@@ -288,7 +346,7 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, Painter painter, v
       return it->second.tex;
     }
     detail::flushBatch();
-    SDL_DestroyTexture(it->second.tex);
+    detail::destroyTexture(it->second.tex);
     s.textures.erase(it);
   }
   if (s.textures.size() > kMaxEntries) evict(s);
@@ -331,7 +389,7 @@ void gpuDrop(const std::string& key) {
   State& s = st();
   if (auto it = s.textures.find(key); it != s.textures.end()) {
     detail::flushBatch();
-    SDL_DestroyTexture(it->second.tex);
+    detail::destroyTexture(it->second.tex);
     s.textures.erase(it);
   }
 }

@@ -65,8 +65,24 @@ bool surfaceOk(cairo_surface_t* s);
 
 // Creates a static texture from a painted surface with the backend's blending; null on failure.
 // The pixels are reordered into the texture's byte order where they lie, unless they already
-// are in it (inTextureOrder).
-SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h, bool inTextureOrder = false);
+// are in it (inTextureOrder). The texture's form for additive copies (addedForm) is made from
+// the surface itself, or, for pixels already in texture order, from added where that is given.
+SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h, bool inTextureOrder = false,
+                           cairo_surface_t* added = nullptr);
+
+// For textures of straight alpha, a copy of a painted (premultiplied) surface in format's byte
+// order, kept premultiplied for additive copies; null when not straight, when no pixel is
+// half-transparent, or when the copy cannot be made. The caller destroys it.
+cairo_surface_t* addedPixels(cairo_surface_t* s, int w, int h, Uint32 format, bool straight);
+
+// The texture an additive copy of tex draws. Additive blending weighs the colour by alpha:
+// premultiplied pixels, as on GL, come out weighed twice, while straight ones would come out
+// brighter, so a straight texture is added in the premultiplied form made at its upload. tex
+// itself where there is none: it is premultiplied, has no half-transparent pixels, or is a
+// picture of the workers not meant to be added (rock tiles).
+SDL_Texture* addedForm(SDL_Texture* tex);
+// Destroys a texture of the cache together with its premultiplied form.
+void destroyTexture(SDL_Texture* tex);
 
 // One textured quad for a batch: corners in device pixels in the order top-left, top-right,
 // bottom-right, bottom-left of the texture, each with its texture coordinate.

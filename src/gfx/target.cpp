@@ -69,7 +69,7 @@ SDL_Texture* gpuRenderTarget(const std::string& key, int w, int h, TargetDraw dr
       return tex;
     }
     detail::flushBatch();
-    SDL_DestroyTexture(it->second.tex);
+    detail::destroyTexture(it->second.tex);
     s.textures.erase(it);
   }
   SDL_Texture* tex =
@@ -89,6 +89,17 @@ SDL_Texture* gpuRenderTarget(const std::string& key, int w, int h, TargetDraw dr
 int gpuSmoothMapDivisor() {
   // Exactly the renderers that gather blits: every one but the software renderer.
   return st().batchable ? 2 : 1;
+}
+
+SmoothMapSize gpuSmoothMapSize(double w, double h) {
+  const double g = st().scale;
+  const int k = gpuSmoothMapDivisor();
+  SmoothMapSize m;
+  m.w = static_cast<int>(std::ceil(w * g / k));
+  m.h = static_cast<int>(std::ceil(h * g / k));
+  m.spanW = m.w * k / g;
+  m.spanH = m.h * k / g;
+  return m;
 }
 
 void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, double alpha,

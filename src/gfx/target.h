@@ -28,6 +28,17 @@ SDL_Texture* gpuRenderTarget(const std::string& key, int w, int h, TargetDraw dr
 // hardware, 1 on the software renderer, which would stretch it slowly.
 int gpuSmoothMapDivisor();
 
+// The pixels of a smooth map for a view of w x h logical pixels, and the logical size they
+// span. A map pixel covers gpuSmoothMapDivisor() pixels of the view a side, so where the view's
+// pixels do not divide by that, the map's last column or row reaches past the view's, and what
+// is drawn into the map must reach as far: a pixel left out there is filtered into the view's
+// last column or row.
+struct SmoothMapSize {
+  int w = 0, h = 0;
+  double spanW = 0, spanH = 0;
+};
+SmoothMapSize gpuSmoothMapSize(double w, double h);
+
 // The copy gpuBlit (or, with multiply, gpuBlitMultiply) makes of tex onto (x,
 // y, w, h), drawn only inside the logical rectangle (cx, cy, cw, ch): the
 // pixels there are those of the whole copy, the rest is left alone. For not

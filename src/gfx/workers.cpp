@@ -38,7 +38,16 @@ struct AsyncJob {
   // Straight alpha for a renderer that refused premultiplied blending; also done on the worker.
   bool straight = false;
   CellMasks cells;  // found by the worker
+  // The picture may be added: with straight alpha the worker keeps its premultiplied form too.
+  bool addable = false;
+  cairo_surface_t* added = nullptr;
 };
+
+void destroySurfaces(AsyncJob& job) {
+  cairo_surface_destroy(job.surface);
+  cairo_surface_destroy(job.added);
+  job.surface = job.added = nullptr;
+}
 
 struct Async {
   std::mutex m;
@@ -72,6 +81,7 @@ void paintJob(AsyncJob& job) {
   cairo_surface_flush(surf);
   if (unsigned char* data = cairo_image_surface_get_data(surf)) {
     const int stride = cairo_image_surface_get_stride(surf);
+    if (job.addable) job.added = detail::addedPixels(surf, job.w, job.h, job.format, job.straight);
     gpuConvertPixels(data, stride, data, stride, job.w, job.h, job.format, job.straight);
     job.cells = detail::cellMasks(data, stride, job.w, job.h);
   }
@@ -144,7 +154,7 @@ void stopWorkers() {
   a.cv.notify_all();
   for (std::thread& t : a.threads) t.join();
   a.threads.clear();
-  for (AsyncJob& job : a.done) cairo_surface_destroy(job.surface);
+  for (AsyncJob& job : a.done) destroySurfaces(job);
   a.done.clear();
   a.queue.clear();
   a.pending.clear();
@@ -152,7 +162,8 @@ void stopWorkers() {
 
 }  // namespace detail
 
-void gpuPaintAsync(const std::string& key, int w, int h, AsyncPaint paint, bool urgent) {
+void gpuPaintAsync(const std::string& key, int w, int h, AsyncPaint paint, bool urgent,
+                   bool addable) {
   if (gpuRenderer() == nullptr || w <= 0 || h <= 0 || !paint) return;
   if (detail::tooLarge(w, h) || gpuHas(key, w, h)) return;
   // With no worker running a queued job would never be painted.
@@ -162,7 +173,7 @@ void gpuPaintAsync(const std::string& key, int w, int h, AsyncPaint paint, bool 
   if (a.pending.insert(key).second) {
     const detail::State& st = detail::st();
     AsyncJob job{key,     w,         h,           gpuScale(), ++a.seq, std::move(paint),
-                 nullptr, st.format, st.straight, {}};
+                 nullptr, st.format, st.straight, {},         addable};
     if (urgent) {
       a.queue.push_front(std::move(job));
     } else {
@@ -203,8 +214,7 @@ int gpuPumpAsync(int budget, double maxMs) {
       a.pending.erase(job.key);
       for (const auto& [prefix, dropSeq] : a.dropped) {
         if (job.seq < dropSeq && startsWith(job.key, prefix)) {
-          cairo_surface_destroy(job.surface);
-          job.surface = nullptr;
+          destroySurfaces(job);
           break;
         }
       }
@@ -213,12 +223,12 @@ int gpuPumpAsync(int budget, double maxMs) {
     // Made for another renderer's textures: painted again when next asked for.
     if (gpuRenderer() != nullptr && job.format == detail::st().format &&
         job.straight == detail::st().straight) {
-      if (SDL_Texture* tex = detail::uploadSurface(job.surface, job.w, job.h, true)) {
+      if (SDL_Texture* tex = detail::uploadSurface(job.surface, job.w, job.h, true, job.added)) {
         detail::store(job.key, tex, job.w, job.h, job.cells);
         ++uploaded;
       }
     }
-    cairo_surface_destroy(job.surface);
+    destroySurfaces(job);
   }
   return uploaded;
 }
@@ -241,7 +251,7 @@ void gpuDropPrefix(const std::string& prefix) {
   auto& textures = detail::st().textures;
   for (auto it = textures.lower_bound(prefix);
        it != textures.end() && startsWith(it->first, prefix);) {
-    SDL_DestroyTexture(it->second.tex);
+    detail::destroyTexture(it->second.tex);
     it = textures.erase(it);
   }
 }

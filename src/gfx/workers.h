@@ -16,8 +16,11 @@ using AsyncPaint = std::function<void(cairo_t*)>;
 
 // Queues a paint of key at w x h pixels, at the front when urgent. Nothing for
 // no renderer, a size below 1, a key cached at that size, or a key already
-// pending (an urgent repeat moves its waiting job to the front).
-void gpuPaintAsync(const std::string& key, int w, int h, AsyncPaint paint, bool urgent);
+// pending (an urgent repeat moves its waiting job to the front). A picture that
+// may be added (a glow, a flashed sprite) is addable: on a renderer of straight
+// alpha it keeps its premultiplied form for that too (rock tiles need none).
+void gpuPaintAsync(const std::string& key, int w, int h, AsyncPaint paint, bool urgent,
+                   bool addable = false);
 // Uploads at most budget finished paints into the cache, oldest first, and
 // returns how many were uploaded. Paints dropped meanwhile are discarded. With
 // maxMs > 0 no further upload starts once maxMs have passed and one is done.

@@ -41,14 +41,20 @@ struct DarkJob {
   double sinceExplosion;
   core::Vec2 explodePos;
   double headlightRange;
+  // The logical size the map's pixels span (gpuSmoothMapSize).
+  double spanW = 0;
+  double spanH = 0;
   double top = 0;  // set by the painter: the band's highest point, white all above
 };
 
 // Returns the band's highest point on the screen.
 double drawShadeBand(const DarkJob& j, const View& v) {
   const Camera& c = *j.camera;
-  const double W = c.viewW;
-  const double H = c.viewH;
+  // The band spans the whole map: at an odd width or height the map's last pixel reaches past
+  // the view's last one, and left white it would be filtered into that column or row as a
+  // bright edge.
+  const double W = j.spanW;
+  const double H = j.spanH;
   // Scratch kept between frames: the band is drawn every frame and must not allocate.
   static std::vector<double> xs, ya, yb;
   xs.clear();
@@ -60,10 +66,10 @@ double drawShadeBand(const DarkJob& j, const View& v) {
     ya = {v.sy(-5), v.sy(-5)};
     yb = {v.sy(-22), v.sy(-22)};
   } else {
-    const int n = std::max(static_cast<int>(W / 12), 8);
+    const int n = std::max(static_cast<int>(c.viewW / 12), 8);
     for (int k = 0; k <= n; ++k) {
       const double X = k * W / n;
-      const double h = j.site->shadeAt((X - W / 2) / c.scale + c.snapped.x);
+      const double h = j.site->shadeAt((X - c.viewW / 2) / c.scale + c.snapped.x);
       xs.push_back(X);
       ya.push_back(v.sy(h - 5));
       yb.push_back(v.sy(h - 22));
@@ -192,14 +198,15 @@ SDL_Texture* Scene::renderLightMap(const core::ShipState& ship, core::Vec2 shipP
   }
   if (v.sy(m - 5) >= H) return nullptr;
 
+  // Shade and lights are soft: a map of a quarter of the pixels, filtered back up, looks the same.
+  const SmoothMapSize size = gpuSmoothMapSize(W, H);
   DarkJob job{combat,  headDir, searchlight,        &camera,    site,          &ship, spec, &rescue,
               shipPos, time,    time - explodeTime, explodePos, headlightRange};
-  // Shade and lights are soft: a map of a quarter of the pixels, filtered back up, looks the same.
+  job.spanW = size.spanW;
+  job.spanH = size.spanH;
   const double g = gpuScale();
   const int k = gpuSmoothMapDivisor();
-  const int mw = static_cast<int>(std::ceil(W * g / k));
-  const int mh = static_cast<int>(std::ceil(H * g / k));
-  SDL_Texture* tex = gpuRenderTarget("lightmap", mw, mh, drawDarkJob, &job, true, 1.0 / k);
+  SDL_Texture* tex = gpuRenderTarget("lightmap", size.w, size.h, drawDarkJob, &job, true, 1.0 / k);
   // Above the band the map is white and multiplying changes nothing; the margin keeps the
   // filtered texels of the band's first rows.
   *from = std::clamp(job.top - 2.0 * k / g, 0.0, H);
@@ -210,11 +217,8 @@ void Scene::multiplyLightMap(SDL_Texture* map, double from) const {
   if (map == nullptr) return;
   const double W = camera.viewW;
   const double H = camera.viewH;
-  const double g = gpuScale();
-  const int k = gpuSmoothMapDivisor();
-  const int mw = static_cast<int>(std::ceil(W * g / k));
-  const int mh = static_cast<int>(std::ceil(H * g / k));
-  gpuBlitPart(map, 0, 0, mw * k / g, mh * k / g, 1, true, 0, from, W, H - from);
+  const SmoothMapSize size = gpuSmoothMapSize(W, H);
+  gpuBlitPart(map, 0, 0, size.spanW, size.spanH, 1, true, 0, from, W, H - from);
 }
 
 void Scene::drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,

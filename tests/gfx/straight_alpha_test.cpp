@@ -1,18 +1,25 @@
 // Half-transparent pictures on both renderers: GL blends cairo's premultiplied pixels as they
 // are; the software renderer refuses that blend mode and is sent them in straight alpha. Either
-// way a plain, tinted, partial or additive copy over a known colour comes out as premultiplied
-// blending gives it, for textures painted here and by the paint workers.
+// way a plain, tinted or partial copy over a known colour comes out as premultiplied blending
+// gives it, and an additive copy as GL's additive blending of premultiplied pixels gives it, for
+// textures painted here and by the paint workers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
+#include "gfx/gpu_state.h"
+#include "gfx/paint/cover.h"
+#include "gfx/paint/masks.h"
 #include "gfx/target.h"
 #include "gfx/workers.h"
 #include "support/gfx_harness.h"
@@ -48,7 +55,6 @@ struct Kind {
   void (*draw)(SDL_Texture*);
   // What premultiplied blending gives over back for the premultiplied pixel p.
   Rgba (*want)(const Rgba& p, const Rgba& back);
-  bool onGl;  // GL's additive mode weighs the colour by alpha once more, so it is left out there
 };
 
 int clampByte(double v) {
@@ -64,36 +70,45 @@ Rgba over(const Rgba& p, const Rgba& back, double kr, double kg, double kb, doub
 
 constexpr double kFade = 153 / 255.0;  // alphaByte(0.6)
 
+// SRC_ALPHA, ONE on the premultiplied colour tinted by rgb x strength (0x80FF40 at 0.5): GL's
+// additive blending weighs the colour by alpha once more.
+Rgba added(const Rgba& p, const Rgba& b) {
+  const double a = p.a / 255.0;
+  return Rgba{clampByte(b.r + p.r * (64 / 255.0) * a), clampByte(b.g + p.g * (128 / 255.0) * a),
+              clampByte(b.b + p.b * (32 / 255.0) * a), 255};
+}
+
 const Kind kKinds[] = {
     {"plain", [](SDL_Texture* t) { gfx::gpuBlit(t, 0, 0, kSide, kSide, 0.6); },
-     [](const Rgba& p, const Rgba& b) { return over(p, b, 1, 1, 1, kFade); }, true},
+     [](const Rgba& p, const Rgba& b) { return over(p, b, 1, 1, 1, kFade); }},
     {"tinted", [](SDL_Texture* t) { gfx::gpuBlitTinted(t, 0, 0, kSide, kSide, 0xFF8040, 0.6); },
-     [](const Rgba& p, const Rgba& b) { return over(p, b, 1, 128 / 255.0, 64 / 255.0, kFade); },
-     true},
+     [](const Rgba& p, const Rgba& b) { return over(p, b, 1, 128 / 255.0, 64 / 255.0, kFade); }},
     {"partial",
      [](SDL_Texture* t) { gfx::gpuBlitPart(t, 0, 0, kSide, kSide, 0.6, false, 0, 0, 14, kSide); },
-     [](const Rgba& p, const Rgba& b) { return over(p, b, 1, 1, 1, kFade); }, true},
+     [](const Rgba& p, const Rgba& b) { return over(p, b, 1, 1, 1, kFade); }},
     {"additive", [](SDL_Texture* t) { gfx::gpuBlitAdditive(t, 0, 0, kSide, kSide, 0x80FF40, 0.5); },
-     [](const Rgba& p, const Rgba& b) {
-       // ONE, ONE on the premultiplied colour tinted by rgb x strength.
-       return Rgba{clampByte(b.r + p.r * (64 / 255.0)), clampByte(b.g + p.g * (128 / 255.0)),
-                   clampByte(b.b + p.b * (32 / 255.0)), 255};
+     added},
+    {"additive, by the turning copy",
+     [](SDL_Texture* t) {
+       gfx::gpuBlitAdditiveRotated(t, kSide / 2.0, kSide / 2.0, kSide, kSide, 0, 0x80FF40, 0.5);
      },
-     false},
+     added},
 };
 
-// The texture of paintSoft, painted on this thread or by the workers.
-SDL_Texture* softTexture(bool onWorkers) {
+// The texture of paintSoft under key, painted on this thread or by the workers, there as a
+// picture that may be added or not.
+SDL_Texture* softTexture(bool onWorkers, bool addable = true) {
   if (!onWorkers) {
     return gfx::gpuTexture(
         "soft", kSide, kSide, [](cairo_t* cr, void*) { paintSoft(cr); }, nullptr);
   }
-  gfx::gpuPaintAsync("soft:async", kSide, kSide, paintSoft, true);
+  const std::string key = addable ? "soft:async" : "soft:tile";
+  gfx::gpuPaintAsync(key, kSide, kSide, paintSoft, true, addable);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!gfx::gpuHas("soft:async", kSide, kSide) && std::chrono::steady_clock::now() < until) {
+  while (!gfx::gpuHas(key, kSide, kSide) && std::chrono::steady_clock::now() < until) {
     if (gfx::gpuPumpAsync(1) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return gfx::gpuTexture("soft:async", kSide, kSide, nullptr, nullptr);
+  return gfx::gpuTexture(key, kSide, kSide, nullptr, nullptr);
 }
 
 template <typename Canvas>
@@ -120,7 +135,6 @@ TYPED_TEST(StraightAlpha, HalfTransparentCopiesComeOutAsPremultipliedBlendingGiv
     SDL_Texture* tex = softTexture(onWorkers);
     ASSERT_NE(tex, nullptr) << onWorkers;
     for (const Kind& k : kKinds) {
-      if (gl && !k.onGl) continue;
       const std::string what = std::string(k.what) + (onWorkers ? " (workers)" : "");
       this->canvas.clear(kBack.r, kBack.g, kBack.b);
       k.draw(tex);
@@ -131,6 +145,111 @@ TYPED_TEST(StraightAlpha, HalfTransparentCopiesComeOutAsPremultipliedBlendingGiv
       // No alpha, no colour: the transparent columns leave the background as it was.
       const Rgba clear = this->canvas.pixel(13, 4);
       EXPECT_TRUE(qdtest::near({clear.r, clear.g, clear.b, 255}, kBack, 0)) << what << clear;
+    }
+  }
+}
+
+TYPED_TEST(StraightAlpha, OnlyHalfTransparentPicturesThatMayBeAddedGetAnAddedForm) {
+  constexpr bool gl = std::is_same_v<TypeParam, qdtest::GlCanvas>;
+  SDL_Texture* soft = softTexture(false);
+  SDL_Texture* opaque = gfx::gpuTexture(
+      "opaque", kSide, kSide,
+      [](cairo_t* cr, void*) {
+        cairo_set_source_rgb(cr, 0.2, 0.6, 1.0);
+        cairo_paint(cr);
+      },
+      nullptr);
+  ASSERT_NE(soft, nullptr);
+  ASSERT_NE(opaque, nullptr);
+  // Where straight and premultiplied pixels are one, the texture itself is added.
+  EXPECT_EQ(gfx::detail::addedForm(opaque), opaque);
+  EXPECT_EQ(gfx::detail::addedForm(soft) != soft, !gl);
+  SDL_Texture* painted = softTexture(true);
+  SDL_Texture* tile = softTexture(true, false);
+  ASSERT_NE(painted, nullptr);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(gfx::detail::addedForm(painted) != painted, !gl);
+  EXPECT_EQ(gfx::detail::addedForm(tile), tile);
+  // A new size paints and uploads the picture again, with a new added form.
+  SDL_Texture* larger = gfx::gpuTexture(
+      "soft", kSide, 2 * kSide, [](cairo_t* cr, void*) { paintSoft(cr); }, nullptr);
+  ASSERT_NE(larger, nullptr);
+  EXPECT_EQ(gfx::detail::addedForm(larger) != larger, !gl);
+}
+
+// The game's glow and light cone added over a grey world and into a dark light map: as much
+// light on both renderers. Their pixels differ a little where the software renderer samples a
+// stretched or turned copy elsewhere; the light each adds may not.
+TEST(StraightAlphaGlows, AddedMasksGiveAsMuchLightOnBothRenderers) {
+  constexpr int kW = 96, kH = 64;
+  qdtest::SoftCanvas soft(kW, kH);
+  qdtest::GlCanvas gl(kW, kH);
+  QD_REQUIRE_GL(soft);
+  QD_REQUIRE_GL(gl);
+  // The glow on the left half, the cone on the right.
+  static constexpr gfx::TargetDraw added = [](void*) {
+    gfx::gpuBlitAdditive(gfx::glowTexture(), 0, 8, 48, 48, 0xfff0dc, 0.75);
+    gfx::gpuBlitAdditiveRotated(gfx::coneTexture(), 72, 32, 40, 60, 20, 0xfff4e0, 1);
+  };
+  const gfx::TargetDraw lit = [](void*) {
+    SDL_Renderer* r = gfx::gpuRenderer();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 36, 36, 36, 255);
+    SDL_RenderClear(r);
+    added(nullptr);
+  };
+  for (const int way : {0, 1, 2}) {
+    const bool map = way == 1;
+    const char* what = way == 0   ? "onto the window"
+                       : way == 1 ? "through a light map"
+                                  : "onto the window, painted under the cover";
+    // The light added per half, summed over the channels.
+    double light[2][2] = {};
+    int i = 0;
+    for (SDL_Renderer* r : {soft.renderer(), gl.renderer()}) {
+      gfx::gpuSetScale(1);
+      gfx::gpuInit(r);
+      if (way == 2) {
+        // As the game paints them while a scene's intro cover is up: on the workers.
+        {
+          gfx::paint::CoverPaints cover(true);
+          EXPECT_EQ(gfx::glowTexture(), nullptr);
+          EXPECT_EQ(gfx::coneTexture(), nullptr);
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (gfx::paint::coverPaintsPending() > 0 && std::chrono::steady_clock::now() < until) {
+          if (gfx::gpuPumpAsync(1) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(gfx::paint::coverPaintsPending(), 0);
+      }
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r, 90, 80, 70, 255);
+      SDL_RenderClear(r);
+      if (map) {
+        SDL_Texture* t = gfx::gpuRenderTarget("lightmap", kW, kH, lit, nullptr, true);
+        ASSERT_NE(t, nullptr) << what;
+        gfx::gpuBlitMultiply(t, 0, 0, kW, kH);
+      } else {
+        added(nullptr);
+      }
+      const auto at = [&](int x, int y) { return i == 0 ? soft.pixel(x, y) : gl.pixel(x, y); };
+      // What the corner, which no light reaches, shows: the world, or through the map its dark.
+      const Rgba base = at(0, 0);
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          const Rgba p = at(x, y);
+          light[i][x < kW / 2 ? 0 : 1] += p.r + p.g + p.b - (base.r + base.g + base.b);
+        }
+      }
+      gfx::gpuShutdown();
+      ++i;
+    }
+    for (int half : {0, 1}) {
+      const char* mask = half == 0 ? "glow" : "cone";
+      ASSERT_GT(light[1][half], 1000) << what << ", " << mask << " adds no light on GL";
+      EXPECT_NEAR(light[0][half] / light[1][half], 1, 0.1)
+          << what << ", " << mask << ": software " << light[0][half] << " against GL "
+          << light[1][half];
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -140,25 +141,78 @@ TYPED_TEST(Target, ShadeBandLeavesNoSeamBetweenItsColumns) {
   for (int x = 0; x < 64; ++x) EXPECT_GT(this->canvas.pixel(x, 15).r, 245) << "column " << x;
 }
 
-TYPED_TEST(Target, ShadeBandReachesTheLastRow) {
+// A band dark from its upper edges down over the whole copy.
+struct Band {
+  double ya, yb, floor, spanW;
+};
+
+void drawBand(const Band& b, uint32_t rgb) {
+  gfx::gpuShadeBand({0, b.spanW}, {b.ya, b.ya}, {b.yb, b.yb}, b.floor, rgb, 1);
+}
+
+// White, darkened to black by the band: a light map.
+void paintBandMap(void* user) {
+  SDL_Renderer* r = gfx::gpuRenderer();
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+  SDL_RenderClear(r);
+  drawBand(*static_cast<const Band*>(user), 0x000000);
+}
+
+TYPED_TEST(Target, ShadeBandReachesTheLastRowAndColumn) {
   // The software renderer once dropped the bottom row of the band when its upper edges lay
-  // between pixels: a bright line along the bottom of a dark view.
+  // between pixels, and a light map of half the view's pixels once left its last column or row
+  // white where the view's width or height was odd: a bright line along the bottom or the right
+  // of a dark view.
   const struct {
     const char* what;
+    int w, h;  // the view's pixels
     double ya, yb, floor, scale;
-  } cases[] = {{"edges on whole pixels", 10, 30, 64, 1},
-               {"edges between pixels", 10.4, 30.7, 64, 1},
-               {"scaled, edges between pixels", 5.15, 10.3, 32, 2},
-               {"floor just short of the last row's end", 3.1, 9.2, 21.3333, 3},
-               {"floor inside the last row", 10.4, 30.7, 63.4, 1}};
+  } cases[] = {{"edges on whole pixels", 64, 64, 10, 30, 64, 1},
+               {"edges between pixels", 64, 64, 10.4, 30.7, 64, 1},
+               {"scaled, edges between pixels", 64, 64, 5.15, 10.3, 32, 2},
+               {"floor just short of the last row's end", 64, 64, 3.1, 9.2, 21.3333, 3},
+               {"floor inside the last row", 64, 64, 10.4, 30.7, 63.4, 1},
+               {"odd width", 63, 64, 10.4, 30.7, 64, 1},
+               {"odd height", 64, 61, 10.4, 30.7, 61, 1},
+               {"odd width and height, scaled", 63, 61, 5.15, 10.3, 30.5, 2},
+               {"odd at one and a half", 61, 59, 5.15, 10.3, 59 / 1.5, 1.5}};
   for (const auto& c : cases) {
-    this->canvas.clear(0, 0, 0);
+    TypeParam canvas{c.w, c.h};
+    ASSERT_TRUE(canvas.ok()) << canvas.why();
+    gfx::gpuInit(canvas.renderer());
     gfx::gpuSetScale(c.scale);
-    gfx::gpuShadeBand({0, 64 / c.scale}, {c.ya, c.ya}, {c.yb, c.yb}, c.floor, 0xFF0000, 1);
-    for (int x : {0, 31, 63}) {
-      EXPECT_GT(this->canvas.pixel(x, 63).r, 245) << c.what << ", column " << x;
-      EXPECT_GT(this->canvas.pixel(x, 62).r, 245) << c.what << ", column " << x;
-    }
+    const double W = c.w / c.scale, H = c.h / c.scale;
+    const auto expectDark = [&](const std::string& how, bool dark) {
+      for (const int x : {0, c.w / 2, c.w - 2, c.w - 1}) {
+        for (const int y : {c.h - 2, c.h - 1}) {
+          const Rgba p = canvas.pixel(x, y);
+          EXPECT_TRUE(dark ? p.r < 10 : p.r > 245)
+              << c.what << ", " << how << ", pixel " << x << "," << y << ": " << p;
+        }
+      }
+      // Down the last column, below the band's fade.
+      for (int y = static_cast<int>(std::ceil(c.yb * c.scale)) + 1; y < c.h; ++y) {
+        const Rgba p = canvas.pixel(c.w - 1, y);
+        EXPECT_TRUE(dark ? p.r < 10 : p.r > 245) << c.what << ", " << how << ", row " << y << p;
+      }
+    };
+    // Straight onto the view.
+    canvas.clear(0, 0, 0);
+    drawBand({c.ya, c.yb, c.floor, W}, 0xFF0000);
+    expectDark("drawn on the view", false);
+    // Into a smooth map of the view, as wide and high as its pixels reach, multiplied over it.
+    const gfx::SmoothMapSize m = gfx::gpuSmoothMapSize(W, H);
+    EXPECT_GE(m.spanW, W - 1e-9) << c.what;
+    EXPECT_GE(m.spanH, H - 1e-9) << c.what;
+    Band mapped{c.ya, c.yb, m.spanH, m.spanW};
+    SDL_Texture* map = gfx::gpuRenderTarget("lightmap", m.w, m.h, paintBandMap, &mapped, true,
+                                            1.0 / gfx::gpuSmoothMapDivisor());
+    ASSERT_NE(map, nullptr) << c.what;
+    canvas.clear(255, 255, 255);
+    gfx::gpuBlitMultiply(map, 0, 0, m.spanW, m.spanH);
+    expectDark("multiplied from a map", true);
+    gfx::gpuShutdown();
   }
 }
 

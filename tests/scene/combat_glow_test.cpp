@@ -164,8 +164,8 @@ TEST_F(CombatGlow, ChargeTurnsPaleAtSevenTenths) {
 TEST_F(CombatGlow, BeamFadesWithItsTime) {
   combat.beamFrom = {-8, 0};
   combat.beamTo = {8, 0};
-  // Beside the axis of the middle no layer saturates and no end glow reaches (the strips' soft
-  // sides add their full premultiplied colour, so nearer the axis the blue tops out).
+  // Beside the axis of the middle no layer saturates and no end glow reaches (nearer the axis
+  // the blue tops out).
   auto probe = [&](double beamTime) {
     canvas.clear(0, 0, 0);
     combat.beamTime = beamTime;
@@ -174,7 +174,7 @@ TEST_F(CombatGlow, BeamFadesWithItsTime) {
   };
   const qdtest::Rgba full = probe(0.14);
   const qdtest::Rgba half = probe(0.07);
-  EXPECT_GT(full.b, 100);
+  EXPECT_GT(full.b, 60);
   EXPECT_LT(full.b, 250);
   EXPECT_NEAR(half.r, full.r / 2.0, 2);
   EXPECT_NEAR(half.g, full.g / 2.0, 2);

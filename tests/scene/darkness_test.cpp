@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -117,6 +119,58 @@ TYPED_TEST(Darkness, ShadeDeepensDownTheViewWithoutASeam) {
     last = g;
   }
   EXPECT_NEAR(last, 28, 3);
+}
+
+TYPED_TEST(Darkness, TheDarkReachesTheLastColumnAndRowAtAnySize) {
+  // The light map has half the view's pixels a side on GL; at an odd width or height its last
+  // pixel reaches past the view's, and once it stayed white there: a bright column at the right
+  // and a bright row at the bottom of every dark place, the default window's included.
+  auto& t = *this;
+  const struct {
+    int w, h;
+    double scale;
+    bool profile;
+  } sizes[] = {{321, 180, 1, false},
+               {320, 181, 1, true},
+               {321, 181, 1, true},
+               {321, 181, 1.5, false},
+               {995, 560, 1, true}};
+  for (const auto& z : sizes) {
+    char what[64];
+    std::snprintf(what, sizeof what, "%dx%d at %g%s", z.w, z.h, z.scale,
+                  z.profile ? " with a profile" : "");
+    TypeParam canvas{z.w, z.h};
+    ASSERT_TRUE(canvas.ok()) << canvas.why();
+    gpuInit(canvas.renderer());
+    gpuSetScale(z.scale);
+    if (z.profile) {
+      t.site.boundsLeft = -400;
+      t.site.surface.assign(801, -30.0f);
+      t.site.shade.assign(801, 0.0f);
+    } else {
+      t.site.surface.clear();
+      t.site.shade.clear();
+    }
+    Camera& c = t.scene->camera;
+    c.viewW = z.w / z.scale;
+    c.viewH = z.h / z.scale;
+    c.center = c.snapped = {0, -10};
+    canvas.clear(200, 200, 200);
+    t.scene->drawDarkness(t.wreck, t.wreck.pos, t.rescue);
+    // Deep in the dark the world keeps 14 % of its grey, to the last pixel.
+    const int full = static_cast<int>(std::ceil((c.viewH / 2 + 12 * c.scale) * z.scale)) + 1;
+    for (int y = full; y < z.h; y += std::max(1, (z.h - full) / 7)) {
+      for (const int x : {z.w - 3, z.w - 2, z.w - 1}) {
+        EXPECT_NEAR(canvas.pixel(x, y).g, 28, 3) << what << ", pixel " << x << "," << y;
+      }
+    }
+    for (const int y : {z.h - 3, z.h - 2, z.h - 1}) {
+      for (int x = 0; x < z.w; x += z.w / 9) {
+        EXPECT_NEAR(canvas.pixel(x, y).g, 28, 3) << what << ", pixel " << x << "," << y;
+      }
+    }
+    EXPECT_NEAR(canvas.pixel(z.w - 1, z.h - 1).g, 28, 3) << what << ", the corner";
+  }
 }
 
 TYPED_TEST(Darkness, EachSourceBrightensTheMap) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,10 +53,13 @@ struct Case {
   void (*progress)(game::Progress&) = nullptr;
   // Share of pixels in which the GL picture may differ from the software one: what moves on
   // its own (pulsing buttons, a falling ship, fireworks) is not where both renderers catch it.
-  double glSoft = 0.06;
+  double glSoft = 0.025;
   // Share of pixels whose hue may turn over between GL and software: near 0 but where many-
   // coloured confetti lands apart on the two runs.
   double glSoftFlips = 0.0004;
+  // How far the software picture may tip brighter or darker than the GL one (brightnessTilt):
+  // near 0 but where fireworks burst apart on the two runs.
+  double glSoftTilt = 0.005;
 };
 
 // A career part of the way: some upgrades, gear and stock bought, the shield worn.
@@ -132,12 +136,14 @@ const std::vector<Case>& tourCases() {
        .seconds = 4.6,
        .progress = someXp,
        .glSoft = 0.3,
-       .glSoftFlips = 0.01},
+       .glSoftFlips = 0.01,
+       .glSoftTilt = 0.05},
       {.name = "ending-3",
        .env = {{"TQDELVEWICK_SCREEN", "ending:3"}},
        .seconds = 4.6,
        .glSoft = 0.3,
-       .glSoftFlips = 0.01},
+       .glSoftFlips = 0.01,
+       .glSoftTilt = 0.05},
       // The ship falls, and the camera with it, between the moments the two renderers are shot.
       {.name = "flight-air",
        .env = {{"TQDELVEWICK_SCREEN", "flight"}, {"TQDELVEWICK_SPAWN", "air"}},
@@ -534,6 +540,10 @@ TEST(ScreenTour, EveryScreenOnBothRenderers) {
     if (gl.px.empty() || soft.px.empty()) continue;
     EXPECT_LT(qdtest::differingShare(gl, soft), cases[k].glSoft)
         << cases[k].name << ": GL and software pictures differ";
+    // Glows, beams and light cones added brighter on one renderer, or a dark left lighter, are
+    // a few grey levels over much of the picture.
+    EXPECT_LT(std::abs(qdtest::brightnessTilt(gl, soft)), cases[k].glSoftTilt)
+        << cases[k].name << ": the software picture is brighter or darker than the GL one";
     // A colour mixed up on one renderer: a red astronaut suit drawn blue is a few hundred pixels.
     // The ship's colours are held on each picture on its own above; a falling ship is shot a few
     // pixels apart on the two runs, so its stripe lands on hull and is no mix-up.

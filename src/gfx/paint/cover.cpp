@@ -34,7 +34,8 @@ bool coverOn() {
 }
 
 void paintUnderCover(const std::string& key, int w, int h, AsyncPaint paint) {
-  gpuPaintAsync(key, w, h, std::move(paint), false);
+  // The cover paints what the getters would: sprites and masks, any of which may be added.
+  gpuPaintAsync(key, w, h, std::move(paint), false, true);
   // Without a worker (or for a size the renderer refuses) nothing was queued: the cover
   // must not wait for it, and the getter paints it itself once the cover is off.
   if (!gpuAsyncBusy(key)) return;
