@@ -372,7 +372,9 @@ TYPED_TEST(Cover, VignetteInStripsIsTheWholeVignette) {
         t.over(180, 200, 220, [&] { gpuBlit(vignetteTexture(v.w, v.h), 0, 0, v.w, v.h, 1); });
     gpuBeginFrame();
     const auto strips = t.over(180, 200, 220, [&] { t.scene->drawVignette(); });
-    if (std::is_same_v<TypeParam, qdtest::GlCanvas>) EXPECT_EQ(gpuDrawCalls(), 1);
+    if (std::is_same_v<TypeParam, qdtest::GlCanvas>) {
+      EXPECT_EQ(gpuDrawCalls(), 1);
+    }
     const int differ = t.differing(whole, strips);
     EXPECT_EQ(differ, 0) << v.w << " x " << v.h << " at " << v.scale;
   }
