@@ -1,3 +1,4 @@
+// llvmpipe's thread count: one per share of the largest window's pixels, unless the user set it.
 #include "app/raster_threads.h"
 
 #include <algorithm>

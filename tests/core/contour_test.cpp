@@ -1,3 +1,4 @@
+// Contour tracing: a sample grid's outlines, their winding, the border ring and simplification.
 #include "core/contour.h"
 
 #include <gtest/gtest.h>

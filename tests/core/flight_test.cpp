@@ -1,3 +1,4 @@
+// The flight step: thrust and fuel, drag, hits, touchdowns, slopes, bounces and bit-identical runs.
 #include "core/flight.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The level text format: each keyword, its limits and messages, the writer's round trip, mutants.
 #include "core/level.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Terrain queries (inside, rays, segments, ground below, normals) against brute force and the grid.
 #include "core/terrain.h"
 
 #include <gtest/gtest.h>

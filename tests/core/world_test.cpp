@@ -1,3 +1,4 @@
+// The world table: its rows in order, the extremes of air and gravity, exact keys and the default.
 #include "core/world.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Level payouts: the level hash, spare ships, gold ore and pay, thanks payments and their ranges.
 #include "game/bounty.h"
 
 #include <gtest/gtest.h>

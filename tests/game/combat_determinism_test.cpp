@@ -1,3 +1,4 @@
+// The fight is deterministic: a scripted minute of flight gives the same events twice over.
 #include <gtest/gtest.h>
 
 #include <cstdio>

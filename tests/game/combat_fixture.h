@@ -1,6 +1,5 @@
-#pragma once
-
 // Small sites, ships and gear for the combat tests.
+#pragma once
 
 #include <cmath>
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// The fight's start: enemies in kind order, what the progress removes, restarts, calming down.
 #include <gtest/gtest.h>
 
 #include <cmath>

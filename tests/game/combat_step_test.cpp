@@ -1,3 +1,4 @@
+// Enemies in the fight: sight and firing, hits on the ship, shots, loot, the jammer and the laser.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The fight's rule tables: per-world parameters, kill XP, the gear stages and crystal credits.
 #include "game/combat_tables.h"
 
 #include <gtest/gtest.h>

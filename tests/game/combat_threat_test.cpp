@@ -1,3 +1,4 @@
+// The threat estimate the level proof uses: worst-case damage, exposure, guards and outpost fights.
 #include "game/combat_threat.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The ship's gear in the fight: machine gun, missiles, own shots, grabber arm and mining satellite.
 #include <gtest/gtest.h>
 
 #include <algorithm>

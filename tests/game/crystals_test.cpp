@@ -1,3 +1,4 @@
+// Crystal contact: the capsule shape, slow and hard touches, and what is passed through or skipped.
 #include "game/crystals.h"
 
 #include <gtest/gtest.h>

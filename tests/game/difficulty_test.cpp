@@ -1,3 +1,4 @@
+// The difficulty table: its factors, clamped indices, the hardcore ship and the damage per level.
 #include "game/difficulty.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The equipment table: keys, stages and prices, consumables, autopilots and the miner's pay.
 #include "game/equipment.h"
 
 #include <gtest/gtest.h>

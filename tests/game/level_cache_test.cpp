@@ -1,3 +1,4 @@
+// The built-in levels: a hundred of them, clamped numbers, one site each, worlds and spare ships.
 #include "game/level_cache.h"
 
 #include <gtest/gtest.h>

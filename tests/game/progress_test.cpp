@@ -1,3 +1,4 @@
+// Difficulty tracks in the progress: the active copy, switching away and back, stored tracks.
 #include "game/progress.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Rescue: boarding, the ramp, unloading on the pad, cages, and one astronaut flown home.
 #include "game/rescue.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The base lander's figures, which every flight starts from.
 #include "game/ship.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Sites built from levels: profiles, floor and sky, keeping inside, shade, outposts and loot.
 #include <gtest/gtest.h>
 
 #include <cmath>

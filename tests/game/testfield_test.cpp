@@ -1,3 +1,4 @@
+// The test field: level zero built once from its field function, its traced rock and its pad.
 #include "game/testfield.h"
 
 #include <gtest/gtest.h>

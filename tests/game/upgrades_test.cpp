@@ -1,3 +1,4 @@
+// Ship upgrades and XP: each upgrade's part, keys and prices, the headlight, rewards and ranks.
 #include "game/upgrades.h"
 
 #include <gtest/gtest.h>

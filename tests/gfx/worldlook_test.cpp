@@ -1,3 +1,4 @@
+// World looks: every cell against the fixture, rows in world order, lookup and its fallback.
 #include "gfx/worldlook.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The crash report: written by a dying child, its folder, links and paths too long to use.
 #include "platform/crash.h"
 
 #include <gtest/gtest.h>

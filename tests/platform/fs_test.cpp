@@ -1,3 +1,4 @@
+// File helpers: reading, regular files up to a limit, new and replaced files, and folders.
 #include "platform/fs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Interface texts: the built-in tables in every language, the language choice and the lookup.
 #include "platform/i18n.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Input: the forced-action switch, keys to actions, and controllers plugged in and out.
 #include "platform/input.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Folder rules: the data, cache and asset folders from HOME, the XDG variables and the program.
 #include "platform/paths.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The progress save's text form: its golden encoding, defaults, round trips and odd input.
 #include <gtest/gtest.h>
 
 #include <functional>

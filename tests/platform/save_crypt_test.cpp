@@ -1,3 +1,4 @@
+// Sealed saves: round trips, refused changes, length and header rules and a golden file.
 #include "platform/save_crypt.h"
 
 #include <gtest/gtest.h>

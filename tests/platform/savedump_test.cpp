@@ -1,3 +1,4 @@
+// qd-savedump: dumps both sealed files, reports damage without setting it aside, creates nothing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The settings save's text form: defaults, every field's round trip, clamping and the line parser.
 #include <gtest/gtest.h>
 
 #include <functional>

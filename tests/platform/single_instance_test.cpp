@@ -1,3 +1,4 @@
+// The single-instance lock: a second copy refused, a dead holder, and the folder as fallback lock.
 #include "platform/single_instance.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The save store: loads and saves, damaged or unreadable saves set aside or left, failed writes.
 #include "platform/store.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The world's ambient life: source skip rules, europa's spray, titan's rain and trickling sand.
 #include <gtest/gtest.h>
 
 #include <algorithm>

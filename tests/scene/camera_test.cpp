@@ -1,3 +1,4 @@
+// The camera: look-ahead, speed zoom, dead zones, shakes and snapping to device pixels.
 #include "scene/camera.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The fight's events turned into particles, sparkles and shakes in the scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The fight's glow pass: beams, charges, the satellite's lights and the gun flash.
 #include <cmath>
 
 #include "combat_fixture.h"

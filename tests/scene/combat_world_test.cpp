@@ -1,3 +1,4 @@
+// The fight drawn in the world: enemies, crates and loot, culling, the grabber arm and turns.
 #include <numbers>
 
 #include "combat_fixture.h"

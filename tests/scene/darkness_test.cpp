@@ -1,3 +1,4 @@
+// The light map under the shade line on both renderers, and the base, pad and ship lights.
 #include <gtest/gtest.h>
 
 #include <algorithm>

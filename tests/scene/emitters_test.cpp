@@ -1,3 +1,4 @@
+// Particle emitters: touchdown dust, hits, explosions, exhaust, side jets, wear smoke and drips.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The world's layers: stars, ridges, rock tiles, crystals, and the backdrop drawn only where seen.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Drawing particles: each kind in its pass, unborn ones hidden, culling, glints and smoke fades.
 #include <gtest/gtest.h>
 
 #include "gfx/gpu.h"

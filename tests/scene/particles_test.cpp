@@ -1,3 +1,4 @@
+// The particle pool: birth, expiry, gravity, drag and spin, bounces off rock and the cap.
 #include "scene/particles.h"
 
 #include <gtest/gtest.h>

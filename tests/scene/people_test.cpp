@@ -1,3 +1,4 @@
+// The outpost gate and the astronauts drawn: who is shown, facing, flares, glow and suit colours.
 #include <gtest/gtest.h>
 
 #include "game/combat.h"

@@ -1,3 +1,4 @@
+// Reward effects: fireworks, coins, shards, pickups and confetti by count and effects level.
 #include <gtest/gtest.h>
 
 #include <cmath>

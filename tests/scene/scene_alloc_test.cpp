@@ -1,3 +1,4 @@
+// A steady frame of flight allocates nothing once its textures are painted.
 #include <gtest/gtest.h>
 
 #include "gfx/gpu.h"

@@ -1,3 +1,4 @@
+// Drawing a scene: rock tiles dropped on a resize, scale or scene switch; the cover and the flash.
 #include <gtest/gtest.h>
 
 #include "gfx/gpu.h"

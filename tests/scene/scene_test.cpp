@@ -1,3 +1,4 @@
+// The scene's update: effects cap, generator, intro cover, pause, explosions and the camera focus.
 #include <gtest/gtest.h>
 
 #include <cmath>

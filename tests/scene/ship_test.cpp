@@ -1,3 +1,4 @@
+// The lander drawn: hull and legs, parts by upgrade, the open ramp, lights and flashes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

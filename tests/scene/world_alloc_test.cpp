@@ -1,3 +1,4 @@
+// The world's life, people, outpost and light map allocate nothing in steady frames.
 #include <gtest/gtest.h>
 
 #include "core/world.h"

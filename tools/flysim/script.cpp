@@ -1,3 +1,4 @@
+// The flight script of qd-flysim: its words parsed into segments, and the pilot of each segment.
 #include "script.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The flight script qd-flysim flies: timed segments of held thrust or a simple pilot.
 #pragma once
 
 #include <string>

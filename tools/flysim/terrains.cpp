@@ -1,3 +1,4 @@
+// The fixed grounds of qd-flysim's --terrain: flat ground, or a walled valley with a pad.
 #include "terrains.h"
 
 namespace flysim {

@@ -1,3 +1,4 @@
+// The fixed grounds qd-flysim flies over without a level: flat, or a walled valley with a pad.
 #pragma once
 
 #include "core/terrain.h"

@@ -1,3 +1,4 @@
+// Laying out cave systems: each world's cave style, chambers, tunnels, galleries and their rock.
 #include "levelgen/caves.h"
 
 #include <algorithm>

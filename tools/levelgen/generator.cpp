@@ -1,3 +1,4 @@
+// One level text from one seed: the land, the places, the caves and reaches, the fight, the text.
 #include "levelgen/generator.h"
 
 #include <algorithm>

@@ -1,3 +1,32 @@
+// The level generator: one level text from one seed, the land, the places, the caves, the fight.
+//
+// How qd-levelgen makes the set, level by level (main.cpp): level n comes from the first of the
+// seeds 1000 n to 1000 n + 399 whose caves keep out of the earlier levels' caves (no more than
+// 40 % of the smaller one's cave air at the same place, overlap.h) and, from the second world on,
+// spread as the world wishes: far sideways, filling their ground, two ways in or a loop (a span
+// of 28 % in the second world; from the third on 35 % and a fill of 15 % of the rock box). The
+// wishes are looked for in the first 90 seeds, else the closest is kept: of those that keep out,
+// the one that misses the fewest. From the sixth world on they are looked for in the first 120;
+// of the closest, those whose caves fill 15 % come first, then the fewest misses, then the
+// fullest; and the search goes on while none that keeps out fills 7.5 %. When every seed that
+// keeps out of the earlier caves fails the proof, the rest of the range is tried. A flight of the
+// autopilot over 850 s at normal is rejected.
+//
+// Within one level: before its rock is traced, its places and its great cave system are laid out
+// several times and the layout that lies least in the earlier caves is kept. From level 8 on one
+// cave system spreads sideways under the land (caves.h): galleries stacked one under the other and
+// linked at alternate ends, rising and falling in a swell of their own, chambers, great halls with
+// rock masses to fly round, rooms where the astronauts wait, side pockets, bypasses that arch over
+// a stretch of a gallery, and often a second way in. From the fifth world on a crowd of ten or
+// more (on io eight) waits partly outside the great system, so that not every trip runs the
+// length of a deep gallery. From the third world on the galleries run on past their outer chambers
+// (and the other systems' chambers where the rock has room) under the land beside them and under
+// the base, with 30 m of rock kept under the base (reaches.h); from the sixth world on every
+// chamber may have such ways on, grown piece by piece while the level's share with each earlier
+// level stays under 37 % (or, where it is over that already, does not rise). Tunnels narrow from
+// 20 m to 8.5 m over the levels, squeezes to 8 m. The base sits on a mesa, in a valley, on a
+// terrace or on a shelf, with shoulders and bound walls of its own in each world's rock; its pad
+// and buildings stand on level ground (land.h).
 #pragma once
 
 #include <cstdint>

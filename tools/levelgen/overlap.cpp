@@ -1,3 +1,4 @@
+// Cave air on a metre grid and the share of it two levels or a layout have in common.
 #include "levelgen/overlap.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The autopilot that proves a level: the free-space map, routes to every astronaut, the flight.
 #include "levelkit/autopilot.h"
 
 #include <algorithm>

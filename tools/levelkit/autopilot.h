@@ -1,3 +1,4 @@
+// The autopilot that proves a level can be flown: route planning on a free-space map, then flight.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// A level's cave figures: the rock on a metre grid, its cave systems, their span, fill and ways in.
 #include "levelkit/cave_figures.h"
 
 #include <algorithm>

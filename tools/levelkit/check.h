@@ -1,3 +1,4 @@
+// The whole proof of one level text: its traits, its places and the autopilot's flight and fight.
 #pragma once
 
 #include <string>

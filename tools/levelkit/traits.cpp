@@ -1,3 +1,4 @@
+// What each world's levels must hold, checked on a level text, and the ship a level is made for.
 #include "levelkit/traits.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The built-in levels' traits: per-world ranges, the seeds and the ship schedule they are made for.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Writing the composed track as Ogg Vorbis, with the same bytes on every build.
 #include <vorbis/vorbisenc.h>
 
 #include <cstdio>

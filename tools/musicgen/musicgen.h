@@ -1,3 +1,4 @@
+// qd-musicgen's parts: the menu piece as a looping stereo track, and its Ogg Vorbis writer.
 #pragma once
 
 #include <string>
