@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "app/button_sprites.h"
 #include "app/scroll.h"
+#include "gfx/line_breaks.h"
 #include "platform/i18n.h"
 
 namespace ui {
@@ -140,6 +143,19 @@ const std::string& backLabel() {
     label += text;
   }
   return label;
+}
+
+// Whether text[0, at) ends in a full-width comma or full stop, or the exclamation or question
+// mark, colon or semicolon: where Chinese and Japanese lines best end.
+bool afterCjkPunctuation(const std::string& text, size_t at) {
+  if (at < 3) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data() + at - 3);
+  if (p[0] == 0xE3 && p[1] == 0x80) return p[2] == 0x81 || p[2] == 0x82;  // 、。
+  if (p[0] == 0xEF && p[1] == 0xBC) {
+    return p[2] == 0x8C || p[2] == 0x81 || p[2] == 0x9F || p[2] == 0x9A ||
+           p[2] == 0x9B;  // ，！？：；
+  }
+  return false;
 }
 
 }  // namespace
@@ -426,36 +442,43 @@ std::string fmt(const char* key, int n) {
   return std::string(buf, static_cast<size_t>(std::min<int>(len, sizeof buf - 1)));
 }
 
-size_t middleBlank(const std::string& text) {
-  const size_t mid = text.size() / 2;
-  const size_t before = text.rfind(' ', mid), after = text.find(' ', mid);
-  if (before == std::string::npos) return after;
-  if (after == std::string::npos) return before;
-  return mid - before <= after - mid ? before : after;
+int breakLines(const std::string& text, int count, std::string* lines) {
+  static std::vector<size_t> breaks;  // kept between calls: drawing is on one thread at a time
+  gfx::lineBreakOffsets(text, &breaks);
+  int made = 0;
+  size_t start = 0;
+  // A break after Chinese or Japanese punctuation wins over one up to a fifth of a line nearer:
+  // a clause is not split where it need not be.
+  const double pull = 0.2 * static_cast<double>(text.size()) / std::max(count, 1);
+  for (int k = 1; k < count; ++k) {
+    // The break nearest k shares of the text, after the one before; a tie takes the earlier.
+    const double target = static_cast<double>(text.size()) * k / count;
+    size_t cut = std::string::npos;
+    double best = 0;
+    for (size_t b : breaks) {
+      if (b <= start) continue;
+      const double d =
+          std::fabs(static_cast<double>(b) - target) - (afterCjkPunctuation(text, b) ? pull : 0);
+      if (cut == std::string::npos || d < best) {
+        cut = b;
+        best = d;
+      }
+    }
+    if (cut == std::string::npos) break;
+    size_t end = cut;
+    while (end > start && text[end - 1] == ' ') --end;
+    lines[made++].assign(text, start, end - start);
+    start = cut;
+  }
+  lines[made++].assign(text, start, std::string::npos);
+  return made;
 }
 
 bool breakInTwo(const std::string& text, std::string* first, std::string* second) {
-  size_t cut = middleBlank(text), skip = 1;
-  if (cut == std::string::npos) {
-    // Chinese and Japanese (lead bytes from U+3000 on) break between any two characters.
-    const bool cjk = std::any_of(text.begin(), text.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
-    if (!cjk) return false;
-    skip = 0;
-    const auto boundary = [&](size_t i) {
-      return i > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    };
-    const size_t mid = text.size() / 2;
-    for (size_t d = 0; d <= mid && cut == std::string::npos; ++d) {
-      if (boundary(mid - d))
-        cut = mid - d;
-      else if (boundary(mid + d))
-        cut = mid + d;
-    }
-    if (cut == std::string::npos) return false;
-  }
-  *first = text.substr(0, cut);
-  *second = text.substr(cut + skip);
+  std::string lines[2];
+  if (breakLines(text, 2, lines) != 2) return false;
+  *first = std::move(lines[0]);
+  *second = std::move(lines[1]);
   return true;
 }
 

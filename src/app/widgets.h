@@ -63,11 +63,12 @@ void lockIcon(cairo_t* cr, double x, double y, double size);
 void panel(cairo_t* cr, const gfx::Rect& r, double radius, double alpha);
 // Darkens the whole overlay.
 void dim(app::Ctx& ctx, double alpha);
-// The blank nearest the middle of text, npos when there is none: where a text too long for
-// its line is broken in two.
-size_t middleBlank(const std::string& text);
-// The text broken in two at its middle blank, which is dropped, or, in Chinese or Japanese
-// without blanks, between the two characters nearest the middle; false where it cannot be.
+// The text set in at most count lines into lines[0 .. count - 1], broken where the interface
+// language lets a line break (gfx::lineBreakOffsets) nearest to even shares of its length, the
+// blanks at each break dropped. Returns how many lines it made: fewer where the text has fewer
+// places to break, 1 for a text that cannot be broken.
+int breakLines(const std::string& text, int count, std::string* lines);
+// breakLines into two lines; false where the text cannot be broken.
 bool breakInTwo(const std::string& text, std::string* first, std::string* second);
 // The style with its maxWidth lowered so that the text, laid out, is no wider than the given
 // maxWidth: a shrunk font's hinted advances can come out wider than the width it was shrunk

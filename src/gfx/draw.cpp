@@ -133,7 +133,9 @@ void measureText(cairo_t* cr, const std::string& text, const TextStyle& style, d
 void drawText(cairo_t* cr, double x, double y, const std::string& text, const TextStyle& style) {
   if (text.empty()) return;
   int w = 0, h = 0;
-  PangoLayout* layout = detail::cachedLayout(cr, text, style, &w, &h);
+  bool cut = false;
+  PangoLayout* layout = detail::cachedLayout(cr, text, style, &w, &h, &cut);
+  if (cut) detail::countCutDrawing(text);
   if (style.align == 1) x -= 0.5 * w;
   if (style.align == 2) x -= w;
   setColor(cr, style.color, style.alpha);
@@ -145,7 +147,9 @@ void drawTextCentered(cairo_t* cr, double x, double y, const std::string& text,
                       const TextStyle& style) {
   if (text.empty()) return;
   int w = 0, h = 0;
-  PangoLayout* layout = detail::cachedLayout(cr, text, style, &w, &h);
+  bool cut = false;
+  PangoLayout* layout = detail::cachedLayout(cr, text, style, &w, &h, &cut);
+  if (cut) detail::countCutDrawing(text);
   setColor(cr, style.color, style.alpha);
   cairo_move_to(cr, x - 0.5 * w, y - 0.5 * h);
   pango_cairo_show_layout(cr, layout);

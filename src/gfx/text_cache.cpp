@@ -38,6 +38,7 @@ struct Entry {
   uint64_t hash = 0;
   PangoLayout* layout = nullptr;
   int w = 0, h = 0;
+  bool cut = false;  // cut with an ellipsis
   uint64_t used = 0;
   int next = -1;  // the next entry in its bucket
 };
@@ -54,6 +55,7 @@ struct Cache {
   std::string language;  // the interface language the kept layouts were made under
   TextCacheCounts counts;
   std::string unknownText;  // the last text with unknown glyphs
+  std::string cutText;      // the last text drawn cut with an ellipsis
 
   Cache() {
     std::fill(std::begin(buckets), std::end(buckets), -1);
@@ -171,12 +173,22 @@ const std::string& lastTextWithUnknownGlyphs() {
   return cache().unknownText;
 }
 
+const std::string& lastCutText() {
+  return cache().cutText;
+}
+
+void countCutDrawing(const std::string& text) {
+  Cache& c = cache();
+  ++c.counts.cutDrawn;
+  if (c.cutText != text) c.cutText = text;
+}
+
 void clearTextCache() {
   dropAll(cache());
 }
 
 PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle& style, int* w,
-                          int* h) {
+                          int* h, bool* cut) {
   Cache& c = cache();
   // Shaping follows the language (its fonts and forms), so a switch starts afresh.
   const std::string& language = i18n::effectiveLanguage();
@@ -197,6 +209,7 @@ PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle&
       ++c.counts.hits;
       *w = e.w;
       *h = e.h;
+      if (cut != nullptr) *cut = e.cut;
       return e.layout;
     }
   }
@@ -225,7 +238,11 @@ PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle&
   pango_layout_set_text(e.layout, text.c_str(), static_cast<int>(text.size()));
 
   // The fit rule shrinks a text that is too wide, but never below its minScale nor below the
-  // legible size; a text still too wide there is cut with an ellipsis at maxWidth.
+  // legible size; a text still too wide there is cut with an ellipsis at maxWidth. A kept layout
+  // may come from a text that was cut: it is measured whole.
+  pango_layout_set_width(e.layout, -1);
+  pango_layout_set_ellipsize(e.layout, PANGO_ELLIPSIZE_NONE);
+  const double floor = legibleFloor(m);
   double px = style.size;
   if (style.maxWidth > 0) {
     int natural = 0;
@@ -235,12 +252,32 @@ PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle&
       px = style.size * std::max(style.maxWidth / natural, style.minScale);
     }
   }
-  px = std::max(px, legibleFloor(m));
+  px = std::max(px, floor);
   setFont(c, e.layout, family, style, px);
-  pango_layout_set_width(e.layout, -1);
-  pango_layout_set_ellipsize(e.layout, PANGO_ELLIPSIZE_NONE);
   pango_layout_get_pixel_size(e.layout, &e.w, &e.h);
-  if (style.maxWidth > 0 && e.w > style.maxWidth) {
+  // Hinted advances do not shrink in step with the size: a text shrunk to its width can come
+  // out a few pixels wider, which would cut it. Then the largest size between its smallest and
+  // this one that fits is looked for, to a hundredth of the span.
+  const double smallest = std::max(style.size * style.minScale, floor);
+  if (style.maxWidth > 0 && e.w > style.maxWidth && px > smallest) {
+    double lo = smallest, hi = px;
+    int w = 0, h = 0;
+    setFont(c, e.layout, family, style, lo);
+    pango_layout_get_pixel_size(e.layout, &w, &h);
+    if (w <= style.maxWidth) {
+      for (int pass = 0; pass < 7; ++pass) {
+        const double mid = 0.5 * (lo + hi);
+        setFont(c, e.layout, family, style, mid);
+        pango_layout_get_pixel_size(e.layout, &w, &h);
+        (w <= style.maxWidth ? lo : hi) = mid;
+      }
+    }
+    px = lo;
+    setFont(c, e.layout, family, style, px);
+    pango_layout_get_pixel_size(e.layout, &e.w, &e.h);
+  }
+  e.cut = style.maxWidth > 0 && e.w > style.maxWidth;
+  if (e.cut) {
     pango_layout_set_width(e.layout, static_cast<int>(std::floor(style.maxWidth)) * PANGO_SCALE);
     pango_layout_set_ellipsize(e.layout, PANGO_ELLIPSIZE_END);
     pango_layout_get_pixel_size(e.layout, &e.w, &e.h);
@@ -268,6 +305,7 @@ PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle&
   c.counts.entries = static_cast<int>(c.entries.size());
   *w = e.w;
   *h = e.h;
+  if (cut != nullptr) *cut = e.cut;
   return e.layout;
 }
 

@@ -24,10 +24,15 @@ struct TextCacheCounts {
   int entries = 0;       // texts kept now
   // Glyphs no font had, over every text shaped afresh: each is drawn as a box with its code.
   int unknownGlyphs = 0;
+  // Drawings of a text that was still too wide at its smallest and was cut with an ellipsis:
+  // each drawing counts, measuring does not (a fit may measure a text cut on its way in).
+  int cutDrawn = 0;
 };
 
 // The last text that had a glyph no font could give, empty while there was none.
 const std::string& lastTextWithUnknownGlyphs();
+// The last text drawn cut with an ellipsis, empty while none was.
+const std::string& lastCutText();
 
 TextCacheCounts textCacheCounts();
 
@@ -37,9 +42,13 @@ cairo_matrix_t userToDevice(cairo_t* cr);
 double legibleFloor(const cairo_matrix_t& userToDevice);
 
 // The laid-out text under the fit rule for drawing on cr, with its size in whole logical pixels.
-// The cache owns the layout; it stays valid until the next call.
+// The cache owns the layout; it stays valid until the next call. *cut, when given, tells whether
+// the text was cut with an ellipsis.
 PangoLayout* cachedLayout(cairo_t* cr, const std::string& text, const TextStyle& style, int* w,
-                          int* h);
+                          int* h, bool* cut = nullptr);
+
+// Counts a drawing of a text that was cut (TextCacheCounts::cutDrawn, lastCutText).
+void countCutDrawing(const std::string& text);
 
 // Forgets every kept layout, for when the fonts or the interface language change.
 void clearTextCache();

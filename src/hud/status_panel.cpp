@@ -28,11 +28,75 @@ constexpr Gradient kRedBar = {{1.0, 0.55, 0.40}, {0.75, 0.15, 0.08}};
 constexpr Gradient kGoldBar = {{1.0, 0.88, 0.45}, {0.85, 0.52, 0.10}};
 constexpr Gradient kBlueBar = {{0.62, 0.84, 1.0}, {0.18, 0.45, 0.90}};
 
-// What one row needs of the frame: lengths, the two text styles and the text column.
+// The most the speed rows show: their gauges are pinned at the far end from twice the safe
+// speed on, and a value stays within the width laid out for it.
+constexpr double kShownSpeedMax = 99.9;
+
+// The two text styles of the rows in the half-size group's units, cr in those units.
+void rowStyles(cairo_t* cr, double u, TextStyle* value, TextStyle* unit) {
+  value->size = legibleSize(cr, std::round(19 * u));
+  value->bold = true;
+  value->align = 2;
+  unit->size = legibleSize(cr, std::round(13 * u));
+  unit->color = 0xb9c3d6;
+}
+
+// Where the rows put their texts, in the half-size group's units: the values end at valueRight
+// and the units start 6 further on. At the designed sizes that is 274 in of a panel 330 wide;
+// where the legible size makes the texts larger, the widest value the rows show (a two-digit
+// speed or 100 %) keeps 14 clear of the bars and gauges (a needle reaches 7 past a gauge's end)
+// and the panel widens to hold the widest unit 12 inside its rounded edge.
+struct Columns {
+  double valueRight;
+  double unitX;
+  double width;
+};
+
+Columns columns(cairo_t* cr, double u) {
+  const double m = 18 * u;
+  TextStyle value, unit;
+  rowStyles(cr, u, &value, &unit);
+  // Function-local statics: the speed's separator is fixed for the run, and measuring kept
+  // texts allocates nothing.
+  static const std::string widestSpeed = fmt1(kShownSpeedMax);
+  static const std::string full = "100";
+  static const std::string widestUnit = "m/s";
+  double speedW = 0, fullW = 0, unitW = 0;
+  measureText(cr, widestSpeed, value, &speedW, nullptr);
+  measureText(cr, full, value, &fullW, nullptr);
+  measureText(cr, widestUnit, unit, &unitW, nullptr);
+  Columns c;
+  c.valueRight = std::max(m + 274 * u, m + (58 + 150 + 14) * u + std::max(speedW, fullW));
+  c.unitX = c.valueRight + 6 * u;
+  c.width = std::max(330 * u, c.unitX + unitW + 12 * u - m);
+  return c;
+}
+
+// The columns for the panel as it is drawn on ctx: its half-size group, or the designed
+// columns where there is nothing to measure on. They follow from the scale and the legible
+// size alone, so the last ones are kept and a steady frame measures nothing.
+Columns screenColumns(const app::Ctx& ctx) {
+  const double u = ctx.scale, m = 18 * u;
+  if (ctx.cr == nullptr) return {m + 274 * u, m + 280 * u, 330 * u};
+  struct Kept {
+    double u = -1, legible = -1;
+    Columns at{};
+  };
+  static Kept kept;
+  cairo_save(ctx.cr);
+  cairo_scale(ctx.cr, 0.5, 0.5);
+  const double legible = legibleSize(ctx.cr, 0);
+  if (kept.u != u || kept.legible != legible) kept = {u, legible, columns(ctx.cr, u)};
+  cairo_restore(ctx.cr);
+  return kept.at;
+}
+
+// What one row needs of the frame: lengths, the two text styles and the text columns.
 struct Rows {
   cairo_t* cr;
   double u;
   double m;
+  Columns at;
   TextStyle value;
   TextStyle unit;
 };
@@ -43,13 +107,13 @@ double rowY(const Rows& r, int k) {
 
 void rowTexts(Rows& r, double y, const char* value, uint32_t colour, const char* unit) {
   r.value.color = colour;
-  // The unit starts 280 in, or further left where the legible size would carry it into the
-  // panel's rounded edge (330 wide); the value keeps its 6 from the unit.
-  double uw = 0;
-  measureText(r.cr, unit, r.unit, &uw, nullptr);
-  const double ux = std::min(r.m + 280 * r.u, r.m + 318 * r.u - uw);
-  drawText(r.cr, ux - 6 * r.u, y - 0.62 * r.value.size, value, r.value);
-  drawText(r.cr, ux, y - 0.45 * r.unit.size, unit, r.unit);
+  drawText(r.cr, r.at.valueRight, y - 0.62 * r.value.size, value, r.value);
+  drawText(r.cr, r.at.unitX, y - 0.45 * r.unit.size, unit, r.unit);
+}
+
+// The speed as its row shows it.
+std::string speedText(double v) {
+  return fmt1(std::min(v, kShownSpeedMax));
 }
 
 void fillArrow(cairo_t* cr, double cx, double cy, double size, int dir, uint32_t colour) {
@@ -101,7 +165,7 @@ void verticalSpeedRow(Rows& r, const HudInfo& info, bool destroyed) {
     fillArrow(r.cr, m + 29 * u, y, 11 * u, 3, valueColour);
   }
   zoneGauge(r.cr, {m + 58 * u, y - 5 * u, 150 * u, 10 * u}, sink, limit);
-  rowTexts(r, y, fmt1(std::fabs(vy)).c_str(), destroyed ? kDeadGrey : valueColour, "m/s");
+  rowTexts(r, y, speedText(std::fabs(vy)).c_str(), destroyed ? kDeadGrey : valueColour, "m/s");
 }
 
 void horizontalSpeedRow(Rows& r, const HudInfo& info, bool destroyed) {
@@ -112,7 +176,7 @@ void horizontalSpeedRow(Rows& r, const HudInfo& info, bool destroyed) {
   const uint32_t zone = zoneColor(drift, limit);
   fillArrow(r.cr, m + 29 * u, y, 11 * u, vx < 0 ? 1 : 2, drift < 0.05 ? 0x8a96ab : zone);
   zoneGauge(r.cr, {m + 58 * u, y - 5 * u, 150 * u, 10 * u}, drift, limit);
-  rowTexts(r, y, fmt1(drift).c_str(), destroyed ? kDeadGrey : zone, "m/s");
+  rowTexts(r, y, speedText(drift).c_str(), destroyed ? kDeadGrey : zone, "m/s");
 }
 
 void altitudeRow(Rows& r, const HudInfo& info) {
@@ -172,6 +236,7 @@ struct PanelFrame {
   const HudInfo* info;
   double time;
   double u;
+  Columns at;
 };
 
 void paintPanel(cairo_t* cr, const void* data) {
@@ -185,14 +250,10 @@ void paintPanel(cairo_t* cr, const void* data) {
   cairo_scale(cr, 0.5, 0.5);
   cairo_translate(cr, -m, -m);
   // Sizes in the half-size group's units, where the rows place their texts by them.
-  Rows r{cr, u, m, {}, {}};
-  r.value.size = legibleSize(cr, std::round(19 * u));
-  r.value.bold = true;
-  r.value.align = 2;
-  r.unit.size = legibleSize(cr, std::round(13 * u));
-  r.unit.color = 0xb9c3d6;
+  Rows r{cr, u, m, f.at, {}, {}};
+  rowStyles(cr, u, &r.value, &r.unit);
   cairo_new_path(cr);
-  panel(cr, {m, m, 330 * u, 216 * u}, 14 * u);
+  panel(cr, {m, m, f.at.width, 216 * u}, 14 * u);
   verticalSpeedRow(r, info, destroyed);
   horizontalSpeedRow(r, info, destroyed);
   altitudeRow(r, info);
@@ -216,16 +277,18 @@ uint64_t panelKey(const PanelFrame& f) {
   const double u = f.u;
   uint64_t h = kHashStart;
   h = hashMix(h, u);
+  h = hashMix(h, f.at.width);
+  h = hashMix(h, f.at.valueRight);
   h = hashMix(h, ship.phase == core::FlightPhase::Destroyed ? 1 : 0);
   const double vy = ship.vel.y, sink = std::max(-vy, 0.0);
   h = hashMix(h, vy > 0.05 ? -1 : zoneColor(sink, spec.limits.maxDown));
   h = hashMix(h, barSteps(sink / (2 * spec.limits.maxDown), u));
-  h = hashText(h, fmt1(std::fabs(vy)));
+  h = hashText(h, speedText(std::fabs(vy)));
   const double vx = ship.vel.x, drift = std::fabs(vx);
   h = hashMix(h, (vx < 0 ? 1 : 2) + (drift < 0.05 ? 4 : 0));
   h = hashMix(h, zoneColor(drift, spec.limits.maxSide));
   h = hashMix(h, barSteps(drift / (2 * spec.limits.maxSide), u));
-  h = hashText(h, fmt1(drift));
+  h = hashText(h, speedText(drift));
   h = hashText(h, altitudeText(info.hasGround, info.altitude));
   const double fuel = fraction(ship.fuel, spec.fuelCapacity);
   h = hashMix(h, std::round(100 * fuel));
@@ -254,14 +317,15 @@ int levelPercent(double value, double maximum) {
 
 Rect statusRect(const app::Ctx& ctx) {
   const double u = ctx.scale, m = 18 * u;
-  return {m, m, 165 * u, 108 * u};
+  return {m, m, 0.5 * screenColumns(ctx).width, 108 * u};
 }
 
 void drawStatusPanel(const app::Ctx& ctx, const HudInfo& info, HudCaches& caches) {
   cairo_t* cr = ctx.cr;
   if (cr == nullptr || info.ship == nullptr || info.spec == nullptr) return;
-  const PanelFrame frame{&info, ctx.time, ctx.scale};
-  const Rect r = statusRect(ctx);
+  const PanelFrame frame{&info, ctx.time, ctx.scale, screenColumns(ctx)};
+  const double u = ctx.scale, m = 18 * u;
+  const Rect r{m, m, 0.5 * frame.at.width, 108 * u};
   // A little margin for the rim's stroke and the hit glow's antialiasing.
   const double pad = 3 * ctx.scale;
   drawCached(cr, caches.panel, panelKey(frame),

@@ -10,7 +10,8 @@
 
 namespace gfx {
 
-// The panel's rectangle on screen: {m, m, 165u, 108u} with m = 18u.
+// The panel's rectangle on screen: {m, m, 165u, 108u} with m = 18u, wider where the legible
+// size needs room for the values beside their bars (without ctx.cr, the designed width).
 Rect statusRect(const app::Ctx& ctx);
 // The altitude row's number: whole metres rounded down, 0 below ground level, an em dash
 // without ground.

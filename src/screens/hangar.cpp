@@ -76,11 +76,11 @@ Offer upgradeOffer(const game::Progress& progress, game::Upgrade u) {
 
 namespace {
 
-// The two description lines' size and the step between their tops: never below the legible
-// size, so at small scales the lines stand further apart than the card was drawn for.
+// The lines of a description at the smaller size: never below the legible size, so at small
+// scales the lines stand further apart than the card was drawn for.
 struct TwoLines {
   double size;
-  double step;
+  double step;    // from one line's top to the next
   double height;  // of one line's box
 };
 
@@ -95,47 +95,100 @@ TwoLines twoLines(app::Ctx& ctx) {
   return {size, std::max(13 * s, 0.85 * h), h};
 }
 
-}  // namespace
+// The most lines a description is set in; a text that needs more is cut short on its last.
+constexpr int kCardMaxLines = 4;
 
-double cardHeight(app::Ctx& ctx) {
+// A card's description as it is set: one line at the card's size, or as many lines at the
+// smaller size as it needs to be read whole.
+struct CardText {
+  std::string lines[kCardMaxLines];
+  int count = 0;
+};
+
+// The description of key on a card of the given width.
+void cardText(app::Ctx& ctx, const char* key, double width, CardText* out) {
+  const double s = ctx.scale;
+  const std::string desc = T((std::string(key) + "_desc").c_str());
+  const double maxW = width - 250 * s;
+  gfx::TextStyle style;
+  style.size = std::round(kCardTextSize * s);
+  style.maxWidth = maxW;
+  const TwoLines two = twoLines(ctx);
+  // One line as long as it stays no smaller than the lines below would be: shrunk further it
+  // is harder to read than they are.
+  double natural = 0, fitted = 0;
+  gfx::TextStyle full = style;
+  full.maxWidth = 0;
+  gfx::measureText(ctx.cr, desc, full, &natural, nullptr);
+  gfx::measureText(ctx.cr, desc, ui::fitWithin(ctx.cr, desc, style), &fitted, nullptr);
+  if (fitted <= maxW && natural * two.size / gfx::legibleSize(ctx.cr, style.size) <= maxW) {
+    out->lines[0] = desc;
+    out->count = 1;
+    return;
+  }
+  // The fewest lines that each fit at the smaller size; a text that breaks in no more places
+  // takes the lines it has.
+  gfx::TextStyle line;
+  line.size = two.size;
+  for (int n = 2; n <= kCardMaxLines; ++n) {
+    out->count = ui::breakLines(desc, n, out->lines);
+    if (out->count < n) return;
+    bool fits = true;
+    for (int i = 0; i < n && fits; ++i) {
+      double w = 0;
+      gfx::measureText(ctx.cr, out->lines[i], line, &w, nullptr);
+      fits = w <= maxW;
+    }
+    if (fits) return;
+  }
+}
+
+// The top of the first of two or more description lines.
+constexpr double kLinesTop = 32;
+
+// The card's height for a description of the given number of lines.
+double heightFor(app::Ctx& ctx, int lines) {
   const double s = ctx.scale;
   const TwoLines t = twoLines(ctx);
-  // The second line's box stays clear of the pips along the bottom.
-  return std::max(82 * s, 33 * s + t.step + t.height + 20 * s);
+  // The last line's box, descenders and all, stays a pixel clear of the pips along the bottom,
+  // whose outlines reach 20.75 above the card's bottom; where the legible size sets the lines
+  // larger than the card was drawn for, their descenders reach further, and half of what it
+  // adds is kept clear as well.
+  const double lift = t.size - std::round(kCardTwoLineSize * s);
+  const double below = t.height + 1 + 0.5 * lift + 20.75 * s;
+  return std::max(82 * s, kLinesTop * s + (std::max(lines, 2) - 1) * t.step + below);
+}
+
+}  // namespace
+
+double cardHeight(app::Ctx& ctx, const char* key, double width) {
+  CardText text;
+  cardText(ctx, key, width, &text);
+  return heightFor(ctx, text.count);
 }
 
 gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   const double s = ctx.scale;
   ui::panel(ctx.cr, c, 14 * s, 1);
   text(ctx, c.x + 16 * s, c.y + 12 * s, T(key), 17, true, 0xFFFFFF);
-  const std::string key_desc = std::string(key) + "_desc";
-  const std::string desc = T(key_desc.c_str());
-  const double maxW = c.w - 250 * s;
+  CardText desc;
+  cardText(ctx, key, c.w, &desc);
   gfx::TextStyle style;
-  style.size = std::round(kCardTextSize * s);
   style.color = 0xB9C3D6;
-  style.maxWidth = maxW;
-  const TwoLines two = twoLines(ctx);
-  // One line as long as it stays no smaller than the two lines would be: shrunk further it
-  // is harder to read than they are.
-  double natural = 0, fitted = 0;
-  gfx::TextStyle full = style;
-  full.maxWidth = 0;
-  gfx::measureText(ctx.cr, desc, full, &natural, nullptr);
-  const gfx::TextStyle line = ui::fitWithin(ctx.cr, desc, style);
-  gfx::measureText(ctx.cr, desc, line, &fitted, nullptr);
-  const bool oneLine =
-      fitted <= maxW && natural * two.size / gfx::legibleSize(ctx.cr, style.size) <= maxW;
-  std::string first, second;
-  if (oneLine || !ui::breakInTwo(desc, &first, &second)) {
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc, line);
+  style.maxWidth = c.w - 250 * s;
+  if (desc.count == 1) {
+    style.size = std::round(kCardTextSize * s);
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc.lines[0],
+                  ui::fitWithin(ctx.cr, desc.lines[0], style));
   } else {
-    // Two slightly smaller lines between the name and the pips, clear of both; a line that
+    // The lines at the smaller size between the name and the pips, clear of both; a line that
     // does not fit at the legible size is cut short.
+    const TwoLines two = twoLines(ctx);
     style.size = two.size;
-    const double y = c.y + 33 * s;
-    gfx::drawText(ctx.cr, c.x + 16 * s, y, first, ui::fitWithin(ctx.cr, first, style));
-    gfx::drawText(ctx.cr, c.x + 16 * s, y + two.step, second, ui::fitWithin(ctx.cr, second, style));
+    for (int i = 0; i < desc.count; ++i) {
+      gfx::drawText(ctx.cr, c.x + 16 * s, c.y + kLinesTop * s + i * two.step, desc.lines[i],
+                    ui::fitWithin(ctx.cr, desc.lines[i], style));
+    }
   }
   return {c.x + c.w - 220 * s, c.y + c.h / 2 - 22 * s, 204 * s, 44 * s};
 }
@@ -218,11 +271,13 @@ void Hangar::drawStatus(app::Ctx& ctx, const gfx::Rect& L, double missing, doubl
 void Hangar::drawShip(app::Ctx& ctx, const gfx::Rect& R) {
   const double s = ctx.scale;
   game::Progress& p = *store::progress();
-  const double pitch = cardHeight(ctx) + 10 * s;
   ui::scrollBegin(ctx, shipScroll, R);
+  double y = R.y;
   for (int i = 0; i < game::kUpgradeCount; ++i) {
     const auto u = static_cast<game::Upgrade>(i);
-    const gfx::Rect C{R.x, R.y + pitch * i, R.w - 10 * s, pitch - 10 * s};
+    const double w = R.w - 10 * s;
+    const gfx::Rect C{R.x, y, w, cardHeight(ctx, game::upgradeKey(u), w)};
+    y += C.h + 10 * s;
     const gfx::Rect b = drawCard(ctx, C, game::upgradeKey(u));
     drawPips(ctx, C, game::maxLevel(u), p.upgrades[i], 0xFF8A2A);
     const Offer offer = upgradeOffer(p, u);
@@ -233,7 +288,7 @@ void Hangar::drawShip(app::Ctx& ctx, const gfx::Rect& R) {
       audio::pickup();
     }
   }
-  ui::scrollEnd(ctx, shipScroll, R, 8 * pitch);
+  ui::scrollEnd(ctx, shipScroll, R, y - R.y);
 }
 
 void Hangar::update(app::Ctx& ctx) {

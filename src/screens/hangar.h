@@ -52,9 +52,10 @@ class Hangar : public app::Screen {
   void drawShip(app::Ctx& ctx, const gfx::Rect& r);
 };
 
-// A card's height: 82 at scale 1, taller where the legible size needs room for two
-// description lines; cards follow each other 10 apart.
-double cardHeight(app::Ctx& ctx);
+// The height of the card of key at the given width: 82 at scale 1, taller where the legible
+// size needs room for two description lines or the description needs more lines to be read
+// whole; cards follow each other 10 apart.
+double cardHeight(app::Ctx& ctx, const char* key, double width);
 // The card frame shared by both tabs: panel, name and description; returns the buy button's
 // rectangle.
 gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& card, const char* key);

@@ -59,12 +59,13 @@ Offer consumableOffer(const game::Progress& p, game::Consumable c) {
 void Hangar::drawGear(app::Ctx& ctx, const gfx::Rect& R) {
   const double s = ctx.scale;
   game::Progress& p = *store::progress();
-  const double pitch = cardHeight(ctx) + 10 * s;
   ui::scrollBegin(ctx, gearScroll, R);
+  const double w = R.w - 10 * s;
   double y = R.y;
   for (int i = 0; i < game::kEquipCount; ++i) {
     const auto e = static_cast<game::Equip>(i);
-    const gfx::Rect C{R.x, y + pitch * i, R.w - 10 * s, pitch - 10 * s};
+    const gfx::Rect C{R.x, y, w, cardHeight(ctx, game::equipKey(e), w)};
+    y += C.h + 10 * s;
     const gfx::Rect b = drawCard(ctx, C, game::equipKey(e));
     drawPips(ctx, C, game::equipMax(e), p.equipment[i], 0x3AE0FF);
     const Offer offer = equipOffer(p, e);
@@ -75,7 +76,6 @@ void Hangar::drawGear(app::Ctx& ctx, const gfx::Rect& R) {
       audio::pickup();
     }
   }
-  y = R.y + 9 * pitch;
 
   gfx::TextStyle head;
   head.size = std::round(15 * s);
@@ -90,7 +90,8 @@ void Hangar::drawGear(app::Ctx& ctx, const gfx::Rect& R) {
   count.color = 0xFFD24A;
   for (int i = 0; i < game::kConsumableCount; ++i) {
     const auto c = static_cast<game::Consumable>(i);
-    const gfx::Rect C{R.x, y + pitch * i, R.w - 10 * s, pitch - 10 * s};
+    const gfx::Rect C{R.x, y, w, cardHeight(ctx, game::consumableKey(c), w)};
+    y += C.h + 10 * s;
     const gfx::Rect b = drawCard(ctx, C, game::consumableKey(c));
     gfx::drawText(ctx.cr, C.x + 16 * s, C.y + C.h - 24 * s, countText(p.consumables[i]), count);
     const Offer offer = consumableOffer(p, c);
@@ -101,7 +102,7 @@ void Hangar::drawGear(app::Ctx& ctx, const gfx::Rect& R) {
       audio::coin();
     }
   }
-  ui::scrollEnd(ctx, gearScroll, R, 13 * pitch + 32 * s);
+  ui::scrollEnd(ctx, gearScroll, R, y - R.y);
 }
 
 }  // namespace screens

@@ -199,6 +199,45 @@ const OptionTexts& texts() {
   return t;
 }
 
+// The difficulty buttons in a content row of width w from (x, y), R high each: four of even
+// width where every name fits its button at the smallest size the fit rule gives it, else each
+// as wide as its name needs with the rest of the row shared out, else two rows of two. Returns
+// the number of rows.
+int difficultyButtons(app::Ctx& ctx, double x, double y, double w, double R, gfx::Rect out[4]) {
+  const double s = ctx.scale, gap = 8 * s;
+  constexpr int n = game::kDifficultyCount;
+  // The chosen button's bold label is the largest: every name is measured as that, at the
+  // smallest size the fit rule shrinks it to (hinted widths do not shrink in step with the size).
+  gfx::TextStyle label = ui::textStyle(px(20, s), true, 0, 0);
+  label.size = std::max(label.size * label.minScale, gfx::legibleSize(ctx.cr, 0));
+  double need[n], total = 0;
+  bool even = true;
+  const double share = (w - (n - 1) * gap) / n;
+  for (int i = 0; i < n; ++i) {
+    double smallest = 0;
+    gfx::measureText(ctx.cr, T(game::difficultyKey(i)), label, &smallest, nullptr);
+    // The label keeps 20 of padding.
+    need[i] = smallest + 20 * s;
+    total += need[i];
+    even = even && need[i] <= share;
+  }
+  const double spare = w - (n - 1) * gap - total;
+  if (even || spare >= 0) {
+    double left = x;
+    for (int i = 0; i < n; ++i) {
+      const double bw = even ? share : need[i] + spare / n;
+      out[i] = {left, y + 4 * s, bw, R - 8 * s};
+      left += bw + gap;
+    }
+    return 1;
+  }
+  const double half = (w - gap) / 2;
+  for (int i = 0; i < n; ++i) {
+    out[i] = {x + (i % 2) * (half + gap), y + (i / 2) * R + 4 * s, half, R - 8 * s};
+  }
+  return 2;
+}
+
 void separator(app::Ctx& ctx, const gfx::Rect& c, double y) {
   gfx::drawLine(ctx.cr, c.x, y, c.x + c.w, y, 1, 0xAAB6CC, 0.12);
 }
@@ -344,15 +383,19 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
     }
   }
 
-  // Difficulty: its change is a progress change, written at once.
+  // Difficulty: its change is a progress change, written at once. The card's content starts
+  // 54 below its top and 22 in from each side.
+  gfx::Rect buttons[game::kDifficultyCount];
+  const int rows =
+      difficultyButtons(ctx, controlsCard.x + 22 * s, controlsCard.y + controlsCard.h + G + 54 * s,
+                        C - 44 * s, R, buttons);
   const gfx::Rect difficultyCard{controlsCard.x, controlsCard.y + controlsCard.h + G, C,
-                                 2 * R + 64 * s};
+                                 (rows + 1) * R + 64 * s};
   c = card(ctx, difficultyCard, Icon::Difficulty, T("settings.difficulty"), looks_[3]);
   {
-    const double b = (c.w - 24 * s) / 4;
     int chosen = -1;
     for (int i = 0; i < game::kDifficultyCount; ++i) {
-      const gfx::Rect r{c.x + i * (b + 8 * s), c.y + 4 * s, b, R - 8 * s};
+      const gfx::Rect& r = buttons[i];
       const bool open = i <= pr.maxDifficulty;
       const ui::Style style = i == pr.difficulty ? ui::Style::Primary : ui::Style::Normal;
       if (ui::button(ctx, focus_, r, T(game::difficultyKey(i)), style, std::string(),
@@ -371,7 +414,7 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
                        : pr.maxDifficulty > 2 ? "difficulty.all_open"
                                               : "difficulty.locked";
     // Long translations take a second line in the card rather than shrinking out of reading.
-    ui::noteText(ctx.cr, c.x, c.y + R + 8 * s, 17 * s, T(note),
+    ui::noteText(ctx.cr, c.x, c.y + rows * R + 8 * s, 17 * s, T(note),
                  ui::textStyle(px(13, s), false, 0x9AA6BD, c.w));
   }
 

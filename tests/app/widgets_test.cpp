@@ -14,6 +14,7 @@
 #include "app/nav.h"
 #include "app/scroll.h"
 #include "platform/i18n.h"
+#include "platform/i18n_data.h"
 #include "support/screen_harness.h"
 
 namespace {
@@ -431,39 +432,99 @@ TEST(TextHelpers, ClockRoundsToWholeSecondsAndNeverGoesNegative) {
   for (const auto& [seconds, want] : cases) EXPECT_EQ(ui::clock(seconds), want) << seconds;
 }
 
-TEST(TextHelpers, MiddleBlankIsTheBlankNearestTheMiddle) {
-  const std::pair<const char*, size_t> cases[] = {
-      {"", std::string::npos},
-      {"Einwort", std::string::npos},
-      {"ab cd", 2},
-      {"a bcdefgh", 1},
-      {"abcdefg h", 7},
-      {"aa bb cc dd", 5},
-  };
-  for (const auto& [text, want] : cases) EXPECT_EQ(ui::middleBlank(text), want) << text;
-}
-
-TEST(TextHelpers, BreakInTwoAtTheMiddleBlankOrBetweenHanCharacters) {
+// Lines break where the language lets them, nearest to even shares of the text: at blanks,
+// which are dropped, between Han and kana characters, but never before a closing mark such as
+// "。" nor after an opening one such as "「"; after a Japanese full stop where one is near.
+TEST(TextHelpers, BreakLinesWhereTheLanguageLetsThem) {
   const struct {
+    const char* language;
     const char* text;
-    bool breaks;
-    const char* first;
-    const char* second;
+    int count;
+    std::vector<std::string> lines;
   } cases[] = {
-      {"aa bb cc dd", true, "aa bb", "cc dd"},
-      {"Rettungsflugbereitschaft", false, "", ""},  // one Latin word is never split
-      {"", false, "", ""},
-      {"難易度をクリア", true, "難易度", "をクリア"},  // 21 bytes: the boundary nearest 10 is 9
-      {"字", false, "", ""},
+      {"en", "aa bb cc dd", 2, {"aa bb", "cc dd"}},
+      {"en", "aa bb cc dd ee ff", 3, {"aa bb", "cc dd", "ee ff"}},
+      {"en", "aa bb cc dd", 1, {"aa bb cc dd"}},
+      {"de", "Rettungsflugbereitschaft", 2, {"Rettungsflugbereitschaft"}},  // one word stays
+      {"en", "ab cd", 3, {"ab", "cd"}},  // no more lines than places to break
+      {"en", "", 2, {""}},
+      {"ja", "字", 2, {"字"}},
+      {"ja", "難易度をクリア", 2, {"難易度", "をクリア"}},  // 21 bytes: 9 and 12 tie, 9 wins
+      // The middle falls between 拾 and う; the full stop a character on is the better end.
+      {"ja",
+       "機体の腹から伸びてクレートを拾う。段階が上がるほど遠くまで届く。",
+       2,
+       {"機体の腹から伸びてクレートを拾う。", "段階が上がるほど遠くまで届く。"}},
+      // The middle falls before 。 and after 「: neither is a place to break.
+      {"ja", "ああああ。いいいい", 2, {"ああああ。", "いいいい"}},
+      {"ja", "ああああ「いいいい」", 2, {"ああああ", "「いいいい」"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.count));
+    i18n::setLanguage(c.language);
+    std::string lines[3];
+    const int made = ui::breakLines(c.text, c.count, lines);
+    ASSERT_EQ(made, static_cast<int>(c.lines.size()));
+    for (int i = 0; i < made; ++i) EXPECT_EQ(lines[i], c.lines[i]) << i;
+    if (c.count != 2) continue;
     std::string first, second;
-    ASSERT_EQ(ui::breakInTwo(c.text, &first, &second), c.breaks);
-    if (!c.breaks) continue;
-    EXPECT_EQ(first, c.first);
-    EXPECT_EQ(second, c.second);
+    ASSERT_EQ(ui::breakInTwo(c.text, &first, &second), made == 2);
+    if (made == 2) {
+      EXPECT_EQ(first, c.lines[0]);
+      EXPECT_EQ(second, c.lines[1]);
+    }
   }
+  i18n::setLanguage("en");
+}
+
+// Whether text starts with one of the marks.
+bool startsWithAny(const std::string& text, const std::vector<std::string>& marks) {
+  for (const std::string& m : marks) {
+    if (text.compare(0, m.size(), m) == 0) return true;
+  }
+  return false;
+}
+
+bool endsWithAny(const std::string& text, const std::vector<std::string>& marks) {
+  for (const std::string& m : marks) {
+    if (text.size() >= m.size() && text.compare(text.size() - m.size(), m.size(), m) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every interface text of Chinese and Japanese, in two to four lines: no line but the first
+// starts with closing punctuation, no line but the last ends with opening punctuation.
+TEST(TextHelpers, ChineseAndJapaneseLinesKeepTheirPunctuation) {
+  const std::vector<std::string> closing = {"。", "、", "，", "．", "！", "？", "：", "；", "）",
+                                            "」", "』", "】", "〕", "〉", "》", "］", "…"};
+  const std::vector<std::string> opening = {"（", "「", "『", "【", "〔", "〈", "《", "［"};
+  int broken = 0;
+  for (const char* language : {"ja", "zh", "zh_TW"}) {
+    i18n::setLanguage(language);
+    for (int k = 0; k < i18n_data::kKeyCount; ++k) {
+      const std::string text = i18n::T(i18n_data::KEYS[k]);
+      for (int count = 2; count <= 4; ++count) {
+        std::string lines[4];
+        const int made = ui::breakLines(text, count, lines);
+        broken += made > 1;
+        for (int i = 0; i < made; ++i) {
+          SCOPED_TRACE(std::string(language) + " " + i18n_data::KEYS[k] + " line " +
+                       std::to_string(i) + " of " + std::to_string(made) + ": " + lines[i]);
+          EXPECT_FALSE(lines[i].empty());
+          if (i > 0) {
+            EXPECT_FALSE(startsWithAny(lines[i], closing));
+          }
+          if (i + 1 < made) {
+            EXPECT_FALSE(endsWithAny(lines[i], opening));
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(broken, 500);
+  i18n::setLanguage("en");
 }
 
 // Shrunk to fit, a text lies within its width at any size and width, until the smallest

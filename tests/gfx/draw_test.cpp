@@ -98,6 +98,39 @@ TEST_F(Text, FitRuleShrinksToFitButNotBelowMinScaleAndCutsWhatStaysTooWide) {
   EXPECT_EQ(width(s), natural);  // a negative limit is no limit
 }
 
+// Hinted advances do not shrink in step with the size, so a size shrunk by the width's share
+// can come out a few pixels too wide: the fit rule then shrinks further rather than cut the
+// text, and only a text too wide at its smallest size is cut (and counted as drawn cut).
+TEST_F(Text, AShrunkTextIsCutOnlyBelowItsSmallestSize) {
+  const struct {
+    const char* text;
+    double size;
+  } samples[] = {{kSample, 20}, {"Karaniwan", 14}, {"Chuyên nghiệp", 20}, {"Κανονικό", 13}};
+  for (const auto& sample : samples) {
+    gfx::TextStyle s = style(sample.size);
+    s.bold = true;
+    const double natural = width(s, sample.text);
+    // The smallest size is 0.6 of the style's, or the legible size where that is larger.
+    const double smallest = std::max(s.minScale, gfx::kLegiblePixels / sample.size);
+    for (double part = 0.99; part > 0.3; part -= 0.02) {
+      SCOPED_TRACE(std::string(sample.text) + " at " + std::to_string(part));
+      s.maxWidth = std::floor(part * natural);
+      const int cutBefore = gfx::detail::textCacheCounts().cutDrawn;
+      gfx::drawText(canvas.cr, 0, 0, sample.text, s);
+      const bool cut = gfx::detail::textCacheCounts().cutDrawn > cutBefore;
+      EXPECT_LE(width(s, sample.text), s.maxWidth);
+      // Hinting moves the widths of the smallest size a little either way.
+      if (part > smallest + 0.03) {
+        EXPECT_FALSE(cut) << "shrunk to " << width(s, sample.text);
+      }
+      if (part < smallest - 0.1) {
+        EXPECT_TRUE(cut);
+        EXPECT_EQ(gfx::detail::lastCutText(), sample.text);
+      }
+    }
+  }
+}
+
 // The size a text is drawn at, from the height of its capital H's ink.
 double inkHeight(cairo_t* cr, const gfx::TextStyle& s) {
   cairo_surface_t* target = cairo_get_target(cr);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "game/ship.h"
 #include "hud/hud.h"
@@ -132,6 +134,59 @@ TEST(StatusPanel, ShieldHitShakesAndHaloesOnlyWhileRecent) {
   f.info.shieldHitAgo = 0.45;
   h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info, f.caches); });
   EXPECT_EQ(h.pixel(x, y), calm);
+}
+
+// At every size the values keep clear of their bars: the widest speed the rows show (the
+// speeds are shown up to 99.9) ends left of its gauge's needle, the full percentages of their
+// bars, with a clear pixel between; and the units stay inside the panel.
+TEST(StatusPanel, ValuesKeepClearOfTheirBarsAtEverySize) {
+  const struct {
+    int w, h;
+    double u;
+  } sizes[] = {{820, 460, 0.7}, {995, 560, 560 / 720.0}, {1280, 720, 1}, {1920, 1080, 1.5}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    ScreenHarness h(size.w, size.h, size.u);
+    const double u = size.u, m = 18 * u;
+    // Sinking and drifting far too fast: both needles stand at their gauges' right ends.
+    Flight f(1, 1);
+    f.ship.vel = {-150, -150};
+    h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info, f.caches); });
+    const gfx::Rect panel = gfx::statusRect(h.ctx());
+    std::vector<uint32_t> alive;
+    for (int y = 0; y < size.h / 2; ++y) {
+      for (int x = 0; x < size.w / 2; ++x) alive.push_back(h.pixel(x, y));
+    }
+    // Wrecked, only the speed values change colour: the pixels that differ are their ink.
+    f.ship.phase = core::FlightPhase::Destroyed;
+    h.frame([&](app::Ctx& c) { gfx::drawStatusPanel(c, f.info, f.caches); });
+    // On screen a gauge ends at m + 104u and its needle's disc (6.2u and its rim at half size)
+    // reaches 3.4u further; a bar ends at m + 104u.
+    const double needleEnd = m + (208 + 6.8) * u / 2, barEnd = m + 208 * u / 2;
+    for (int row = 0; row < 5; ++row) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      if (row == 2) continue;  // the altitude has no bar
+      const double centre = m + (30 + 38 * row) * u / 2;
+      int left = size.w, right = -1;
+      for (int y = static_cast<int>(centre - 5 * u); y <= static_cast<int>(centre + 5 * u); ++y) {
+        for (int x = static_cast<int>(m + 30 * u); x < size.w / 2; ++x) {
+          const uint32_t p = h.pixel(x, y);
+          const bool ink = row < 2 ? p != alive[static_cast<size_t>(y * (size.w / 2) + x)]
+                                   : red(p) > 200 && ((p >> 8) & 0xFF) > 200 && blue(p) > 200;
+          if (ink) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+        }
+      }
+      ASSERT_GE(right, 0) << "no value drawn";
+      EXPECT_GE(left, (row < 2 ? needleEnd : barEnd) + 1);
+    }
+    // Nothing of the panel beyond its rectangle.
+    for (int y = static_cast<int>(m); y < static_cast<int>(m + 108 * u); ++y) {
+      EXPECT_EQ(h.pixel(static_cast<int>(panel.x + panel.w + 3), y) >> 24, 0u) << y;
+    }
+  }
 }
 
 TEST(DrawHud, WithoutCameraSiteOrRescueDrawsPanelAndPad) {

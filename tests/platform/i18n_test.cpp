@@ -149,7 +149,9 @@ TEST(I18nTables, TranslationsDifferFromEnglish) {
       continue;
     }
     EXPECT_LE(same, kKeyCount / 4) << lang.code << " has " << same << " English texts";
-    for (const char* key : {"app.slogan", "instance.body", "menu.settings", "eq.miner_desc"}) {
+    // The difficulty names too: every language has words of its own for them.
+    for (const char* key : {"app.slogan", "instance.body", "menu.settings", "eq.miner_desc",
+                            "difficulty.pro", "difficulty.hardcore"}) {
       EXPECT_STRNE(lang.values[keyIndex(key)], i18n_data::VALUES_en[keyIndex(key)])
           << lang.code << " " << key;
     }

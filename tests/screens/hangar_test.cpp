@@ -17,6 +17,7 @@
 #include "app/frame_rules.h"
 #include "game/equipment.h"
 #include "game/upgrades.h"
+#include "gfx/text_cache.h"
 #include "platform/i18n.h"
 #include "platform/paths.h"
 #include "platform/store.h"
@@ -428,6 +429,56 @@ TEST(HangarCards, DescriptionsStopShortOfTheButton) {
             << lang << " " << key << " at " << w << "x" << h;
       }
     }
+  }
+  i18n::setLanguage("en");
+}
+
+// Every card's description in every language is read whole, in as many lines as it needs,
+// on the small window, the default one and the full-size layout, and its last line's
+// descenders stay clear of the pips (whose outlines reach 20.75 above the card's bottom).
+TEST(HangarCards, DescriptionsAreReadWholeAndClearOfThePips) {
+  std::vector<const char*> keys;
+  for (int i = 0; i < game::kUpgradeCount; ++i) {
+    keys.push_back(game::upgradeKey(static_cast<Upgrade>(i)));
+  }
+  for (int i = 0; i < game::kEquipCount; ++i) keys.push_back(game::equipKey(static_cast<Equip>(i)));
+  for (int i = 0; i < game::kConsumableCount; ++i) {
+    keys.push_back(game::consumableKey(static_cast<Consumable>(i)));
+  }
+  for (const auto& [w, h] : {std::pair{820, 460}, std::pair{995, 560}, std::pair{1280, 720}}) {
+    const double s = app::uiScale(w, h);
+    // Every card of a language in one frame, one under the other.
+    ScreenHarness harness(w, 2600, s);
+    // The hangar's content column, as its frame lays it out.
+    const double x0 = 24 * s + std::min(0.36 * w, 400 * s) + 24 * s;
+    const double width = w - x0 - 24 * s - 10 * s;
+    int tall = 0;
+    for (const i18n::Language& lang : i18n::languages()) {
+      i18n::setLanguage(lang.code);
+      std::vector<gfx::Rect> cards, buttons;
+      const int cut = gfx::detail::textCacheCounts().cutDrawn;
+      harness.frame([&](app::Ctx& c) {
+        double y = 0;
+        for (const char* key : keys) {
+          cards.push_back({x0, y, width, screens::cardHeight(c, key, width)});
+          buttons.push_back(screens::drawCard(c, cards.back(), key));
+          y += cards.back().h + 10 * s;
+        }
+      });
+      EXPECT_EQ(gfx::detail::textCacheCounts().cutDrawn, cut)
+          << lang.code << " at " << w << "x" << h << ": \"" << gfx::detail::lastCutText() << "\"";
+      for (size_t k = 0; k < keys.size(); ++k) {
+        const gfx::Rect& card = cards[k];
+        tall += card.h > 82 * s + 0.5;
+        // Half a pixel of the rows above the pips' outlines stays dark, down to the card's rim.
+        EXPECT_EQ(lightPixels(harness, card.x + 10 * s, buttons[k].x,
+                              card.y + card.h - 20.75 * s - 0.5, card.y + card.h - 4 * s),
+                  0)
+            << lang.code << " " << keys[k] << " at " << w << "x" << h;
+      }
+    }
+    // Some descriptions need more lines than two in some languages.
+    EXPECT_GT(tall, 0);
   }
   i18n::setLanguage("en");
 }

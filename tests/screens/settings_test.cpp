@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "app/button_sprites.h"
+#include "app/frame_rules.h"
+#include "game/difficulty.h"
 #include "game/records.h"
+#include "gfx/text_cache.h"
 #include "platform/audio_state.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
@@ -243,6 +248,36 @@ TEST_F(SettingsScreen, OverAPausedFlightTheDifficultyStays) {
   click(difficultyX(1), kDifficultyY);
   EXPECT_EQ(store::progress()->difficulty, 0);
   EXPECT_FALSE(fs::exists(qdtest::progressFile()));
+}
+
+// Every difficulty's name, whichever is chosen (its bold label the largest), and every other
+// text of the page is read whole in every language, from the smallest window on: two columns
+// from 1100 wide (the narrowest cards for the scale) and the default window.
+TEST(SettingsLayout, NoTextIsCutInAnyLanguageOrWindow) {
+  ui::detail::setButtonSprites(false);  // every label is drawn each frame, and counted
+  const struct { int w, h; } sizes[] = {{820, 460}, {995, 560}, {1100, 720}, {1280, 720}};
+  for (const auto& size : sizes) {
+    ScreenHarness h(size.w, size.h, app::uiScale(size.w, size.h));
+    for (const i18n::Language& lang : i18n::languages()) {
+      i18n::setLanguage(lang.code);
+      for (int chosen = 0; chosen < game::kDifficultyCount; ++chosen) {
+        SCOPED_TRACE(lang.code + " at " + std::to_string(size.w) + "x" + std::to_string(size.h) +
+                     ", difficulty " + std::to_string(chosen));
+        game::Progress p;
+        p.maxDifficulty = 3;
+        p.difficulty = chosen;
+        *store::progress() = p;
+        const int cut = gfx::detail::textCacheCounts().cutDrawn;
+        qdtest::startOn(h, nav::Id::Settings);
+        h.unseenNavFrame();
+        EXPECT_EQ(gfx::detail::textCacheCounts().cutDrawn, cut)
+            << "\"" << gfx::detail::lastCutText() << "\"";
+      }
+    }
+  }
+  ui::detail::setButtonSprites(true);
+  i18n::setLanguage("en");
+  nav::reset();
 }
 
 TEST(SettingsLayout, TwoColumnsFrom1100) {
