@@ -27,6 +27,7 @@
 #include "app/x_keys.h"
 #include "game/records.h"
 #include "gfx/draw.h"
+#include "hud/pad.h"
 #include "platform/progress_text.h"
 #include "platform/store.h"
 #include "screens/tour_probes.h"
@@ -517,6 +518,18 @@ void printTimes(const Tour& tour, const std::vector<Case>& cases,
 
 // Both renderers draw the same frames of the same screens: apart from what moves on its own, a
 // picture on GL is the software one.
+// Where the pad's up square pulses while the ship rests on the ground, with its glow.
+qdtest::Box takeOffInvite(int w, int h) {
+  app::Ctx ctx;
+  ctx.width = w;
+  ctx.height = h;
+  ctx.scale = std::clamp(std::min(h / 720.0, w / 1280.0), 0.7, 2.0);
+  const gfx::Rect r = gfx::padLayout(ctx).dirs[0];
+  const double e = 0.3 * r.w;
+  return {static_cast<int>(r.x - e), static_cast<int>(r.y - e),
+          static_cast<int>(std::ceil(r.x + r.w + e)), static_cast<int>(std::ceil(r.y + r.h + e))};
+}
+
 TEST(ScreenTour, EveryScreenOnBothRenderers) {
   {
     OwnServer probe(64, 64);
@@ -542,7 +555,8 @@ TEST(ScreenTour, EveryScreenOnBothRenderers) {
         << cases[k].name << ": GL and software pictures differ";
     // Glows, beams and light cones added brighter on one renderer, or a dark left lighter, are
     // a few grey levels over much of the picture.
-    EXPECT_LT(std::abs(qdtest::brightnessTilt(gl, soft)), cases[k].glSoftTilt)
+    EXPECT_LT(std::abs(qdtest::brightnessTilt(gl, soft, {takeOffInvite(gl.w, gl.h)})),
+              cases[k].glSoftTilt)
         << cases[k].name << ": the software picture is brighter or darker than the GL one";
     // A colour mixed up on one renderer: a red astronaut suit drawn blue is a few hundred pixels.
     // The ship's colours are held on each picture on its own above; a falling ship is shot a few

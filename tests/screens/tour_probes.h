@@ -68,30 +68,37 @@ inline double differingShare(const Picture& a, const Picture& b, double leftShar
   return static_cast<double>(n) / (static_cast<double>(columns) * a.h);
 }
 
-// Share of pixels clearly brighter in b than in a (their grey more than 8 above) less the share
-// clearly darker. What moves on its own lands brighter here and darker there about as often, so
-// this stays near 0 between two pictures of a screen at nearby moments; one renderer drawing its
-// glows or its dark brighter than the other tips it one way, though most of those pixels differ
-// by less than differingShare counts.
-inline double brightnessTilt(const Picture& a, const Picture& b) {
-  if (a.w != b.w || a.h != b.h || a.px.empty()) return 1;
-  const auto grey = [](uint32_t p) {
-    return 299 * channel(p, 16) + 587 * channel(p, 8) + 114 * channel(p, 0);
-  };
-  long brighter = 0, darker = 0;
-  for (size_t i = 0; i < a.px.size(); ++i) {
-    const int d = grey(b.px[i]) - grey(a.px[i]);
-    if (d > 8 * 1000) ++brighter;
-    if (d < -8 * 1000) ++darker;
-  }
-  return static_cast<double>(brighter - darker) / static_cast<double>(a.px.size());
-}
-
 // A box of whole pixels, x1 and y1 exclusive.
 struct Box {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   int area() const { return std::max(0, x1 - x0) * std::max(0, y1 - y0); }
 };
+
+// Share of pixels clearly brighter in b than in a (their grey more than 8 above) less the share
+// clearly darker, outside the boxes left out. What moves on its own lands brighter here and
+// darker there about as often, so this stays near 0 between two pictures of a screen at nearby
+// moments; one renderer drawing its glows or its dark brighter than the other tips it one way,
+// though most of those pixels differ by less than differingShare counts. What pulses as a whole
+// (the take-off invitation round the pad's up square) tips it too, and is left out.
+inline double brightnessTilt(const Picture& a, const Picture& b, const std::vector<Box>& out = {}) {
+  if (a.w != b.w || a.h != b.h || a.px.empty()) return 1;
+  const auto grey = [](uint32_t p) {
+    return 299 * channel(p, 16) + 587 * channel(p, 8) + 114 * channel(p, 0);
+  };
+  long brighter = 0, darker = 0;
+  for (int y = 0; y < a.h; ++y) {
+    for (int x = 0; x < a.w; ++x) {
+      bool skip = false;
+      for (const Box& o : out) skip = skip || (x >= o.x0 && x < o.x1 && y >= o.y0 && y < o.y1);
+      if (skip) continue;
+      const size_t i = static_cast<size_t>(y) * a.w + x;
+      const int d = grey(b.px[i]) - grey(a.px[i]);
+      if (d > 8 * 1000) ++brighter;
+      if (d < -8 * 1000) ++darker;
+    }
+  }
+  return static_cast<double>(brighter - darker) / static_cast<double>(a.px.size());
+}
 
 inline Box intersect(const Box& a, const Box& b) {
   return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
