@@ -553,16 +553,22 @@ TEST(ScreenTour, EveryScreenOnBothRenderers) {
     if (gl.px.empty() || soft.px.empty()) continue;
     EXPECT_LT(qdtest::differingShare(gl, soft), cases[k].glSoft)
         << cases[k].name << ": GL and software pictures differ";
+    std::vector<qdtest::Box> ship = results[0][k].shipBoxes;
+    ship.insert(ship.end(), results[1][k].shipBoxes.begin(), results[1][k].shipBoxes.end());
     // Glows, beams and light cones added brighter on one renderer, or a dark left lighter, are
-    // a few grey levels over much of the picture.
-    EXPECT_LT(std::abs(qdtest::brightnessTilt(gl, soft, {takeOffInvite(gl.w, gl.h)})),
-              cases[k].glSoftTilt)
+    // a few grey levels over much of the picture. What blinks or pulses on its own is caught lit
+    // on one run and not on the other: the invitation on the pad, and the ship's strobe and
+    // navigation lights, which shine up to a ship's width beyond its box.
+    std::vector<qdtest::Box> blinking = {takeOffInvite(gl.w, gl.h)};
+    for (const qdtest::Box& b : ship) {
+      const int e = b.x1 - b.x0;
+      blinking.push_back({b.x0 - e, b.y0 - e, b.x1 + e, b.y1 + e});
+    }
+    EXPECT_LT(std::abs(qdtest::brightnessTilt(gl, soft, blinking)), cases[k].glSoftTilt)
         << cases[k].name << ": the software picture is brighter or darker than the GL one";
     // A colour mixed up on one renderer: a red astronaut suit drawn blue is a few hundred pixels.
     // The ship's colours are held on each picture on its own above; a falling ship is shot a few
     // pixels apart on the two runs, so its stripe lands on hull and is no mix-up.
-    std::vector<qdtest::Box> ship = results[0][k].shipBoxes;
-    ship.insert(ship.end(), results[1][k].shipBoxes.begin(), results[1][k].shipBoxes.end());
     EXPECT_LT(qdtest::hueFlipShare(gl, soft, ship), cases[k].glSoftFlips)
         << cases[k].name << ": colours of the GL picture turned over against the software one";
   }
