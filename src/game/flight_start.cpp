@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/difficulty.h"
 #include "game/equipment.h"
+#include "game/ship.h"
 #include "game/upgrades.h"
 
 namespace game {
@@ -26,6 +28,10 @@ int& count(Progress& p, Consumable c) {
 }
 
 }  // namespace
+
+core::ShipSpec flightShip(const Progress& progress, int level) {
+  return applyDifficulty(applyUpgrades(baseShip(), progress.upgrades), progress.difficulty, level);
+}
 
 Gear gearFromProgress(const Progress& progress) {
   Gear g;

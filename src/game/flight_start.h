@@ -1,4 +1,4 @@
-// How a flight starts and starts again: the fight and gear from the progress, the
+// How a flight starts and starts again: the ship, the fight and gear from the progress, the
 // first shield, the respawn after a lost ship. Nothing here saves.
 #pragma once
 
@@ -9,6 +9,11 @@
 #include "game/records.h"
 
 namespace game {
+
+// The ship flown in the level: the base ship with the progress's upgrades and its difficulty,
+// whose damage also grows with the level number. What the hangar shows of it (the maximum
+// shield, the fuel, the seats) is the same for every level.
+core::ShipSpec flightShip(const Progress& progress, int level);
 
 // The equipment of one flight from the progress; the magnet stays off and the view
 // takes in everything until the first frame narrows it.

@@ -19,6 +19,29 @@ int& consumable(game::Progress& p, game::Consumable c) {
   return p.consumables[static_cast<int>(c)];
 }
 
+// The flight, the hangar and the level proof fly this one ship: upgrades, then the difficulty,
+// with damage growing by level while the shield, the tank and the seats stay as the hangar shows.
+TEST(FlightShip, UpgradesThenDifficultyWithDamageGrowingByLevel) {
+  game::Progress p;
+  p.upgrades[static_cast<int>(game::Upgrade::Shield)] = 2;
+  p.upgrades[static_cast<int>(game::Upgrade::Tank)] = 1;
+  p.upgrades[static_cast<int>(game::Upgrade::Cabin)] = 1;
+  p.difficulty = 1;
+  const core::ShipSpec upgraded = game::applyUpgrades(game::baseShip(), p.upgrades);
+  const core::ShipSpec first = game::flightShip(p, 1);
+  const core::ShipSpec last = game::flightShip(p, 100);
+  EXPECT_DOUBLE_EQ(first.maxShield, 0.8 * upgraded.maxShield);
+  EXPECT_DOUBLE_EQ(first.fuelCapacity, 0.9 * upgraded.fuelCapacity);
+  EXPECT_EQ(first.seats, upgraded.seats);
+  EXPECT_GT(upgraded.seats, game::baseShip().seats);
+  EXPECT_DOUBLE_EQ(first.landingDamage, 1.35 * upgraded.landingDamage);
+  EXPECT_DOUBLE_EQ(last.maxShield, first.maxShield);
+  EXPECT_DOUBLE_EQ(last.fuelCapacity, first.fuelCapacity);
+  EXPECT_DOUBLE_EQ(last.landingDamage, 1.5 * first.landingDamage);
+  EXPECT_DOUBLE_EQ(last.crashDamageBase, 1.5 * first.crashDamageBase);
+  EXPECT_EQ(game::flightShip(game::Progress{}, 1), game::baseShip());
+}
+
 TEST(GearFromProgress, TakesStagesAndJammers) {
   game::Progress p;
   equip(p, game::Equip::Laser) = 2;

@@ -7,6 +7,7 @@
 #include "core/level.h"
 #include "game/equipment.h"
 #include "game/flight_booking.h"
+#include "game/flight_start.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
 #include "levelkit/autopilot.h"
@@ -80,7 +81,7 @@ TEST_P(FlightBookedAlike, ByTheProofAndByTheScreen) {
   game::giveGifts(start, level);
 
   const game::Site& site = game::level(level);
-  const core::ShipSpec spec = levelkit::campaignShip(start, level);
+  const core::ShipSpec spec = game::flightShip(start, level);
   const levelkit::FreeMap map = levelkit::buildFreeMap(site);
   const levelkit::FlightResult proof = levelkit::flyLevel(site, spec, map, &start);
   ASSERT_TRUE(proof.ok) << proof.error;
@@ -171,7 +172,7 @@ TEST(FlightAutopilotAim, ProofAndScreenBeatACannonTheCameraLooksPast) {
   const game::Site site = ceilingCannonCave();
   game::Progress start;
   start.equipment[static_cast<int>(game::Equip::Laser)] = 1;
-  const core::ShipSpec spec = levelkit::campaignShip(start, site.level);
+  const core::ShipSpec spec = game::flightShip(start, site.level);
   const levelkit::FreeMap map = levelkit::buildFreeMap(site);
 
   const levelkit::FlightResult proof = levelkit::flyLevel(site, spec, map, &start);

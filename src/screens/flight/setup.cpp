@@ -3,12 +3,10 @@
 #include <cstdio>
 
 #include "app/widgets.h"
-#include "game/difficulty.h"
 #include "game/equipment.h"
 #include "game/flight_booking.h"
 #include "game/flight_start.h"
 #include "game/level_cache.h"
-#include "game/ship.h"
 #include "game/spawn.h"
 #include "game/testfield.h"
 #include "game/upgrades.h"
@@ -33,8 +31,7 @@ std::unique_ptr<app::Screen> makeFlight(int level) {
 Flight::Flight(int lvl) : session(sim, *store::progress()), level(lvl) {
   game::Progress& progress = *store::progress();
   sim.level = level;
-  sim.spec = game::applyDifficulty(game::applyUpgrades(game::baseShip(), progress.upgrades),
-                                   progress.difficulty, level);
+  sim.spec = game::flightShip(progress, level);
   sim.stepConfig.infiniteFuel = testSwitches().fuelInf;
   sim.site = level > 0 ? &game::level(level) : &game::testField();
   site = sim.site;
