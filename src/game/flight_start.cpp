@@ -41,6 +41,7 @@ Gear gearFromProgress(const Progress& progress) {
   g.armAuto = stage(progress, Equip::ArmAuto) > 0;
   g.magnet = false;
   g.jammers = progress.consumables[static_cast<int>(Consumable::Jammer)];
+  g.tanks = progress.consumables[static_cast<int>(Consumable::Tank)];
   g.gun = stage(progress, Equip::Gun);
   g.missile = stage(progress, Equip::Missile);
   g.miner = stage(progress, Equip::Miner);

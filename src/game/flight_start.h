@@ -15,8 +15,9 @@ namespace game {
 // shield, the fuel, the seats) is the same for every level.
 core::ShipSpec flightShip(const Progress& progress, int level);
 
-// The equipment of one flight from the progress; the magnet stays off and the view
-// takes in everything until the first frame narrows it.
+// The equipment of one flight from the progress, with the jammers and reserve tanks in store
+// aboard; the magnet stays off and the view takes in everything until the first frame
+// narrows it.
 Gear gearFromProgress(const Progress& progress);
 
 // Sets the fight up for an attempt at the level with the active track's memories of

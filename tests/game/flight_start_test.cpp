@@ -42,7 +42,7 @@ TEST(FlightShip, UpgradesThenDifficultyWithDamageGrowingByLevel) {
   EXPECT_EQ(game::flightShip(game::Progress{}, 1), game::baseShip());
 }
 
-TEST(GearFromProgress, TakesStagesAndJammers) {
+TEST(GearFromProgress, TakesStagesJammersAndReserveTanks) {
   game::Progress p;
   equip(p, game::Equip::Laser) = 2;
   equip(p, game::Equip::Arm) = 1;
@@ -51,6 +51,7 @@ TEST(GearFromProgress, TakesStagesAndJammers) {
   equip(p, game::Equip::Missile) = 1;
   equip(p, game::Equip::Miner) = 4;
   consumable(p, game::Consumable::Jammer) = 5;
+  consumable(p, game::Consumable::Tank) = 2;
   consumable(p, game::Consumable::Magnet) = 3;
   const game::Gear g = game::gearFromProgress(p);
   EXPECT_EQ(g.laser, 2);
@@ -61,6 +62,7 @@ TEST(GearFromProgress, TakesStagesAndJammers) {
   EXPECT_EQ(g.missile, 1);
   EXPECT_EQ(g.miner, 4);
   EXPECT_EQ(g.jammers, 5);
+  EXPECT_EQ(g.tanks, 2);
   EXPECT_FALSE(g.magnet);
   EXPECT_LT(g.view.minX, -1e8);
   EXPECT_GT(g.view.maxY, 1e8);
