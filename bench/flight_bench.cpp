@@ -71,7 +71,7 @@ void hoverFrame(benchmark::State& state, int level, const char* spawn, bool paus
   screens::Flight flight(level);
   auto frame = [&] {
     // Pulsing the main engine keeps the ship hovering near where it started.
-    ctx.held = flight.sim.ship.vel.y < 0 ? 1u : 0u;
+    ctx.held = flight.sim().ship.vel.y < 0 ? 1u : 0u;
     stage.frame([&] { flight.update(ctx); });
     ctx.time += ctx.dt;
   };
@@ -80,7 +80,7 @@ void hoverFrame(benchmark::State& state, int level, const char* spawn, bool paus
   int settled = 0;
   while (settled < 120 && Clock::now() < until) {
     frame();
-    settled = gfx::gpuAsyncQueued() == 0 && flight.scene->introFading ? settled + 1 : 0;
+    settled = gfx::gpuAsyncQueued() == 0 && flight.scene().introFading ? settled + 1 : 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (paused) {
@@ -141,8 +141,8 @@ void BM_AutopilotWorld(benchmark::State& state) {
     const auto t0 = Clock::now();
     const double c0 = threadMs();
     screens::Flight flight(level);
-    const levelkit::FreeMap map = levelkit::buildFreeMap(*flight.site);
-    levelkit::Autopilot pilot(*flight.site, flight.sim.spec, map);
+    const levelkit::FreeMap map = levelkit::buildFreeMap(flight.site());
+    levelkit::Autopilot pilot(flight.site(), flight.sim().spec, map);
     const double setupCpu = threadMs() - c0;
 
     int64_t uploadsCold = 0, uploadsAfter = 0, drawCalls = 0, overlayUploads = 0, overlayTiles = 0;
@@ -154,7 +154,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
     std::string error;
     while (frames < maxFrames && flight.run().completedAt < 0) {
       unsigned bits = 0;
-      if (flight.scene->introFading && flying && !pilot.next(flight.sim, ctx.dt, &bits)) {
+      if (flight.scene().introFading && flying && !pilot.next(flight.sim(), ctx.dt, &bits)) {
         error = pilot.error();
         flying = false;
       }
@@ -173,11 +173,11 @@ void BM_AutopilotWorld(benchmark::State& state) {
       ++frames;
       const int64_t up = gfx::detail::st().uploads - up0;
       // The cold start ends when everything the first view asked for is painted and uploaded.
-      if (coldPaintMs < 0 && flight.scene->introFading && gfx::gpuAsyncQueued() == 0) {
+      if (coldPaintMs < 0 && flight.scene().introFading && gfx::gpuAsyncQueued() == 0) {
         coldPaintMs = msSince(t0);
       }
       // Once the cover lifts the player sees every frame (under it, the warm-up may be slow).
-      if (flight.scene->introFading) {
+      if (flight.scene().introFading) {
         if (liftedMs < 0)
           liftedMs = std::chrono::duration<double, std::milli>(fw - firstFrameAt).count();
         liftedCpu.push_back(frameCpu);
@@ -194,7 +194,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
         overlayTiles += stage.overlay.uploadedTiles;
         drawCalls += gfx::gpuDrawCalls();
       }
-      if (!flying && flight.sim.ship.phase != core::FlightPhase::Flying) break;
+      if (!flying && flight.sim().ship.phase != core::FlightPhase::Flying) break;
     }
     const double n = std::max<double>(1, static_cast<double>(cpu.size()));
     state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
@@ -218,7 +218,8 @@ void BM_AutopilotWorld(benchmark::State& state) {
     state.counters["uploads_1s"] = static_cast<double>(uploadsCold);
     state.counters["frames"] = frames;
     state.counters["done"] = flight.run().completedAt >= 0 ? 1 : 0;
-    state.SetLabel(std::string(flight.site->body.name) + (error.empty() ? "" : " (" + error + ")"));
+    state.SetLabel(std::string(flight.site().body.name) +
+                   (error.empty() ? "" : " (" + error + ")"));
     screens::testSwitches() = screens::TestSwitches{};
   }
 }

@@ -107,6 +107,7 @@ struct Gear {
   bool armAuto = false;
   bool magnet = false;
   int jammers = 0;  // used up by the combat step
+  int tanks = 0;    // reserve tanks aboard, tapped by the flight sub-step when the tank runs dry
   int gun = 0;      // stage 0..3
   int missile = 0;  // stage 0..3
   int miner = 0;    // stage 0..4

@@ -1,5 +1,6 @@
 // What a flight books around its sub-steps: cargo, crates, loot, kills, deliveries and thanks,
-// consumables, losses and the completion, into the progress and the per-level memories.
+// consumables, losses, respawns, restarts, leaving and the completion, into the progress and the
+// per-level memories.
 #include "game/flight_session.h"
 
 #include <algorithm>
@@ -9,10 +10,12 @@
 #include "game/bounty.h"
 #include "game/combat_tables.h"
 #include "game/equipment.h"
+#include "game/flight_start.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
 #include "game/progress.h"
 #include "game/rescue.h"
+#include "game/spawn.h"
 
 namespace game {
 
@@ -69,19 +72,61 @@ void SessionEvents::clear() {
   downs.clear();
   thanks.clear();
   toast = nullptr;
+  toastInSubSteps = false;
   cargoDelivered = false;
   delivered = 0;
-  save = false;
+}
+
+void FlightSession::changed() {
+  if (real()) unsaved_ = true;
+}
+
+bool FlightSession::takeSave() {
+  const bool save = unsaved_;
+  unsaved_ = false;
+  return save;
 }
 
 void FlightSession::remember(LevelList& list, int id) {
   if (real()) list[sim_.level].push_back(id);
 }
 
+void FlightSession::startFight() {
+  if (startCombat(sim_.combat, sim_.gear, *sim_.site, progress_, sim_.level)) changed();
+}
+
+bool FlightSession::place(const std::string& name) {
+  ships_.crashAt = -1;
+  const bool known = spawnShip(name, *sim_.site, sim_.spec, sim_.combat, sim_.rescue, sim_.ship);
+  sim_.ship.emergencyShields = emergencyShields(progress_, sim_.level);
+  return known;
+}
+
+void FlightSession::bookFrame(const FrameEvents& frame, SessionEvents& out) {
+  bookTanks(frame, out);
+  bookDeliveries(frame.rescue, out);
+  const CombatEvents& fight = frame.combat;
+  bookCargo(out);
+  bookCrates(fight.crateLoot, out);
+  bookPickups(fight.pickups, out);
+  bookDowns(fight.downs, out);
+  bookJammers(fight, out);
+  bookShields(out);
+  thankAtBase(out);
+}
+
+void FlightSession::useUp(Consumable item, int aboard, const char* toast, SessionEvents& out) {
+  progress_.consumables[static_cast<int>(item)] = aboard;
+  out.toast = toast;
+  out.toastInSubSteps = false;
+  changed();
+}
+
 void FlightSession::bookTanks(const FrameEvents& frame, SessionEvents& out) {
   if (frame.tanksUsed <= 0) return;
-  out.toast = "co.tank_used";
-  out.save = true;
+  useUp(Consumable::Tank, sim_.gear.tanks, "co.tank_used", out);
+  // Tapped inside the sub-steps, before the frame's clock moved on.
+  out.toastInSubSteps = true;
 }
 
 void FlightSession::bookDeliveries(const RescueEvents& rescue, SessionEvents& out) {
@@ -90,48 +135,48 @@ void FlightSession::bookDeliveries(const RescueEvents& rescue, SessionEvents& ou
   rescueXp_ += game::bookDeliveries(progress_, sim_.level, d);
   rescued_ += d;
   out.delivered += d;
-  out.save = true;
+  changed();
 }
 
-void FlightSession::bookCombat(const CombatEvents& cb, SessionEvents& out) {
+void FlightSession::bookCargo(SessionEvents& out) {
   const Site& site = *sim_.site;
-  core::ShipState& ship = sim_.ship;
-  const core::ShipSpec& spec = sim_.spec;
+  const core::ShipState& ship = sim_.ship;
   Combat& combat = sim_.combat;
-  Gear& gear = sim_.gear;
-  const int level = sim_.level;
-  bool changed = false;
-
-  if (!combat.cargo.empty() && ship.phase == core::FlightPhase::Landed && onBasePad(site, ship)) {
-    const std::vector<int> delivered = combat.deliverCargo();
-    std::int64_t sum = 0;
-    int gold = 0;
-    for (const int d : delivered) {
-      if (isGoldOre(site.level, d)) {
-        sum += goldCredits(site.level, d, gear.miner);
-        ++gold;
-      } else {
-        sum += crystalCredits(site.body, gear.miner);
-      }
-    }
-    if (gold > 0) {
-      out.coins.push_back({ship.pos + core::Vec2{0, 1}, std::min(2 * gold + 3, 10),
-                           ship.pos.x >= site.shelterX ? -1.0 : 1.0});
-    }
-    bookCredits(progress_, sum);
-    gainAt(out, ship.pos, kCargoGainLift,
-           static_cast<int>(std::min<std::int64_t>(sum, std::numeric_limits<int>::max())),
-           GainKind::Amount);
-    if (real()) {
-      std::vector<int>& mined = progress_.mined[level];
-      mined.insert(mined.end(), delivered.begin(), delivered.end());
-    }
-    out.toast = "eq.miner_delivered";
-    out.cargoDelivered = true;
-    changed = true;
+  const int miner = sim_.gear.miner;
+  if (combat.cargo.empty() || ship.phase != core::FlightPhase::Landed || !onBasePad(site, ship)) {
+    return;
   }
+  const std::vector<int> delivered = combat.deliverCargo();
+  std::int64_t sum = 0;
+  int gold = 0;
+  for (const int d : delivered) {
+    if (isGoldOre(site.level, d)) {
+      sum += goldCredits(site.level, d, miner);
+      ++gold;
+    } else {
+      sum += crystalCredits(site.body, miner);
+    }
+  }
+  if (gold > 0) {
+    out.coins.push_back({ship.pos + core::Vec2{0, 1}, std::min(2 * gold + 3, 10),
+                         ship.pos.x >= site.shelterX ? -1.0 : 1.0});
+  }
+  bookCredits(progress_, sum);
+  gainAt(out, ship.pos, kCargoGainLift,
+         static_cast<int>(std::min<std::int64_t>(sum, std::numeric_limits<int>::max())),
+         GainKind::Amount);
+  if (real()) {
+    std::vector<int>& mined = progress_.mined[sim_.level];
+    mined.insert(mined.end(), delivered.begin(), delivered.end());
+  }
+  out.toast = "eq.miner_delivered";
+  out.toastInSubSteps = false;
+  out.cargoDelivered = true;
+  changed();
+}
 
-  for (const CombatEvents::Loot& c : cb.crateLoot) {
+void FlightSession::bookCrates(const std::vector<CombatEvents::Loot>& crates, SessionEvents& out) {
+  for (const CombatEvents::Loot& c : crates) {
     if (c.kind == kCreditCrate) {
       bookCredits(progress_, c.amount);
       gainAt(out, c.pos, kCrateGainLift, c.amount, GainKind::Amount);
@@ -143,18 +188,26 @@ void FlightSession::bookCombat(const CombatEvents& cb, SessionEvents& out) {
         gainAt(out, c.pos, kCrateGainLift, kFullCrateCredits, GainKind::Amount);
       } else {
         count = std::min(count + c.amount, kConsumableMaxCount);
-        // Shields and jammers work in this flight already; a magnet from the next one.
-        if (item == Consumable::Shield) ship.emergencyShields = count;
-        if (item == Consumable::Jammer) gear.jammers = count;
+        // Shields, reserve tanks and jammers work in this flight already; a magnet from the
+        // next one.
+        if (item == Consumable::Shield) sim_.ship.emergencyShields = count;
+        if (item == Consumable::Tank) sim_.gear.tanks = count;
+        if (item == Consumable::Jammer) sim_.gear.jammers = count;
         out.toast = consumableKey(item);
+        out.toastInSubSteps = false;
       }
     }
     remember(progress_.crates, c.id);
     out.crates.push_back({c.id, c.kind, c.amount, progress_.credits});
-    changed = true;
+    changed();
   }
+}
 
-  for (const CombatEvents::Loot& l : cb.pickups) {
+void FlightSession::bookPickups(const std::vector<CombatEvents::Loot>& pickups,
+                                SessionEvents& out) {
+  core::ShipState& ship = sim_.ship;
+  const core::ShipSpec& spec = sim_.spec;
+  for (const CombatEvents::Loot& l : pickups) {
     SessionEvents::Pickup taken{l.pos, l.id, l.kind};
     if (l.kind == kSpareShipLoot) {
       if (ships_.shipsLeft < kShipsPerLevel) {
@@ -162,7 +215,7 @@ void FlightSession::bookCombat(const CombatEvents& cb, SessionEvents& out) {
         taken.spareShips = ships_.shipsLeft;
         gainAt(out, l.pos, kLootGainLift, 1, GainKind::SpareShip);
       } else {
-        const int g = shipLootGold(level);
+        const int g = shipLootGold(sim_.level);
         bookCredits(progress_, g);
         taken.gold = g;
         gainAt(out, l.pos, kLootGainLift, g, GainKind::Amount);
@@ -187,33 +240,31 @@ void FlightSession::bookCombat(const CombatEvents& cb, SessionEvents& out) {
     taken.fuel = ship.fuel;
     taken.shield = ship.shield;
     out.pickups.push_back(taken);
-    changed = true;
+    changed();
   }
+}
 
-  for (const CombatEvents::Down& d : cb.downs) {
+void FlightSession::bookDowns(const std::vector<CombatEvents::Down>& downs, SessionEvents& out) {
+  for (const CombatEvents::Down& d : downs) {
     bookCredits(progress_, d.xp);
     if (d.xp > 0) gainAt(out, d.pos, kKillGainLift, d.xp, GainKind::Amount);
     remember(progress_.down, d.id);
     out.downs.push_back({d.id, d.xp, progress_.credits});
-    changed = true;
+    changed();
   }
+}
 
-  if (cb.jammersUsed > 0) {
-    progress_.consumables[static_cast<int>(Consumable::Jammer)] = gear.jammers;
-    out.toast = "co.jammer_used";
-    changed = true;
-  }
+void FlightSession::bookJammers(const CombatEvents& fight, SessionEvents& out) {
+  if (fight.jammersUsed > 0) useUp(Consumable::Jammer, sim_.gear.jammers, "co.jammer_used", out);
+}
 
+void FlightSession::bookShields(SessionEvents& out) {
   // The test field starts the ship without emergency shields, so there the ship's count says
   // nothing about the stored one.
-  int& shields = progress_.consumables[static_cast<int>(Consumable::Shield)];
-  if (real() && ship.emergencyShields < shields) {
-    shields = ship.emergencyShields;
-    out.toast = "co.shield_used";
-    changed = true;
+  const int aboard = sim_.ship.emergencyShields;
+  if (real() && aboard < progress_.consumables[static_cast<int>(Consumable::Shield)]) {
+    useUp(Consumable::Shield, aboard, "co.shield_used", out);
   }
-
-  if (changed && real()) out.save = true;
 }
 
 void FlightSession::thankAtBase(SessionEvents& out) {
@@ -231,7 +282,7 @@ void FlightSession::thankAtBase(SessionEvents& out) {
     const int c = thanksCredits(sim_.level, static_cast<int>(i));
     bookCredits(progress_, c);
     out.thanks.push_back({s.pos, s.facing < 0 ? -1.0 : 1.0, c});
-    out.save = true;
+    changed();
   }
 }
 
@@ -239,9 +290,26 @@ LossAction FlightSession::countLoss(bool wrecked, double clock, bool completed) 
   return countShipLoss(ships_, wrecked, clock, completed);
 }
 
+void FlightSession::respawn() {
+  ships_.crashAt = -1;
+  sim_.ship = respawnShip(sim_, progress_);
+  sim_.combat.calmDown();
+  sim_.combat.dropCargo();
+}
+
 void FlightSession::restart() {
   ships_.shipsLeft = kShipsPerLevel;
   ships_.shipLostAt = -100;
+  sim_.rescue.reset(*sim_.site);
+  startFight();
+  place("base");
+  sim_.hasSafeLanding = false;
+}
+
+void FlightSession::leave() {
+  if (!real()) return;
+  progress_.shieldMissing = std::max(sim_.spec.maxShield - sim_.ship.shield, 0.0);
+  changed();
 }
 
 Completion FlightSession::complete(double clock, const std::vector<core::Vec2>& trail,
@@ -256,7 +324,9 @@ Completion FlightSession::complete(double clock, const std::vector<core::Vec2>& 
   run.trail = trail;
   run.shield = sim_.ship.shield;
   run.maxShield = sim_.spec.maxShield;
-  return bookCompletion(progress_, run, now, levelCount());
+  const Completion done = bookCompletion(progress_, run, now, levelCount());
+  if (done.booked) changed();
+  return done;
 }
 
 }  // namespace game

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/difficulty.h"
 #include "game/equipment.h"
+#include "game/ship.h"
 #include "game/upgrades.h"
 
 namespace game {
@@ -27,6 +29,10 @@ int& count(Progress& p, Consumable c) {
 
 }  // namespace
 
+core::ShipSpec flightShip(const Progress& progress, int level) {
+  return applyDifficulty(applyUpgrades(baseShip(), progress.upgrades), progress.difficulty, level);
+}
+
 Gear gearFromProgress(const Progress& progress) {
   Gear g;
   g.laser = stage(progress, Equip::Laser);
@@ -35,6 +41,7 @@ Gear gearFromProgress(const Progress& progress) {
   g.armAuto = stage(progress, Equip::ArmAuto) > 0;
   g.magnet = false;
   g.jammers = progress.consumables[static_cast<int>(Consumable::Jammer)];
+  g.tanks = progress.consumables[static_cast<int>(Consumable::Tank)];
   g.gun = stage(progress, Equip::Gun);
   g.missile = stage(progress, Equip::Missile);
   g.miner = stage(progress, Equip::Miner);

@@ -1,4 +1,4 @@
-// How a flight starts and starts again: the fight and gear from the progress, the
+// How a flight starts and starts again: the ship, the fight and gear from the progress, the
 // first shield, the respawn after a lost ship. Nothing here saves.
 #pragma once
 
@@ -10,8 +10,14 @@
 
 namespace game {
 
-// The equipment of one flight from the progress; the magnet stays off and the view
-// takes in everything until the first frame narrows it.
+// The ship flown in the level: the base ship with the progress's upgrades and its difficulty,
+// whose damage also grows with the level number. What the hangar shows of it (the maximum
+// shield, the fuel, the seats) is the same for every level.
+core::ShipSpec flightShip(const Progress& progress, int level);
+
+// The equipment of one flight from the progress, with the jammers and reserve tanks in store
+// aboard; the magnet stays off and the view takes in everything until the first frame
+// narrows it.
 Gear gearFromProgress(const Progress& progress);
 
 // Sets the fight up for an attempt at the level with the active track's memories of

@@ -6,7 +6,6 @@
 
 #include "game/actions.h"
 #include "game/crystals.h"
-#include "game/equipment.h"
 
 namespace game {
 
@@ -41,8 +40,7 @@ const char* rulesName(const SubStepRules& rules) {
   return rules.cageOpen ? "Kampf aus, Käfig offen" : "Kampf aus";
 }
 
-void flightSubStep(FlightSim& sim, unsigned input, const SubStepRules& rules, FrameEvents& events,
-                   Progress* progress) {
+void flightSubStep(FlightSim& sim, unsigned input, const SubStepRules& rules, FrameEvents& events) {
   const Site& site = *sim.site;
   core::ShipState& ship = sim.ship;
   const unsigned bits = input & kActThrusters;
@@ -83,11 +81,10 @@ void flightSubStep(FlightSim& sim, unsigned input, const SubStepRules& rules, Fr
   }
   sendHomeFromWreck(sim, events);
 
-  int* tanks = progress ? &progress->consumables[static_cast<int>(Consumable::Tank)] : nullptr;
   if (ship.phase == core::FlightPhase::Flying && ship.fuel <= kTankDryFuel && sim.level > 0 &&
-      tanks && *tanks > 0) {
+      sim.gear.tanks > 0) {
     ship.fuel += kTankShare * sim.spec.fuelCapacity;
-    --*tanks;
+    --sim.gear.tanks;
     ++events.tanksUsed;
   }
 

@@ -37,7 +37,7 @@ struct FrameEvents {
   bool atBorder = false;     // the level walls held the ship in some sub-step
   bool crystalHit = false;   // the hull struck a crystal hard enough to count
   core::Vec2 crystalHitPos;  // where it struck last
-  int tanksUsed = 0;         // reserve tanks tapped: the owner saves and shows "co.tank_used"
+  int tanksUsed = 0;         // reserve tanks tapped from the gear: the session books them
   // Ship position before the last sub-step, for the draw interpolation; the owner sets
   // it to the ship's position at the start of a frame, as a frame may run no sub-step.
   core::Vec2 prev;
@@ -62,10 +62,9 @@ const char* rulesName(const SubStepRules& rules);
 // One sub-step of core::kSubStep: thrust, walls, crystals, rescue, combat, the reserve
 // tank and the safe landing, in that order; the passengers of a wreck are sent home
 // whatever wrecked it. input holds the action bits (1 up, 2 left,
-// 4 right, 8 down, 16 fire, 32 grab). A reserve tank is taken from progress (may be
-// null: no tanks) in memory only; saving is the caller's. Allocates nothing once the
-// frame record has its room.
-void flightSubStep(FlightSim& sim, unsigned input, const SubStepRules& rules, FrameEvents& events,
-                   Progress* progress);
+// 4 right, 8 down, 16 fire, 32 grab). A reserve tank is taken from those aboard
+// (Gear::tanks) and reported; the progress is the session's to book. Allocates nothing
+// once the frame record has its room.
+void flightSubStep(FlightSim& sim, unsigned input, const SubStepRules& rules, FrameEvents& events);
 
 }  // namespace game

@@ -5,15 +5,14 @@
 #include <cmath>
 
 #include "core/flight.h"
-#include "game/difficulty.h"
-#include "game/ship.h"
+#include "game/flight_start.h"
 #include "game/upgrades.h"
 
 namespace game {
 
 double shownShieldMissing(const Progress& progress, double* maxShield) {
-  const core::ShipSpec spec =
-      applyDifficulty(applyUpgrades(baseShip(), progress.upgrades), progress.difficulty);
+  // The maximum shield is the same for every level.
+  const core::ShipSpec spec = flightShip(progress, progress.current);
   if (maxShield != nullptr) *maxShield = spec.maxShield;
   return std::min(spec.maxShield, progress.shieldMissing);
 }

@@ -139,7 +139,7 @@ std::string fly(const game::Site& site, Totals* totals) {
     if ((i / 240) % 4 == 1) input |= 32;  // grab
     gear.view = {ship.pos.x - 30, ship.pos.y - 17, ship.pos.x + 30, ship.pos.y + 17};
 
-    game::flightSubStep(sim, input, game::kPlayerRules, frame, nullptr);
+    game::flightSubStep(sim, input, game::kPlayerRules, frame);
 
     if (i % 8 == 7) {  // one frame
       totals->shots += events.shots.size();

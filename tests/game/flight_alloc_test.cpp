@@ -51,8 +51,7 @@ TEST_P(FlightAllocation, SubStepsDoNotAllocate) {
   sim.gear.gun = 3;
   sim.gear.missile = 2;
   sim.gear.miner = 2;
-  game::Progress progress;
-  progress.consumables[static_cast<int>(game::Consumable::Tank)] = 9;
+  sim.gear.tanks = 9;
   game::FrameEvents events;
   events.reserve(256);
 
@@ -61,7 +60,7 @@ TEST_P(FlightAllocation, SubStepsDoNotAllocate) {
   for (int i = 0; i < 120 * 60; ++i) {
     const core::Vec2 p = sim.ship.pos;
     sim.gear.view = {p.x - 30, p.y - 17, p.x + 30, p.y + 17};
-    game::flightSubStep(sim, scriptedInput(i), game::kPlayerRules, events, &progress);
+    game::flightSubStep(sim, scriptedInput(i), game::kPlayerRules, events);
     if (sim.ship.phase == core::FlightPhase::Destroyed) {
       // What the flight screen does at a respawn, minus the new ship's set-up.
       ++crashes;

@@ -19,7 +19,30 @@ int& consumable(game::Progress& p, game::Consumable c) {
   return p.consumables[static_cast<int>(c)];
 }
 
-TEST(GearFromProgress, TakesStagesAndJammers) {
+// The flight, the hangar and the level proof fly this one ship: upgrades, then the difficulty,
+// with damage growing by level while the shield, the tank and the seats stay as the hangar shows.
+TEST(FlightShip, UpgradesThenDifficultyWithDamageGrowingByLevel) {
+  game::Progress p;
+  p.upgrades[static_cast<int>(game::Upgrade::Shield)] = 2;
+  p.upgrades[static_cast<int>(game::Upgrade::Tank)] = 1;
+  p.upgrades[static_cast<int>(game::Upgrade::Cabin)] = 1;
+  p.difficulty = 1;
+  const core::ShipSpec upgraded = game::applyUpgrades(game::baseShip(), p.upgrades);
+  const core::ShipSpec first = game::flightShip(p, 1);
+  const core::ShipSpec last = game::flightShip(p, 100);
+  EXPECT_DOUBLE_EQ(first.maxShield, 0.8 * upgraded.maxShield);
+  EXPECT_DOUBLE_EQ(first.fuelCapacity, 0.9 * upgraded.fuelCapacity);
+  EXPECT_EQ(first.seats, upgraded.seats);
+  EXPECT_GT(upgraded.seats, game::baseShip().seats);
+  EXPECT_DOUBLE_EQ(first.landingDamage, 1.35 * upgraded.landingDamage);
+  EXPECT_DOUBLE_EQ(last.maxShield, first.maxShield);
+  EXPECT_DOUBLE_EQ(last.fuelCapacity, first.fuelCapacity);
+  EXPECT_DOUBLE_EQ(last.landingDamage, 1.5 * first.landingDamage);
+  EXPECT_DOUBLE_EQ(last.crashDamageBase, 1.5 * first.crashDamageBase);
+  EXPECT_EQ(game::flightShip(game::Progress{}, 1), game::baseShip());
+}
+
+TEST(GearFromProgress, TakesStagesJammersAndReserveTanks) {
   game::Progress p;
   equip(p, game::Equip::Laser) = 2;
   equip(p, game::Equip::Arm) = 1;
@@ -28,6 +51,7 @@ TEST(GearFromProgress, TakesStagesAndJammers) {
   equip(p, game::Equip::Missile) = 1;
   equip(p, game::Equip::Miner) = 4;
   consumable(p, game::Consumable::Jammer) = 5;
+  consumable(p, game::Consumable::Tank) = 2;
   consumable(p, game::Consumable::Magnet) = 3;
   const game::Gear g = game::gearFromProgress(p);
   EXPECT_EQ(g.laser, 2);
@@ -38,6 +62,7 @@ TEST(GearFromProgress, TakesStagesAndJammers) {
   EXPECT_EQ(g.missile, 1);
   EXPECT_EQ(g.miner, 4);
   EXPECT_EQ(g.jammers, 5);
+  EXPECT_EQ(g.tanks, 2);
   EXPECT_FALSE(g.magnet);
   EXPECT_LT(g.view.minX, -1e8);
   EXPECT_GT(g.view.maxY, 1e8);

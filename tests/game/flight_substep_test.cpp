@@ -33,13 +33,12 @@ class SubStep : public ::testing::Test {
     return core::restingOnGround(sim.spec, x, 0, fuel);
   }
   void run(int steps, unsigned input, const game::SubStepRules& rules = game::kPlayerRules) {
-    for (int i = 0; i < steps; ++i) game::flightSubStep(sim, input, rules, events, &progress);
+    for (int i = 0; i < steps; ++i) game::flightSubStep(sim, input, rules, events);
   }
 
   game::Site site;
   game::FlightSim sim;
   game::FrameEvents events;
-  game::Progress progress;
 };
 
 TEST_F(SubStep, OpenRampKeepsTheShipDownUntilItIsClosed) {
@@ -62,39 +61,33 @@ TEST_F(SubStep, OpenRampKeepsTheShipDownUntilItIsClosed) {
   EXPECT_EQ(sim.rescue.ramp, 0.0);
 }
 
-TEST_F(SubStep, ReserveTankTapsOnlyInFlightOnARealLevelWithATankLeft) {
+TEST_F(SubStep, ReserveTankTapsOnlyInFlightOnARealLevelWithATankAboard) {
   struct Case {
     const char* name;
     bool flying;
     int level;
     int tanks;
-    bool withProgress;
     double fuel;
     bool taps;
   } cases[] = {
-      {"dry in flight", true, 1, 2, true, 0.0, true},
-      {"at the limit", true, 1, 1, true, 0.01, true},
-      {"still some fuel", true, 1, 2, true, 0.05, false},
-      {"dry on the ground", false, 1, 2, true, 0.0, false},
-      {"test field", true, 0, 2, true, 0.0, false},
-      {"no tank left", true, 1, 0, true, 0.0, false},
-      {"no progress", true, 1, 2, false, 0.0, false},
+      {"dry in flight", true, 1, 2, 0.0, true},     {"at the limit", true, 1, 1, 0.01, true},
+      {"still some fuel", true, 1, 2, 0.05, false}, {"dry on the ground", false, 1, 2, 0.0, false},
+      {"test field", true, 0, 2, 0.0, false},       {"no tank aboard", true, 1, 0, 0.0, false},
   };
-  const int tank = static_cast<int>(game::Consumable::Tank);
   for (const Case& c : cases) {
     start(c.flying ? core::inFlight(sim.spec, {50, 30}, {0, 0}, c.fuel) : landedAt(50, c.fuel));
     if (!c.flying) sim.ship.phase = core::FlightPhase::Landed;
     sim.level = c.level;
-    progress.consumables[tank] = c.tanks;
+    sim.gear.tanks = c.tanks;
     events.clear();
-    game::flightSubStep(sim, 0, game::kPlayerRules, events, c.withProgress ? &progress : nullptr);
+    game::flightSubStep(sim, 0, game::kPlayerRules, events);
     if (c.taps) {
       EXPECT_NEAR(sim.ship.fuel, c.fuel + 0.4 * sim.spec.fuelCapacity, 1e-9) << c.name;
-      EXPECT_EQ(progress.consumables[tank], c.tanks - 1) << c.name;
+      EXPECT_EQ(sim.gear.tanks, c.tanks - 1) << c.name;
       EXPECT_EQ(events.tanksUsed, 1) << c.name;
     } else {
       EXPECT_NEAR(sim.ship.fuel, c.fuel, 1e-9) << c.name;
-      EXPECT_EQ(progress.consumables[tank], c.tanks) << c.name;
+      EXPECT_EQ(sim.gear.tanks, c.tanks) << c.name;
       EXPECT_EQ(events.tanksUsed, 0) << c.name;
     }
   }

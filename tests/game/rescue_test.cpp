@@ -473,7 +473,7 @@ TEST(RescueFlight, RescueOneAstronautInTheTestField) {
   bool overTarget = false;
 
   auto subStep = [&](unsigned bits) {
-    game::flightSubStep(sim, bits, game::kPlayerRules, total, nullptr);
+    game::flightSubStep(sim, bits, game::kPlayerRules, total);
     ASSERT_NE(ship.phase, core::FlightPhase::Destroyed);
   };
   // Fly to x and land there; true once landed.

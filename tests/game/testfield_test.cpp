@@ -112,7 +112,7 @@ TEST(TestField, AShipSetOnThePadStartsAtRest) {
     ASSERT_TRUE(spawnShip("base", site, sim.spec, sim.combat, sim.rescue, sim.ship));
     FrameEvents events;
     for (int i = 0; i < 240; ++i) {  // two seconds without input
-      game::flightSubStep(sim, 0, {false, false}, events, nullptr);
+      game::flightSubStep(sim, 0, {false, false}, events);
       ASSERT_EQ(sim.ship.phase, core::FlightPhase::Landed) << "sub-step " << i;
     }
     EXPECT_EQ(events.step.touchdowns, 0);

@@ -7,6 +7,7 @@
 #include "core/level.h"
 #include "game/equipment.h"
 #include "game/flight_booking.h"
+#include "game/flight_start.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
 #include "levelkit/autopilot.h"
@@ -14,9 +15,12 @@
 #include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
+#include "support/flight_probe.h"
 #include "support/screen_harness.h"
 
 namespace {
+
+using qdtest::FlightProbe;
 
 // Waits out the intro, then holds the pilot's input for one frame at a time until the level is
 // booked, a ship is lost or `frames` have passed. Empty, or the pilot's reason for giving up.
@@ -24,10 +28,11 @@ namespace {
 std::string flyThrough(qdtest::ScreenHarness& h, screens::Flight& f, levelkit::Autopilot& pilot,
                        int frames, bool seen = true) {
   const auto run = [&](app::Ctx& c) { f.update(c); };
-  for (int i = 0; i < 600 && !f.scene->introFading; ++i) h.frame(run);
-  for (int n = 0; n < frames && f.run().completedAt < 0 && f.session.ships().shipsLost == 0; ++n) {
+  for (int i = 0; i < 600 && !f.scene().introFading; ++i) h.frame(run);
+  for (int n = 0; n < frames && f.run().completedAt < 0 && f.session().ships().shipsLost == 0;
+       ++n) {
     unsigned bits = 0;
-    if (!pilot.next(f.sim, 1.0 / 60, &bits)) return pilot.error();
+    if (!pilot.next(f.sim(), 1.0 / 60, &bits)) return pilot.error();
     h.ctx().held = bits;
     if (seen) {
       h.frame(run);
@@ -47,16 +52,16 @@ TEST_P(FlightAutopilot, CompletesTheLevelThroughTheScreen) {
     *store::progress() = game::Progress{};
     screens::testSwitches() = screens::TestSwitches{};
     screens::Flight f(level);
-    const levelkit::FreeMap map = levelkit::buildFreeMap(*f.site);
-    levelkit::Autopilot pilot(*f.site, f.sim.spec, map);
+    const levelkit::FreeMap map = levelkit::buildFreeMap(f.site());
+    levelkit::Autopilot pilot(f.site(), f.sim().spec, map);
     const std::string error = flyThrough(h, f, pilot, 60 * 600);
     ASSERT_EQ(error, "") << "level " << level;
-    EXPECT_EQ(f.session.ships().shipsLost, 0) << level;
+    EXPECT_EQ(f.session().ships().shipsLost, 0) << level;
     ASSERT_GE(f.run().completedAt, 0) << "level " << level << " not completed";
     const game::Progress& p = *store::progress();
     ASSERT_TRUE(p.records.count(level)) << level;
     EXPECT_TRUE(p.records.at(level).done);
-    EXPECT_EQ(p.records.at(level).rescued, static_cast<int>(f.site->stranded.size()));
+    EXPECT_EQ(p.records.at(level).rescued, static_cast<int>(f.site().stranded.size()));
     EXPECT_EQ(p.current, level + 1);
   }
 }
@@ -80,7 +85,7 @@ TEST_P(FlightBookedAlike, ByTheProofAndByTheScreen) {
   game::giveGifts(start, level);
 
   const game::Site& site = game::level(level);
-  const core::ShipSpec spec = levelkit::campaignShip(start, level);
+  const core::ShipSpec spec = game::flightShip(start, level);
   const levelkit::FreeMap map = levelkit::buildFreeMap(site);
   const levelkit::FlightResult proof = levelkit::flyLevel(site, spec, map, &start);
   ASSERT_TRUE(proof.ok) << proof.error;
@@ -91,7 +96,7 @@ TEST_P(FlightBookedAlike, ByTheProofAndByTheScreen) {
   screens::testSwitches() = screens::TestSwitches{};
   {
     screens::Flight f(level);
-    levelkit::Autopilot pilot(*f.site, f.sim.spec, map);
+    levelkit::Autopilot pilot(f.site(), f.sim().spec, map);
     ASSERT_EQ(flyThrough(h, f, pilot, 60 * 600), "");
     ASSERT_GE(f.run().completedAt, 0);
     // The seconds the completed level stays on screen.
@@ -171,7 +176,7 @@ TEST(FlightAutopilotAim, ProofAndScreenBeatACannonTheCameraLooksPast) {
   const game::Site site = ceilingCannonCave();
   game::Progress start;
   start.equipment[static_cast<int>(game::Equip::Laser)] = 1;
-  const core::ShipSpec spec = levelkit::campaignShip(start, site.level);
+  const core::ShipSpec spec = game::flightShip(start, site.level);
   const levelkit::FreeMap map = levelkit::buildFreeMap(site);
 
   const levelkit::FlightResult proof = levelkit::flyLevel(site, spec, map, &start);
@@ -183,19 +188,17 @@ TEST(FlightAutopilotAim, ProofAndScreenBeatACannonTheCameraLooksPast) {
   screens::testSwitches() = screens::TestSwitches{};
   screens::Flight f(site.level);
   // The flight screen over the fixture in place of the level's own site.
-  f.site = f.sim.site = &site;
-  f.scene = std::make_unique<gfx::Scene>(site, f.sim.spec);
-  f.restartLevel();
-  levelkit::Autopilot pilot(site, f.sim.spec, map);
+  FlightProbe::flyOver(f, site);
+  levelkit::Autopilot pilot(site, f.sim().spec, map);
   ASSERT_EQ(flyThrough(h, f, pilot, 60 * 300, false), "");
-  EXPECT_EQ(f.session.ships().shipsLost, 0);
+  EXPECT_EQ(f.session().ships().shipsLost, 0);
   ASSERT_GE(f.run().completedAt, 0);
-  const auto& enemies = f.sim.combat.enemies;
+  const auto& enemies = f.sim().combat.enemies;
   ASSERT_EQ(enemies.size(), 1u);
   EXPECT_FALSE(enemies[0].alive) << "the screen's laser beats the cannon";
   // The proof's weapons see what the screen shows: the cannon falls as late, after as many
   // hits, in both.
-  EXPECT_DOUBLE_EQ(f.sim.ship.shield, proof.shieldLeft);
+  EXPECT_DOUBLE_EQ(f.sim().ship.shield, proof.shieldLeft);
 }
 
 }  // namespace

@@ -20,9 +20,12 @@
 
 namespace {
 
+using qdtest::FlightProbe;
+using qdtest::frameOf;
 using qdtest::runOf;
 using qdtest::ScreenHarness;
 using qdtest::shownOf;
+using qdtest::simOf;
 using screens::Banner;
 
 class FlightMessages : public ::testing::Test {
@@ -47,7 +50,7 @@ class FlightMessages : public ::testing::Test {
   }
   // Overlay alpha of one pixel after drawing only the messages of the flight.
   int alphaAt(screens::Flight& f, int x, int y) {
-    h.frame([&](app::Ctx& c) { f.drawMessages(c); });
+    h.frame([&](app::Ctx& c) { FlightProbe::drawMessages(f, c); });
     return static_cast<int>(h.pixel(x, y) >> 24);
   }
 
@@ -238,7 +241,7 @@ TEST(FlightBanners, StayOnASmallScreenInEveryLanguage) {
       shownOf(f).allLostAt = -100;
       shownOf(f).toastKey.clear();
       st.set(f);
-      h.frame([&](app::Ctx& c) { f.drawMessages(c); });
+      h.frame([&](app::Ctx& c) { FlightProbe::drawMessages(f, c); });
       int edge = 0;
       for (int y = 0; y < hgt; ++y) {
         for (int x : {0, 1, 2, w - 3, w - 2, w - 1}) edge += (h.pixel(x, y) >> 24) > 0 ? 1 : 0;
@@ -260,13 +263,13 @@ TEST_F(FlightMessages, HintPillRules) {
   auto used = [](screens::Flight& f) { runOf(f).inputUsed = true; };
   auto fullCabin = [](screens::Flight& f) {
     runOf(f).inputUsed = true;
-    f.sim.ship.passengers = f.sim.spec.seats;
+    simOf(f).ship.passengers = f.sim().spec.seats;
   };
   auto crate = [](bool autopilot) {
     return [autopilot](screens::Flight& f) {
       runOf(f).inputUsed = true;
-      f.sim.gear.arm = 1;
-      f.sim.gear.armAuto = autopilot;
+      simOf(f).gear.arm = 1;
+      simOf(f).gear.armAuto = autopilot;
       shownOf(f).hud.crateInReach = true;
     };
   };
@@ -280,31 +283,30 @@ TEST_F(FlightMessages, HintPillRules) {
       {"nothing above the cave", 1,
        [&](screens::Flight& f) {
          used(f);
-         f.sim.ship.pos.y = -7.9;
+         simOf(f).ship.pos.y = -7.9;
        },
        "-"},
       {"land inside the cave", 1,
        [&](screens::Flight& f) {
          used(f);
-         f.sim.ship.pos.y = -8.1;
+         simOf(f).ship.pos.y = -8.1;
        },
        "level.hint_land"},
       {"no landing hint once somebody is home", 1,
        [&](screens::Flight& f) {
          used(f);
-         f.sim.ship.pos.y = -20;
-         game::RescueEvents home;
-         home.delivered = 1;
-         game::SessionEvents booked;
-         f.session.bookDeliveries(home, booked);
+         simOf(f).ship.pos.y = -20;
+         frameOf(f).events.clear();
+         frameOf(f).events.rescue.delivered = 1;
+         FlightProbe::bookFrame(f);
        },
        "-"},
       {"bring them back", 2,
        [&](screens::Flight& f) {
          used(f);
-         f.sim.spec.seats = 3;
-         f.sim.ship.passengers = 1;
-         f.sim.ship.pos.y = -20;
+         simOf(f).spec.seats = 3;
+         simOf(f).ship.passengers = 1;
+         simOf(f).ship.pos.y = -20;
        },
        "level.hint_deliver"},
       {"no teaching once complete", 1, [](screens::Flight& f) { runOf(f).completedAt = 0; }, "-"},
@@ -313,13 +315,13 @@ TEST_F(FlightMessages, HintPillRules) {
       {"cabin full with nobody left waiting", 6,
        [&](screens::Flight& f) {
          fullCabin(f);
-         for (game::Stranded& s : f.sim.rescue.people) s.state = game::StrandedState::Aboard;
+         for (game::Stranded& s : simOf(f).rescue.people) s.state = game::StrandedState::Aboard;
        },
        "-"},
       {"a wreck has no full cabin", 6,
        [&](screens::Flight& f) {
          fullCabin(f);
-         f.sim.ship.phase = core::FlightPhase::Destroyed;
+         simOf(f).ship.phase = core::FlightPhase::Destroyed;
        },
        "-"},
       {"crate in reach on level 3", 3, crate(false), "level.hint_arm"},
@@ -329,26 +331,26 @@ TEST_F(FlightMessages, HintPillRules) {
       {"outpost locked", outpostLevel,
        [&](screens::Flight& f) {
          used(f);
-         f.sim.ship.pos = f.site->outpost + core::Vec2{44, 39};
+         simOf(f).ship.pos = f.site().outpost + core::Vec2{44, 39};
        },
        "outpost.locked"},
       {"beside the outpost, too far out", outpostLevel,
        [&](screens::Flight& f) {
          used(f);
-         f.sim.ship.pos = f.site->outpost + core::Vec2{46, 10};
+         simOf(f).ship.pos = f.site().outpost + core::Vec2{46, 10};
        },
        "-"},
       {"below the outpost", outpostLevel,
        [&](screens::Flight& f) {
          used(f);
-         f.sim.ship.pos = f.site->outpost + core::Vec2{0, -6.1};
+         simOf(f).ship.pos = f.site().outpost + core::Vec2{0, -6.1};
        },
        "-"},
       {"outpost open", outpostLevel,
        [&](screens::Flight& f) {
          used(f);
-         f.sim.ship.pos = f.site->outpost + core::Vec2{0, 10};
-         for (auto& e : f.sim.combat.enemies) e.alive = false;
+         simOf(f).ship.pos = f.site().outpost + core::Vec2{0, 10};
+         for (auto& e : simOf(f).combat.enemies) e.alive = false;
        },
        "-"},
   };

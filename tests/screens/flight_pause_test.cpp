@@ -23,9 +23,13 @@
 
 namespace {
 
+using qdtest::FlightProbe;
 using qdtest::runOf;
+using qdtest::sceneOf;
 using qdtest::ScreenHarness;
+using qdtest::sessionOf;
 using qdtest::shownOf;
+using qdtest::simOf;
 
 screens::Flight* g_flight = nullptr;  // the last flight made; owned by the stack
 
@@ -81,8 +85,8 @@ class FlightPause : public ::testing::Test {
     EXPECT_NE(g_flight, nullptr);
     h.navFrame();  // the first frame resets the scene
     // No tiles are painted without a renderer: skip the cover's wait for them.
-    g_flight->scene->introClock = 3;
-    for (int i = 0; i < 600 && !g_flight->scene->introFading; ++i) h.navFrame();
+    sceneOf(*g_flight).introClock = 3;
+    for (int i = 0; i < 600 && !g_flight->scene().introFading; ++i) h.navFrame();
     h.navFrame();
     return *g_flight;
   }
@@ -109,8 +113,8 @@ TEST_F(FlightPause, MainMenuCarriesTheShieldDamageAndLeavesOnlyTheMenu) {
   for (const auto& c : cases) {
     SetUp();
     screens::Flight& f = fly(c.level);
-    ASSERT_EQ(f.sim.spec.maxShield, 100);
-    f.sim.ship.shield = 40;
+    ASSERT_EQ(f.sim().spec.maxShield, 100);
+    simOf(f).ship.shield = 40;
     pause();
     ASSERT_TRUE(runOf(f).paused);
     std::error_code ec;
@@ -139,7 +143,8 @@ TEST_F(FlightPause, MainMenuCarriesTheShieldDamageAndLeavesOnlyTheMenu) {
   *store::progress() = game::Progress{};
   store::progress()->shieldMissing = 60;
   screens::Flight next(1);
-  EXPECT_EQ(next.sim.ship.shield, 40) << "the next flight starts with the shield it was left with";
+  EXPECT_EQ(next.sim().ship.shield, 40)
+      << "the next flight starts with the shield it was left with";
 }
 
 TEST_F(FlightPause, SettingsThenBackReturnsToTheStillPausedFlight) {
@@ -151,7 +156,7 @@ TEST_F(FlightPause, SettingsThenBackReturnsToTheStillPausedFlight) {
   h.ctx().held = 0;
   pause();
   const double clock = runOf(f).clock;
-  const core::Vec2 pos = f.sim.ship.pos;
+  const core::Vec2 pos = f.sim().ship.pos;
   const int difficulty = store::progress()->difficulty;
   keys({K::Down, K::Down, K::Confirm});
   ASSERT_EQ(screens::kSettingsOverFlight, 1);
@@ -164,7 +169,7 @@ TEST_F(FlightPause, SettingsThenBackReturnsToTheStillPausedFlight) {
   for (int i = 0; i < 30; ++i) h.navFrame();
   EXPECT_TRUE(runOf(f).paused);
   EXPECT_EQ(runOf(f).clock, clock);
-  EXPECT_EQ(f.sim.ship.pos, pos);
+  EXPECT_EQ(f.sim().ship.pos, pos);
   EXPECT_EQ(store::progress()->difficulty, difficulty);
   EXPECT_TRUE(orange(h.pixel(kButtonX - 100, static_cast<int>(buttonY(0)))))
       << "the menu is on screen again, Resume in front";
@@ -190,16 +195,16 @@ TEST_F(FlightPause, FocusStartsOnResumeAndIsKeptBetweenPauses) {
   pause();
   EXPECT_EQ(shownOf(f).pauseFocus.index, 1);
 
-  f.session.ships().shipsLeft = 1;
+  sessionOf(f).ships().shipsLeft = 1;
   const double before = runOf(f).clock;
   keys({K::Confirm});  // Restart level
   EXPECT_FALSE(runOf(f).paused);
-  EXPECT_EQ(f.session.ships().shipsLeft, 3);
+  EXPECT_EQ(f.session().ships().shipsLeft, 3);
   EXPECT_FALSE(runOf(f).sceneReady) << "the next frame starts the intro cover again";
   EXPECT_EQ(runOf(f).clock, before) << "the clock goes on from where it was";
   h.navFrame();
-  EXPECT_FALSE(f.scene->introFading);
-  EXPECT_EQ(f.sim.ship.phase, core::FlightPhase::Landed);
+  EXPECT_FALSE(f.scene().introFading);
+  EXPECT_EQ(f.sim().ship.phase, core::FlightPhase::Landed);
 }
 
 TEST_F(FlightPause, ThePointerWorksTheButtons) {
@@ -241,13 +246,13 @@ TEST_F(FlightPause, TheOverlayOfBannersAndMenuAllocatesNothing) {
   shownOf(f).toastKey = "co.shield_used";
   shownOf(f).toastAt = 3;
   shownOf(f).allLostAt = 3;
-  h.frame([&](app::Ctx& c) { f.fillHud(c, shownOf(f).hud); });
+  h.frame([&](app::Ctx& c) { FlightProbe::fillHud(f, c); });
   auto overlay = [&](app::Ctx& c) {
     runOf(f).paused = false;
     gfx::drawHud(c, shownOf(f).hud, shownOf(f).hudCaches);
-    f.drawMessages(c);
+    FlightProbe::drawMessages(f, c);
     runOf(f).paused = true;
-    f.drawPauseMenu(c);
+    FlightProbe::drawPauseMenu(f, c);
   };
   for (int i = 0; i < 5; ++i) h.frame(overlay);
   const long before = g_allocations.load();

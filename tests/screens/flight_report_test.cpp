@@ -13,9 +13,11 @@
 
 namespace {
 
+using qdtest::FlightProbe;
 using qdtest::frameOf;
 using qdtest::runOf;
 using qdtest::shownOf;
+using qdtest::simOf;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -41,7 +43,7 @@ TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
   frameOf(f).events.combat.hits.push_back({{3, 4}, 7.5});
   frameOf(f).events.combat.hits.push_back({{5, 6}, 2.0});
   CaptureStdout();
-  f.logFlight();
+  FlightProbe::logFlight(f);
   std::string out = GetCapturedStdout();
   EXPECT_EQ(count(out, "[beschuss] L1 t=12.3 ("), 2) << out;
   EXPECT_NE(out.find("Treffer an (3.0|4.0), -7.5 -> Schild "), std::string::npos) << out;
@@ -49,13 +51,13 @@ TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
   // One border line per touch, however many frames it lasts.
   frameOf(f).events.clear();
   frameOf(f).events.atBorder = true;
-  f.sim.ship.pos = {500, 10};
+  simOf(f).ship.pos = {500, 10};
   CaptureStdout();
-  for (int i = 0; i < 3; ++i) f.logFlight();
+  for (int i = 0; i < 3; ++i) FlightProbe::logFlight(f);
   frameOf(f).events.atBorder = false;
-  f.logFlight();
+  FlightProbe::logFlight(f);
   frameOf(f).events.atBorder = true;
-  f.logFlight();
+  FlightProbe::logFlight(f);
   out = GetCapturedStdout();
   EXPECT_EQ(count(out, "[grenze] "), 2) << out;
   EXPECT_EQ(count(out, " rechts erreicht (Decke "), 2) << out;
@@ -64,11 +66,11 @@ TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
   frameOf(f).events.clear();
   CaptureStdout();
   runOf(f).paused = true;
-  f.logFlight();
-  f.logFlight();
+  FlightProbe::logFlight(f);
+  FlightProbe::logFlight(f);
   runOf(f).paused = false;
-  f.logFlight();
-  f.logFlight();
+  FlightProbe::logFlight(f);
+  FlightProbe::logFlight(f);
   out = GetCapturedStdout();
   EXPECT_EQ(count(out, "[pause] "), 2) << out;
   EXPECT_NE(out.find("an\n"), std::string::npos);
@@ -77,9 +79,9 @@ TEST_F(FlightReport, EventLinesOncePerFrameRecord) {
 
 TEST_F(FlightReport, RefuellingIsLoggedOncePerStayOnThePad) {
   screens::Flight f(1);
-  const game::Site& site = *f.site;
-  const core::Vec2 pad{0.5 * (site.padX0 + site.padX1), f.sim.ship.pos.y};
-  const core::Vec2 away{site.padX1 + 40, f.sim.ship.pos.y + 20};
+  const game::Site& site = f.site();
+  const core::Vec2 pad{0.5 * (site.padX0 + site.padX1), f.sim().ship.pos.y};
+  const core::Vec2 away{site.padX1 + 40, f.sim().ship.pos.y + 20};
   // Each frame: is the tank refilled, is the ship landed, where is it.
   const struct {
     bool refuelled;
@@ -104,31 +106,31 @@ TEST_F(FlightReport, RefuellingIsLoggedOncePerStayOnThePad) {
   for (const auto& fr : frames) {
     frameOf(f).events.clear();
     frameOf(f).events.rescue.refuelled = fr.refuelled;
-    f.sim.ship.phase = fr.phase;
-    f.sim.ship.pos = fr.pos;
-    f.logFlight();
+    simOf(f).ship.phase = fr.phase;
+    simOf(f).ship.pos = fr.pos;
+    FlightProbe::logFlight(f);
   }
   const std::string out = GetCapturedStdout();
   EXPECT_EQ(count(out, "[tanken] L1 t="), 3) << out;
   EXPECT_NE(out.find(" an der Basis, Tank "), std::string::npos) << out;
 
   // A ship put back on the pad starts a new stay.
-  f.placeShip("base");
-  f.sim.ship.phase = core::FlightPhase::Landed;
-  f.sim.ship.pos = pad;
+  FlightProbe::placeShip(f, "base");
+  simOf(f).ship.phase = core::FlightPhase::Landed;
+  simOf(f).ship.pos = pad;
   CaptureStdout();
   frameOf(f).events.clear();
   frameOf(f).events.rescue.refuelled = true;
-  f.logFlight();
+  FlightProbe::logFlight(f);
   EXPECT_EQ(count(GetCapturedStdout(), "[tanken] "), 1);
 }
 
 TEST_F(FlightReport, ThrustHeldOnThePadLogsOneRefuelling) {
   screens::Flight f(1);
   // Let the cover lift, then hold the main engine a second.
-  for (int i = 0; i < 240 && !f.scene->introFading; ++i)
+  for (int i = 0; i < 240 && !f.scene().introFading; ++i)
     h.unseenFrame([&](app::Ctx& c) { f.update(c); });
-  ASSERT_TRUE(f.scene->introFading);
+  ASSERT_TRUE(f.scene().introFading);
   CaptureStdout();
   for (int i = 0; i < 60; ++i) {
     h.ctx().held = 1;
@@ -150,9 +152,9 @@ TEST_F(FlightReport, FlightLineLettersAndItsOncePerSecondPace) {
     t += 1;
     runOf(f).clock = t;
     CaptureStdout();
-    f.logFlightLine();
+    FlightProbe::logFlightLine(f);
     runOf(f).clock = t + 0.5;
-    f.logFlightLine();  // within the second: nothing
+    FlightProbe::logFlightLine(f);  // within the second: nothing
     const std::string out = GetCapturedStdout();
     EXPECT_EQ(count(out, "[flug] "), 1) << out;
     EXPECT_NE(out.find(c.letters), std::string::npos) << out;
@@ -161,59 +163,65 @@ TEST_F(FlightReport, FlightLineLettersAndItsOncePerSecondPace) {
 
 TEST_F(FlightReport, DeliveryBooksXpAtOnceButTheCounterWaitsForEachText) {
   screens::Flight f(5);
-  ASSERT_GE(f.sim.rescue.people.size(), 3u);
-  const int xpr = f.xpPerAstronaut();
-  f.rollXpCounter(1.0 / 60);
+  ASSERT_GE(f.sim().rescue.people.size(), 3u);
+  const int xpr = FlightProbe::xpPerAstronaut(f);
+  FlightProbe::rollXpCounter(f, 1.0 / 60);
   EXPECT_EQ(shownOf(f).xpShown, 0) << "the first frame shows the balance at once";
 
   // Three unloaded: the first steps onto the ramp now, the others wait in the hatch.
   for (int i = 0; i < 3; ++i) {
-    f.sim.rescue.people[i].state = game::StrandedState::Leaving;
-    f.sim.rescue.people[i].delay = i;
+    simOf(f).rescue.people[i].state = game::StrandedState::Leaving;
+    simOf(f).rescue.people[i].delay = i;
+    simOf(f).rescue.people[i].facing = -1;
   }
+  runOf(f).clock = 20;
+  shownOf(f).thanksCombo = 4;  // the thanks of an earlier delivery
   frameOf(f).events.clear();
   frameOf(f).events.rescue.delivered = 3;
-  f.bookDeliveryXp();
-  EXPECT_EQ(store::progress()->xp, 3 * xpr);
-  EXPECT_EQ(f.session.rescued(), 3);
-  EXPECT_EQ(f.session.rescueXp(), 3 * xpr);
-
-  f.thankAtBase();
-  EXPECT_EQ(shownOf(f).thanksCombo, 1);
+  FlightProbe::bookFrame(f);
+  ASSERT_EQ(store::progress()->xp, 3 * xpr) << "booked at delivery";
+  EXPECT_EQ(shownOf(f).thanksCombo, 1) << "a delivery chimes from the bottom again";
   ASSERT_EQ(shownOf(f).gains.size(), 2u) << "an XP text and a credits text";
-  EXPECT_TRUE(shownOf(f).gains[0].xp);
-  EXPECT_EQ(shownOf(f).gains[0].value, xpr);
-  EXPECT_FALSE(shownOf(f).gains[1].xp);
-  EXPECT_GT(store::progress()->credits, 0) << "thanks are paid when they happen";
-  f.thankAtBase();
+  const screens::Flight::Gain& xpText = shownOf(f).gains[0];
+  const screens::Flight::Gain& credits = shownOf(f).gains[1];
+  const core::Vec2 at = f.sim().rescue.people[0].pos;
+  EXPECT_TRUE(xpText.xp);
+  EXPECT_EQ(xpText.value, xpr);
+  EXPECT_EQ(xpText.pos, (at + core::Vec2{0, 2.2}));
+  EXPECT_EQ(xpText.shownAt, 20);
+  EXPECT_FALSE(credits.xp);
+  EXPECT_EQ(credits.value, frameOf(f).booked.thanks.at(0).credits);
+  EXPECT_EQ(credits.pos, (at + core::Vec2{-2.8, 0.8})) << "on the side the astronaut walks to";
+  EXPECT_EQ(credits.shownAt, 20.75) << "after the XP text";
+  frameOf(f).events.clear();
+  FlightProbe::bookFrame(f);
   EXPECT_EQ(shownOf(f).gains.size(), 2u) << "each astronaut is thanked once";
 
   runOf(f).clock += 1.0;
-  f.rollXpCounter(1.0 / 60);
+  FlightProbe::rollXpCounter(f, 1.0 / 60);
   EXPECT_EQ(shownOf(f).xpShown, 0) << "nothing counted before the text arrives";
   runOf(f).clock += 0.4;
-  f.rollXpCounter(1.0 / 60);
+  FlightProbe::rollXpCounter(f, 1.0 / 60);
   EXPECT_GT(shownOf(f).xpShown, 0);
   EXPECT_LE(shownOf(f).xpShown, xpr);
   EXPECT_EQ(shownOf(f).xpArrivedAt, runOf(f).clock);
 }
 
-TEST_F(FlightReport, TheTestFieldBooksAndShowsNothingForDeliveries) {
+TEST_F(FlightReport, TheTestFieldShowsNothingForDeliveries) {
   screens::Flight f(0);
-  ASSERT_FALSE(f.sim.rescue.people.empty());
-  f.sim.rescue.people[0].state = game::StrandedState::Leaving;
+  ASSERT_FALSE(f.sim().rescue.people.empty());
+  simOf(f).rescue.people[0].state = game::StrandedState::Leaving;
   frameOf(f).events.clear();
   frameOf(f).events.rescue.delivered = 1;
-  f.bookDeliveryXp();
-  f.thankAtBase();
-  EXPECT_EQ(f.session.rescued(), 0);
+  FlightProbe::bookFrame(f);
   EXPECT_TRUE(shownOf(f).gains.empty());
-  EXPECT_EQ(*store::progress(), game::Progress{});
+  EXPECT_EQ(shownOf(f).thanksCombo, 0);
 }
 
 TEST_F(FlightReport, GainsKeepTheTwelveNewest) {
   screens::Flight f(1);
-  for (int i = 0; i < 20; ++i) f.addGain({{0, 0}, i, false, 0, false, game::GainKind::Amount});
+  for (int i = 0; i < 20; ++i)
+    FlightProbe::addGain(f, {{0, 0}, i, false, 0, false, game::GainKind::Amount});
   ASSERT_EQ(shownOf(f).gains.size(), 12u);
   EXPECT_EQ(shownOf(f).gains.front().value, 8);
   EXPECT_EQ(shownOf(f).gains.back().value, 19);

@@ -18,9 +18,12 @@
 
 namespace {
 
+using qdtest::FlightProbe;
 using qdtest::runOf;
 using qdtest::ScreenHarness;
+using qdtest::sessionOf;
 using qdtest::shownOf;
+using qdtest::simOf;
 
 struct Made {
   nav::Id id;
@@ -64,8 +67,8 @@ class FlightTest : public ::testing::Test {
   // Frames until the intro cover fades and the simulation runs.
   void untilRunning(screens::Flight& f) {
     frames(f, 1);  // a pending scene reset restarts the cover
-    for (int i = 0; i < 600 && !f.scene->introFading; ++i) frames(f, 1);
-    ASSERT_TRUE(f.scene->introFading);
+    for (int i = 0; i < 600 && !f.scene().introFading; ++i) frames(f, 1);
+    ASSERT_TRUE(f.scene().introFading);
     frames(f, 1);
   }
   ScreenHarness h;
@@ -73,18 +76,18 @@ class FlightTest : public ::testing::Test {
 
 TEST_F(FlightTest, ShipAndClockWaitForTheIntroThenTheClockRunsOnFrameTime) {
   screens::Flight f(1);
-  const core::Vec2 start = f.sim.ship.pos;
+  const core::Vec2 start = f.sim().ship.pos;
   h.ctx().held = 1;  // main engine
   frames(f, 1);
-  ASSERT_FALSE(f.scene->introFading) << "the first frame still shows the cover";
+  ASSERT_FALSE(f.scene().introFading) << "the first frame still shows the cover";
   EXPECT_EQ(runOf(f).clock, 0);
-  EXPECT_EQ(f.sim.ship.pos, start) << "frozen until the tiles are painted";
+  EXPECT_EQ(f.sim().ship.pos, start) << "frozen until the tiles are painted";
   untilRunning(f);
   const double c0 = runOf(f).clock;
   frames(f, 30);
   EXPECT_NEAR(runOf(f).clock - c0, 30.0 / 60, 1e-9) << "the clock is the frames' time";
-  EXPECT_GT(f.sim.ship.pos.y, start.y) << "the engine lifts the ship once the intro fades";
-  EXPECT_GT(f.sim.fuelUsed, 0);
+  EXPECT_GT(f.sim().ship.pos.y, start.y) << "the engine lifts the ship once the intro fades";
+  EXPECT_GT(f.sim().fuelUsed, 0);
 }
 
 TEST_F(FlightTest, RestartWhilePausedUnpausesAndTheNextFrameResetsTheScene) {
@@ -97,36 +100,36 @@ TEST_F(FlightTest, RestartWhilePausedUnpausesAndTheNextFrameResetsTheScene) {
   frames(f, 10);
   EXPECT_EQ(runOf(f).clock, c) << "the clock stands while paused";
   EXPECT_EQ(runOf(f).accumulator, 0);
-  f.session.ships().shipsLeft = 1;
+  sessionOf(f).ships().shipsLeft = 1;
   h.ctx().restart = true;
   frames(f, 1);
   EXPECT_FALSE(runOf(f).paused);
-  EXPECT_EQ(f.session.ships().shipsLeft, 3);
+  EXPECT_EQ(f.session().ships().shipsLeft, 3);
   EXPECT_FALSE(runOf(f).sceneReady);
   frames(f, 1);
   EXPECT_TRUE(runOf(f).sceneReady) << "the frame after the restart snapped the scene on the ship";
-  EXPECT_FALSE(f.scene->introFading) << "and started its intro again";
+  EXPECT_FALSE(f.scene().introFading) << "and started its intro again";
 }
 
 TEST_F(FlightTest, WreckRespawnsAfterItsDelayAndTheThirdLossRestartsTheLevel) {
   screens::Flight f(1);
   untilRunning(f);
   for (int loss = 1; loss <= 3; ++loss) {
-    f.sim.ship.phase = core::FlightPhase::Destroyed;
+    simOf(f).ship.phase = core::FlightPhase::Destroyed;
     frames(f, 1);
-    const double seen = f.session.ships().crashAt;
+    const double seen = f.session().ships().crashAt;
     ASSERT_GE(seen, 0);
     frames(f, 165);  // 2.75 s: not yet
-    EXPECT_EQ(f.session.ships().shipsLost, loss - 1);
-    for (int i = 0; i < 20 && f.session.ships().shipsLost < loss; ++i) frames(f, 1);
-    ASSERT_EQ(f.session.ships().shipsLost, loss);
-    EXPECT_GT((loss < 3 ? f.session.ships().shipLostAt : shownOf(f).allLostAt) - seen, 2.8);
-    EXPECT_EQ(f.sim.ship.phase, core::FlightPhase::Landed) << "back on the pad";
+    EXPECT_EQ(f.session().ships().shipsLost, loss - 1);
+    for (int i = 0; i < 20 && f.session().ships().shipsLost < loss; ++i) frames(f, 1);
+    ASSERT_EQ(f.session().ships().shipsLost, loss);
+    EXPECT_GT((loss < 3 ? f.session().ships().shipLostAt : shownOf(f).allLostAt) - seen, 2.8);
+    EXPECT_EQ(f.sim().ship.phase, core::FlightPhase::Landed) << "back on the pad";
     if (loss < 3) {
-      EXPECT_EQ(f.session.ships().shipsLeft, 3 - loss);
+      EXPECT_EQ(f.session().ships().shipsLeft, 3 - loss);
       EXPECT_LT(shownOf(f).allLostAt, 0);
     } else {
-      EXPECT_EQ(f.session.ships().shipsLeft, 3) << "the level starts again with three ships";
+      EXPECT_EQ(f.session().ships().shipsLeft, 3) << "the level starts again with three ships";
       EXPECT_EQ(shownOf(f).allLostAt, runOf(f).clock);
       EXPECT_GT(runOf(f).clock, 8) << "the restart keeps the flight clock";
     }
@@ -139,30 +142,30 @@ TEST_F(FlightTest, WreckRespawnsAfterItsDelayAndTheThirdLossRestartsTheLevel) {
 TEST_F(FlightTest, OnlyARealLossOfShieldShowsAsAHit) {
   store::progress()->shieldMissing = 20;  // left by the last flight
   screens::Flight f(1);
-  ASSERT_LT(f.sim.ship.shield, f.sim.spec.maxShield);
+  ASSERT_LT(f.sim().ship.shield, f.sim().spec.maxShield);
   const auto noHit = [&](const char* when) {
     frames(f, 1);
     EXPECT_EQ(shownOf(f).hud.shieldHitAgo, -1) << when << ", clock " << runOf(f).clock;
   };
   noHit("first frame, under the cover");
-  for (int i = 0; i < 600 && !f.scene->introFading; ++i) noHit("under the cover");
-  ASSERT_TRUE(f.scene->introFading);
+  for (int i = 0; i < 600 && !f.scene().introFading; ++i) noHit("under the cover");
+  ASSERT_TRUE(f.scene().introFading);
   for (int i = 0; i < 60; ++i) noHit("after the cover");
 
-  f.sim.ship.phase = core::FlightPhase::Destroyed;
-  f.sim.ship.shield = 0;
-  for (int i = 0; i < 300 && f.session.ships().shipsLost == 0; ++i) noHit("wrecked");
-  ASSERT_EQ(f.session.ships().shipsLost, 1);
-  ASSERT_EQ(f.sim.ship.phase, core::FlightPhase::Landed) << "respawned on the pad";
+  simOf(f).ship.phase = core::FlightPhase::Destroyed;
+  simOf(f).ship.shield = 0;
+  for (int i = 0; i < 300 && f.session().ships().shipsLost == 0; ++i) noHit("wrecked");
+  ASSERT_EQ(f.session().ships().shipsLost, 1);
+  ASSERT_EQ(f.sim().ship.phase, core::FlightPhase::Landed) << "respawned on the pad";
   noHit("respawned, the scene set on the new ship");
-  for (int i = 0; i < 600 && !f.scene->introFading; ++i) noHit("respawned, under the cover");
-  ASSERT_TRUE(f.scene->introFading);
+  for (int i = 0; i < 600 && !f.scene().introFading; ++i) noHit("respawned, under the cover");
+  ASSERT_TRUE(f.scene().introFading);
   for (int i = 0; i < 60; ++i) noHit("respawned");
 
-  f.sim.ship.shield -= 5;
+  simOf(f).ship.shield -= 5;
   frames(f, 1);
   EXPECT_NEAR(shownOf(f).hud.shieldHitAgo, 0, 1e-9) << "a real hit shows at once";
-  f.sim.ship.shield = f.sim.spec.maxShield;  // regained shield is no new hit
+  simOf(f).ship.shield = f.sim().spec.maxShield;  // regained shield is no new hit
   frames(f, 12);
   EXPECT_NEAR(shownOf(f).hud.shieldHitAgo, 12.0 / 60, 1e-9) << "and ages with the clock";
 }
@@ -193,11 +196,11 @@ TEST_F(FlightTest, ACompletedLevelIsNotRestartedByTheLossOfTheLastShip) {
   untilRunning(f);
   while (runOf(f).completedAt < 0 && runOf(f).clock < 10) frames(f, 1);
   ASSERT_GE(runOf(f).completedAt, 0);
-  f.session.ships().shipsLeft = 1;
-  f.sim.ship.phase = core::FlightPhase::Destroyed;
+  sessionOf(f).ships().shipsLeft = 1;
+  simOf(f).ship.phase = core::FlightPhase::Destroyed;
   frames(f, 60 * 3);
   EXPECT_GE(runOf(f).completedAt, 0) << "the booked level stays complete";
-  EXPECT_GE(f.session.ships().shipsLeft, 1);
+  EXPECT_GE(f.session().ships().shipsLeft, 1);
   EXPECT_LT(shownOf(f).allLostAt, 0);
 }
 
@@ -215,20 +218,20 @@ TEST_F(FlightTest, TestFieldGivesNothingSavesNothingAndNeverLeaves) {
 TEST_F(FlightTest, SpawnSwitchOnlyPlacesTheFirstStartAndARestartKeepsTheRun) {
   screens::testSwitches().spawn = "at:12.5,30";
   screens::Flight f(1);
-  EXPECT_EQ(f.sim.ship.phase, core::FlightPhase::Flying);
-  EXPECT_EQ(f.sim.ship.pos, (core::Vec2{12.5, 30}));
+  EXPECT_EQ(f.sim().ship.phase, core::FlightPhase::Flying);
+  EXPECT_EQ(f.sim().ship.pos, (core::Vec2{12.5, 30}));
   untilRunning(f);
   frames(f, 30);
   const double clock = runOf(f).clock;
-  const double fuel = f.sim.fuelUsed;
-  f.session.ships().shipsLost = 2;
-  f.restartLevel();
-  EXPECT_EQ(f.sim.ship.phase, core::FlightPhase::Landed) << "a restart starts on the pad";
-  EXPECT_EQ(f.sim.ship.pos.x, 0);
+  const double fuel = f.sim().fuelUsed;
+  sessionOf(f).ships().shipsLost = 2;
+  FlightProbe::restartLevel(f);
+  EXPECT_EQ(f.sim().ship.phase, core::FlightPhase::Landed) << "a restart starts on the pad";
+  EXPECT_EQ(f.sim().ship.pos.x, 0);
   EXPECT_EQ(runOf(f).clock, clock);
-  EXPECT_EQ(f.sim.fuelUsed, fuel);
-  EXPECT_EQ(f.session.ships().shipsLost, 2);
-  EXPECT_EQ(f.session.ships().shipsLeft, 3);
+  EXPECT_EQ(f.sim().fuelUsed, fuel);
+  EXPECT_EQ(f.session().ships().shipsLost, 2);
+  EXPECT_EQ(f.session().ships().shipsLeft, 3);
 }
 
 TEST_F(FlightTest, GiftsByLevel) {

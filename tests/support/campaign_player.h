@@ -178,7 +178,7 @@ class CampaignPlayer {
     if (seen.serial != flightSerial_) {
       flightSerial_ = seen.serial;
       visits.push_back({});
-      visits.back().level = f.level;
+      visits.back().level = f.level();
       booked_ = false;
       newPilot(f);
     }
@@ -187,8 +187,8 @@ class CampaignPlayer {
       h_.ctx().held = 0;
       if (!booked_) {
         booked_ = true;
-        v.shipsLost = f.session.ships().shipsLost;
-        if (stop(Stage::FlightBooked, f.level)) {
+        v.shipsLost = f.session().ships().shipsLost;
+        if (stop(Stage::FlightBooked, f.level())) {
           *done = true;
           return true;
         }
@@ -196,23 +196,23 @@ class CampaignPlayer {
       flightNavFrame(v);
       return true;
     }
-    if (stop(Stage::Flying, f.level)) {
+    if (stop(Stage::Flying, f.level())) {
       *done = true;
       return true;
     }
     // A lost ship starts again from the base: the route of the old one means nothing now.
-    if (f.session.ships().shipsLost != lostSeen_ || f.session.ships().shipsLeft != leftSeen_)
+    if (f.session().ships().shipsLost != lostSeen_ || f.session().ships().shipsLeft != leftSeen_)
       newPilot(f);
     unsigned bits = 0;
-    if (f.scene->introFading) {
-      if (!pilot_->next(f.sim, 1.0 / 60, &bits)) {
-        return fail("level " + std::to_string(f.level) + ": " + pilot_->error());
+    if (f.scene().introFading) {
+      if (!pilot_->next(f.sim(), 1.0 / 60, &bits)) {
+        return fail("level " + std::to_string(f.level()) + ": " + pilot_->error());
       }
     }
     h_.ctx().held = bits;
     flightNavFrame(v);
     // The longest level takes the checker about 15 minutes; twice that means the pilot is stuck.
-    if (v.frames > 60 * 60 * 30) return fail("level " + std::to_string(f.level) + " not done");
+    if (v.frames > 60 * 60 * 30) return fail("level " + std::to_string(f.level()) + " not done");
     return true;
   }
 
@@ -227,10 +227,10 @@ class CampaignPlayer {
   }
 
   void newPilot(screens::Flight& f) {
-    map_ = std::make_unique<levelkit::FreeMap>(levelkit::buildFreeMap(*f.site));
-    pilot_ = std::make_unique<levelkit::Autopilot>(*f.site, f.sim.spec, *map_);
-    lostSeen_ = f.session.ships().shipsLost;
-    leftSeen_ = f.session.ships().shipsLeft;
+    map_ = std::make_unique<levelkit::FreeMap>(levelkit::buildFreeMap(f.site()));
+    pilot_ = std::make_unique<levelkit::Autopilot>(f.site(), f.sim().spec, *map_);
+    lostSeen_ = f.session().ships().shipsLost;
+    leftSeen_ = f.session().ships().shipsLeft;
   }
 
   // Up or Down, one step a frame, until the focus number is `index`.

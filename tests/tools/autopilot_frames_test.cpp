@@ -38,7 +38,7 @@ TEST_P(AutopilotFrames, CompletesTheLevelAtSixtyFrames) {
     events.clear();
     const int steps = game::takeSubSteps(accumulator, dt);
     for (int i = 0; i < steps; ++i) {
-      game::flightSubStep(sim, input, game::kPlayerRules, events, nullptr);
+      game::flightSubStep(sim, input, game::kPlayerRules, events);
     }
     clock += dt;
     ASSERT_NE(sim.ship.phase, core::FlightPhase::Destroyed) << "at " << clock << " s";

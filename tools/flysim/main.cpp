@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
     }
     // The weapons aim only at what the player would see round a ship at rest.
     sim.gear.view = game::restView(*site, spec, ship.pos);
-    game::flightSubStep(sim, bits, rules, window, nullptr);
+    game::flightSubStep(sim, bits, rules, window);
     ++n;
     const bool over = ship.phase == core::FlightPhase::Destroyed ||
                       (segIndex >= script.size() && tailLeft <= 1e-9);

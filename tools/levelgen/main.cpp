@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flight_start.h"
 #include "levelgen/generator.h"
 #include "levelgen/overlap.h"
 #include "levelkit/campaign.h"
@@ -104,8 +105,7 @@ void prove(Made& m, int n, const core::ShipSpec& spec, const std::vector<int>& s
   }
   // Hard must be flyable too: a smaller tank and shield, the same caves.
   const game::Progress hard = levelkit::scheduledCareer(n, 1, stranded);
-  const levelkit::LevelCheck h =
-      levelkit::checkLevel(n, m.text, levelkit::campaignShip(hard, n), &hard);
+  const levelkit::LevelCheck h = levelkit::checkLevel(n, m.text, game::flightShip(hard, n), &hard);
   if (!h.ok) {
     m.why = "hard: " + (h.errors.empty() ? std::string("?") : h.errors.front());
     return;

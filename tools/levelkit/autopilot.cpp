@@ -736,7 +736,7 @@ class Pilot {
     booked_.reserve(64);
     sim_.spec = spec;
     sim_.level = site.level;
-    game::startCombat(sim_.combat, sim_.gear, site, progress_, site.level);
+    session_.startFight();
     events_.reserve(64);
   }
 
@@ -769,10 +769,7 @@ class Pilot {
 void Pilot::book() {
   // What the flight pays, by the rules the flight screen books with.
   booked_.clear();
-  session_.bookTanks(events_, booked_);
-  session_.bookDeliveries(events_.rescue, booked_);
-  session_.bookCombat(events_.combat, booked_);
-  session_.thankAtBase(booked_);
+  session_.bookFrame(events_, booked_);
   // And what the report measures.
   const game::CombatEvents& cb = events_.combat;
   result_.kills += static_cast<int>(cb.downs.size());
@@ -786,7 +783,7 @@ bool Pilot::frame(unsigned bits) {
   // The weapons aim at what the flight screen shows round the ship once its camera settles.
   sim_.gear.view = game::restView(site_, sim_.spec, sim_.ship.pos);
   for (int k = 0; k < 2; ++k) {
-    game::flightSubStep(sim_, bits, game::kPlayerRules, events_, &progress_);
+    game::flightSubStep(sim_, bits, game::kPlayerRules, events_);
     if (sim_.ship.phase == core::FlightPhase::Destroyed) break;
   }
   book();
@@ -878,11 +875,10 @@ void Pilot::thankTheLast() {
   for (int frame = 0; frame < 360 && inHatch(); ++frame) {
     events_.clear();
     for (int k = 0; k < 2; ++k) {
-      game::flightSubStep(sim_, 0, game::kPlayerRules, events_, &progress_);
+      game::flightSubStep(sim_, 0, game::kPlayerRules, events_);
     }
     booked_.clear();
-    session_.bookCombat(events_.combat, booked_);
-    session_.thankAtBase(booked_);
+    session_.bookFrame(events_, booked_);
   }
 }
 

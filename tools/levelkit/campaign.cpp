@@ -2,12 +2,10 @@
 #include "levelkit/campaign.h"
 
 #include "game/bounty.h"
-#include "game/difficulty.h"
 #include "game/equipment.h"
 #include "game/flight_booking.h"
 #include "game/level_cache.h"
 #include "game/shield_repair.h"
-#include "game/ship.h"
 #include "levelkit/traits.h"
 
 namespace levelkit {
@@ -71,11 +69,6 @@ void prepareFlight(game::Progress& progress, int n) {
   long long credits = progress.credits;
   buyEquipment(progress.equipment, credits);
   progress.credits = credits;
-}
-
-core::ShipSpec campaignShip(const game::Progress& progress, int n) {
-  return game::applyDifficulty(game::applyUpgrades(game::baseShip(), progress.upgrades),
-                               progress.difficulty, n);
 }
 
 game::Progress scheduledCareer(int n, int difficulty, const std::vector<int>& strandedBefore) {

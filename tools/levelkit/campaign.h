@@ -21,13 +21,10 @@ void buyEquipment(game::EquipStages& stages, long long& credits);
 // equipment from what is left.
 void prepareFlight(game::Progress& progress, int n);
 
-// The ship flown in level n: the base ship, its upgrades and the difficulty.
-core::ShipSpec campaignShip(const game::Progress& progress, int n);
-
 // A career estimated for level n without flying the ones before it, for tools that check
 // one level alone (the generator): the difficulty, the equipment handed out by level n,
 // the upgrades of the scheduledShip estimate and a whole shield. Fly it with
-// checkLevel(n, text, campaignShip(career, n), &career).
+// checkLevel(n, text, game::flightShip(career, n), &career).
 game::Progress scheduledCareer(int n, int difficulty, const std::vector<int>& strandedBefore);
 
 }  // namespace levelkit

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "game/difficulty.h"
+#include "game/flight_start.h"
 #include "levelkit/campaign.h"
 #include "levelkit/traits.h"
 
@@ -33,7 +34,7 @@ Campaign flyCampaign(const std::vector<std::string>& texts, int difficulty, int 
   for (int n = 1; n <= last; ++n) {
     game::Progress flown = progress;
     prepareFlight(flown, n);
-    LevelCheck check = checkLevel(n, texts[n - 1], campaignShip(flown, n), &flown);
+    LevelCheck check = checkLevel(n, texts[n - 1], game::flightShip(flown, n), &flown);
     if (check.ok) {
       progress = std::move(check.flight.booked);
       ++c.passed;

@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "game/difficulty.h"
-#include "game/ship.h"
+#include "game/flight_start.h"
 #include "game/upgrades.h"
 #include "levelkit/campaign.h"
 
@@ -361,8 +360,7 @@ game::UpgradeLevels scheduledUpgrades(int n, const std::vector<int>& strandedBef
 }
 
 core::ShipSpec scheduledShip(int n, const std::vector<int>& strandedBefore) {
-  return game::applyDifficulty(
-      game::applyUpgrades(game::baseShip(), scheduledUpgrades(n, strandedBefore)), 0, n);
+  return game::flightShip(scheduledCareer(n, 0, strandedBefore), n);
 }
 
 }  // namespace levelkit

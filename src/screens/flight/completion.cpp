@@ -1,28 +1,28 @@
-// The completed level booked once: the result for the hangar, the record and what opens next.
+// The completed level booked once: the result for the hangar, the record and what opens next;
+// the frame saves it.
 #include <cstdio>
 #include <ctime>
 
 #include "game/difficulty.h"
 #include "game/flight_session.h"
-#include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
 
 namespace screens {
 
 void Flight::finishLevel() {
-  if (level <= 0) return;
+  if (level() <= 0) return;
   const game::Completion done =
-      session.complete(run_.clock, run_.trail, static_cast<std::int64_t>(std::time(nullptr)));
+      session_.complete(run_.clock, run_.trail, static_cast<std::int64_t>(std::time(nullptr)));
 
   LastResult& last = lastResult();
   last = LastResult{};
-  last.level = level;
+  last.level = level();
   last.time = run_.clock;
-  last.fuelUsed = sim.fuelUsed;
-  last.shipsLost = session.ships().shipsLost;
-  last.rescued = session.rescued();
-  last.rescueXp = session.rescueXp();
+  last.fuelUsed = sim_.fuelUsed;
+  last.shipsLost = session_.ships().shipsLost;
+  last.rescued = session_.rescued();
+  last.rescueXp = session_.rescueXp();
   last.bonusXp = done.bonusXp;
 
   if (done.endingDifficulty >= 0) {
@@ -31,7 +31,6 @@ void Flight::finishLevel() {
                 game::difficultyKey(done.endingDifficulty), done.maxDifficulty);
     std::fflush(stdout);
   }
-  store::saveProgress();
 }
 
 }  // namespace screens

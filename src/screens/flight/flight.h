@@ -83,9 +83,11 @@ class Flight : public app::Screen {
 
   // The frame being run.
   struct Frame {
-    game::FrameEvents events;  // step, rescue and combat records of all sub-steps
-    unsigned input = 0;        // action bits of this frame
-    core::Vec2 drawPos;        // interpolated ship position
+    game::FrameEvents events;    // step, rescue and combat records of all sub-steps
+    game::SessionEvents booked;  // what the session booked of them
+    unsigned input = 0;          // action bits of this frame
+    double stepClock = 0;        // the clock the sub-steps ran at, before the frame's time
+    core::Vec2 drawPos;          // interpolated ship position
   };
 
   // Tests reach the private parts through this, defined in their support code.
@@ -101,50 +103,49 @@ class Flight : public app::Screen {
   // Back from the settings opened in the pause menu: the flight waits paused.
   void resumed() override;
 
+  // The level flown, 0 or less for the test field, and its world.
+  int level() const { return sim_.level; }
+  const game::Site& site() const { return *sim_.site; }
+  // The simulated flight: spec, ship, step options, rescue, combat, gear, fuel used and the
+  // last safe landing, as the shared sub-step reads and changes them.
+  const game::FlightSim& sim() const { return sim_; }
+  // The flight's bookkeeping over the simulation and the stored progress.
+  const game::FlightSession& session() const { return session_; }
+  const gfx::Scene& scene() const { return *scene_; }
+  const Run& run() const { return run_; }
+  const Shown& shown() const { return shown_; }
+
+ private:
   // Set-up and placement.
+  void initCombat();
   void placeShip(const std::string& name);
+  // What every placement of the ship starts afresh on the screen.
+  void shipPlaced();
   void restartLevel();
+  void respawn();
+  void leaveToMenu();
 
   // Rewards.
   void addGain(const Gain& gain);
-  void bookDeliveryXp();
-  void thankAtBase();
   void rollXpCounter(double dt);
   int xpPerAstronaut() const;
 
-  // Combat and pickups: what the frame's fight and pickups pay into the progress.
-  void handleCombat(const game::CombatEvents& fight);
+  // The frame's bookings: what the session booked of the sub-steps and how it shows, the
+  // outpost's guards, a lost ship counted, respawned or the level restarted.
+  void bookFrame();
+  // What the session booked of the frame's fight and pickups, shown: gain texts, coins, sounds,
+  // the toast and the "[beute]" and "[abschuss]" log lines.
+  void handleCombat();
+  // The thanks the session paid at the base, shown: XP and credits texts, chimes, confetti and
+  // coins.
+  void showThanks();
+  // Completion.
+  void finishLevel();
 
   // Feedback.
   void logFlight();
   void logFlightLine();
   void fillHud(app::Ctx& ctx, gfx::HudInfo& info);
-
-  // Banners, hint pill and the pause menu, drawn over the HUD.
-  void drawMessages(app::Ctx& ctx);
-  void drawPauseMenu(app::Ctx& ctx);
-
-  // The simulated flight: site, spec, ship, step options, rescue, combat, gear, fuel
-  // used and the last safe landing, as the shared sub-step reads and changes them.
-  game::FlightSim sim;
-  // The flight's bookkeeping over sim and the stored progress, and what it booked last.
-  game::FlightSession session;
-  game::SessionEvents booked;
-  int level = 0;
-  const game::Site* site = nullptr;
-  std::unique_ptr<gfx::Scene> scene;
-
-  const Run& run() const { return run_; }
-  const Shown& shown() const { return shown_; }
-
- private:
-  void initCombat();
-  // Completion.
-  void finishLevel();
-  // Turns what the session booked into gain texts, coins, sounds, toasts and log lines, and
-  // saves when the progress changed.
-  void showBooked();
-  void showThanks();
   // "[tag] L<level> t=<clock> (<x>|<y>) " and the formatted text, flushed.
   void logf(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void playCues(unsigned thrustInput);
@@ -152,10 +153,16 @@ class Flight : public app::Screen {
   // under the probe switch whenever it moves, for screenshot checks.
   void logShipBox();
   void refreshCrashContext(const app::Ctx& ctx) const;
+
+  // Banners, hint pill and the pause menu, drawn over the HUD.
+  void drawMessages(app::Ctx& ctx);
+  void drawPauseMenu(app::Ctx& ctx);
   // The HUD and the messages of a frame in flight, drawn on the overlay lane.
   static void drawOverlay(void* flight);
-  void leaveToMenu();
 
+  game::FlightSim sim_;
+  game::FlightSession session_;
+  std::unique_ptr<gfx::Scene> scene_;
   Run run_;
   Shown shown_;
   LogMemory log_;

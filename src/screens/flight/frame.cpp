@@ -36,11 +36,39 @@ void Flight::drawOverlay(void* flight) {
   }
 }
 
-void Flight::update(app::Ctx& ctx) {
-  game::Progress& progress = *store::progress();
+void Flight::bookFrame() {
+  frame_.booked.clear();
+  session_.bookFrame(frame_.events, frame_.booked);
+  if (frame_.booked.delivered > 0) shown_.thanksCombo = 0;
+  handleCombat();
 
+  const int guards = sim_.combat.guardsLeft();
+  if (shown_.lastGuardsLeft > 0 && guards == 0) {
+    shown_.outpostFreeAt = run_.clock;
+    audio::powerup(1);
+  }
+  shown_.lastGuardsLeft = guards;
+
+  const bool wrecked = sim_.ship.phase == core::FlightPhase::Destroyed;
+  switch (session_.countLoss(wrecked, run_.clock, run_.completedAt >= 0)) {
+    case game::LossAction::Restart:
+      restartLevel();
+      shown_.allLostAt = run_.clock;
+      break;
+    case game::LossAction::Respawn:
+      respawn();
+      break;
+    case game::LossAction::None:
+      break;
+  }
+
+  // Paid with the frame's other bookings, the thanks are shown after a lost ship is counted.
+  showThanks();
+}
+
+void Flight::update(app::Ctx& ctx) {
   if (!run_.sceneReady) {
-    scene->reset(sim.ship, ctx.width, ctx.height);
+    scene_->reset(sim_.ship, ctx.width, ctx.height);
     run_.sceneReady = true;
   }
 
@@ -50,27 +78,25 @@ void Flight::update(app::Ctx& ctx) {
 
   frame_.input = 0;
   if (!run_.paused) {
-    const unsigned pointer = gfx::hudPointerActions(ctx, sim.gear.laser > 0, sim.gear.arm > 0);
+    const unsigned pointer = gfx::hudPointerActions(ctx, sim_.gear.laser > 0, sim_.gear.arm > 0);
     frame_.input = run_.completedAt >= 0 ? 0u : (pointer | ctx.held);
     if (frame_.input != 0) run_.inputUsed = true;
   }
 
   frame_.events.clear();
-  frame_.events.prev = sim.ship.pos;
+  frame_.events.prev = sim_.ship.pos;
+  frame_.stepClock = run_.clock;
   {
-    const gfx::Camera& cam = scene->camera;
-    sim.gear.view =
+    const gfx::Camera& cam = scene_->camera;
+    sim_.gear.view =
         game::viewAround(cam.center, 0.5 * cam.viewW / cam.scale, 0.5 * cam.viewH / cam.scale);
   }
 
-  if (!run_.paused && scene->introFading) {
+  if (!run_.paused && scene_->introFading) {
     const int n = game::takeSubSteps(run_.accumulator, ctx.dt);
     for (int i = 0; i < n; ++i) {
-      game::flightSubStep(sim, frame_.input, game::kPlayerRules, frame_.events, &progress);
+      game::flightSubStep(sim_, frame_.input, game::kPlayerRules, frame_.events);
     }
-    booked.clear();
-    session.bookTanks(frame_.events, booked);
-    showBooked();
     if (frame_.events.crystalHit) {
       shown_.crystalHit = true;
       shown_.crystalHitPos = frame_.events.crystalHitPos;
@@ -85,78 +111,50 @@ void Flight::update(app::Ctx& ctx) {
   if (!run_.paused) {
     logFlightLine();
     const double f = run_.accumulator / core::kSubStep;
-    frame_.drawPos = frame_.events.prev + (sim.ship.pos - frame_.events.prev) * f;
-    game::extendTrail(run_.trail, run_.lastTrailAt, run_.clock, sim.ship);
+    frame_.drawPos = frame_.events.prev + (sim_.ship.pos - frame_.events.prev) * f;
+    game::extendTrail(run_.trail, run_.lastTrailAt, run_.clock, sim_.ship);
   } else {
-    frame_.drawPos = sim.ship.pos;
+    frame_.drawPos = sim_.ship.pos;
   }
 
   if (testSwitches().autoWin && run_.completedAt < 0 && run_.clock > kAutoWinAt) {
-    game::autoWin(sim.rescue, frame_.events.rescue);
+    game::autoWin(sim_.rescue, frame_.events.rescue);
   }
 
-  bookDeliveryXp();
-  handleCombat(frame_.events.combat);
-
-  const int guards = sim.combat.guardsLeft();
-  if (shown_.lastGuardsLeft > 0 && guards == 0) {
-    shown_.outpostFreeAt = run_.clock;
-    audio::powerup(1);
-  }
-  shown_.lastGuardsLeft = guards;
-
-  const bool wrecked = sim.ship.phase == core::FlightPhase::Destroyed;
-  switch (session.countLoss(wrecked, run_.clock, run_.completedAt >= 0)) {
-    case game::LossAction::Restart:
-      restartLevel();
-      shown_.allLostAt = run_.clock;
-      break;
-    case game::LossAction::Respawn:
-      placeShip("base");
-      sim.ship = game::respawnShip(sim, progress);
-      shown_.lastShield = sim.ship.shield;
-      sim.combat.calmDown();
-      sim.combat.dropCargo();
-      run_.sceneReady = false;
-      break;
-    case game::LossAction::None:
-      break;
-  }
-
-  thankAtBase();
+  bookFrame();
   rollXpCounter(ctx.dt);
 
   playCues(frame_.input);
 
   if (frame_.events.rescue.allDelivered && run_.completedAt < 0) {
     run_.completedAt = run_.clock;
-    scene->celebrate();
-    if (level > 0) finishLevel();
+    scene_->celebrate();
+    if (level() > 0) finishLevel();
   }
 
-  if (run_.completedAt >= 0 && run_.clock - run_.completedAt > kLeaveAfter && level > 0) {
+  if (run_.completedAt >= 0 && run_.clock - run_.completedAt > kLeaveAfter && level() > 0) {
     if (run_.endingDifficulty >= 0) {
       nav::replace(nav::Id::Ending, run_.endingDifficulty);
     } else {
-      nav::replace(nav::Id::Hangar, level);
+      nav::replace(nav::Id::Hangar, level());
     }
   }
 
-  scene->onCombat(frame_.events.combat, frame_.drawPos);
+  scene_->onCombat(frame_.events.combat, frame_.drawPos);
   if (shown_.crystalHit) {
-    scene->emitCrystalShards(shown_.crystalHitPos);
+    scene_->emitCrystalShards(shown_.crystalHitPos);
     shown_.crystalHit = false;
   }
-  scene->frameDt = ctx.dt;
-  scene->update(run_.paused ? 0.0 : ctx.dt, sim.ship, frame_.drawPos, frame_.events.step, ctx.width,
-                ctx.height);
+  scene_->frameDt = ctx.dt;
+  scene_->update(run_.paused ? 0.0 : ctx.dt, sim_.ship, frame_.drawPos, frame_.events.step,
+                 ctx.width, ctx.height);
   logShipBox();
   fillHud(ctx, shown_.hud);
   // Under the closed cover: the driver meets the flight's kinds of copy before the player looks.
-  if (scene->coverClosed()) gfx::gpuWarmUpStep();
+  if (scene_->coverClosed()) gfx::gpuWarmUpStep();
   if (run_.paused) {
-    // The menu takes clicks and keys, saves and leaves: it all stays on this thread.
-    scene->draw(sim.ship, frame_.drawPos, sim.rescue);
+    // The menu takes clicks and keys and leaves: it all stays on this thread.
+    scene_->draw(sim_.ship, frame_.drawPos, sim_.rescue);
     gfx::drawHud(ctx, shown_.hud, shown_.hudCaches);
     drawMessages(ctx);
     drawPauseMenu(ctx);
@@ -165,12 +163,16 @@ void Flight::update(app::Ctx& ctx) {
     // drawing reads them too and draws only through the renderer.
     laneCtx = &ctx;
     overlayLane.start(drawOverlay, this);
-    scene->draw(sim.ship, frame_.drawPos, sim.rescue);
+    scene_->draw(sim_.ship, frame_.drawPos, sim_.rescue);
     overlayLane.wait();
     laneCtx = nullptr;
   }
 
   refreshCrashContext(ctx);
+
+  // One save for the frame, after all it booked: a restart, the fight, the deliveries and
+  // thanks, the completion, or the shield damage carried out of the flight.
+  if (session_.takeSave()) store::saveProgress();
 }
 
 }  // namespace screens

@@ -88,7 +88,7 @@ int shownBanners(const Flight& f, ShownBanner (&out)[kBannerKinds]) {
   const bool done = f.run().completedAt >= 0;
   int n = 0;
   auto add = [&](Banner b, double top, double fade) { out[n++] = {b, top, fade}; };
-  if (f.level > 0 && c < 3.5 && !done) {
+  if (f.level() > 0 && c < 3.5 && !done) {
     add(Banner::Intro, 0.22, std::min((3.5 - c) / 0.8, 1.0));
   }
   if (done) add(Banner::Complete, 0.5, 1);
@@ -113,15 +113,15 @@ void bannerText(const Flight& f, Banner b, std::string& title, std::string& subt
   subtitle.clear();
   switch (b) {
     case Banner::Intro:
-      appendLevelTitle(title, f.level);
-      appendWorldName(subtitle, *f.site);
+      appendLevelTitle(title, f.level());
+      appendWorldName(subtitle, f.site());
       break;
     case Banner::Complete:
       title += i18n::T("level.complete");
-      if (f.level > 0) {
-        appendLevelTitle(subtitle, f.level);
+      if (f.level() > 0) {
+        appendLevelTitle(subtitle, f.level());
         subtitle += kSeparator;
-        appendWorldName(subtitle, *f.site);
+        appendWorldName(subtitle, f.site());
       }
       break;
     case Banner::NewArm:
@@ -145,28 +145,28 @@ void bannerText(const Flight& f, Banner b, std::string& title, std::string& subt
 }
 
 const char* hintKey(const Flight& f) {
-  const core::ShipState& ship = f.sim.ship;
+  const core::ShipState& ship = f.sim().ship;
   const bool wreck = ship.phase == core::FlightPhase::Destroyed;
-  if (!wreck && ship.passengers >= f.sim.spec.seats) {
-    for (const game::Stranded& s : f.sim.rescue.people) {
+  if (!wreck && ship.passengers >= f.sim().spec.seats) {
+    for (const game::Stranded& s : f.sim().rescue.people) {
       if (s.state == game::StrandedState::Waiting) return "level.cabin_full";
     }
   }
-  const game::Site& site = *f.site;
-  if (site.hasOutpost && !wreck && f.sim.combat.guardsLeft() > 0 &&
+  const game::Site& site = f.site();
+  if (site.hasOutpost && !wreck && f.sim().combat.guardsLeft() > 0 &&
       std::abs(ship.pos.x - site.outpost.x) < 45 && ship.pos.y > site.outpost.y - 6 &&
       ship.pos.y < site.outpost.y + 40) {
     return "outpost.locked";
   }
   // Crate in reach is the HUD record's, filled earlier in the same frame.
-  if (f.level <= 5 && f.sim.gear.arm > 0 && !wreck && !f.sim.gear.armAuto &&
+  if (f.level() <= 5 && f.sim().gear.arm > 0 && !wreck && !f.sim().gear.armAuto &&
       f.shown().hud.crateInReach) {
     return "level.hint_arm";
   }
-  if (f.level <= 2 && f.run().completedAt < 0) {
+  if (f.level() <= 2 && f.run().completedAt < 0) {
     if (!f.run().inputUsed) return "level.hint_climb";
     if (ship.passengers > 0) return "level.hint_deliver";
-    if (f.session.rescued() == 0 && ship.pos.y < -8) return "level.hint_land";
+    if (f.session().rescued() == 0 && ship.pos.y < -8) return "level.hint_land";
   }
   return nullptr;
 }
@@ -184,7 +184,7 @@ void Flight::drawMessages(app::Ctx& ctx) {
   if (run_.paused) return;  // the pill too would sit under the menu
   // Once the level is done the player looks up from the flying: the time to say that it could
   // not be saved. Narrow enough to keep clear of the control pad on either side.
-  if (run_.completedAt >= 0 && level > 0) {
+  if (run_.completedAt >= 0 && level() > 0) {
     drawSaveNotices(ctx, ctx.width / 2, ctx.height - 96 * ctx.scale, ctx.width - 600 * ctx.scale);
   }
   if (const char* key = hintKey(*this)) {

@@ -1,6 +1,5 @@
 // The pause menu over a frozen flight: resume, restart the level, the settings, or leave for the
 // main menu carrying the shield damage along.
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -10,7 +9,6 @@
 #include "hud/pad.h"
 #include "platform/audio.h"
 #include "platform/i18n.h"
-#include "platform/store.h"
 #include "screens/factory.h"
 #include "screens/flight/flight.h"
 
@@ -86,11 +84,8 @@ void Flight::drawPauseMenu(app::Ctx& ctx) {
 }
 
 void Flight::leaveToMenu() {
-  // Only the shield damage of an unfinished flight is carried on; the test field books nothing.
-  if (level > 0) {
-    store::progress()->shieldMissing = std::max(sim.spec.maxShield - sim.ship.shield, 0.0);
-    store::saveProgress();
-  }
+  // The frame saves the shield damage carried on before the menu replaces the flight.
+  session_.leave();
   audio::setThrusters(0, 0);
   nav::root(nav::Id::Menu, 0);
 }

@@ -1,6 +1,6 @@
-// Rescue rewards as the player sees them: XP booked at delivery and thanks paid per astronaut by
-// the flight's session, the floating gain texts and the HUD's rolling XP counter, which counts a
-// gain only once its text has reached it.
+// Rescue rewards as the player sees them: the thanks the flight's session paid per astronaut, the
+// floating gain texts and the HUD's rolling XP counter, which counts a gain only once its text has
+// reached it.
 #include <cmath>
 
 #include "game/bounty.h"
@@ -22,7 +22,7 @@ constexpr double kThanksDelay = 0.75;
 }  // namespace
 
 int Flight::xpPerAstronaut() const {
-  return game::xpPerAstronaut(level, store::progress()->difficulty);
+  return game::xpPerAstronaut(level(), store::progress()->difficulty);
 }
 
 void Flight::addGain(const Gain& gain) {
@@ -30,29 +30,16 @@ void Flight::addGain(const Gain& gain) {
   if (shown_.gains.size() > kGainsKept) shown_.gains.erase(shown_.gains.begin());
 }
 
-void Flight::bookDeliveryXp() {
-  booked.clear();
-  session.bookDeliveries(frame_.events.rescue, booked);
-  if (booked.delivered > 0) shown_.thanksCombo = 0;
-  showBooked();
-}
-
-void Flight::thankAtBase() {
-  booked.clear();
-  session.thankAtBase(booked);
-  showBooked();
-}
-
 void Flight::showThanks() {
-  if (booked.thanks.empty()) return;
+  if (frame_.booked.thanks.empty()) return;
   const int xpr = xpPerAstronaut();
-  for (const game::SessionEvents::Thanks& t : booked.thanks) {
+  for (const game::SessionEvents::Thanks& t : frame_.booked.thanks) {
     const core::Vec2 p = t.pos;
     addGain({p + core::Vec2{0, 2.2}, xpr, true, run_.clock, false, game::GainKind::Amount});
     audio::xpTick(shown_.thanksCombo);
-    scene->emitConfetti(p + core::Vec2{0, 1.2}, shown_.thanksCombo);
+    scene_->emitConfetti(p + core::Vec2{0, 1.2}, shown_.thanksCombo);
     ++shown_.thanksCombo;
-    scene->emitCoins(p + core::Vec2{0, 1.6}, game::thanksCoins(t.credits), t.facing);
+    scene_->emitCoins(p + core::Vec2{0, 1.6}, game::thanksCoins(t.credits), t.facing);
     addGain({p + core::Vec2{2.8 * t.facing, 0.8}, t.credits, false, run_.clock + kThanksDelay,
              false, game::GainKind::Amount});
     audio::coin();
@@ -61,9 +48,9 @@ void Flight::showThanks() {
 
 void Flight::rollXpCounter(double dt) {
   double pending = 0;
-  if (level > 0) {
+  if (level() > 0) {
     const int xpr = xpPerAstronaut();
-    for (const game::Stranded& s : sim.rescue.people) {
+    for (const game::Stranded& s : sim_.rescue.people) {
       if (s.state == game::StrandedState::Leaving && s.delay > 0) pending += xpr;
     }
   }

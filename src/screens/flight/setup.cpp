@@ -3,12 +3,10 @@
 #include <cstdio>
 
 #include "app/widgets.h"
-#include "game/difficulty.h"
 #include "game/equipment.h"
 #include "game/flight_booking.h"
 #include "game/flight_start.h"
 #include "game/level_cache.h"
-#include "game/ship.h"
 #include "game/spawn.h"
 #include "game/testfield.h"
 #include "game/upgrades.h"
@@ -30,43 +28,41 @@ std::unique_ptr<app::Screen> makeFlight(int level) {
   return std::make_unique<Flight>(level);
 }
 
-Flight::Flight(int lvl) : session(sim, *store::progress()), level(lvl) {
+Flight::Flight(int level) : session_(sim_, *store::progress()) {
   game::Progress& progress = *store::progress();
-  sim.level = level;
-  sim.spec = game::applyDifficulty(game::applyUpgrades(game::baseShip(), progress.upgrades),
-                                   progress.difficulty, level);
-  sim.stepConfig.infiniteFuel = testSwitches().fuelInf;
-  sim.site = level > 0 ? &game::level(level) : &game::testField();
-  site = sim.site;
+  sim_.level = level;
+  sim_.spec = game::flightShip(progress, level);
+  sim_.stepConfig.infiniteFuel = testSwitches().fuelInf;
+  sim_.site = level > 0 ? &game::level(level) : &game::testField();
 
-  scene = std::make_unique<gfx::Scene>(*site, sim.spec);
-  scene->headlightRange = game::headlightRange(progress.upgrades);
-  for (std::size_t i = 0; i < scene->upgrades.size() && i < progress.upgrades.size(); ++i) {
-    scene->upgrades[i] = progress.upgrades[i];
+  scene_ = std::make_unique<gfx::Scene>(site(), sim_.spec);
+  scene_->headlightRange = game::headlightRange(progress.upgrades);
+  for (std::size_t i = 0; i < scene_->upgrades.size() && i < progress.upgrades.size(); ++i) {
+    scene_->upgrades[i] = progress.upgrades[i];
   }
-  scene->searchlight = progress.equipment[static_cast<int>(game::Equip::Searchlight)];
-  scene->setEffectLevel(std::clamp(store::settings()->effects, 0, 2));
+  scene_->searchlight = progress.equipment[static_cast<int>(game::Equip::Searchlight)];
+  scene_->setEffectLevel(std::clamp(store::settings()->effects, 0, 2));
 
-  sim.rescue.reset(*site);
+  sim_.rescue.reset(site());
 
   const game::Gifts gifts = game::giveGifts(progress, level);
   shown_.armGifted = gifts.arm;
   shown_.laserGifted = gifts.laser;
-  if (gifts.arm || gifts.laser) store::saveProgress();
 
   frame_.events.reserve(kEventRoom);
+  frame_.booked.reserve(kEventRoom);
   run_.trail.reserve(game::kTrailPoints + 1);
   shown_.gains.reserve(13);
-  booked.reserve(kEventRoom);
 
   initCombat();
   placeShip(testSwitches().spawn);
-  sim.ship.shield = game::startShield(sim.spec, progress);
-  shown_.lastShield = sim.ship.shield;
+  sim_.ship.shield = game::startShield(sim_.spec, progress);
+  shown_.lastShield = sim_.ship.shield;
 
+  // One save for the start: the gifts, a magnet spent and the level now flown.
+  if (level > 0) progress.current = level;
+  if (session_.takeSave() || level > 0) store::saveProgress();
   if (level > 0) {
-    progress.current = level;
-    store::saveProgress();
     std::printf("[level] %s\n", ui::fmt("level.title", level).c_str());
   } else {
     std::printf("[level] %s\n", "0");
@@ -74,7 +70,7 @@ Flight::Flight(int lvl) : session(sim, *store::progress()), level(lvl) {
   std::fflush(stdout);
 }
 
-// Saves nothing: every change to the progress was saved where it was made.
+// Saves nothing: every change to the progress was saved in the frame that made it.
 Flight::~Flight() = default;
 
 void Flight::resumed() {
@@ -85,33 +81,35 @@ void Flight::resumed() {
 }
 
 void Flight::initCombat() {
-  game::Progress& progress = *store::progress();
-  if (game::startCombat(sim.combat, sim.gear, *site, progress, level)) store::saveProgress();
-  scene->gear = &sim.gear;
-  scene->combat = &sim.combat;
+  session_.startFight();
+  scene_->gear = &sim_.gear;
+  scene_->combat = &sim_.combat;
 }
 
 void Flight::restartLevel() {
-  session.restart();
+  session_.restart();
   run_.completedAt = -1;
-  sim.rescue.reset(*site);
-  initCombat();
-  placeShip("base");
+  shipPlaced();
   run_.sceneReady = false;
-  sim.hasSafeLanding = false;
   run_.paused = false;
 }
 
+void Flight::respawn() {
+  session_.respawn();
+  shipPlaced();
+  run_.sceneReady = false;
+}
+
 void Flight::placeShip(const std::string& name) {
+  if (!session_.place(name)) std::fprintf(stderr, "%s\n", game::kSpawnList);
+  shipPlaced();
+}
+
+void Flight::shipPlaced() {
   run_.accumulator = 0;
-  session.ships().crashAt = -1;
   log_.refuelling = false;
-  if (!game::spawnShip(name, *site, sim.spec, sim.combat, sim.rescue, sim.ship)) {
-    std::fprintf(stderr, "%s\n", game::kSpawnList);
-  }
-  sim.ship.emergencyShields = game::emergencyShields(*store::progress(), level);
   // Only a loss of shield from here on is a hit.
-  shown_.lastShield = sim.ship.shield;
+  shown_.lastShield = sim_.ship.shield;
 }
 
 }  // namespace screens
