@@ -149,7 +149,10 @@ const std::vector<Case>& tourCases() {
       {.name = "flight-air",
        .env = {{"TQDELVEWICK_SCREEN", "flight"}, {"TQDELVEWICK_SPAWN", "air"}},
        .wantOut = "[flug] L0 t=1.",
-       .glSoft = 0.12},
+       .glSoft = 0.12,
+       // The ship falls and the view with it: the two runs catch the ridges and the station
+       // some pixels apart, each edge tipping one way.
+       .glSoftTilt = 0.03},
       {"playing-1", {{"TQDELVEWICK_SCREEN", "playing:1"}}, "[flug] L1 t=1."},
       {"playing-1-ar",
        {{"TQDELVEWICK_SCREEN", "playing:1"}, {"TQDELVEWICK_LANG", "ar"}},
