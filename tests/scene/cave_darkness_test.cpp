@@ -171,8 +171,9 @@ TEST_F(CaveDarkness, DarkUnderTheLandsRockLitUnderFloatingRockInEveryLevel) {
         }
       }
     }
-    if (!failed)
+    if (!failed) {
       EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(probes.size()));
+    }
   }
   // The levels have both, so neither half of the check is empty.
   EXPECT_GT(floating, 50);
