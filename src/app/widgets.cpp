@@ -10,6 +10,7 @@
 
 #include "app/button_sprites.h"
 #include "app/scroll.h"
+#include "core/angles.h"
 #include "gfx/line_breaks.h"
 #include "platform/i18n.h"
 
@@ -20,7 +21,7 @@ namespace {
 constexpr uint32_t kFocusRing = 0xFF8A2A;
 constexpr uint32_t kLabel = 0xEEF3FB;
 constexpr uint32_t kDisabledLabel = 0x7C8596;
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 struct Rgba {
   double r, g, b, a;

@@ -6,16 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angles.h"
 #include "core/terrain.h"
 #include "core/vec2.h"
 #include "game/combat.h"
 #include "game/levels.h"
 
 namespace game::combat_detail {
-
-inline constexpr double kPi = 3.14159265358979323846;
-inline constexpr double kTwoPi = 2.0 * kPi;
-inline constexpr double kDegToRad = kPi / 180.0;
 
 // How far the laser reaches a target.
 inline constexpr double kLaserRange = 24;
@@ -24,7 +21,7 @@ inline constexpr double kLaserRange = 24;
 inline core::Vec2 bodyCenter(const Enemy& e) {
   switch (e.type) {
     case EnemyType::Cannon: {
-      const double a = e.barrelAngle * kDegToRad;
+      const double a = core::radians(e.barrelAngle);
       return e.pos + 0.7 * core::Vec2{std::cos(a), std::sin(a)};
     }
     case EnemyType::Tank:
@@ -49,7 +46,7 @@ inline core::Vec2 unitOr(core::Vec2 v, double eps, core::Vec2 fallback) {
 
 // Turns angle `from` toward `to` by at most maxStep radians, the short way round.
 inline double turnToward(double from, double to, double maxStep) {
-  const double delta = std::clamp(std::remainder(to - from, kTwoPi), -maxStep, maxStep);
+  const double delta = std::clamp(std::remainder(to - from, core::kTwoPi), -maxStep, maxStep);
   return from + delta;
 }
 

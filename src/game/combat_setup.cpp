@@ -13,7 +13,6 @@ namespace game {
 namespace {
 
 using combat_detail::groundAt;
-using combat_detail::kDegToRad;
 using core::Vec2;
 
 // Room for the shots of a busy fight, so that a flight never grows the lists.
@@ -93,7 +92,7 @@ void Combat::init(const Site& site, const std::vector<int>& destroyed,
     e.id = static_cast<int>(i);
     e.pos = c.pos;
     e.barrelAngle = c.angle;
-    e.aim = combat_detail::polar(c.angle * kDegToRad);
+    e.aim = combat_detail::polar(core::radians(c.angle));
     e.hp = e.maxHp = 6 * hpFactor;
     e.reloadTimer = c.delay;
     e.x0 = c.reload;

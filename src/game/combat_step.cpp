@@ -14,9 +14,7 @@ namespace game {
 namespace {
 
 using combat_detail::bodyCenter;
-using combat_detail::kDegToRad;
 using combat_detail::kLaserRange;
-using combat_detail::kPi;
 using combat_detail::polar;
 using combat_detail::turnToward;
 using combat_detail::unitOr;
@@ -33,7 +31,7 @@ constexpr double kRamRadius = 2.4;
 Vec2 muzzleOf(const Enemy& e) {
   switch (e.type) {
     case EnemyType::Cannon:
-      return e.pos + 0.9 * polar(e.barrelAngle * kDegToRad) + 1.1 * e.aim;
+      return e.pos + 0.9 * polar(core::radians(e.barrelAngle)) + 1.1 * e.aim;
     case EnemyType::Tank:
       return e.pos + Vec2{0, 1.25} + 1.2 * e.aim;
     case EnemyType::Drone:
@@ -186,8 +184,8 @@ void Combat::stepEnemy(Enemy& e, const Site& site, const CombatParams& cp,
   bool aims = sees;
   switch (e.type) {
     case EnemyType::Cannon:
-      aims = sees && std::cos(cp.cannonHalfFov * kDegToRad) <=
-                         core::dot(polar(e.barrelAngle * kDegToRad), u);
+      aims = sees && std::cos(core::radians(cp.cannonHalfFov)) <=
+                         core::dot(polar(core::radians(e.barrelAngle)), u);
       break;
     case EnemyType::Tank:
       aims = sees && ballisticAim(d, cp.shellSpeed, site.body.gravity, &goal);
@@ -361,13 +359,13 @@ void Combat::stepLaser(const Site& site, const Gear& gear, Vec2 shipPos, bool do
 
   const Vec2 origin = shipPos + kTurretOffset;
   Enemy* target = down ? nullptr : laserTarget(site, origin, kLaserRange, &gear);
-  double goal = facing > 0 ? 0 : kPi;
+  double goal = facing > 0 ? 0 : core::kPi;
   if (target) {
     const Vec2 to = bodyCenter(*target) - origin;
     goal = std::atan2(to.y, to.x);
   }
   laserAngle = turnToward(laserAngle, goal, 7 * dt);
-  const double err = std::remainder(goal - laserAngle, combat_detail::kTwoPi);
+  const double err = std::remainder(goal - laserAngle, core::kTwoPi);
 
   const bool wants = fire || (gear.laserAuto && target != nullptr);
   if (!wants || std::abs(err) >= 0.12 || down || laserCooldown > 0 || laserEnergy < 25) return;

@@ -17,7 +17,6 @@ namespace {
 
 using combat_detail::bodyCenter;
 using combat_detail::groundAt;
-using combat_detail::kDegToRad;
 using combat_detail::kLaserRange;
 using combat_detail::polar;
 using combat_detail::unitOr;
@@ -45,7 +44,7 @@ std::vector<Watcher> watchers(const Site& site) {
   const CombatParams cp = combatParams(site.body);
   std::vector<Watcher> out;
   for (const core::LevelCannon& c : site.cannons) {
-    const Vec2 dir = polar(c.angle * kDegToRad);
+    const Vec2 dir = polar(core::radians(c.angle));
     out.push_back({c.pos + 1.4 * dir, cp.cannonRange, cp.cannonDamage,
                    cp.aimTime + cannonReload(c.reload), cp.cannonHalfFov, dir, 0, false});
   }
@@ -84,7 +83,7 @@ bool sees(const Site& site, const Watcher& w, Vec2 q) {
   if (dist > w.range) return false;
   if (w.halfFov < 180) {
     const Vec2 u = dist <= 1e-9 ? Vec2{0, 1} : (q - w.pos) / dist;
-    if (std::cos(w.halfFov * kDegToRad) > core::dot(u, w.dir)) return false;
+    if (std::cos(core::radians(w.halfFov)) > core::dot(u, w.dir)) return false;
   }
   if (!site.terrain.segmentHits(w.pos, q)) return true;
   if (w.spread > 0) {

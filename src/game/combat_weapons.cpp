@@ -13,7 +13,6 @@ namespace game {
 namespace {
 
 using combat_detail::bodyCenter;
-using combat_detail::kDegToRad;
 using combat_detail::polar;
 using combat_detail::turnToward;
 using combat_detail::unitOr;
@@ -38,7 +37,7 @@ Vec2 nearestOnSegment(Vec2 a, Vec2 b, Vec2 p) {
 
 // Where the satellite mines decoration k, and the crystal's axis.
 Vec2 crystalAxis(const core::LevelDeco& d) {
-  return polar(d.angle * kDegToRad);
+  return polar(core::radians(d.angle));
 }
 Vec2 crystalPoint(const core::LevelDeco& d) {
   return d.pos + 0.7 * d.size * crystalAxis(d);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angles.h"
 #include "game/levels.h"
 
 namespace game {
@@ -35,7 +36,7 @@ int testPoints(const core::ShipSpec& spec, const core::ShipState& ship,
 }  // namespace
 
 Capsule crystalCapsule(const core::LevelDeco& deco) {
-  const double rad = deco.angle * M_PI / 180.0;
+  const double rad = core::radians(deco.angle);
   const core::Vec2 u{std::cos(rad), std::sin(rad)};
   return {deco.pos + 0.15 * deco.size * u, deco.pos + 1.15 * deco.size * u, 0.42 * deco.size};
 }

@@ -6,13 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/angles.h"
 #include "game/bounty.h"
 
 namespace game {
 
 namespace {
-
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
 bool startsWith(const std::string& s, const char* prefix) {
   return s.compare(0, std::strlen(prefix), prefix) == 0;
@@ -53,7 +52,7 @@ core::Vec2 nearEnemy(const Enemy& e) {
     case EnemyType::Launcher:
       return {e.pos.x - 14, e.pos.y + 9};
     case EnemyType::Cannon: {
-      const double a = e.barrelAngle * kDegrees;
+      const double a = core::radians(e.barrelAngle);
       return e.pos + core::Vec2{std::cos(a), std::sin(a)} * 12.0;
     }
     default:
@@ -174,7 +173,7 @@ bool spawnShip(const std::string& name, const Site& site, const core::ShipSpec& 
       const core::LevelDeco& d = site.decos[i];
       if (d.kind != static_cast<int>(core::DecoKind::Crystal)) continue;
       if (!isGoldOre(site.level, static_cast<int>(i))) continue;
-      const double a = d.angle * kDegrees;
+      const double a = core::radians(d.angle);
       const core::Vec2 p = d.pos + core::Vec2{std::cos(a), std::sin(a)} * 5.0;
       if (clearSpot(site.terrain, p)) return fly(p);
     }

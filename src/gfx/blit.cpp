@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/angles.h"
 #include "gfx/gpu_state.h"
 
 namespace gfx {
@@ -70,7 +71,7 @@ detail::Quad quadOf(const Place& p) {
   const float tx = static_cast<float>(p.dst.x) + cx, ty = static_cast<float>(p.dst.y) + cy;
   float sn = 0, cs = 1;
   if (p.turned && p.angle != 0) {
-    const double r = p.angle * 3.14159265358979323846 / 180;
+    const double r = core::radians(p.angle);
     sn = static_cast<float>(std::sin(r));
     cs = static_cast<float>(std::cos(r));
   }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/angles.h"
 #include "gfx/text_cache.h"
 #include "platform/paths.h"
 
@@ -49,7 +50,7 @@ void fillRect(cairo_t* cr, const Rect& r, uint32_t rgb, double alpha) {
 
 void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
   const double k = std::min(radius, 0.5 * std::min(r.w, r.h));
-  const double d = M_PI / 180.0;
+  const double d = core::kRadiansPerDegree;
   cairo_new_sub_path(cr);
   cairo_arc(cr, r.x + r.w - k, r.y + k, k, -90 * d, 0);
   cairo_arc(cr, r.x + r.w - k, r.y + r.h - k, k, 0, 90 * d);
@@ -75,7 +76,7 @@ void strokeRoundedRect(cairo_t* cr, const Rect& r, double radius, double lineWid
 void fillCircle(cairo_t* cr, double cx, double cy, double radius, uint32_t rgb, double alpha) {
   setColor(cr, rgb, alpha);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+  cairo_arc(cr, cx, cy, radius, 0, core::kTwoPi);
   cairo_fill(cr);
 }
 
@@ -83,7 +84,7 @@ void strokeCircle(cairo_t* cr, double cx, double cy, double radius, double lineW
                   double alpha) {
   setColor(cr, rgb, alpha);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+  cairo_arc(cr, cx, cy, radius, 0, core::kTwoPi);
   cairo_set_line_width(cr, lineWidth);
   cairo_stroke(cr);
 }

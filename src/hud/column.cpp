@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/cached_layer.h"
 #include "hud/hud_common.h"
 
@@ -14,7 +15,7 @@ namespace gfx {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 // The column's numbers in its half-size group: cr must be in the group's units.
 TextStyle valueStyle(cairo_t* cr, double u) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/angles.h"
 #include "hud/hud_common.h"
 #include "hud/world_marks.h"
 
@@ -11,7 +12,7 @@ namespace gfx {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 core::Vec2 bezier(core::Vec2 p0, core::Vec2 p1, core::Vec2 p2, double e) {
   const double a = (1 - e) * (1 - e), b = 2 * (1 - e) * e, c = e * e;

@@ -2,13 +2,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angles.h"
 #include "hud/hud_common.h"
 
 namespace gfx {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 double clamp01(double v) {
   if (!(v > 0)) return 0;  // also a NaN

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/angles.h"
 #include "gfx/cached_layer.h"
 #include "platform/input.h"
 
@@ -12,7 +13,7 @@ namespace gfx {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 struct Stop {
   double r, g, b, a;

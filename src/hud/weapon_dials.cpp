@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/angles.h"
 #include "gfx/cached_layer.h"
 #include "hud/hud_common.h"
 #include "hud/pad.h"
@@ -11,7 +12,7 @@ namespace gfx {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 struct DialFrame {
   DialPlace place;

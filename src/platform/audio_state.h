@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/angles.h"
+
 struct stb_vorbis;
 
 namespace audio::detail {
@@ -46,7 +48,7 @@ enum class SoundKind : int {
 static_assert(static_cast<int>(SoundKind::LongPowerup) == kKinds);
 // Frames decoded per music refill; the buffer keeps one more, carried from the last fill.
 inline constexpr int kMusicChunk = 4096;
-inline constexpr double kTwoPi = 6.283185307179586476925286766559;
+using core::kTwoPi;
 
 struct Voice {
   int kind = 0;  // 0 = free, else a SoundKind

@@ -133,7 +133,7 @@ double laser(double t, double* s) {
 
 double arm(double t, double* s) {
   const double saw = 2 * (s[0] / kTwoPi - std::floor(s[0] / kTwoPi)) - 1;
-  advance(s[0], t <= 0.5 ? 140 + 90 * std::sin(M_PI * t) : 230);
+  advance(s[0], t <= 0.5 ? 140 + 90 * std::sin(core::kPi * t) : 230);
   return follow(s[1], saw, lowpassCoef(900)) * 0.22 * attack(t, 40) * release(t, 0.55, 20);
 }
 

@@ -3,9 +3,9 @@
 // ceilings and ledges with the odd falling stone.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "core/angles.h"
 #include "game/levels.h"
 #include "gfx/paint/marks.h"
 #include "gfx/paint/masks.h"
@@ -17,7 +17,7 @@ namespace gfx {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using core::kPi;
 
 const WorldLook& lookOf(const game::Site& site) {
   return *worldLook(site.body.name);

@@ -2,8 +2,8 @@
 // crate sparkles, missile smoke and flashes, crystal shards and the jammer ring.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "core/angles.h"
 #include "game/combat.h"
 #include "scene/scene.h"
 
@@ -11,7 +11,7 @@ namespace gfx {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+using core::kTwoPi;
 
 core::Vec2 dirOf(double a) {
   return {std::cos(a), std::sin(a)};

@@ -2,8 +2,8 @@
 // jammer sparks, shots and missiles, the laser beam, the gun flash, the mining satellite
 // and the glows of loot and crates. Only the two shared masks are used, tinted per draw.
 #include <cmath>
-#include <numbers>
 
+#include "core/angles.h"
 #include "game/combat.h"
 #include "gfx/paint/beam.h"
 #include "gfx/paint/masks.h"
@@ -15,24 +15,12 @@ namespace gfx {
 
 namespace {
 
-constexpr double kDeg = 180 / std::numbers::pi;
-
-double degOf(core::Vec2 v) {
-  return std::atan2(v.y, v.x) * kDeg;
-}
-
-core::Vec2 turned(core::Vec2 v, double deg) {
-  const double a = deg / kDeg;
-  const double c = std::cos(a);
-  const double s = std::sin(a);
-  return {c * v.x - s * v.y, s * v.x + c * v.y};
-}
-
 // A light strip of length len and width w centred on c along the world direction dir.
 void stripAt(const View& v, SDL_Texture* beam, core::Vec2 c, core::Vec2 dir, double len, double w,
              std::uint32_t colour, double strength) {
   const double s = v.c.scale;
-  gpuBlitAdditiveRotated(beam, v.sx(c.x), v.sy(c.y), len * s, w * s, -degOf(dir), colour, strength);
+  gpuBlitAdditiveRotated(beam, v.sx(c.x), v.sy(c.y), len * s, w * s, -core::degreesOf(dir), colour,
+                         strength);
 }
 
 void stripFromTo(const View& v, SDL_Texture* beam, core::Vec2 a, core::Vec2 b, double w,
@@ -57,8 +45,8 @@ void Scene::drawCombatGlow() const {
     switch (e.type) {
       case T::Cannon: {
         const double mount = e.barrelAngle - 90;
-        lamp = e.pos + turned({0.38, 0.62}, mount);
-        muzzle = e.pos + turned(kCannonPivot, mount) + 1.5 * e.aim;
+        lamp = e.pos + core::turned({0.38, 0.62}, mount);
+        muzzle = e.pos + core::turned(kCannonPivot, mount) + 1.5 * e.aim;
         break;
       }
       case T::Tank:
@@ -100,7 +88,8 @@ void Scene::drawCombatGlow() const {
     if (p.bolt) {
       const WorldBox& b = kMissileBox;
       gpuBlitTintedRotated(missileTexture(base), v.sx(p.pos.x), v.sy(p.pos.y), 1.2 * b.width() * s,
-                           1.2 * b.height() * s, -degOf(p.vel), p.homing ? 0xff7a6a : 0xd8c8a0, 1);
+                           1.2 * b.height() * s, -core::degreesOf(p.vel),
+                           p.homing ? 0xff7a6a : 0xd8c8a0, 1);
       const core::Vec2 ex = p.pos + 0.7 * back;
       glowAt(v, glow, ex, 1.8 * (0.8 + 0.2 * std::sin(55 * t + p.pos.y)),
              p.homing ? 0xff4a30 : 0xff9a30, 0.95);
@@ -131,7 +120,7 @@ void Scene::drawCombatGlow() const {
     const double speed = core::length(o.vel);
     const core::Vec2 dir = o.vel * (speed > 1e-6 ? 1 / speed : 1000000);
     if (o.missile) {
-      placeSprite(camera, missileTexture(base), kMissileBox, o.pos, degOf(o.vel));
+      placeSprite(camera, missileTexture(base), kMissileBox, o.pos, core::degreesOf(o.vel));
       const core::Vec2 ex = o.pos - 0.6 * dir;
       glowAt(v, glow, ex, 1.6 * (0.8 + 0.2 * std::sin(60 * t + o.pos.x)), 0xff9a30, 0.9);
       glowAt(v, glow, ex, 0.6, 0xffffff, 1);
@@ -164,7 +153,7 @@ void Scene::drawCombatGlow() const {
     if (target >= 0 && progress > 0 && site != nullptr &&
         static_cast<std::size_t>(target) < site->decos.size()) {
       const core::LevelDeco& deco = site->decos[static_cast<std::size_t>(target)];
-      const double a = deco.angle / kDeg;
+      const double a = core::radians(deco.angle);
       const core::Vec2 tip = deco.pos + 0.7 * deco.size * core::Vec2{std::cos(a), std::sin(a)};
       const double pulse = 0.75 + 0.25 * std::sin(40 * t);
       stripFromTo(v, beam, eye, tip, 0.5, 0x3aff8a, 0.8 * pulse);

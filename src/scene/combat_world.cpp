@@ -2,8 +2,8 @@
 // housings in the world; every sprite is asked at the base scale, so zooming never repaints.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "core/angles.h"
 #include "game/combat.h"
 #include "gfx/paint/arm.h"
 #include "gfx/paint/crew.h"
@@ -14,24 +14,6 @@
 #include "scene/view.h"
 
 namespace gfx {
-
-namespace {
-
-constexpr double kDeg = 180 / std::numbers::pi;
-
-double degOf(core::Vec2 v) {
-  return std::atan2(v.y, v.x) * kDeg;
-}
-
-// v turned counter-clockwise by deg.
-core::Vec2 turned(core::Vec2 v, double deg) {
-  const double a = deg / kDeg;
-  const double c = std::cos(a);
-  const double s = std::sin(a);
-  return {c * v.x - s * v.y, s * v.x + c * v.y};
-}
-
-}  // namespace
 
 void placeSprite(const Camera& c, SDL_Texture* tex, const WorldBox& b, core::Vec2 p, double deg) {
   const View v{c};
@@ -63,13 +45,13 @@ void Scene::drawCombatWorld() const {
         const double mount = e.barrelAngle - 90;
         placeSprite(camera, cannonBaseTexture(base), kCannonBaseBox, e.pos, mount);
         placeSprite(camera, cannonBarrelTexture(base), kCannonBarrelBox,
-                    e.pos + turned(kCannonPivot, mount), degOf(e.aim));
+                    e.pos + core::turned(kCannonPivot, mount), core::degreesOf(e.aim));
         break;
       }
       case T::Tank:
         placeSprite(camera, tankBodyTexture(base), kTankBodyBox, e.pos, 0);
         placeSprite(camera, tankBarrelTexture(base), kTankBarrelBox, e.pos + kTankPivot,
-                    degOf(e.aim));
+                    core::degreesOf(e.aim));
         break;
       case T::Drone: {
         // The rocking is given on screen already, so it skips the sign change.
@@ -87,7 +69,7 @@ void Scene::drawCombatWorld() const {
         const core::Vec2 mid{(L.x0 + L.x1) / 2, (L.y0 + L.y1) / 2};
         SDL_Texture* leg = astroLegTexture(base);
         for (double a : {swing, -swing}) {
-          const core::Vec2 c = hip + turned(mid, a);
+          const core::Vec2 c = hip + core::turned(mid, a);
           gpuBlitTintedRotated(leg, v.sx(c.x), v.sy(c.y), L.width() * s, L.height() * s, -a,
                                0x8a2a22, 1);
         }
@@ -103,7 +85,7 @@ void Scene::drawCombatWorld() const {
         placeSprite(camera, launcherTexture(base), kLauncherBox, e.pos, 0);
         break;
       case T::Flak:
-        placeSprite(camera, flakTexture(base), kFlakBox, e.pos, degOf(e.aim));
+        placeSprite(camera, flakTexture(base), kFlakBox, e.pos, core::degreesOf(e.aim));
         break;
     }
   }
@@ -159,7 +141,8 @@ void Scene::drawArmHousing(core::Vec2 shipPos) const {
     placeSprite(camera, armHousingTexture(base), kArmHousingBox, shipPos + core::Vec2{0, -0.62}, 0);
   if (gear->gun > 0 && combat != nullptr) {
     const core::Vec2 g = shipPos + core::Vec2{-1.05, -0.48};
-    placeSprite(camera, gunBarrelsTexture(base), kGunBarrelsBox, g, degOf(combat->gunAim));
+    placeSprite(camera, gunBarrelsTexture(base), kGunBarrelsBox, g,
+                core::degreesOf(combat->gunAim));
     placeSprite(camera, gunHousingTexture(base), kGunHousingBox, g, 0);
   }
   if (gear->missile > 0)
@@ -168,7 +151,7 @@ void Scene::drawArmHousing(core::Vec2 shipPos) const {
   if (gear->laser > 0 && combat != nullptr) {
     const double a = combat->laserAngle;
     placeSprite(camera, laserBarrelTexture(base), kLaserBarrelBox, shipPos + game::kTurretOffset,
-                std::atan2(std::sin(a), std::cos(a)) * kDeg);
+                core::degrees(std::atan2(std::sin(a), std::cos(a))));
     placeSprite(camera, laserBaseTexture(base), kLaserBaseBox, shipPos + core::Vec2{0.78, 1.36}, 0);
   }
 }

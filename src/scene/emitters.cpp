@@ -1,7 +1,7 @@
 // Flight effects: exhaust, touchdown dust, hits, wear smoke, drips and the explosion.
 #include <cmath>
-#include <numbers>
 
+#include "core/angles.h"
 #include "core/level.h"
 #include "game/levels.h"
 #include "gfx/paint/boxes.h"
@@ -12,7 +12,7 @@ namespace gfx {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+using core::kTwoPi;
 
 // Rate per second into a whole number of particles this frame, the rest carried on.
 int carry(double& c, double rate, double dt) {

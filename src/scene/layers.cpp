@@ -2,9 +2,9 @@
 // and glimmer, and the crystals' twinkle above the light map.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
+#include "core/angles.h"
 #include "core/level.h"
 #include "game/bounty.h"
 #include "game/combat.h"
@@ -36,11 +36,7 @@ std::uint32_t detailHash(std::uint32_t a, std::uint32_t b) {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-double rad(double degrees) {
-  return degrees * kPi / 180;
-}
+using core::kPi;
 
 std::uint32_t crystalColour(bool gold, std::size_t i) {
   if (gold) return 0xffb830;
@@ -378,7 +374,8 @@ void Scene::drawDecos() const {
                    1.7 * z * s, 0.75 * z * s, 1.55 * z * s, 90 - d.angle, false, 1);
       const double pulse = std::sin(1.7 * time + 2.3 * static_cast<double>(i));
       const core::Vec2 at =
-          d.pos + 0.7 * z * core::Vec2{std::cos(rad(d.angle)), std::sin(rad(d.angle))};
+          d.pos +
+          0.7 * z * core::Vec2{std::cos(core::radians(d.angle)), std::sin(core::radians(d.angle))};
       glowAt(v, glow, at, 2.2 * z, crystalColour(gold, i), 0.25 + 0.25 * (0.5 * pulse + 0.5));
     } else if (d.kind == static_cast<int>(core::DecoKind::Glimmer)) {
       // A private generator, so the cluster is the same every frame.
@@ -419,8 +416,8 @@ void Scene::drawGlints() const {
       continue;
     if (isMined(combat, i)) continue;
     const bool gold = game::isGoldOre(site->level, static_cast<int>(i));
-    const double c = std::cos(rad(d.angle));
-    const double sn = std::sin(rad(d.angle));
+    const double c = std::cos(core::radians(d.angle));
+    const double sn = std::sin(core::radians(d.angle));
     const double z = d.size;
     const auto ui = static_cast<std::uint32_t>(i);
     for (std::uint32_t k = 0; k < 3; ++k) {

@@ -2,9 +2,9 @@
 // every light source, and the base's and ship's lights that shine through it.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "core/angles.h"
 #include "core/level.h"
 #include "game/bounty.h"
 #include "game/combat.h"
@@ -19,12 +19,6 @@
 namespace gfx {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-double degrees(double radians) {
-  return radians * 180 / kPi;
-}
 
 // What the light map's painter needs of the scene, filled on the stack each frame.
 struct DarkJob {
@@ -90,7 +84,7 @@ void drawShipLightsInto(const DarkJob& j, const View& v, SDL_Texture* glow) {
   const double s = j.camera->scale;
   const double cx = v.sx(P.x + 0.5 * L * d.x);
   const double cy = v.sy(P.y - 0.6 + 0.5 * L * d.y);
-  const double angle = -(degrees(std::atan2(d.y, d.x)) + 90);
+  const double angle = -(core::degreesOf(d) + 90);
   SDL_Texture* cone = coneTexture();
   for (int k = 0; k < 3; ++k)
     gpuBlitAdditiveRotated(cone, cx, cy, 0.9 * L * s, L * s, angle, 0xfff4e0, 1);
@@ -309,7 +303,7 @@ void Scene::drawLights(const core::ShipState& ship, core::Vec2 shipPos) const {
 
   const core::Vec2 beam = P + kHeadlight + 5 * headDir;
   gpuBlitAdditiveRotated(cone, v.sx(beam.x), v.sy(beam.y), 10 * s, 10 * s,
-                         -(degrees(std::atan2(headDir.y, headDir.x)) + 90), 0xfff2d8, 0.22);
+                         -(core::degreesOf(headDir) + 90), 0xfff2d8, 0.22);
 }
 
 }  // namespace gfx

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "core/angles.h"
 #include "core/terrain.h"
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
@@ -94,7 +94,7 @@ bool offScreen(const Placed& q, const Camera& cam, double margin) {
 }
 
 double coinFacing(const Particle& p) {
-  return std::fabs(std::cos(p.rot * std::numbers::pi / 180));
+  return std::fabs(std::cos(core::radians(p.rot)));
 }
 
 }  // namespace
@@ -186,7 +186,7 @@ void Particles::drawAdditive(const Camera& camera, double now) const {
         // Stretched along the velocity: upright when moving up or down, flat sideways.
         const double len =
             std::max(std::min(core::length(p.vel) * 0.045 * camera.scale, 8 * S), 1.5 * S);
-        const double angle = std::atan2(p.vel.x, p.vel.y) * 180 / std::numbers::pi;
+        const double angle = core::degrees(std::atan2(p.vel.x, p.vel.y));
         gpuBlitAdditiveRotated(spark, q.sx, q.sy, S, len, angle, col, fade);
         break;
       }

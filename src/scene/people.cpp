@@ -2,8 +2,8 @@
 // gate, and the outpost's lamps and searchlight above the light map.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "core/angles.h"
 #include "game/combat.h"
 #include "game/levels.h"
 #include "game/rescue.h"
@@ -18,7 +18,7 @@ namespace gfx {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using core::kPi;
 
 double outpostSide(const game::Site& site) {
   return site.outpost.x >= 0 ? 1 : -1;
@@ -90,7 +90,7 @@ void Scene::drawPeople(const game::Rescue& rescue, core::Vec2 shipPos) const {
     drawArm(pose.frontArm);
 
     // The flare in the rear hand, hanging from the shoulder along the arm.
-    const double a = pose.rearArm * f * kPi / 180;
+    const double a = core::radians(pose.rearArm * f);
     const core::Vec2 hand{x + 0.04 * f * z - 0.62 * z * std::sin(a),
                           y + 1.47 * z - 0.62 * z * std::cos(a)};
     const double flicker = 0.8 + 0.2 * std::sin(23 * time + n) + 0.1 * std::sin(57 * time);
@@ -153,9 +153,9 @@ void Scene::drawOutpostGlow() const {
 
   // The searchlight sweeps down and away from the building.
   const core::Vec2 S = at(kOutpostSearch);
-  const double beta = (215 + 24 * std::sin(0.85 * time)) * kPi / 180;
+  const double beta = core::radians(215 + 24 * std::sin(0.85 * time));
   const core::Vec2 D{side * std::cos(beta), std::sin(beta)};
-  const double angle = -(std::atan2(D.y, D.x) * 180 / kPi + 90);
+  const double angle = -(core::degreesOf(D) + 90);
   gpuBlitAdditiveRotated(coneTexture(), v.sx(S.x + 13 * D.x), v.sy(S.y + 13 * D.y), 13 * s, 26 * s,
                          angle, 0xffe6d0, 0.55);
   glowAt(v, glow, S, 3.2, 0xfff0e0, 0.9);

@@ -2,8 +2,8 @@
 // burst of a picked-up item and confetti. They only add particles.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "core/angles.h"
 #include "game/levels.h"
 #include "scene/scene.h"
 
@@ -11,7 +11,7 @@ namespace gfx {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+using core::kTwoPi;
 
 core::Vec2 dir(double a) {
   return {std::cos(a), std::sin(a)};
@@ -67,7 +67,7 @@ void Scene::emitCoins(core::Vec2 pos, int count, double side) {
   const double g = std::max(site->body.gravity, 0.5);
   for (int i = 0; i < count; ++i) {
     Particle p = particle(time + 0.12 + 0.07 * i, Particle::Coin, 0xffffff, 0xffffff, 1);
-    const double a = std::numbers::pi / 2 - (0.1 + 0.5 * rand01()) * side;
+    const double a = core::kPi / 2 - (0.1 + 0.5 * rand01()) * side;
     const double v = std::sqrt(2 * g * (1.8 + 1.2 * rand01()));
     const double ox = 0.3 * rand01() - 0.15;
     const double oy = 0.2 * rand01();
@@ -161,7 +161,7 @@ void Scene::emitConfetti(core::Vec2 pos, int n) {
   const int flakes = static_cast<int>((1 + 0.12 * m) * b);
   for (int i = 0; i < flakes; ++i) {
     Particle p = particle(0, Particle::Confetti, 0, 0xffffff, 1);
-    const double a = std::numbers::pi / 2 + 2.1 * rand01() - 1.05;
+    const double a = core::kPi / 2 + 2.1 * rand01() - 1.05;
     const double ox = 0.6 * rand01() - 0.3;
     const double oy = 0.4 * rand01();
     p.pos = pos + core::Vec2{ox, oy};

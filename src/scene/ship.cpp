@@ -2,8 +2,8 @@
 // hatch with its ramp, and the ship's own lights above the light map.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "core/angles.h"
 #include "game/rescue.h"
 #include "gfx/paint/hull.h"
 #include "gfx/paint/masks.h"
@@ -58,7 +58,7 @@ void Scene::drawShip(const core::ShipState& ship, core::Vec2 pos,
   const int foot = side >= 0 ? 1 : 0;
   const double q =
       std::clamp((-0.6 - (spec->feet[foot].y + ship.footOffset[foot])) / 1.4, 0.0, 1.0);
-  const double angle = std::asin(q) * 180 / std::numbers::pi * rescue.ramp * side;
+  const double angle = core::degrees(std::asin(q)) * rescue.ramp * side;
   const core::Vec2 hinge{pos.x + 0.55 * side, pos.y - 0.6};
   const double p = side >= 0 ? 0.04 * s : 1.42 * s;
   gpuBlitPivot(rampTexture(base), v.sx(hinge.x) - p, v.sy(hinge.y) - 0.08 * s, 1.46 * s, 0.16 * s,
@@ -113,7 +113,7 @@ void Scene::drawShipGlow(const core::ShipState& ship, core::Vec2 pos) const {
     double size = 0.6;
     double strength = 0.4;
     if (p < 0.25) {  // a flash in the first quarter of each period
-      const double k = std::sin(4 * std::numbers::pi * p);
+      const double k = std::sin(4 * core::kPi * p);
       size = 0.6 + 2.2 * k;
       strength = 0.4 + 0.6 * k;
     }

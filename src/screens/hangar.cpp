@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/nav.h"
+#include "core/angles.h"
 #include "game/level_cache.h"
 #include "game/shield_repair.h"
 #include "platform/audio.h"
@@ -49,7 +50,7 @@ void drawCoin(cairo_t* cr, double cx, double cy, double c) {
   cairo_pattern_add_color_stop_rgb(grad, 0.6, 0.95, 0.7, 0.18);
   cairo_pattern_add_color_stop_rgb(grad, 1, 0.55, 0.35, 0.05);
   cairo_new_path(cr);
-  cairo_arc(cr, cx, cy, c, 0, 2 * M_PI);
+  cairo_arc(cr, cx, cy, c, 0, core::kTwoPi);
   cairo_set_source(cr, grad);
   cairo_fill(cr);
   cairo_pattern_destroy(grad);

@@ -13,6 +13,7 @@
 #include "app/nav.h"
 #include "app/scroll.h"
 #include "app/widgets.h"
+#include "core/angles.h"
 #include "game/difficulty.h"
 #include "game/progress.h"
 #include "gfx/draw.h"
@@ -29,7 +30,7 @@ namespace {
 using i18n::T;
 
 constexpr uint32_t kAccent = 0xFF8A2A;
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 enum class Icon : int {
   Sound = 0,

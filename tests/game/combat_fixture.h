@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/angles.h"
 #include "core/flight.h"
 #include "core/terrain.h"
 #include "core/vec2.h"
@@ -14,7 +15,7 @@
 namespace combat_test {
 
 inline constexpr double kDt = 1.0 / 120.0;
-inline constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 // Adds a rock outline to the site and rebuilds its terrain.
 inline void addRock(game::Site& site, std::vector<core::Vec2> points) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/angles.h"
 #include "core/level.h"
 #include "game/combat.h"
 #include "game/difficulty.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 core::LevelData parsed(int n) {
   core::LevelData d;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/angles.h"
 #include "gfx/paint/framework.h"
 #include "gfx/paint/marks.h"
 #include "gfx/worldlook.h"
@@ -37,7 +38,7 @@ cairo_surface_t* ground(const gfx::WorldLook& look, double scale, bool ringVents
     gfx::paint::setRgb(cr, 0x40E0FF, 0.9);
     for (size_t i = 0; i < positions.size(); ++i) {
       cairo_new_path(cr);
-      cairo_arc(cr, positions[i].x, positions[i].y, 1.3 * strengths[i], 0, 2 * M_PI);
+      cairo_arc(cr, positions[i].x, positions[i].y, 1.3 * strengths[i], 0, core::kTwoPi);
       cairo_stroke(cr);
     }
   }

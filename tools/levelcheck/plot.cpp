@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "core/angles.h"
+
 namespace levelcheck {
 
 namespace {
@@ -100,7 +102,8 @@ void drawPanel(cairo_t* cr, const Panel& p, double y0, double h,
     for (size_t i = 0; i < c.levels.size(); ++i) {
       if (c.levels[i].ok) continue;
       rgb(cr, 0xFF3030);
-      cairo_arc(cr, xOf(static_cast<int>(i) + 1), y0 + h - 4 - 6 * c.difficulty, 3, 0, 2 * M_PI);
+      cairo_arc(cr, xOf(static_cast<int>(i) + 1), y0 + h - 4 - 6 * c.difficulty, 3, 0,
+                core::kTwoPi);
       cairo_fill(cr);
     }
   }

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <limits>
 
+#include "core/angles.h"
+
 namespace levelgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 // The moon's soft caverns, callisto's pits, europa's long ice tubes with
 // icicles, titania's crag halls, ganymede's parallel grooves that rejoin,

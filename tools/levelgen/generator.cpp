@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/angles.h"
 #include "core/contour.h"
 #include "core/level.h"
 #include "game/combat_threat.h"
@@ -26,7 +27,7 @@ using levelkit::Range;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 struct Person {
   double x, y;  // y as designed; the traced rock decides in the end
@@ -1022,7 +1023,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     c.kind = 0;
     c.size = r2(rng.range(0.6, 1.15));
     c.pos = {r2(e->m.x - e->nrm.x * 0.3), r2(e->m.y - e->nrm.y * 0.3)};
-    c.angle = std::round(std::atan2(e->nrm.y, e->nrm.x) * 180.0 / kPi + rng.range(-25.0, 25.0));
+    c.angle = std::round(core::degrees(std::atan2(e->nrm.y, e->nrm.x)) + rng.range(-25.0, 25.0));
     data.decos.push_back(c);
     ++placed;
   }
@@ -1033,7 +1034,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     g.kind = 1;
     g.size = r2(rng.range(0.7, 1.4));
     g.pos = {r2(e->m.x), r2(e->m.y)};
-    g.angle = std::round(std::atan2(e->nrm.y, e->nrm.x) * 180.0 / kPi);
+    g.angle = std::round(core::degrees(std::atan2(e->nrm.y, e->nrm.x)));
     data.decos.push_back(g);
     ++placed;
   }
@@ -1143,7 +1144,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       if (!e || !awayFromBase(e->m.x) || guardZone(e->m) || !openAir(e->m, e->nrm, 3.0)) continue;
       core::LevelCannon c;
       c.pos = {r2(e->m.x), r2(e->m.y)};
-      c.angle = std::round(std::atan2(e->nrm.y, e->nrm.x) * 180.0 / kPi + rng.range(-50.0, 50.0));
+      c.angle = std::round(core::degrees(std::atan2(e->nrm.y, e->nrm.x)) + rng.range(-50.0, 50.0));
       c.reload = r2(rng.range(2.4, 4.5));
       c.delay = r2(rng.range(0.0, 2.0));
       if (place(probe.cannons, data.cannons, c)) ++placed;

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angles.h"
+
 namespace levelgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 // Share of the way from the base's height to the side's own, u from the core
 // edge (0) to the end of the shoulder (1). Exactly 0 at and inside the edge,

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angles.h"
+
 namespace levelgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 // Length of one round piece of a reach (m).
 constexpr double kStep = 8.0;
 

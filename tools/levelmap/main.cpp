@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/angles.h"
 #include "game/level_cache.h"
 #include "levelkit/autopilot.h"
 #include "levelkit/traits.h"
@@ -31,7 +32,7 @@ void rgb(cairo_t* cr, unsigned c, double a = 1.0) {
 
 void dot(cairo_t* cr, core::Vec2 p, double r, unsigned c) {
   rgb(cr, c);
-  cairo_arc(cr, p.x, p.y, r, 0, 2 * M_PI);
+  cairo_arc(cr, p.x, p.y, r, 0, core::kTwoPi);
   cairo_fill(cr);
 }
 
@@ -117,7 +118,7 @@ cairo_surface_t* drawLevel(int n, const std::vector<int>& stranded) {
     cairo_save(cr);
     cairo_translate(cr, dr.center.x, dr.center.y);
     cairo_scale(cr, dr.radii.x, dr.radii.y);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_arc(cr, 0, 0, 1, 0, core::kTwoPi);
     cairo_restore(cr);
     cairo_stroke(cr);
   }

@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/angles.h"
 #include "musicgen.h"
 
 namespace musicgen {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 constexpr double kBeat = 1.0;  // seconds
 constexpr int kBeatsPerChord = 8;
 constexpr int kChords = 10;

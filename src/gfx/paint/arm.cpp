@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 
@@ -59,7 +60,7 @@ void paintClaw(cairo_t* cr, void* data) {
   prologue(cr, a);
   const double h = a.shut ? 0.12 : 0.42;
 
-  cairo_arc(cr, 0, -0.08, 0.12, 0, 2 * M_PI);
+  cairo_arc(cr, 0, -0.08, 0.12, 0, core::kTwoPi);
   cairo_pattern_t* hub = cairo_pattern_create_radial(-0.04, -0.04, 0.01, 0, -0.08, 0.12);
   addStop(hub, 0, 0xE0E4EA);
   addStop(hub, 1, 0x30343C);

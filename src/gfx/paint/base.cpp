@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 
@@ -39,7 +40,7 @@ void domePath(cairo_t* cr) {
   cairo_translate(cr, -25.5, -0.8);
   cairo_scale(cr, 10.5, 9.4);
   cairo_new_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, M_PI);
+  cairo_arc(cr, 0, 0, 1, 0, core::kPi);
   cairo_close_path(cr);
   cairo_restore(cr);
 }
@@ -243,7 +244,7 @@ void paintTower(cairo_t* cr, void* data) {
   cairo_translate(cr, 19.4, 19.2);
   cairo_rotate(cr, 0.5);
   cairo_scale(cr, 1, 0.35);
-  cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+  cairo_arc(cr, 0, 0, 1, core::kPi, core::kTwoPi);
   cairo_restore(cr);
   setRgb(cr, 0xD9DCE2);
   cairo_fill(cr);
@@ -275,7 +276,7 @@ void paintTanks(cairo_t* cr, void* data) {
     addStop(g, 0.6, 0xB8B6B0);
     addStop(g, 1, 0x4C4E57);
     cairo_new_path(cr);
-    cairo_arc(cr, x, 4.2, 2.2, 0, 2 * M_PI);
+    cairo_arc(cr, x, 4.2, 2.2, 0, core::kTwoPi);
     fillWith(cr, g, true);
     setRgb(cr, 0x15171D, 0.85);
     cairo_set_line_width(cr, 0.07);

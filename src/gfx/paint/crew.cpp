@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using namespace paint;
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 constexpr uint32_t kOutline = 0x161920;
 constexpr double kOutlineAlpha = 0.9;
 constexpr uint32_t kOrange = 0xE2591A;
@@ -163,7 +164,7 @@ void limb(cairo_t* cr, double s, core::Vec2 joint, double deg, const WorldBox& b
           Painter painter) {
   cairo_save(cr);
   cairo_translate(cr, joint.x * s, -joint.y * s);
-  cairo_rotate(cr, deg * kPi / 180.0);
+  cairo_rotate(cr, core::radians(deg));
   artForm(cr, box, s, painter);
   cairo_restore(cr);
 }

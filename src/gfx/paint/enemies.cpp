@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 using namespace paint;
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 cairo_pattern_t* linear3(double x0, double y0, double x1, double y1, uint32_t a, uint32_t b,
                          uint32_t c, double mid = 0.45) {

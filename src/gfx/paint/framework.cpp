@@ -5,11 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "core/angles.h"
+
 namespace gfx::paint {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 // Beyond any texture a renderer accepts; keeps the int conversion defined.
 constexpr double kMaxPixels = 1 << 20;

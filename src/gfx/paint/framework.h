@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/boxes.h"
 #include "gfx/paint/cover.h"
@@ -226,7 +227,7 @@ inline void strokeIn(cairo_t* cr, uint32_t rgb, double alpha, double width) {
 // A filled disc on a fresh path.
 inline void fillDisc(cairo_t* cr, double x, double y, double r, uint32_t rgb, double alpha = 1.0) {
   cairo_new_path(cr);
-  cairo_arc(cr, x, y, r, 0, 6.283185307179586);
+  cairo_arc(cr, x, y, r, 0, core::kTwoPi);
   setRgb(cr, rgb, alpha);
   cairo_fill(cr);
 }

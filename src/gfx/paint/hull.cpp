@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 
@@ -63,7 +64,7 @@ void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
 
 void disc(cairo_t* cr, double x, double y, double r) {
   cairo_new_sub_path(cr);
-  cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+  cairo_arc(cr, x, y, r, 0, core::kTwoPi);
 }
 
 void polygon(cairo_t* cr, std::initializer_list<core::Vec2> pts) {
@@ -168,7 +169,7 @@ void antenna(cairo_t* cr) {
   cairo_translate(cr, -0.85, 1.62);
   cairo_scale(cr, 0.17, 0.0765);
   cairo_new_path(cr);
-  cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+  cairo_arc(cr, 0, 0, 1, core::kPi, core::kTwoPi);
   cairo_close_path(cr);
   cairo_restore(cr);
   fillRgb(cr, 0xC8CCD3);
@@ -182,7 +183,7 @@ void emblem(cairo_t* cr) {
   fillRgb(cr, 0xFFFFFF);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   for (int i = 0; i < 4; ++i) {
-    const double a0 = i * M_PI / 2 + M_PI / 4 - 0.28;
+    const double a0 = i * core::kPi / 2 + core::kPi / 4 - 0.28;
     const double a1 = a0 + 0.56;
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, rOut, a0, a1);
@@ -432,7 +433,7 @@ void paintShieldCell(cairo_t* cr, void* data) {
 
   auto hexagon = [cr](double radius) {
     for (int k = 0; k < 6; ++k) {
-      const double ang = M_PI / 6 + k * M_PI / 3;
+      const double ang = core::kPi / 6 + k * core::kPi / 3;
       if (k == 0)
         cairo_move_to(cr, radius * std::cos(ang), radius * std::sin(ang));
       else
@@ -462,7 +463,7 @@ void paintShieldCell(cairo_t* cr, void* data) {
   fillRgb(cr, 0xFFFFFF, 0.85);
 
   for (int k = 0; k < 6; ++k) {
-    const double ang = M_PI / 6 + k * M_PI / 3;
+    const double ang = core::kPi / 6 + k * core::kPi / 3;
     rivet(cr, 0.42 * std::cos(ang), 0.42 * std::sin(ang), 0.025);
   }
   brushNoise(cr, a.box, 0.08, 1213, 0.08, 0xFFFFFF, 0x000000, 0.1, 0.6);

@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angles.h"
 #include "gfx/paint/framework.h"
 
 namespace gfx {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 // Cell styles reach this far beyond the box, so a mark whose cell lies just
 // outside a tile still paints its part inside.

@@ -6,13 +6,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/paint/framework.h"
 
 namespace gfx {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 using paint::addStop;
@@ -176,7 +177,7 @@ void paintHexShieldMask(cairo_t* cr, void* data) {
       if (d > 1.05) continue;
       cairo_new_path(cr);
       for (int k = 0; k < 6; ++k) {
-        const double a = (30 + 60 * k) * kPi / 180;
+        const double a = core::radians(30 + 60 * k);
         const double px = x + s * std::cos(a);
         const double py = y + s * std::sin(a);
         if (k == 0) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using namespace paint;
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 cairo_pattern_t* linear2(double x0, double y0, double x1, double y1, uint32_t a, uint32_t b,
                          double alphaA = 1.0, double alphaB = 1.0) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 
@@ -43,7 +44,7 @@ void rectXY(cairo_t* cr, double x0, double y0, double x1, double y1) {
 void lens(cairo_t* cr, double x, double y, double r, double hx, double hy, uint32_t c0, uint32_t c1,
           uint32_t c2) {
   cairo_new_path(cr);
-  cairo_arc(cr, x, y, r, M_PI, 2 * M_PI);
+  cairo_arc(cr, x, y, r, core::kPi, core::kTwoPi);
   cairo_close_path(cr);
   cairo_pattern_t* g = cairo_pattern_create_radial(hx, hy, 0.01, x, y, r);
   addStop(g, 0, c0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 #include "gfx/paint/hull.h"
@@ -17,7 +18,7 @@ namespace {
 
 using namespace paint;
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 // The record of the fixed-size getters: the logical side, and the debris index.
 struct FixedArgs {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 #include "gfx/paint/sky.h"
@@ -21,7 +22,7 @@ using paint::ridgeHeight;
 using paint::setRgb;
 using paint::unitDraw;
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 struct RidgeRecord {
   double w = kRidgeWidth;

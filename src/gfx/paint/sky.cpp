@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 #include "gfx/workers.h"
@@ -20,7 +21,7 @@ using paint::lampGlow;
 using paint::setRgb;
 using paint::unitDraw;
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 struct SkyRecord {
   double w = 0;

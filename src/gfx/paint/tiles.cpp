@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 #include "gfx/paint/marks.h"
@@ -26,7 +27,7 @@ using paint::RasterTarget;
 using paint::setRgb;
 using paint::unitDraw;
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 constexpr int kTilePixels = 512;
 
 // Everything a worker needs, captured by value; the site is immutable.

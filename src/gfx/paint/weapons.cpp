@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "core/angles.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/framework.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using namespace paint;
 
-constexpr double kPi = 3.14159265358979323846;
+using core::kPi;
 
 void fillRect(cairo_t* cr, double x0, double y0, double x1, double y1, uint32_t rgb,
               double alpha = 1.0) {
