@@ -118,10 +118,14 @@ struct Gear {
 constexpr Gear::View viewAround(core::Vec2 centre, double halfW, double halfH) {
   return {centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH};
 }
-// What a player's 16:9 screen shows around its centre at the camera's base scale: 26 m tall.
+// How much of the world a player's screen shows from top to bottom at the camera's base scale,
+// in metres, whatever the window's size.
+inline constexpr double kViewHeight = 26.0;
+
+// What a player's 16:9 screen shows around its centre at the camera's base scale.
 // Tools that fly without a screen aim at this round where the camera settles (game::restView).
 constexpr Gear::View restViewAround(core::Vec2 centre) {
-  return viewAround(centre, 13.0 * 16.0 / 9.0, 13.0);
+  return viewAround(centre, kViewHeight / 2 * 16.0 / 9.0, kViewHeight / 2);
 }
 
 // The part of a view the laser and the missiles pick their targets in: 15 % of its width

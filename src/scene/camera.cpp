@@ -12,7 +12,7 @@ void Camera::follow(core::Vec2 target, core::Vec2 velocity, double dt, bool snap
   // One phase for every camera, so two scenes shaking at once stay in step.
   static double phase = 0;
 
-  baseScale = viewH / 26.0;
+  baseScale = viewH / game::kViewHeight;
 
   const double vx = velocity.x;
   const double vy = velocity.y;

@@ -11,7 +11,7 @@ namespace gfx {
 struct Camera {
   core::Vec2 center;         // smoothed view centre, before shake and snapping
   double scale = 20;         // logical pixels per world unit after the speed zoom
-  double baseScale = 20;     // at rest: viewH / 26; every texture is asked at this scale
+  double baseScale = 20;     // viewH / game::kViewHeight; every texture is asked at this scale
   double viewW = 0;          // logical pixels, written by the scene
   double viewH = 0;          // logical pixels, written by the scene
   core::Vec2 shake;          // current shake offset in world units

@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr double kPpu = 2 * 720.0 / 26.0;  // twice the scene's sprite scale: the pieces are small
+// Twice the scene's sprite scale: the pieces are small.
+constexpr double kPpu = 2 * artsheet::kScenePpu;
 
 void arm(artsheet::Sheet& s) {
   s.sprite("armHousing", gfx::armHousingTexture(kPpu));

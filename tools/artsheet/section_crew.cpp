@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kPpu = 4 * 720.0 / 26.0;  // four times the scene's sprite scale
+constexpr double kPpu = 4 * artsheet::kScenePpu;  // four times the scene's sprite scale
 
 // The whole figure at s pixels per unit, arms at the given angles.
 void figure(artsheet::Sheet& s, const char* label, double front, double back) {

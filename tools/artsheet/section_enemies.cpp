@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double kPpu = 2 * 720.0 / 26.0;
+constexpr double kPpu = 2 * artsheet::kScenePpu;
 
 void enemies(artsheet::Sheet& s) {
   s.sprite("cannonBase", gfx::cannonBaseTexture(kPpu));

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kPpu = 720.0 / 26.0;  // the scene's sprite scale
+constexpr double kPpu = artsheet::kScenePpu;
 
 void outpost(artsheet::Sheet& s) {
   for (double side : {1.0, -1.0}) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kPpu = 3 * 720.0 / 26.0;  // three times the scene's sprite scale
+constexpr double kPpu = 3 * artsheet::kScenePpu;  // three times the scene's sprite scale
 
 cairo_surface_t* canvas(double w, double h, cairo_t** cr) {
   cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));

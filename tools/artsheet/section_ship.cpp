@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kPpu = 720.0 / 26.0;  // the scene's sprite scale at a 720-pixel view
+constexpr double kPpu = artsheet::kScenePpu;
 
 // A world-sprite painter run on a surface of its box, as the cache would at this scale.
 void showPainter(artsheet::Sheet& s, const std::string& label, gfx::Painter paint,

@@ -14,7 +14,7 @@
 namespace {
 
 // Tiles near the pad of level 1 + 10 w hold ground, sky and a cave mouth.
-constexpr double kPpu = 720.0 / 26 / 2;  // 36.97 units per tile at scale 1
+constexpr double kPpu = artsheet::kScenePpu / 2;  // 36.97 units per tile at scale 1
 
 // The four tiles (tx0, ty0)..(tx0 + 1, ty0 + 1), joined and shown at half
 // their size, as one sprite.

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kPpu = 4 * 720.0 / 26.0;
+constexpr double kPpu = 4 * artsheet::kScenePpu;
 
 void weapons(artsheet::Sheet& s) {
   s.sprite("gunHousing", gfx::gunHousingTexture(kPpu));

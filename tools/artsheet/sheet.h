@@ -27,7 +27,12 @@
 #include <cstdint>
 #include <string>
 
+#include "game/combat.h"
+
 namespace artsheet {
+
+// The scene's sprite scale at a 720-pixel view; the sheet shows most sprites at it or a multiple.
+inline constexpr double kScenePpu = 720.0 / game::kViewHeight;
 
 class Sheet {
  public:
