@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/ui_palette.h"
+
 namespace ui {
 
 namespace {
@@ -100,7 +102,7 @@ int dropdownList(app::Ctx& ctx, Focus& focus, Scroll& scroll, const std::string&
   const double ph = std::min(600 * s, ctx.height - 60 * s);
   const gfx::Rect p{(ctx.width - pw) / 2, (ctx.height - ph) / 2, pw, ph};
   panel(cr, p, 18 * s, 1);
-  gfx::strokeRoundedRect(cr, p, 18 * s, 1.5 * s, 0xFF8A2A, 0.5);
+  gfx::strokeRoundedRect(cr, p, 18 * s, 1.5 * s, gfx::kUiAccent, 0.5);
 
   gfx::TextStyle t;
   t.size = std::round(20 * s);

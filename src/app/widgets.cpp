@@ -12,14 +12,15 @@
 #include "app/scroll.h"
 #include "core/angles.h"
 #include "gfx/line_breaks.h"
+#include "gfx/ui_palette.h"
 #include "platform/i18n.h"
 
 namespace ui {
 
 namespace {
 
-constexpr uint32_t kFocusRing = 0xFF8A2A;
-constexpr uint32_t kLabel = 0xEEF3FB;
+constexpr uint32_t kFocusRing = gfx::kUiAccent;
+constexpr uint32_t kLabel = gfx::kUiBright;
 constexpr uint32_t kDisabledLabel = 0x7C8596;
 using core::kPi;
 
@@ -113,23 +114,24 @@ Look buttonLook(Style style, bool enabled, bool hovered, bool pressed) {
   constexpr Rgba kOrangeTop{1.0, 0.66, 0.30, 1};
   switch (style) {
     case Style::Primary:
-      if (!enabled) return {{0.10, 0.12, 0.16, 0.88}, {0.04, 0.05, 0.075, 0.92}, 0xFFE2B8, 0.15};
-      if (pressed) return {kOrangeTop, {0.70, 0.25, 0.06, 1}, 0xFFE2B8, 0.75};
-      return {kOrangeTop, {0.86, 0.33, 0.06, 1}, 0xFFE2B8, hovered ? 0.75 : 0.4};
+      if (!enabled) return {{0.10, 0.12, 0.16, 0.88}, {0.04, 0.05, 0.075, 0.92}, gfx::kUiLit, 0.15};
+      if (pressed) return {kOrangeTop, {0.70, 0.25, 0.06, 1}, gfx::kUiLit, 0.75};
+      return {kOrangeTop, {0.86, 0.33, 0.06, 1}, gfx::kUiLit, hovered ? 0.75 : 0.4};
     case Style::Ghost:
-      if (!enabled) return {{1, 1, 1, 0.04}, {1, 1, 1, 0.02}, 0x9AA6BD, 0.15};
-      if (hovered || pressed) return {{1, 1, 1, 0.10}, {1, 1, 1, 0.06}, 0x9AA6BD, 0.75};
-      return {{1, 1, 1, 0.04}, {1, 1, 1, 0.02}, 0x9AA6BD, 0.4};
+      if (!enabled) return {{1, 1, 1, 0.04}, {1, 1, 1, 0.02}, gfx::kUiMuted, 0.15};
+      if (hovered || pressed) return {{1, 1, 1, 0.10}, {1, 1, 1, 0.06}, gfx::kUiMuted, 0.75};
+      return {{1, 1, 1, 0.04}, {1, 1, 1, 0.02}, gfx::kUiMuted, 0.4};
     case Style::Normal:
     default:
-      if (!enabled) return {{0.10, 0.12, 0.16, 0.88}, {0.04, 0.05, 0.075, 0.92}, 0x9AA6BD, 0.15};
+      if (!enabled)
+        return {{0.10, 0.12, 0.16, 0.88}, {0.04, 0.05, 0.075, 0.92}, gfx::kUiMuted, 0.15};
       if (pressed) {
-        return {{0.16, 0.192, 0.256, 0.88}, {0.064, 0.08, 0.12, 0.92}, 0x9AA6BD, 0.75};
+        return {{0.16, 0.192, 0.256, 0.88}, {0.064, 0.08, 0.12, 0.92}, gfx::kUiMuted, 0.75};
       }
       if (hovered) {
-        return {{0.25, 0.30, 0.40, 0.88}, {0.10, 0.125, 0.1875, 0.92}, 0x9AA6BD, 0.75};
+        return {{0.25, 0.30, 0.40, 0.88}, {0.10, 0.125, 0.1875, 0.92}, gfx::kUiMuted, 0.75};
       }
-      return {{0.20, 0.24, 0.32, 0.88}, {0.08, 0.10, 0.15, 0.92}, 0x9AA6BD, 0.4};
+      return {{0.20, 0.24, 0.32, 0.88}, {0.08, 0.10, 0.15, 0.92}, gfx::kUiMuted, 0.4};
   }
 }
 
@@ -353,7 +355,8 @@ bool choice(app::Ctx& ctx, Focus& focus, const gfx::Rect& row, const std::string
       gfx::fillRoundedRect(cr, {seg.x + 2 * s, seg.y + 2 * s, 100 * s, 28 * s}, 14 * s, kFocusRing,
                            1);
     }
-    const gfx::TextStyle t = textStyle(px(14, s), selected, selected ? 0x2A1406 : 0xC8D2E2, 94 * s);
+    const gfx::TextStyle t =
+        textStyle(px(14, s), selected, selected ? 0x2A1406 : gfx::kUiText, 94 * s);
     gfx::drawTextCentered(cr, seg.x + 0.5 * seg.w, seg.y + 0.5 * seg.h, options[i], t);
   }
   if (focused) focusRing(cr, grown(group, 3 * s), 19 * s, s);
@@ -375,7 +378,7 @@ bool dropdown(app::Ctx& ctx, Focus& focus, const gfx::Rect& row, const std::stri
   } else {
     fillVertical(cr, field, 10 * s, {0.20, 0.24, 0.32, 0.92}, {0.08, 0.10, 0.15, 0.95});
   }
-  const uint32_t outline = open ? kFocusRing : 0x9AA6BD;
+  const uint32_t outline = open ? kFocusRing : gfx::kUiMuted;
   const double outlineAlpha = open ? 0.9 : hovered ? 0.7 : 0.4;
   gfx::strokeRoundedRect(cr, field, 10 * s, 1.2 * s, outline, outlineAlpha);
 
@@ -416,12 +419,13 @@ void screenTitle(app::Ctx& ctx, const std::string& text) {
 
 void lockIcon(cairo_t* cr, double x, double y, double size) {
   const double k = size;
-  gfx::setColor(cr, 0x9AA6BD, 0.8);
+  gfx::setColor(cr, gfx::kUiMuted, 0.8);
   cairo_new_path(cr);
   cairo_arc(cr, x, y - 0.1 * k, 0.22 * k, kPi, 2 * kPi);
   cairo_set_line_width(cr, 0.12 * k);
   cairo_stroke(cr);
-  gfx::fillRoundedRect(cr, {x - 0.32 * k, y - 0.1 * k, 0.64 * k, 0.5 * k}, 0.08 * k, 0x9AA6BD, 0.8);
+  gfx::fillRoundedRect(cr, {x - 0.32 * k, y - 0.1 * k, 0.64 * k, 0.5 * k}, 0.08 * k, gfx::kUiMuted,
+                       0.8);
 }
 
 void panel(cairo_t* cr, const gfx::Rect& r, double radius, double alpha) {

@@ -9,6 +9,7 @@
 
 #include "core/angles.h"
 #include "gfx/cached_layer.h"
+#include "gfx/ui_palette.h"
 #include "hud/hud_common.h"
 
 namespace gfx {
@@ -290,7 +291,7 @@ void paintColumn(cairo_t* cr, const void* data) {
   const double lineY = C.y + 20 * u;
   iconCoin(cr, C.x + 22 * u, lineY, 11 * u);
   TextStyle value = valueStyle(cr, u);
-  value.color = 0xffd24a;
+  value.color = kUiGold;
   drawText(cr, C.x + 40 * u, lineY - 0.62 * value.size, std::to_string(info.credits), value);
 
   const std::string& xp = *f.xp;
@@ -325,7 +326,7 @@ void paintColumn(cairo_t* cr, const void* data) {
     TextStyle count;
     count.size = legibleSize(cr, std::round(13 * u));
     count.bold = true;
-    count.color = 0xeef3fb;
+    count.color = kUiBright;
     for (int i = 0; i < L.stockCount; ++i) {
       const int k = L.stockKinds[i];
       switch (k) {

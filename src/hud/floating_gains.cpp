@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/angles.h"
+#include "gfx/ui_palette.h"
 #include "hud/hud_common.h"
 #include "hud/world_marks.h"
 
@@ -48,7 +49,7 @@ void drawSmallGain(cairo_t* cr, const HudInfo::Pop& p, core::Vec2 s0, double u) 
       style.color = 0xffffff;
       break;
     default:
-      style.color = 0xffd24a;
+      style.color = kUiGold;
       break;
   }
   const std::string text =

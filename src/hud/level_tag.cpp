@@ -8,6 +8,7 @@
 #include "game/levels.h"
 #include "game/rescue.h"
 #include "gfx/cached_layer.h"
+#include "gfx/ui_palette.h"
 #include "hud/hud_common.h"
 #include "platform/i18n.h"
 
@@ -57,7 +58,7 @@ void paintTag(cairo_t* cr, const void* data) {
   TextStyle L = labelStyle(u);
   cairo_new_path(cr);
   fillRoundedRect(cr, f.pill, h / 2, 0x05070c, 0.55);
-  strokeRoundedRect(cr, f.pill, h / 2, 1.2 * u, 0xff8a2a, 0.55);
+  strokeRoundedRect(cr, f.pill, h / 2, 1.2 * u, kUiAccent, 0.55);
   drawText(cr, f.pill.x + 14 * u, 15 * u, *f.text, L);
   if (f.counter != nullptr) {
     const double x0 = f.pill.x + 14 * u + f.tw + 10 * u;

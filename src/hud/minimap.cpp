@@ -10,6 +10,7 @@
 #include "game/levels.h"
 #include "game/rescue.h"
 #include "gfx/cached_layer.h"
+#include "gfx/ui_palette.h"
 #include "hud/hud_common.h"
 #include "hud/pad.h"
 
@@ -194,16 +195,16 @@ void drawMap(app::Ctx& ctx, const Rect& r, const HudInfo& info, HudCaches& cache
   if (ship.y < in.y + 5 * u) {
     cairo_new_path(cr);
     arrowPath(cr, ship.x, in.y + 5 * u, 5 * u, 0);
-    setColor(cr, 0xff8a2a, 1);
+    setColor(cr, kUiAccent, 1);
     cairo_fill(cr);
   } else {
     const double b = std::fmod(time, 0.9);
     if (b < 0.6) {
-      fillCircle(cr, ship.x, ship.y, 7 * u, 0xff8a2a, 0.35);
+      fillCircle(cr, ship.x, ship.y, 7 * u, kUiAccent, 0.35);
     } else {
-      fillCircle(cr, ship.x, ship.y, 5 * u, 0xff8a2a, 0.15);
+      fillCircle(cr, ship.x, ship.y, 5 * u, kUiAccent, 0.15);
     }
-    fillCircle(cr, ship.x, ship.y, 3.6 * u, 0xff8a2a, 1);
+    fillCircle(cr, ship.x, ship.y, 3.6 * u, kUiAccent, 1);
     strokeCircle(cr, ship.x, ship.y, 3.6 * u, 1.3 * u, 0xffffff, 0.95);
   }
   cairo_restore(cr);

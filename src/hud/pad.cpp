@@ -7,6 +7,7 @@
 
 #include "core/angles.h"
 #include "gfx/cached_layer.h"
+#include "gfx/ui_palette.h"
 #include "platform/input.h"
 
 namespace gfx {
@@ -62,7 +63,7 @@ void drawSquare(cairo_t* cr, const Rect& r, int dir, bool lit) {
   if (lit) {
     for (int j = 4; j >= 1; --j) {
       const double e = 0.055 * w * j;
-      fillRoundedRect(cr, grown(r, e), c + e, 0xFF8A2A, 0.162);
+      fillRoundedRect(cr, grown(r, e), c + e, kUiAccent, 0.162);
     }
   }
   roundedRectPath(cr, r, c);
@@ -71,8 +72,7 @@ void drawSquare(cairo_t* cr, const Rect& r, int dir, bool lit) {
   } else {
     verticalGradient(cr, r.y, r.y + r.h, {0.2, 0.23, 0.3, 0.62}, {0.06, 0.07, 0.1, 0.72});
   }
-  strokeRoundedRect(cr, r, c, std::max(0.03 * w, 1.0), lit ? 0xFFE2B8 : 0x9AA6BD,
-                    lit ? 0.95 : 0.45);
+  strokeRoundedRect(cr, r, c, std::max(0.03 * w, 1.0), lit ? kUiLit : kUiMuted, lit ? 0.95 : 0.45);
 
   const double inset = 0.06 * w;
   roundedRectPath(cr, {r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset}, 0.8 * c);
@@ -123,7 +123,7 @@ void drawRoundBody(cairo_t* cr, const Rect& r, bool lit, bool ready, bool ringSh
   if (ringShown) {
     strokeCircle(cr, cx, cy, 0.96 * R, 0.1 * R, 0x000000, 0.45);
   } else {
-    strokeCircle(cr, cx, cy, R, std::max(0.05 * R, 1.0), lit ? 0xFFE2B8 : 0x9AA6BD,
+    strokeCircle(cr, cx, cy, R, std::max(0.05 * R, 1.0), lit ? kUiLit : kUiMuted,
                  lit ? 0.95 : 0.45);
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gfx/cached_layer.h"
+#include "gfx/ui_palette.h"
 #include "hud/hud_common.h"
 #include "hud/pad.h"
 
@@ -15,7 +16,7 @@ namespace gfx {
 
 namespace {
 
-constexpr uint32_t kValueWhite = 0xeef3fb;
+constexpr uint32_t kValueWhite = kUiBright;
 constexpr uint32_t kGlyph = 0xdce6f5;
 constexpr uint32_t kDeadGrey = 0x8090a8;
 constexpr uint32_t kLowText = 0xff8a6a;

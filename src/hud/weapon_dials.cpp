@@ -5,6 +5,7 @@
 
 #include "core/angles.h"
 #include "gfx/cached_layer.h"
+#include "gfx/ui_palette.h"
 #include "hud/hud_common.h"
 #include "hud/pad.h"
 
@@ -22,7 +23,7 @@ struct DialFrame {
 void paintDial(cairo_t* cr, const DialPlace& d, double u) {
   const double R = 17 * u, x = d.x, y = d.y, c = d.charge;
   fillCircle(cr, x, y, R, 0x05070c, 0.7);
-  strokeCircle(cr, x, y, R, 1.5 * u, 0x9aa6bd, 0.5);
+  strokeCircle(cr, x, y, R, 1.5 * u, kUiMuted, 0.5);
   if (c >= 0) {
     cairo_new_path(cr);
     cairo_arc(cr, x, y, R - 2 * u, -kPi / 2, -kPi / 2 + 2 * kPi * std::fmin(c, 1.0));

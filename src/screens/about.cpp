@@ -8,6 +8,7 @@
 #include "app/nav.h"
 #include "app/widgets.h"
 #include "gfx/draw.h"
+#include "gfx/ui_palette.h"
 #include "platform/i18n.h"
 #include "platform/product.h"
 #include "screens/about_links.h"
@@ -104,19 +105,20 @@ void About::update(app::Ctx& ctx) {
   };
   double y = 92 * s;
   gfx::drawText(cr, cx, y, platform::kProductTitle,
-                ui::textStyle(px(34, s), true, 0xFF8A2A, tw, 1));
+                ui::textStyle(px(34, s), true, gfx::kUiAccent, tw, 1));
   y += 46 * s;
-  gfx::drawText(cr, cx, y, versionLine(), ui::textStyle(px(15, s), false, 0xC8D2E2, tw, 1));
+  gfx::drawText(cr, cx, y, versionLine(), ui::textStyle(px(15, s), false, gfx::kUiText, tw, 1));
   y += 36 * s;
   separator(y);
   y += 18 * s;
-  gfx::drawText(cr, cx, y, T("about.made_by"), ui::textStyle(px(12, s), false, 0x9AA6BD, tw, 1));
+  gfx::drawText(cr, cx, y, T("about.made_by"),
+                ui::textStyle(px(12, s), false, gfx::kUiMuted, tw, 1));
   y += 20 * s;
   gfx::drawText(cr, cx, y, kCredits, ui::textStyle(px(22, s), true, 0xFFFFFF, tw, 1));
   y += 32 * s;
-  gfx::drawText(cr, cx, y, kMakerName, ui::textStyle(px(15, s), true, 0xEEF3FB, tw, 1));
+  gfx::drawText(cr, cx, y, kMakerName, ui::textStyle(px(15, s), true, gfx::kUiBright, tw, 1));
   y += 22 * s;
-  gfx::drawText(cr, cx, y, kSmallLine, ui::textStyle(px(13, s), false, 0x9AA6BD, tw, 1));
+  gfx::drawText(cr, cx, y, kSmallLine, ui::textStyle(px(13, s), false, gfx::kUiMuted, tw, 1));
   y += 34 * s;
   separator(y);
   y += 18 * s;
@@ -132,7 +134,7 @@ void About::update(app::Ctx& ctx) {
   y += 34 * s + 22 * s;
   separator(y);
   y += 18 * s;
-  gfx::drawText(cr, cx, y, T("about.music"), ui::textStyle(px(12, s), false, 0x9AA6BD, tw, 1));
+  gfx::drawText(cr, cx, y, T("about.music"), ui::textStyle(px(12, s), false, gfx::kUiMuted, tw, 1));
   y += 18 * s;
   const std::string credit = std::string(kMusicAlbum) + " · " + kMusicTrack + " — " + kMusicMaker;
   gfx::drawText(cr, cx, y, credit, ui::textStyle(px(15, s), true, 0xFFFFFF, tw, 1));

@@ -17,6 +17,7 @@
 #include "game/ship.h"
 #include "game/upgrades.h"
 #include "gfx/draw.h"
+#include "gfx/ui_palette.h"
 #include "gfx/worldlook.h"
 #include "platform/audio.h"
 #include "platform/i18n.h"
@@ -183,7 +184,7 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
         cr, title, ui::textStyle(px(58, s), true, 0x2A1406, besideBody / 1.03 - 6 * s, 0, 0.7 * a));
     scaledText(cr, W / 2 + 3 * s, top + 4 * s, k, title, shadow);
     gfx::TextStyle face = shadow;
-    face.color = 0xFFD24A;
+    face.color = gfx::kUiGold;
     face.alpha = a;
     scaledText(cr, W / 2, top, k, title, face);
   }
@@ -203,16 +204,16 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
       const char* label;
       uint32_t color;
     } columns[] = {
-        {rescuedTotal_, "ending.rescued_total", 0xFFD24A},
+        {rescuedTotal_, "ending.rescued_total", gfx::kUiGold},
         {static_cast<long long>(pr.xpTotal), "ending.xp_total", 0x6AFF9A},
-        {game::shipRank(pr.xpTotal), "ending.ship_level", 0xFFD24A},
+        {game::shipRank(pr.xpTotal), "ending.ship_level", gfx::kUiGold},
     };
     for (int i = 0; i < 3; ++i) {
       const double cx = panel.x + (i + 0.5) * P / 3;
       gfx::drawTextCentered(cr, cx, panel.y + 28 * s, std::to_string(columns[i].value),
                             ui::textStyle(px(26, s), true, columns[i].color, P / 3 - 12 * s, 0, a));
       gfx::drawTextCentered(cr, cx, panel.y + 58 * s, T(columns[i].label),
-                            ui::textStyle(px(13, s), false, 0xC8D2E2, P / 3 - 12 * s, 0, a));
+                            ui::textStyle(px(13, s), false, gfx::kUiText, P / 3 - 12 * s, 0, a));
     }
   }
   double lineY = top + 196 * s;
@@ -221,7 +222,7 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
       for (int i = 0; i < 4; ++i) audio::xpTick(i);
       ticked_ = true;
     }
-    const gfx::TextStyle note = ui::textStyle(px(16, s), false, 0xC8D2E2, W - 100 * s, 0, a);
+    const gfx::TextStyle note = ui::textStyle(px(16, s), false, gfx::kUiText, W - 100 * s, 0, a);
     if (hasNext_) {
       gfx::drawTextCentered(cr, W / 2, lineY, T("ending.unlocked"), note);
       scaledText(cr, W / 2, lineY + 40 * s, 1 + 0.04 * std::sin(3 * t),

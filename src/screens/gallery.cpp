@@ -18,6 +18,7 @@
 #include "game/level_cache.h"
 #include "game/records.h"
 #include "gfx/draw.h"
+#include "gfx/ui_palette.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
 #include "screens/backdrop.h"
@@ -106,10 +107,10 @@ void paintMap(cairo_t* cr, const game::Site& site, const game::LevelRecord& r, c
     cairo_move_to(cr, X(r.path[0].x), Y(r.path[0].y));
     for (size_t i = 1; i < r.path.size(); ++i) cairo_line_to(cr, X(r.path[i].x), Y(r.path[i].y));
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    gfx::setColor(cr, 0xFF8A2A, 0.35);
+    gfx::setColor(cr, gfx::kUiAccent, 0.35);
     cairo_set_line_width(cr, 4 * s);
     cairo_stroke_preserve(cr);
-    gfx::setColor(cr, 0xFFE2B8, 0.95);
+    gfx::setColor(cr, gfx::kUiLit, 0.95);
     cairo_set_line_width(cr, 1.4 * s);
     cairo_stroke(cr);
   }
@@ -178,8 +179,8 @@ void drawCard(app::Ctx& ctx, int level, const game::LevelRecord& r, const gfx::R
                 ui::textStyle(px(15, s), true, 0xFFFFFF, 0.5 * c.w));
   const std::string world = std::string("world.") + site.body.name;
   gfx::drawText(cr, c.x + c.w - 12 * s, c.y + 11 * s, T(world.c_str()),
-                ui::textStyle(px(12, s), false, 0xFFB070, 0.45 * c.w, 2));
-  const gfx::TextStyle line = ui::textStyle(px(12, s), false, 0xC8D2E2, c.w - 24 * s);
+                ui::textStyle(px(12, s), false, gfx::kUiAmber, 0.45 * c.w, 2));
+  const gfx::TextStyle line = ui::textStyle(px(12, s), false, gfx::kUiText, c.w - 24 * s);
   gfx::drawText(cr, c.x + 12 * s, c.y + c.h - 42 * s,
                 std::string(T("gallery.best")) + " " + ui::clock(r.time), line);
   char buf[128];
@@ -235,7 +236,7 @@ void Gallery::update(app::Ctx& ctx) {
   }
   if (!any) {
     gfx::drawTextCentered(cr, W / 2, H / 2, T("gallery.empty"),
-                          ui::textStyle(px(18, s), false, 0xC8D2E2, W - 120 * s, 1));
+                          ui::textStyle(px(18, s), false, gfx::kUiText, W - 120 * s, 1));
     ui::end(focus_);
     return;
   }
@@ -273,7 +274,7 @@ void Gallery::update(app::Ctx& ctx) {
   const gfx::Rect view{30 * s, 130 * s, W - 60 * s, H - 130 * s - 14 * s};
   if (shown_.empty()) {
     gfx::drawTextCentered(cr, W / 2, view.y + view.h / 2, T("gallery.emptyPage"),
-                          ui::textStyle(px(17, s), false, 0xC8D2E2, W - 120 * s, 1));
+                          ui::textStyle(px(17, s), false, gfx::kUiText, W - 120 * s, 1));
     ui::end(focus_);
     return;
   }

@@ -13,6 +13,7 @@
 #include "core/angles.h"
 #include "game/level_cache.h"
 #include "game/shield_repair.h"
+#include "gfx/ui_palette.h"
 #include "platform/audio.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
@@ -201,7 +202,7 @@ void drawPips(app::Ctx& ctx, const gfx::Rect& c, int count, int filled, uint32_t
     if (j < filled) {
       gfx::fillCircle(ctx.cr, x, y, 6 * s, color, 1);
     } else {
-      gfx::strokeCircle(ctx.cr, x, y, 6 * s, 1.5 * s, 0x9AA6BD, 0.6);
+      gfx::strokeCircle(ctx.cr, x, y, 6 * s, 1.5 * s, gfx::kUiMuted, 0.6);
     }
   }
 }
@@ -218,7 +219,7 @@ void Hangar::drawStatus(app::Ctx& ctx, const gfx::Rect& L, double missing, doubl
     text(ctx, xL, y, ui::fmt("hangar.level_done", level), 20, true, 0x5CF08E);
     y += 36 * s;
     auto row = [&](const char* key, const std::string& value) {
-      text(ctx, xL, y, T(key), 15, false, 0xC8D2E2);
+      text(ctx, xL, y, T(key), 15, false, gfx::kUiText);
       text(ctx, xR, y, value, 15, true, 0xFFFFFF, 2);
       y += 26 * s;
     };
@@ -233,22 +234,22 @@ void Hangar::drawStatus(app::Ctx& ctx, const gfx::Rect& L, double missing, doubl
     y += 14 * s;
   }
 
-  text(ctx, xL, y, ui::fmt("hangar.rank", game::shipRank(p.xpTotal)), 15, true, 0xFFB070);
+  text(ctx, xL, y, ui::fmt("hangar.rank", game::shipRank(p.xpTotal)), 15, true, gfx::kUiAmber);
   y += 28 * s;
-  text(ctx, xL, y, T("hangar.balance"), 13, false, 0x9AA6BD);
+  text(ctx, xL, y, T("hangar.balance"), 13, false, gfx::kUiMuted);
   y += 18 * s;
-  text(ctx, xL, y, std::to_string(p.xp) + " XP", 32, true, 0xFFD24A);
+  text(ctx, xL, y, std::to_string(p.xp) + " XP", 32, true, gfx::kUiGold);
   y += 44 * s;
 
   const double c = 11 * s;
   drawCoin(ctx.cr, xL + c, y + 13 * s, c);
-  text(ctx, xL + 30 * s, y, std::to_string(p.credits), 22, true, 0xFFD24A);
-  text(ctx, xR, y + 5 * s, T("hangar.credits"), 13, false, 0x9AA6BD, 2);
+  text(ctx, xL + 30 * s, y, std::to_string(p.credits), 22, true, gfx::kUiGold);
+  text(ctx, xR, y + 5 * s, T("hangar.credits"), 13, false, gfx::kUiMuted, 2);
   y += 42 * s;
 
   const double f = maxShield > 0 ? 1 - missing / maxShield : 1;
   const bool low = f < 0.3;
-  text(ctx, xL, y, T("hangar.shield"), 15, false, 0xC8D2E2);
+  text(ctx, xL, y, T("hangar.shield"), 15, false, gfx::kUiText);
   text(ctx, xR, y, std::to_string(std::lround(100 * f)) + " %", 15, true, low ? 0xFF8A6A : 0xFFFFFF,
        2);
   y += 26 * s;
@@ -280,7 +281,7 @@ void Hangar::drawShip(app::Ctx& ctx, const gfx::Rect& R) {
     const gfx::Rect C{R.x, y, w, cardHeight(ctx, game::upgradeKey(u), w)};
     y += C.h + 10 * s;
     const gfx::Rect b = drawCard(ctx, C, game::upgradeKey(u));
-    drawPips(ctx, C, game::maxLevel(u), p.upgrades[i], 0xFF8A2A);
+    drawPips(ctx, C, game::maxLevel(u), p.upgrades[i], gfx::kUiAccent);
     const Offer offer = upgradeOffer(p, u);
     if (ui::button(ctx, focus, b, offer.label, offer.style, {}, offer.enabled)) {
       p.xp -= game::nextCost(u, p.upgrades[i]);

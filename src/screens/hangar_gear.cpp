@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gfx/ui_palette.h"
 #include "platform/audio.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
@@ -80,14 +81,14 @@ void Hangar::drawGear(app::Ctx& ctx, const gfx::Rect& R) {
   gfx::TextStyle head;
   head.size = std::round(15 * s);
   head.bold = true;
-  head.color = 0xFFB070;
+  head.color = gfx::kUiAmber;
   gfx::drawText(ctx.cr, R.x + 4 * s, y + 4 * s, T("hangar.consumables"), head);
   y += 32 * s;
 
   gfx::TextStyle count;
   count.size = std::round(14 * s);
   count.bold = true;
-  count.color = 0xFFD24A;
+  count.color = gfx::kUiGold;
   for (int i = 0; i < game::kConsumableCount; ++i) {
     const auto c = static_cast<game::Consumable>(i);
     const gfx::Rect C{R.x, y, w, cardHeight(ctx, game::consumableKey(c), w)};

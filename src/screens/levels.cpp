@@ -11,6 +11,7 @@
 #include "core/world.h"
 #include "game/difficulty.h"
 #include "game/level_cache.h"
+#include "gfx/ui_palette.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
 #include "screens/backdrop.h"
@@ -69,7 +70,7 @@ void Levels::update(app::Ctx& ctx) {
   name.bold = true;
   gfx::TextStyle grav;
   grav.size = std::round(13 * s);
-  grav.color = 0xFFB070;
+  grav.color = gfx::kUiAmber;
   grav.align = 2;
 
   for (int k = 0; 10 * k < n; ++k) {

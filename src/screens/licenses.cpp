@@ -8,6 +8,7 @@
 #include "app/scroll.h"
 #include "app/widgets.h"
 #include "gfx/draw.h"
+#include "gfx/ui_palette.h"
 #include "platform/i18n.h"
 #include "screens/about_links.h"
 #include "screens/backdrop.h"
@@ -121,10 +122,10 @@ void Licenses::update(app::Ctx& ctx) {
   ui::scrollBegin(ctx, scroll_, view);
   double y = view.y + 6 * s;
   gfx::drawText(cr, ctx.width / 2, y, T("licenses.intro"),
-                ui::textStyle(px(14, s), false, 0xC8D2E2, cw, 1));
+                ui::textStyle(px(14, s), false, gfx::kUiText, cw, 1));
   y += 36 * s;
   gfx::drawText(cr, ctx.width / 2, y, std::string(T("licenses.bundled")) + " · Linux",
-                ui::textStyle(px(15, s), true, 0xFFB070, cw, 1));
+                ui::textStyle(px(15, s), true, gfx::kUiAmber, cw, 1));
   y += 34 * s;
   // The licence column is kept clear of the name, which shrinks to fit beside it.
   const double licenseW = 0.34 * cw;
@@ -141,9 +142,9 @@ void Licenses::update(app::Ctx& ctx) {
     gfx::drawText(cr, x0 + 16 * s, y + 7 * s, c.name,
                   ui::textStyle(px(16, s), true, 0xFFFFFF, nameW));
     gfx::drawText(cr, x0 + 16 * s, y + 30 * s, c.home,
-                  ui::textStyle(px(12, s), false, 0x9AA6BD, nameW));
+                  ui::textStyle(px(12, s), false, gfx::kUiMuted, nameW));
     gfx::drawText(cr, x0 + cw - 16 * s, y + 16 * s, c.license,
-                  ui::textStyle(px(14, s), false, 0xFFB070, licenseW, 2));
+                  ui::textStyle(px(14, s), false, gfx::kUiAmber, licenseW, 2));
     y += 60 * s;
   }
   ui::scrollEnd(ctx, scroll_, view, y - view.y);

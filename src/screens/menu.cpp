@@ -9,6 +9,7 @@
 #include "app/widgets.h"
 #include "game/level_cache.h"
 #include "gfx/draw.h"
+#include "gfx/ui_palette.h"
 #include "platform/i18n.h"
 #include "platform/product.h"
 #include "platform/store.h"
@@ -40,8 +41,8 @@ void header(app::Ctx& ctx, double cx) {
   const double s = ctx.scale;
   cairo_t* cr = ctx.cr;
   gfx::drawText(cr, cx, 54 * s, "QUORVALE",
-                ui::textStyle(std::round(22 * s), true, 0xff8a2a, 0, 1));
-  gfx::TextStyle title = ui::textStyle(std::round(58 * s), true, 0xff8a2a, 0, 1);
+                ui::textStyle(std::round(22 * s), true, gfx::kUiAccent, 0, 1));
+  gfx::TextStyle title = ui::textStyle(std::round(58 * s), true, gfx::kUiAccent, 0, 1);
   title.alpha = 0.1;
   for (int i = 3; i >= 1; --i) {
     gfx::drawText(cr, cx + 1.5 * i * s, 82 * s + 1.5 * i * s, "DELVEWICK", title);
@@ -52,7 +53,7 @@ void header(app::Ctx& ctx, double cx) {
   title.color = 0xffffff;
   title.alpha = 1;
   gfx::drawText(cr, cx, 82 * s, "DELVEWICK", title);
-  const gfx::TextStyle slogan = ui::textStyle(std::round(15 * s), false, 0xc8d2e2, 440 * s, 1);
+  const gfx::TextStyle slogan = ui::textStyle(std::round(15 * s), false, gfx::kUiText, 440 * s, 1);
   gfx::drawText(cr, cx, 150 * s, T("app.slogan"), slogan);
 }
 
@@ -102,7 +103,7 @@ class Menu : public app::Screen {
     std::snprintf(footer, sizeof footer, "v%s Build %d", platform::kProductVersion,
                   platform::kProductBuild);
     gfx::drawText(ctx.cr, ctx.width / 2, ctx.height - 30 * s, footer,
-                  ui::textStyle(std::round(12 * s), false, 0x9aa6bd, 0, 1));
+                  ui::textStyle(std::round(12 * s), false, gfx::kUiMuted, 0, 1));
     // Right of the button column, so that a few notices at once never cover a button.
     const double noticeW = ctx.width - 484 * s;
     drawSaveNotices(ctx, 460 * s + noticeW / 2, ctx.height - 42 * s, noticeW);

@@ -9,6 +9,7 @@
 
 #include "app/widgets.h"
 #include "gfx/draw.h"
+#include "gfx/ui_palette.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
 
@@ -16,7 +17,7 @@ namespace screens {
 
 namespace {
 
-constexpr uint32_t kAmber = 0xFFB070;
+constexpr uint32_t kAmber = gfx::kUiAmber;
 // More than this many at once stand for a folder in a bad way; the oldest ones show first.
 constexpr size_t kShownAtMost = 3;
 

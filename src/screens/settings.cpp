@@ -17,6 +17,7 @@
 #include "game/difficulty.h"
 #include "game/progress.h"
 #include "gfx/draw.h"
+#include "gfx/ui_palette.h"
 #include "platform/audio.h"
 #include "platform/i18n.h"
 #include "platform/store.h"
@@ -29,7 +30,7 @@ namespace {
 
 using i18n::T;
 
-constexpr uint32_t kAccent = 0xFF8A2A;
+constexpr uint32_t kAccent = gfx::kUiAccent;
 using core::kPi;
 
 enum class Icon : int {
@@ -416,7 +417,7 @@ bool Settings::drawPage(app::Ctx& ctx, bool* opened) {
                                               : "difficulty.locked";
     // Long translations take a second line in the card rather than shrinking out of reading.
     ui::noteText(ctx.cr, c.x, c.y + rows * R + 8 * s, 17 * s, T(note),
-                 ui::textStyle(px(13, s), false, 0x9AA6BD, c.w));
+                 ui::textStyle(px(13, s), false, gfx::kUiMuted, c.w));
   }
 
   // Language.

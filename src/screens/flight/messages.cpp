@@ -11,6 +11,7 @@
 #include "game/levels.h"
 #include "game/rescue.h"
 #include "gfx/draw.h"
+#include "gfx/ui_palette.h"
 #include "platform/i18n.h"
 #include "screens/flight/flight.h"
 #include "screens/save_notice.h"
@@ -48,7 +49,7 @@ void drawBanner(app::Ctx& ctx, double top, double fade, const std::string& title
   cairo_t* cr = ctx.cr;
   const double u = ctx.scale;
   const gfx::TextStyle ts = messageStyle(std::round(30 * u), true, 0xffffff, fade);
-  gfx::TextStyle ss = messageStyle(std::round(16 * u), false, 0xffb070, fade);
+  gfx::TextStyle ss = messageStyle(std::round(16 * u), false, gfx::kUiAmber, fade);
   double tw = 0, th = 0, sw = 0, sh = 0;
   gfx::measureText(cr, title, ts, &tw, &th);
   if (!subtitle.empty()) gfx::measureText(cr, subtitle, ss, &sw, &sh);
