@@ -20,5 +20,7 @@ inline constexpr std::uint32_t kUiLit = 0xFFE2B8;
 inline constexpr std::uint32_t kUiAmber = 0xFFB070;
 // What the player has earned: credits, XP and the counts of the totals.
 inline constexpr std::uint32_t kUiGold = 0xFFD24A;
+// XP: its counter, the gains that fly into it and the ending's total.
+inline constexpr std::uint32_t kUiXp = 0x6AFF9A;
 
 }  // namespace gfx

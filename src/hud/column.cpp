@@ -237,8 +237,8 @@ ColumnLayout columnLayout(const app::Ctx& ctx, const HudInfo& info) {
 }
 
 XpLook xpLook(double flash) {
-  if (!(flash > 0)) return {0x6aff9a, 1};
-  return {flash > 0.5 ? 0xd8ffe4u : 0x6aff9au, 1 + 0.28 * flash};
+  if (!(flash > 0)) return {kUiXp, 1};
+  return {flash > 0.5 ? 0xd8ffe4u : kUiXp, 1 + 0.28 * flash};
 }
 
 namespace {
@@ -301,15 +301,7 @@ void paintColumn(cairo_t* cr, const void* data) {
   const XpLook look = xpLook(info.xpFlash);
   value.color = look.colour;
   if (info.xpFlash > 0) {
-    const double rad = 0.9 * tw;
-    cairo_new_path(cr);
-    cairo_arc(cr, gx, gy, rad, 0, 2 * kPi);
-    cairo_pattern_t* g = cairo_pattern_create_radial(gx, gy, 0, gx, gy, rad);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.42, 1.0, 0.6, 0.45 * info.xpFlash);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.42, 1.0, 0.6, 0);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    xpGlow(cr, gx, gy, 0.9 * tw, 0.45 * info.xpFlash);
     cairo_save(cr);
     cairo_translate(cr, gx, gy);
     cairo_scale(cr, look.scale, look.scale);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/angles.h"
 #include "gfx/ui_palette.h"
 #include "hud/hud_common.h"
 #include "hud/world_marks.h"
@@ -12,8 +11,6 @@
 namespace gfx {
 
 namespace {
-
-using core::kPi;
 
 core::Vec2 bezier(core::Vec2 p0, core::Vec2 p1, core::Vec2 p2, double e) {
   const double a = (1 - e) * (1 - e), b = 2 * (1 - e) * e, c = e * e;
@@ -98,7 +95,7 @@ void drawBigGain(cairo_t* cr, const HudInfo::Pop& p, core::Vec2 s0, core::Vec2 g
   TextStyle style;
   style.size = std::round(26 * u);
   style.bold = true;
-  style.color = 0x6aff9a;
+  style.color = kUiXp;
   style.align = 1;
   const double size = style.size;
   const std::string text = "+" + std::to_string(p.value) + " XP";
@@ -114,14 +111,7 @@ void drawBigGain(cairo_t* cr, const HudInfo::Pop& p, core::Vec2 s0, core::Vec2 g
   }
 
   const double cx = pose.x, cy = pose.y + 0.55 * size, rad = 56 * u * pose.k;
-  cairo_new_path(cr);
-  cairo_arc(cr, cx, cy, rad, 0, 2 * kPi);
-  cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, rad);
-  cairo_pattern_add_color_stop_rgba(g, 0, 0.42, 1.0, 0.6, 0.38 * pose.g);
-  cairo_pattern_add_color_stop_rgba(g, 1, 0.42, 1.0, 0.6, 0);
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  xpGlow(cr, cx, cy, rad, 0.38 * pose.g);
 
   cairo_save(cr);
   cairo_translate(cr, cx, cy);

@@ -1,5 +1,6 @@
 // Drawing and number helpers shared by the HUD pieces (not used outside src/hud): the panel
-// background, the speed gauge, the fuel, shield and astronaut icons, and the HUD's number texts.
+// background, the speed gauge, the fuel, shield and astronaut icons, the XP glow, and the HUD's
+// number texts.
 #pragma once
 
 #include <cairo.h>
@@ -31,6 +32,9 @@ void iconPerson(cairo_t* cr, double cx, double cy, double s, uint32_t colour, bo
 void iconShip(cairo_t* cr, double cx, double cy, double s, uint32_t colour, double alpha);
 // A gold coin of radius r.
 void iconCoin(cairo_t* cr, double cx, double cy, double r);
+// The green glow behind an XP text: a disc of radius r round (cx, cy), fading out from alpha at
+// its middle to nothing at its rim.
+void xpGlow(cairo_t* cr, double cx, double cy, double r, double alpha);
 
 // A world point on the overlay through the camera's snapped centre (y up becomes y down).
 inline core::Vec2 worldToScreen(const Camera& cam, core::Vec2 w) {

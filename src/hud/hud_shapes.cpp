@@ -1,4 +1,4 @@
-// The HUD's shared shapes: panel background, zone gauge and the small icons.
+// The HUD's shared shapes: panel background, zone gauge, the small icons and the XP glow.
 #include <algorithm>
 #include <cmath>
 
@@ -119,6 +119,17 @@ void iconPerson(cairo_t* cr, double cx, double cy, double s, uint32_t colour, bo
     cairo_stroke(cr);
   }
   cairo_restore(cr);
+}
+
+void xpGlow(cairo_t* cr, double cx, double cy, double r, double alpha) {
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+  cairo_pattern_add_color_stop_rgba(g, 0, 0.42, 1.0, 0.6, alpha);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.42, 1.0, 0.6, 0);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
 }
 
 }  // namespace gfx

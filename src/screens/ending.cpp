@@ -205,7 +205,7 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
       uint32_t color;
     } columns[] = {
         {rescuedTotal_, "ending.rescued_total", gfx::kUiGold},
-        {static_cast<long long>(pr.xpTotal), "ending.xp_total", 0x6AFF9A},
+        {static_cast<long long>(pr.xpTotal), "ending.xp_total", gfx::kUiXp},
         {game::shipRank(pr.xpTotal), "ending.ship_level", gfx::kUiGold},
     };
     for (int i = 0; i < 3; ++i) {
