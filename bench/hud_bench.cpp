@@ -96,9 +96,9 @@ struct Flight {
     info.guardsTotal = 5;
     info.guardsLeft = 2;
     info.onBasePad = true;
-    info.pops.push_back({{98, 15}, 50, false, 0.4, 0});
-    info.pops.push_back({{103, 15}, 25, false, 0.6, 1});
-    info.pops.push_back({{100, 14}, 120, true, 1.0, 0});
+    info.pops.push_back({{98, 15}, 50, false, 0.4, game::GainKind::Amount});
+    info.pops.push_back({{103, 15}, 25, false, 0.6, game::GainKind::FuelPercent});
+    info.pops.push_back({{100, 14}, 120, true, 1.0, game::GainKind::Amount});
   }
 };
 

@@ -35,22 +35,23 @@ void drawSmallGain(cairo_t* cr, const HudInfo::Pop& p, core::Vec2 s0, double u) 
   style.bold = true;
   style.alpha = fade;
   style.align = 1;
+  using game::GainKind;
   switch (p.kind) {
-    case 1:
+    case GainKind::FuelPercent:
       style.color = 0xffc23a;
       break;
-    case 2:
+    case GainKind::ShieldPercent:
       style.color = 0x7ac4ff;
       break;
-    case 3:
+    case GainKind::SpareShip:
       style.color = 0xffffff;
       break;
-    default:
+    case GainKind::Amount:
       style.color = kUiGold;
       break;
   }
-  const std::string text =
-      (p.kind == 0 || p.kind == 3) ? "+" + std::to_string(p.value) : "+" + percentText(p.value);
+  const bool share = p.kind == GainKind::FuelPercent || p.kind == GainKind::ShieldPercent;
+  const std::string text = share ? "+" + percentText(p.value) : "+" + std::to_string(p.value);
   const double n = static_cast<double>(text.size());
   const double size = style.size;
   const double sx = s0.x;
@@ -70,16 +71,16 @@ void drawSmallGain(cairo_t* cr, const HudInfo::Pop& p, core::Vec2 s0, double u) 
   cairo_clip(cr);
   cairo_push_group(cr);
   switch (p.kind) {
-    case 1:
+    case GainKind::FuelPercent:
       iconFuel(cr, ix - half, iy - half, 22 * u, 0xf2c230);
       break;
-    case 2:
+    case GainKind::ShieldPercent:
       iconShield(cr, ix - half, iy - half, 22 * u, 0x5aa8ff);
       break;
-    case 3:
+    case GainKind::SpareShip:
       iconShip(cr, ix, iy, 22 * u, 0xffd24a, 1);
       break;
-    default:
+    case GainKind::Amount:
       iconCoin(cr, ix, iy, 10 * u);
       break;
   }

@@ -8,6 +8,7 @@
 #include "app/ctx.h"
 #include "core/flight.h"
 #include "core/vec2.h"
+#include "game/flight_session.h"
 #include "hud/hud_caches.h"
 
 namespace game {
@@ -28,7 +29,7 @@ struct HudInfo {
     int value = 0;     // amount gained
     bool big = false;  // an XP gain that flies into the XP counter; kind is then unused
     double age = 0;    // s since the gain; negative: starts later, not drawn yet
-    int kind = 0;      // a game::GainKind: 0 credits, 1 fuel, 2 shield, 3 spare ship
+    game::GainKind kind = game::GainKind::Amount;
   };
 
   const core::ShipState* ship = nullptr;  // must be set

@@ -104,9 +104,9 @@ inline void fillEveryPiece(HudFlight& f) {
   f.info.guardsLeft = 2;
   f.info.guardsTotal = 5;
   f.info.onBasePad = true;
-  f.info.pops.push_back({{98, 15}, 50, false, 0.4, 0});
-  f.info.pops.push_back({{103, 15}, 25, false, 0.6, 1});
-  f.info.pops.push_back({{100, 14}, 120, true, 1.0, 0});
+  f.info.pops.push_back({{98, 15}, 50, false, 0.4, game::GainKind::Amount});
+  f.info.pops.push_back({{103, 15}, 25, false, 0.6, game::GainKind::FuelPercent});
+  f.info.pops.push_back({{100, 14}, 120, true, 1.0, game::GainKind::Amount});
 }
 
 inline int red(uint32_t p) {

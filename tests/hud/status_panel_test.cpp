@@ -195,7 +195,7 @@ TEST(DrawHud, WithoutCameraSiteOrRescueDrawsPanelAndPad) {
   f.ship.vel = {-1.5, -4};
   f.info.hasLaser = true;
   f.info.actions = 1 | 16;
-  f.info.pops.push_back({{0, 0}, 5, false, 0.2, 0});
+  f.info.pops.push_back({{0, 0}, 5, false, 0.2, game::GainKind::Amount});
   for (int i = 0; i < 3; ++i) {
     h.frame([&](app::Ctx& c) { gfx::drawHud(c, f.info, f.caches); });
   }

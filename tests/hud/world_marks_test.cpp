@@ -112,7 +112,7 @@ TEST(FloatingGains, DrawnOnlyWithinTheirAges) {
     SCOPED_TRACE(c.age);
     ScreenHarness h;
     HudFlight f;
-    f.info.pops.push_back({{100, 10}, 25, c.big, c.age, 0});
+    f.info.pops.push_back({{100, 10}, 25, c.big, c.age, game::GainKind::Amount});
     h.frame([&](app::Ctx& ctx) { gfx::drawPops(ctx, f.info, {1100, 40}); });
     EXPECT_EQ(hudtest::drawnPixels(h) > 0, c.drawn);
   }

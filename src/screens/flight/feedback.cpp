@@ -275,7 +275,7 @@ void Flight::fillHud(app::Ctx&, gfx::HudInfo& info) {
   info.xpFlash = std::clamp(1 - (run_.clock - shown_.xpArrivedAt) / 0.45, 0.0, 1.0);
   info.pops.clear();
   for (const Gain& g : shown_.gains) {
-    info.pops.push_back({g.pos, g.value, g.xp, run_.clock - g.shownAt, static_cast<int>(g.kind)});
+    info.pops.push_back({g.pos, g.value, g.xp, run_.clock - g.shownAt, g.kind});
   }
   info.stock[0] = sim_.ship.emergencyShields;
   info.stock[1] = consumable(progress, game::Consumable::Tank);
