@@ -15,6 +15,21 @@ struct WorldBody {
 
 inline constexpr int kWorldCount = 10;
 
+// The worlds by their row in kWorlds, for the code that gives one world a look or a life of its
+// own.
+enum class World : int {
+  Moon = 0,
+  Callisto = 1,
+  Europa = 2,
+  Titania = 3,
+  Ganymede = 4,
+  Triton = 5,
+  Titan = 6,
+  Pluto = 7,
+  Eris = 8,
+  Io = 9,
+};
+
 // Row order is fixed: the row index is the world index used by combat, the
 // crystal price and the built-in levels (level n lies on row (n - 1) / 10).
 // Row 0, the moon, is the fallback wherever a key is unknown.

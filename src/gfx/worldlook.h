@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/world.h"
+
 namespace gfx {
 
 // Colours are 0xRRGGBB; whoever uses a colour supplies its alpha.
@@ -36,7 +38,7 @@ struct WorldLook {
   double skyBodyY;
   double skyBodyNight;  // how much of the body lies in night
   double skyBodyHaze;   // opacity of the haze over the body, 0 for none
-  int world;            // world index 0..9, equal to the row number
+  core::World world;    // the world of this row
   uint32_t marks[3];    // ground-mark colours; only the first two are painted
 };
 

@@ -40,13 +40,13 @@ Edges viewEdges(const Camera& c) {
 
 // Spacing, activity threshold and base rate of the ground sources of a world.
 struct SourceWorld {
-  int world;
+  core::World world;
   double spacing, threshold, rate;
 };
 constexpr SourceWorld kSourceWorlds[] = {
-    {2, 141, 0.55, 26},  // europa: ice sprays
-    {5, 83, -0.2, 22},   // triton: dark geysers
-    {9, 117, -0.2, 30},  // io: sulphur plumes
+    {core::World::Europa, 141, 0.55, 26},  // ice sprays
+    {core::World::Triton, 83, -0.2, 22},   // dark geysers
+    {core::World::Io, 117, -0.2, 30},      // sulphur plumes
 };
 
 // Probed in quarter units below the lip: the last free depth before rock, or 40
@@ -70,7 +70,7 @@ bool ambientSource(const game::Site& site, int index, double spacing, double* x)
 
 void Scene::drawWorldGlow() const {
   const WorldLook& look = lookOf(*site);
-  if (look.world != 9) return;
+  if (look.world != core::World::Io) return;
   // Scratch kept between frames so the glow never allocates once warmed up.
   static std::vector<core::Vec2> at;
   static std::vector<double> rad;
@@ -95,11 +95,11 @@ void Scene::drawWorldGlow() const {
 
 void Scene::emitWorldFx(double dt) {
   if (dt <= 0) return;
-  const int world = lookOf(*site).world;
+  const core::World world = lookOf(*site).world;
   const double e = effectFactor(effectLevel);
   const Edges view = viewEdges(camera);
 
-  if (world == 6) {
+  if (world == core::World::Titan) {
     // Titan: a drifting rain over the whole view, except where the ground
     // reaches the top of the view.
     fxAccum += 70 * e * dt;
@@ -154,7 +154,7 @@ void Scene::emitWorldFx(double dt) {
       p.spin = rand(-30, 30);
       const double A = rand01();
       const double B = rand01();
-      if (world == 2) {
+      if (world == core::World::Europa) {
         const double v = 8 + 4 * B;
         const double th = kPi / 2 + 0.3 * A - 0.15;
         p.vel = {v * std::cos(th), v * std::sin(th)};
@@ -178,7 +178,7 @@ void Scene::emitWorldFx(double dt) {
           p.gravity = -0.02;
         }
         particles.add(p);
-      } else if (world == 5) {
+      } else if (world == core::World::Triton) {
         p.pos = {x + 0.6 * A - 0.3, ground + 0.1};
         const double vx = 0.8 * B - 0.4;
         p.vel = {vx, rand(6, 9)};

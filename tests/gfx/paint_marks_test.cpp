@@ -42,10 +42,10 @@ struct WorldCanvas : qdtest::CairoCanvas {
 const char* const kKeys[] = {"moon",   "callisto", "europa", "titania", "ganymede",
                              "triton", "titan",    "pluto",  "eris",    "io"};
 
-// A look of the given world row, with its world index replaced.
+// A look of the given world row, with its world replaced by that number, in the table or not.
 gfx::WorldLook lookWithIndex(int world) {
   gfx::WorldLook look = *gfx::worldLook(kKeys[world >= 0 && world < 10 ? world : 9]);
-  look.world = world;
+  look.world = static_cast<core::World>(world);
   return look;
 }
 

@@ -29,7 +29,9 @@ TEST(RidgeHeight, RangesPerStyle) {
   const double smoothW = totalWeight(-1.6), ridgedW = totalWeight(-1.15);
   for (const char* key : kWorldKeys) {
     const gfx::WorldLook& look = *gfx::worldLook(key);
-    const bool smooth = look.world == 2 || look.world == 6 || look.world == 8;
+    using core::World;
+    const bool smooth =
+        look.world == World::Europa || look.world == World::Titan || look.world == World::Eris;
     for (int i = 0; i < 2; ++i) {
       double lo = 1, hi = 0;
       for (double x = 0; x < kRidgeWidth; x += 0.5) {
@@ -40,7 +42,7 @@ TEST(RidgeHeight, RangesPerStyle) {
       if (smooth) {
         EXPECT_GE(lo, 0.15) << key << i;
         EXPECT_LE(hi, 0.15 + 0.55 * (smoothW - 0.4) / smoothW + 1e-12) << key << i;
-      } else if (look.world != 9) {
+      } else if (look.world != World::Io) {
         EXPECT_GE(lo, 0) << key << i;
         EXPECT_LE(hi, (ridgedW - 0.4) / ridgedW + 1e-12) << key << i;
       } else {

@@ -61,7 +61,7 @@ TEST_F(Sky, NightSkiesHaveStarsAndTitanHasNone) {
     const Picture p = sky(look);
     ASSERT_EQ(p.w, 320);
     ASSERT_EQ(p.h, 180);
-    if (look.world == 6) {
+    if (look.world == core::World::Titan) {
       EXPECT_EQ(sparks(p), 0) << key;
     } else {
       EXPECT_GT(sparks(p), 3) << key;

@@ -138,19 +138,19 @@ inline std::vector<TextureRow> textureRows() {
                   {{20, 1, 20, 19}}});
   rows.push_back({"pickup_lootFuel",
                   "lootFuel",
-                  [](double ppu) { return gfx::lootTexture(0, ppu); },
+                  [](double ppu) { return gfx::lootTexture(core::LootKind::Fuel, ppu); },
                   40,
                   {{20, 1, 22, 22}}});
   rows.push_back({"pickup_lootShield",
                   "lootShield",
-                  [](double ppu) { return gfx::lootTexture(1, ppu); },
+                  [](double ppu) { return gfx::lootTexture(core::LootKind::Shield, ppu); },
                   22,
                   {{20, 1, 22, 22}},
                   gfx::paintShieldCell,
                   {gfx::kLootBox, 22}});
   rows.push_back({"pickup_lootShip",
                   "lootShip",
-                  [](double ppu) { return gfx::lootTexture(2, ppu); },
+                  [](double ppu) { return gfx::lootTexture(core::LootKind::SpareShip, ppu); },
                   22,
                   {{20, 1, 22, 22}},
                   gfx::paintShipToken,
@@ -407,7 +407,7 @@ inline std::vector<ArtRow> artRows() {
   const gfx::WorldBox box{-20, -30, 20, 0};
   for (int world = -1; world <= 11; ++world) {
     gfx::WorldLook look = *gfx::worldLook(kKeys[world >= 0 && world < 10 ? world : 9]);
-    look.world = world;
+    look.world = static_cast<core::World>(world);
     rows.push_back(
         {"groundMark_world" + std::string(world < 0 ? "m" : "") + std::to_string(std::abs(world)),
          320, 240,

@@ -116,7 +116,7 @@ TEST(WorldLook, EveryCellMatchesTheFixture) {
     ASSERT_EQ(cells.size(), header.size()) << "row " << r;
     const gfx::WorldLook* look = gfx::worldLook(cells[0].c_str());
     ASSERT_STREQ(look->name, cells[0].c_str());
-    EXPECT_EQ(look->world, int(r - 1)) << cells[0];
+    EXPECT_EQ(static_cast<int>(look->world), int(r - 1)) << cells[0];  // the row number
     rows.insert(look);
     for (size_t c = 1; c < header.size(); ++c) {
       SCOPED_TRACE(cells[0] + " " + header[c]);
@@ -139,7 +139,7 @@ TEST(WorldLook, RowsFollowTheWorldTable) {
   for (int i = 0; i < core::kWorldCount; ++i) {
     const gfx::WorldLook* look = gfx::worldLook(core::kWorlds[i].name);
     EXPECT_STREQ(look->name, core::kWorlds[i].name);
-    EXPECT_EQ(look->world, i);
+    EXPECT_EQ(look->world, static_cast<core::World>(i));
   }
 }
 
@@ -163,8 +163,8 @@ TEST(WorldLook, LookupIsExactAndFallsBackToTheFirstRow) {
       EXPECT_EQ(look, moon);
     }
   }
-  EXPECT_EQ(gfx::worldLook("titan")->world, 6);
-  EXPECT_EQ(gfx::worldLook("titania")->world, 3);
+  EXPECT_EQ(gfx::worldLook("titan")->world, core::World::Titan);
+  EXPECT_EQ(gfx::worldLook("titania")->world, core::World::Titania);
 }
 
 TEST(WorldLook, SameKeyGivesTheSamePointer) {

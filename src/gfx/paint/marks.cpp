@@ -19,7 +19,6 @@ constexpr double kCellReach = 6;
 
 constexpr double kVentCell = 7.5;
 constexpr uint32_t kVentSeed = 412;
-constexpr int kVentMouth = 1;
 
 using paint::addStop;
 using paint::cellHash;
@@ -154,7 +153,7 @@ LineFamily lineFamily(const WorldBox& box, double c, double s, double spacing) {
   return f;
 }
 
-// 1: craters with rays, a light floor and a dark pit.
+// callisto: craters with rays, a light floor and a dark pit.
 void craters(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   eachCell(box, 3.4, 402, [&](int row, int col, uint32_t& q) {
     if (draw(q) > 0.55) return;
@@ -183,7 +182,7 @@ void craters(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blot
   });
 }
 
-// 2: long wavy double-edged cracks in two directions, dashed, and soft stains.
+// europa: long wavy double-edged cracks in two directions, dashed, and soft stains.
 void cracks(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   struct Dir {
     double angle, spacing;
@@ -287,7 +286,7 @@ void crack(cairo_t* cr, const WorldLook& look, uint32_t& q, core::Vec2 p, double
   }
 }
 
-// 3: branching fissures.
+// titania: branching fissures.
 void fissures(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& /*blotch*/) {
   eachCell(box, 4.2, 405, [&](int row, int col, uint32_t& q) {
     if (draw(q) > 0.45) return;
@@ -302,7 +301,7 @@ void fissures(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blo
   });
 }
 
-// 4: a patchwork of grooves in two directions, made of unit segments at whole
+// ganymede: a patchwork of grooves in two directions, made of unit segments at whole
 // along coordinates.
 void grooves(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& /*blotch*/) {
   const core::Vec2 dirs[2] = {{0.9838436927881214, 0.17902957342582418},
@@ -347,7 +346,7 @@ void grooves(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blot
   }
 }
 
-// 5: wind streaks fading downwind, and pink frost.
+// triton: wind streaks fading downwind, and pink frost.
 void streaks(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   eachCell(box, 3.2, 406, [&](int row, int col, uint32_t& q) {
     if (draw(q) > 0.6) return;
@@ -406,7 +405,7 @@ void wavyLine(cairo_t* cr, const LineFamily& fam, int k, double dy, double ph) {
   }
 }
 
-// 6: dune troughs with amber crests.
+// titan: dune troughs with amber crests.
 void dunes(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& /*blotch*/) {
   const LineFamily fam = lineFamily(box, 0.9982005399352042, 0.059964006479444595, 1.7);
   for (int k = fam.k0; k <= fam.k1; ++k) {
@@ -422,7 +421,7 @@ void dunes(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotch
   }
 }
 
-// 7: merged ice plates with a cold rim, or reddish patches.
+// pluto: merged ice plates with a cold rim, or reddish patches.
 void plates(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   eachCell(box, 7, 409, [&](int row, int col, uint32_t& q) {
     const double x = (col + draw(q)) * 7;
@@ -452,7 +451,7 @@ void plates(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotc
   });
 }
 
-// 8: pale blue stains under a fine frost sparkle.
+// eris: pale blue stains under a fine frost sparkle.
 void frost(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   eachCell(box, 6, 410, [&](int row, int col, uint32_t& q) {
     if (draw(q) >= 0.5) return;
@@ -483,19 +482,21 @@ void frost(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotch
   });
 }
 
-// The feature of one io cell: 0 none, 1 vent, 2 sulphur patch, 3 green patch.
-// Position and strength are written for every kind.
-int ioVent(int column, int row, core::Vec2* pos, double* strength) {
+// What one io cell holds.
+enum class IoCell { Bare, Vent, SulphurPatch, GreenPatch };
+
+// The feature of one io cell; position and strength are written for every kind.
+IoCell ioVent(int column, int row, core::Vec2* pos, double* strength) {
   uint32_t q = cellHash(kVentSeed, row, column);
   pos->x = (column + draw(q)) * kVentCell;
   pos->y = (row + draw(q)) * kVentCell;
   *strength = 0.6 + 1.3 * draw(q);
-  if (draw(q) < 0.45) return kVentMouth;
-  if (draw(q) < 0.5) return draw(q) < 0.5 ? 2 : 3;
-  return 0;
+  if (draw(q) < 0.45) return IoCell::Vent;
+  if (draw(q) < 0.5) return draw(q) < 0.5 ? IoCell::SulphurPatch : IoCell::GreenPatch;
+  return IoCell::Bare;
 }
 
-// 9: vents with bright halos and dark mouths, and sulphur patches.
+// io: vents with bright halos and dark mouths, and sulphur patches.
 void vents(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotches& blotch) {
   const int r0 = int(std::floor((box.y0 - kCellReach) / kVentCell));
   const int r1 = int(std::floor((box.y1 + kCellReach) / kVentCell));
@@ -506,7 +507,7 @@ void vents(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotch
       core::Vec2 p;
       double v = 0;
       switch (ioVent(col, row, &p, &v)) {
-        case kVentMouth:
+        case IoCell::Vent:
           blotch(cr, 0xFFF6C8, p.x, p.y, 3.4 * v, 0.28);
           blotch(cr, look.marks[1], p.x, p.y, 2.2 * v, 0.5);
           if (!reaches(box, p.x, p.y, v)) break;
@@ -515,17 +516,47 @@ void vents(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotch
           setRgb(cr, look.marks[0], 0.85);
           cairo_fill(cr);
           break;
-        case 2:
+        case IoCell::SulphurPatch:
           blotch(cr, 0xE07A1A, p.x, p.y, 2.5 * v, 0.22);
           break;
-        case 3:
+        case IoCell::GreenPatch:
           blotch(cr, 0x8AB040, p.x, p.y, 2.5 * v, 0.22);
           break;
-        default:
+        case IoCell::Bare:
           break;
       }
     }
   }
+}
+
+using Style = void (*)(cairo_t*, const WorldBox&, const WorldLook&, const Blotches&);
+
+// The marks of each world; the moon's rock has none, nor has a world the table does not know.
+Style styleOf(core::World world) {
+  using core::World;
+  switch (world) {
+    case World::Moon:
+      return nullptr;
+    case World::Callisto:
+      return craters;
+    case World::Europa:
+      return cracks;
+    case World::Titania:
+      return fissures;
+    case World::Ganymede:
+      return grooves;
+    case World::Triton:
+      return streaks;
+    case World::Titan:
+      return dunes;
+    case World::Pluto:
+      return plates;
+    case World::Eris:
+      return frost;
+    case World::Io:
+      return vents;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -533,15 +564,13 @@ void vents(cairo_t* cr, const WorldBox& box, const WorldLook& look, const Blotch
 namespace paint {
 
 void paintGroundMark(cairo_t* cr, const WorldBox& box, const WorldLook& look) {
-  using Style = void (*)(cairo_t*, const WorldBox&, const WorldLook&, const Blotches&);
-  static constexpr Style kStyles[10] = {nullptr, craters, cracks, fissures, grooves,
-                                        streaks, dunes,   plates, frost,    vents};
-  if (look.world < 1 || look.world > 9) return;
+  const Style style = styleOf(look.world);
+  if (style == nullptr) return;
   cairo_save(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   const Blotches blotch(box);
-  kStyles[look.world](cr, box, look, blotch);
+  style(cr, box, look, blotch);
   cairo_restore(cr);
 }
 
@@ -551,7 +580,7 @@ void groundVents(const WorldLook& look, const WorldBox& box, std::vector<core::V
                  std::vector<double>& strengths) {
   positions.clear();
   strengths.clear();
-  if (look.world != 9) return;
+  if (look.world != core::World::Io) return;
   const int r0 = int(std::floor(box.y0 / kVentCell)) - 1;
   const int r1 = int(std::floor(box.y1 / kVentCell)) + 1;
   const int c0 = int(std::floor(box.x0 / kVentCell)) - 1;
@@ -560,7 +589,7 @@ void groundVents(const WorldLook& look, const WorldBox& box, std::vector<core::V
     for (int col = c0; col <= c1; ++col) {
       core::Vec2 p;
       double v = 0;
-      if (ioVent(col, row, &p, &v) == kVentMouth) {
+      if (ioVent(col, row, &p, &v) == IoCell::Vent) {
         positions.push_back(p);
         strengths.push_back(v);
       }

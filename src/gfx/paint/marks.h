@@ -16,15 +16,15 @@ namespace gfx {
 namespace paint {
 
 // Paints the marks of look.world over box in the current user space, which must
-// be world units with y up (the tile painter's). World 0 and indices outside
-// 1..9 paint nothing. The cairo state comes back unchanged. Marks sit on
+// be world units with y up (the tile painter's). The moon, and a world that is
+// none of the ten, paint nothing. The cairo state comes back unchanged. Marks sit on
 // world-aligned grids and lines, so adjacent boxes join without seams. Safe on
 // any thread: all generator state is local.
 void paintGroundMark(cairo_t* cr, const WorldBox& box, const WorldLook& look);
 
 }  // namespace paint
 
-// Empties both arrays; for io (world 9) then lists the position and strength of
+// Empties both arrays; for io then lists the position and strength of
 // every vent whose cell lies in or next to box, rows outer, columns inner: the
 // same vents the tiles paint. Only reads its arguments, so any thread may call it.
 void groundVents(const WorldLook& look, const WorldBox& box, std::vector<core::Vec2>& positions,

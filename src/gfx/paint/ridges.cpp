@@ -31,8 +31,8 @@ struct RidgeRecord {
   const WorldLook* look = nullptr;
 };
 
-bool smoothStyle(int world) {
-  return world == 2 || world == 6 || world == 8;
+bool smoothStyle(core::World world) {
+  return world == core::World::Europa || world == core::World::Titan || world == core::World::Eris;
 }
 
 void paintRidge(cairo_t* cr, void* data) {
@@ -144,7 +144,7 @@ double ridgeHeight(int index, double x, const WorldLook& look) {
   }
   double height = smooth ? 0.15 + 0.55 * S / W : S / W;
 
-  if (look.world == 9) {
+  if (look.world == core::World::Io) {
     const double r = i == 0 ? 0.13 : 0.09;
     double base = 0.7 * height;
     for (int b = 0; b < 2; ++b) {
