@@ -33,7 +33,9 @@ const std::string& bigLevelText() {
     for (int i = 0; i < 12; ++i) d.cannons.push_back({{-150.0 + 50 * i, 3}, 80, 2.5, 0.5});
     for (int i = 0; i < 6; ++i) d.soldiers.push_back({-100.0 + 80 * i, -90.0 + 80 * i, 1});
     for (int i = 0; i < 5; ++i) d.crates.push_back({{-60.0 + 90 * i, 1}, i % 5, 20});
-    for (int i = 0; i < 4; ++i) d.loot.push_back({{-120.0 + 150 * i, 2}, i % 2});
+    for (int i = 0; i < 4; ++i)
+      d.loot.push_back(
+          {{-120.0 + 150 * i, 2}, i % 2 ? core::LootKind::Shield : core::LootKind::Fuel});
     std::string t;
     for (int i = 0; (t = core::serializeLevel(d)).size() < 36 * 1024; ++i)
       d.decos.push_back({i % 3,

@@ -64,9 +64,12 @@ const std::vector<Sprite>& sprites() {
       v.push_back(
           {"pickups", "crate" + std::to_string(k), [k] { return gfx::crateTexture(k, kPpu); }});
     }
-    v.push_back({"pickups", "lootFuel", [] { return gfx::lootTexture(0, kPpu); }});
-    v.push_back({"pickups", "lootShield", [] { return gfx::lootTexture(1, kPpu); }});
-    v.push_back({"pickups", "lootShip", [] { return gfx::lootTexture(2, kPpu); }});
+    v.push_back(
+        {"pickups", "lootFuel", [] { return gfx::lootTexture(core::LootKind::Fuel, kPpu); }});
+    v.push_back(
+        {"pickups", "lootShield", [] { return gfx::lootTexture(core::LootKind::Shield, kPpu); }});
+    v.push_back(
+        {"pickups", "lootShip", [] { return gfx::lootTexture(core::LootKind::SpareShip, kPpu); }});
     plain("pickups", "crystal", gfx::crystalTexture);
     plain("pickups", "goldOre", gfx::goldOreTexture);
     v.push_back({"pickups", "coin", [] { return gfx::coinTexture(); }});

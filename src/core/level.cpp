@@ -204,7 +204,9 @@ bool readFields(std::string_view kw, Reader& in, LevelData* d, bool* levelSeen, 
   }
   if (kw == "loot") {
     LevelLoot r;
-    const bool ok = in.vec(&r.pos) && in.int32(&r.kind);
+    int kind = 0;
+    const bool ok = in.vec(&r.pos) && in.int32(&kind);
+    r.kind = static_cast<LootKind>(kind);
     d->loot.push_back(r);
     return ok;
   }
@@ -413,7 +415,7 @@ std::string serializeLevel(const LevelData& d) {
   for (const auto& r : d.loot) {
     w.key("loot");
     w.vec(r.pos);
-    w.integer(r.kind);
+    w.integer(static_cast<int>(r.kind));
     w.endLine();
   }
   for (const auto& loop : d.loops) {

@@ -57,9 +57,13 @@ struct LevelLauncher {
   int hp = 3;
 };
 
+// What a loose loot item is; stored as its number in the level text. The texts hold fuel and
+// shield cells, and the site builder makes one item of each level that has one the spare ship.
+enum class LootKind : int { Fuel = 0, Shield = 1, SpareShip = 2 };
+
 struct LevelLoot {
   Vec2 pos;
-  int kind = 0;
+  LootKind kind = LootKind::Fuel;
 };
 
 // One level text, parsed. Metres, degrees and seconds; y up.

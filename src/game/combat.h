@@ -86,7 +86,7 @@ struct Crate {
 struct LootItem {
   int id = 0;  // index in the site's loot list
   core::Vec2 pos;
-  int kind = 0;  // kSpareShipLoot for the level's spare ship
+  LootKind kind = LootKind::Fuel;
   bool taken = false;
 };
 
@@ -159,11 +159,18 @@ struct CombatEvents {
     int id = 0;
     int xp = 0;
   };
+  // A crate brought aboard.
   struct Loot {
     core::Vec2 pos;
     int id = 0;
     int kind = 0;
     int amount = 0;
+  };
+  // A loose item taken.
+  struct Pickup {
+    core::Vec2 pos;
+    int id = 0;
+    LootKind kind = LootKind::Fuel;
   };
 
   std::vector<Shot> shots;           // one per enemy shot, one per flak salvo
@@ -174,7 +181,7 @@ struct CombatEvents {
   std::vector<core::Vec2> sparks;  // enemies hurt by laser, bullet or missile
   std::vector<Down> downs;
   std::vector<Loot> crateLoot;
-  std::vector<Loot> pickups;
+  std::vector<Pickup> pickups;
   bool shipDestroyed = false;
   int jammersUsed = 0;
   bool armStarted = false;

@@ -140,7 +140,7 @@ void Combat::step(const Site& site, const core::ShipSpec& spec, core::ShipState&
     for (LootItem& item : loot) {
       if (item.taken || core::distance(item.pos, shipPos) >= kLootRadius) continue;
       item.taken = true;
-      if (events) events->pickups.push_back({item.pos, item.id, item.kind, 0});
+      if (events) events->pickups.push_back({item.pos, item.id, item.kind});
     }
   }
 

@@ -203,13 +203,13 @@ void FlightSession::bookCrates(const std::vector<CombatEvents::Loot>& crates, Se
   }
 }
 
-void FlightSession::bookPickups(const std::vector<CombatEvents::Loot>& pickups,
+void FlightSession::bookPickups(const std::vector<CombatEvents::Pickup>& pickups,
                                 SessionEvents& out) {
   core::ShipState& ship = sim_.ship;
   const core::ShipSpec& spec = sim_.spec;
-  for (const CombatEvents::Loot& l : pickups) {
+  for (const CombatEvents::Pickup& l : pickups) {
     SessionEvents::Pickup taken{l.pos, l.id, l.kind};
-    if (l.kind == kSpareShipLoot) {
+    if (l.kind == LootKind::SpareShip) {
       if (ships_.shipsLeft < kShipsPerLevel) {
         ships_.shipsLeft += 1;
         taken.spareShips = ships_.shipsLeft;
@@ -222,7 +222,7 @@ void FlightSession::bookPickups(const std::vector<CombatEvents::Loot>& pickups,
         taken.coins = kSpareShipCoins;
         taken.coinSide = ship.vel.x < 0 ? -1.0 : 1.0;
       }
-    } else if (l.kind == static_cast<int>(LootKind::Fuel)) {
+    } else if (l.kind == LootKind::Fuel) {
       // The test field pays nothing for a fuel cell the tank has no room for.
       if (!fillUp(out, ship.fuel, spec.fuelCapacity, kFuelCell, l.pos, GainKind::FuelPercent) &&
           real()) {

@@ -58,7 +58,7 @@ struct SessionEvents {
   struct Pickup {
     core::Vec2 pos;
     int id = 0;
-    int kind = 0;  // a LootKind
+    LootKind kind = LootKind::Fuel;
     double fuel = 0;
     double shield = 0;
     int spareShips = 0;  // a spare ship: ships now, when one more fitted
@@ -149,7 +149,7 @@ class FlightSession {
   void bookDeliveries(const RescueEvents& rescue, SessionEvents& out);
   void bookCargo(SessionEvents& out);
   void bookCrates(const std::vector<CombatEvents::Loot>& crates, SessionEvents& out);
-  void bookPickups(const std::vector<CombatEvents::Loot>& pickups, SessionEvents& out);
+  void bookPickups(const std::vector<CombatEvents::Pickup>& pickups, SessionEvents& out);
   void bookDowns(const std::vector<CombatEvents::Down>& downs, SessionEvents& out);
   void bookJammers(const CombatEvents& fight, SessionEvents& out);
   void bookShields(SessionEvents& out);

@@ -40,7 +40,7 @@ void markSpareShip(Site& s) {
       best = i;
     }
   }
-  s.loot[best].kind = kSpareShipLoot;
+  s.loot[best].kind = LootKind::SpareShip;
 }
 
 // p lies inside this one closed outline (even-odd).

@@ -61,10 +61,7 @@ struct Site {
   Site& operator=(Site&&) = default;
 };
 
-// What a loose loot item is: level texts hold fuel and shield cells, and the site builder makes
-// one item of each level that has one the spare ship.
-enum class LootKind : int { Fuel = 0, Shield = 1, SpareShip = 2 };
-inline constexpr int kSpareShipLoot = static_cast<int>(LootKind::SpareShip);
+using core::LootKind;
 
 // Turns the site's outlines into its rock; for a site that has no rock yet.
 void buildTerrain(Site& site);

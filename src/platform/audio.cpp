@@ -56,11 +56,11 @@ void engineFrame(unsigned bits, double ground, double& left, double& right) {
 
 void voicesFrame(double& left, double& right) {
   for (Voice& v : g.voices) {
-    if (v.kind == 0) continue;
+    if (v.kind == SoundKind::None) continue;
     // A kind that is no recipe has no length and is freed like a finished one.
     const double length = voiceLength(v.kind);
     if (length == 0 || v.age > length) {
-      v.kind = 0;
+      v.kind = SoundKind::None;
       continue;
     }
     voiceSample(v, left, right);
@@ -151,7 +151,7 @@ void setThrusters(unsigned mask, double groundLevel) {
 void offlineBegin() {
   const detail::DeviceLock lock;
   g.offline = true;
-  for (detail::Voice& v : g.voices) v.kind = 0;
+  for (detail::Voice& v : g.voices) v.kind = detail::SoundKind::None;
 }
 
 void offlineRender(float* out, int frames) {

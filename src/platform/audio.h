@@ -51,7 +51,8 @@ void gun();
 void missileLaunch();
 // One step of the XP count; n (0..9) picks the note of a rising scale.
 void xpTick(int n);
-// 0 gives the short stepped reward, anything else the long rising one.
-void powerup(int kind);
+// The two reward tunes: the short stepped one and the long rising one.
+enum class Powerup { Short, Long };
+void powerup(Powerup tune);
 
 }  // namespace audio

@@ -24,6 +24,7 @@ inline constexpr int kKinds = 20;
 // The effect recipes by voice kind; the triggers and the recipes both name them here, so a
 // number cannot mean one sound to a trigger and another to the callback.
 enum class SoundKind : int {
+  None = 0,  // a free voice
   Touchdown = 1,
   Chime = 2,
   Explosion = 3,
@@ -51,7 +52,7 @@ inline constexpr int kMusicChunk = 4096;
 using core::kTwoPi;
 
 struct Voice {
-  int kind = 0;  // 0 = free, else a SoundKind
+  SoundKind kind = SoundKind::None;
   double param = 1.0;
   double age = 0;
   double gain = 0;
@@ -149,8 +150,8 @@ void callback(void* userdata, Uint8* stream, int len);
 // One sample of a busy voice (recipes of the twenty effects), times its gain, added
 // to both channels; advances its state.
 void voiceSample(Voice& v, double& left, double& right);
-// How long a voice of this kind plays, in seconds; 0 for unknown kinds.
-double voiceLength(int kind);
+// How long a voice of this kind plays, in seconds; 0 for None and unknown kinds.
+double voiceLength(SoundKind kind);
 // The next music frame, resampled, looped and faded in; silence without a track.
 void musicFrame(double& left, double& right);
 

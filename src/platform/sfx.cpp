@@ -27,7 +27,7 @@ void start(SoundKind kind, double gain, double param = 1.0) {
   const DeviceLock lock;
   Voice* voice = &g.voices[0];
   for (Voice& v : g.voices) {
-    if (v.kind == 0) {
+    if (v.kind == SoundKind::None) {
       voice = &v;
       break;
     }
@@ -35,7 +35,7 @@ void start(SoundKind kind, double gain, double param = 1.0) {
   *voice = Voice{};
   voice->param = param;
   voice->gain = gain;
-  voice->kind = static_cast<int>(kind);
+  voice->kind = kind;
 }
 
 // A gain that follows an outside value; a value that is not a number plays softest.
@@ -113,8 +113,8 @@ void xpTick(int n) {
   start(K::XpTick, 0.9, notes[std::clamp(n, 0, 9)]);
 }
 
-void powerup(int kind) {
-  start(kind == 0 ? K::ShortPowerup : K::LongPowerup, 0.9);
+void powerup(Powerup tune) {
+  start(tune == Powerup::Short ? K::ShortPowerup : K::LongPowerup, 0.9);
 }
 
 // A pair of beeps every 1.2 s, the second 0.2 s after the first.

@@ -207,8 +207,9 @@ constexpr double kLengths[kKinds + 1] = {0,   0.5,  1.4,  3.5,  0.16, 0.5,  2.2,
 
 }  // namespace
 
-double voiceLength(int kind) {
-  return kind >= 1 && kind <= kKinds ? kLengths[kind] : 0.0;
+double voiceLength(SoundKind kind) {
+  const int k = static_cast<int>(kind);  // the row of kLengths
+  return k >= 1 && k <= kKinds ? kLengths[k] : 0.0;
 }
 
 void voiceSample(Voice& v, double& left, double& right) {
@@ -219,7 +220,7 @@ void voiceSample(Voice& v, double& left, double& right) {
   const double t = v.age;
   double* s = v.state;
   double sample = 0;
-  switch (static_cast<SoundKind>(v.kind)) {
+  switch (v.kind) {
     case SoundKind::Touchdown:
       sample = touchdown(t, s);
       break;

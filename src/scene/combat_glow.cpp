@@ -166,7 +166,7 @@ void Scene::drawCombatGlow() const {
     if (l.taken || !inView(camera, l.pos, 4)) continue;
     const double y = l.pos.y + 0.18 * std::sin(1.7 * l.id + 2.2 * t);
     const double k = 0.5 + 0.5 * std::sin(3.4 * t + l.id);
-    const std::uint32_t c = l.kind == 1 ? 0x5ab8ff : 0xffa040;
+    const std::uint32_t c = l.kind == game::LootKind::Shield ? 0x5ab8ff : 0xffa040;
     glowAt(v, glow, {l.pos.x, y}, 3.2 + 0.8 * k, c, 0.45 + 0.3 * k);
     glowAt(v, glow, {l.pos.x, y}, 1.1, 0xffffff, 0.12 + 0.12 * k);
     for (int i = 0; i < 3; ++i) {

@@ -105,8 +105,10 @@ void Scene::emitCrystalShards(core::Vec2 pos) {
   particles.add(flash);
 }
 
-void Scene::emitPickup(core::Vec2 pos, int kind) {
-  const std::uint32_t k = kind == 1 ? 0x5ab8ff : kind == 2 ? 0xffe27a : 0xffa040;
+void Scene::emitPickup(core::Vec2 pos, core::LootKind kind) {
+  const std::uint32_t k = kind == core::LootKind::Shield      ? 0x5ab8ff
+                          : kind == core::LootKind::SpareShip ? 0xffe27a
+                                                              : 0xffa040;
 
   Particle ring = particle(time, Particle::Ring, 0xffffff, k, 0.8);
   ring.pos = pos;

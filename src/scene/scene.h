@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/flight.h"
+#include "core/level.h"
 #include "core/vec2.h"
 #include "gfx/gpu.h"
 #include "scene/camera.h"
@@ -87,7 +88,7 @@ class Scene {
   void celebrate();
   void emitCoins(core::Vec2 pos, int count, double side);
   void emitCrystalShards(core::Vec2 pos);
-  void emitPickup(core::Vec2 pos, int kind);
+  void emitPickup(core::Vec2 pos, core::LootKind kind);
   void emitConfetti(core::Vec2 pos, int n);
 
   // Flight effects.

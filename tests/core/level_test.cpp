@@ -161,7 +161,7 @@ TEST(LevelReader, ReadsEveryKeywordInAnyOrder) {
   EXPECT_EQ(d.launchers[0].hp, 2);
   ASSERT_EQ(d.loot.size(), 1u);
   EXPECT_EQ(d.loot[0].pos, Vec2(1.0, 2.0));
-  EXPECT_EQ(d.loot[0].kind, 1);
+  EXPECT_EQ(d.loot[0].kind, LootKind::Shield);
 
   ASSERT_EQ(d.loops.size(), 2u);  // in text order
   EXPECT_EQ(d.loops[0].size(), 3u);
@@ -225,7 +225,7 @@ LevelData richLevel() {
   d.crates = {{{12, 0}, 0, 35}, {{14, 0}, 3, 1}};
   d.soldiers = {{-3, 3, 1}};
   d.launchers = {{{50, 7}, 2}};
-  d.loot = {{{60, 1}, 0}, {{-60, 1}, 1}};
+  d.loot = {{{60, 1}, LootKind::Fuel}, {{-60, 1}, LootKind::Shield}};
   d.loops = {{{-300, -50}, {410, -50}, {410, 0}, {-300, 0}}, {{0, 10}, {1, 12}, {-1, 12}}};
   return d;
 }

@@ -24,7 +24,7 @@ TEST(CombatAllocation, SubStepsDoNotAllocate) {
   site.outpost = {40, 0};
   for (int i = 0; i < 8; ++i) site.decos.push_back({0, {-10.0 + 3 * i, 0}, 90, 1});
   site.crates.push_back({{0, 0}, 1, 10});
-  site.loot.push_back({{3, 8}, 0});
+  site.loot.push_back({{3, 8}, core::LootKind::Fuel});
 
   const core::ShipSpec spec = combat_test::toughSpec(100);
   core::ShipState ship = combat_test::shipAt({0, 8}, 100);

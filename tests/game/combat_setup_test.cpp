@@ -28,8 +28,8 @@ game::Site busySite() {
   site.launchers.push_back({{-60, 0}, 3});
   site.crates.push_back({{5, 0}, 1, 30});
   site.crates.push_back({{7, 0}, 2, 40});
-  site.loot.push_back({{0, 5}, 0});
-  site.loot.push_back({{9, 5}, 2});
+  site.loot.push_back({{0, 5}, core::LootKind::Fuel});
+  site.loot.push_back({{9, 5}, core::LootKind::SpareShip});
   site.decos.push_back({0, {1, 0}, 90, 1});
   site.decos.push_back({1, {2, 0}, 90, 1});
   site.decos.push_back({0, {3, 0}, 90, 1});
@@ -174,7 +174,7 @@ TEST(CombatInit, SkipsWhatTheProgressRemembers) {
   ASSERT_EQ(c.loot.size(), 2u);
   EXPECT_TRUE(c.loot[0].taken);
   EXPECT_FALSE(c.loot[1].taken);
-  EXPECT_EQ(c.loot[1].kind, 2);
+  EXPECT_EQ(c.loot[1].kind, core::LootKind::SpareShip);
 
   // Dead guards still count in the total, not among those left.
   int guards = 0, living = 0;

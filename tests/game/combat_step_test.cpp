@@ -406,13 +406,12 @@ TEST(CombatShots, BallisticFallsAndHomingSteers) {
 TEST(CombatLoot, TokensWithinThreeMetres) {
   Flight f;
   f.site = openSite();
-  f.site.loot.push_back({{2.9, 0}, 0});
-  f.site.loot.push_back({{0, 3}, 2});  // exactly 3 m: not yet
+  f.site.loot.push_back({{2.9, 0}, core::LootKind::Fuel});
+  f.site.loot.push_back({{0, 3}, core::LootKind::SpareShip});  // exactly 3 m: not yet
   f.start({0, 0});
   f.run(kDt);
   ASSERT_EQ(f.events.pickups.size(), 1u);
   EXPECT_EQ(f.events.pickups[0].id, 0);
-  EXPECT_EQ(f.events.pickups[0].amount, 0);
   EXPECT_EQ(f.events.pickups[0].pos, (Vec2{2.9, 0}));
   EXPECT_TRUE(f.combat.loot[0].taken);
   EXPECT_FALSE(f.combat.loot[1].taken);
@@ -430,17 +429,17 @@ TEST(CombatLoot, TokensKeepTheirSiteIndexAsId) {
   // must report that index even when others before it are gone.
   Flight f;
   f.site = openSite();
-  f.site.loot.push_back({{1, 0}, 0});
-  f.site.loot.push_back({{-1, 0}, 1});
-  f.site.loot.push_back({{0, 1}, 2});
+  f.site.loot.push_back({{1, 0}, core::LootKind::Fuel});
+  f.site.loot.push_back({{-1, 0}, core::LootKind::Shield});
+  f.site.loot.push_back({{0, 1}, core::LootKind::SpareShip});
   f.combat.init(f.site, {}, {}, {}, {0});
   f.ship = shipAt({0, 0});
   f.run(kDt);
   ASSERT_EQ(f.events.pickups.size(), 2u);
   EXPECT_EQ(f.events.pickups[0].id, 1);
-  EXPECT_EQ(f.events.pickups[0].kind, 1);
+  EXPECT_EQ(f.events.pickups[0].kind, core::LootKind::Shield);
   EXPECT_EQ(f.events.pickups[1].id, 2);
-  EXPECT_EQ(f.events.pickups[1].kind, 2);
+  EXPECT_EQ(f.events.pickups[1].kind, core::LootKind::SpareShip);
 }
 
 // --- jammer ----------------------------------------------------------------------------

@@ -137,11 +137,13 @@ TEST_F(FlightSession, CratesPayCreditsOrFillTheirConsumableUpToNine) {
 }
 
 TEST_F(FlightSession, LooseLootFillsTheShipOrPaysForWhatItHasNoRoomFor) {
-  const int spare = game::kSpareShipLoot;
+  using game::LootKind;
+  constexpr LootKind fuelCell = LootKind::Fuel, shieldCell = LootKind::Shield,
+                     spare = LootKind::SpareShip;
   const struct {
     const char* what;
     int level;
-    int kind;
+    LootKind kind;
     double shortBy;  // kg of fuel or shield points below full
     int shipsLeft;
     int credits, xp;
@@ -149,14 +151,16 @@ TEST_F(FlightSession, LooseLootFillsTheShipOrPaysForWhatItHasNoRoomFor) {
     int gainValue;  // -1: the percentage really added; 0: no gain
     bool gainXp;
   } cases[] = {
-      {"fuel cell into the tank", 4, 0, 40, 3, 0, 0, GainKind::FuelPercent, -1, false},
-      {"fuel cell a kilo short", 4, 0, 1.0, 3, 0, 0, GainKind::FuelPercent, -1, false},
-      {"fuel cell for a full tank", 4, 0, 0.3, 3, 0, 25, GainKind::Amount, 25, true},
-      {"the test field pays nothing for it", 0, 0, 0.3, 3, 0, 0, GainKind::Amount, 0, false},
-      {"shield cell", 4, 1, 40, 3, 0, 0, GainKind::ShieldPercent, -1, false},
-      {"shield cell two short", 4, 1, 2.0, 3, 0, 0, GainKind::ShieldPercent, -1, false},
-      {"shield cell for a whole shield", 4, 1, 0.3, 3, 25, 0, GainKind::Amount, 25, false},
-      {"any other kind is a shield cell", 4, 6, 0.2, 3, 25, 0, GainKind::Amount, 25, false},
+      {"fuel cell into the tank", 4, fuelCell, 40, 3, 0, 0, GainKind::FuelPercent, -1, false},
+      {"fuel cell a kilo short", 4, fuelCell, 1.0, 3, 0, 0, GainKind::FuelPercent, -1, false},
+      {"fuel cell for a full tank", 4, fuelCell, 0.3, 3, 0, 25, GainKind::Amount, 25, true},
+      {"the test field pays nothing for it", 0, fuelCell, 0.3, 3, 0, 0, GainKind::Amount, 0, false},
+      {"shield cell", 4, shieldCell, 40, 3, 0, 0, GainKind::ShieldPercent, -1, false},
+      {"shield cell two short", 4, shieldCell, 2.0, 3, 0, 0, GainKind::ShieldPercent, -1, false},
+      {"shield cell for a whole shield", 4, shieldCell, 0.3, 3, 25, 0, GainKind::Amount, 25, false},
+      // A level text may hold any number as the kind.
+      {"any other kind is a shield cell", 4, static_cast<LootKind>(6), 0.2, 3, 25, 0,
+       GainKind::Amount, 25, false},
       {"spare ship with two left", 4, spare, 0, 2, 0, 0, GainKind::SpareShip, 1, false},
       {"spare ship with all three", 4, spare, 0, 3, game::shipLootGold(4), 0, GainKind::Amount,
        game::shipLootGold(4), false},
@@ -165,13 +169,13 @@ TEST_F(FlightSession, LooseLootFillsTheShipOrPaysForWhatItHasNoRoomFor) {
     SCOPED_TRACE(c.what);
     fly(c.level);
     session->ships().shipsLeft = c.shipsLeft;
-    const bool fuel = c.kind == 0;
+    const bool fuel = c.kind == fuelCell;
     const double full = fuel ? sim->spec.fuelCapacity : sim->spec.maxShield;
     double& value = fuel ? sim->ship.fuel : sim->ship.shield;
     if (c.kind != spare) value = full - c.shortBy;
     const double before = value;
     sim->ship.vel = {-3, 0};
-    frame.combat.pickups.push_back({{1, 2}, 0, c.kind, 0});
+    frame.combat.pickups.push_back({{1, 2}, 0, c.kind});
     EXPECT_EQ(book(), c.level > 0);
 
     game::Progress want = paid(game::Progress{}, c.credits, c.xp);
@@ -416,7 +420,7 @@ TEST_F(FlightSession, OneFrameBooksEveryRuleInTheOneOrderAndAsksForOneSave) {
   frame.tanksUsed = 1;
   frame.rescue.delivered = 1;
   frame.combat.crateLoot.push_back({{0, 0}, 0, 0, 40});
-  frame.combat.pickups.push_back({{0, 0}, 2, game::kSpareShipLoot, 0});
+  frame.combat.pickups.push_back({{0, 0}, 2, game::LootKind::SpareShip});
   frame.combat.downs.push_back({{0, 0}, game::EnemyType::Cannon, 1, 20});
   sim->gear.jammers = 1;
   frame.combat.jammersUsed = 1;

@@ -47,7 +47,7 @@ TEST(LevelCache, SpareShipLootOncePerDecade) {
   for (int n = 1; n <= game::levelCount(); ++n) {
     SCOPED_TRACE(n);
     int spare = 0;
-    for (const auto& l : game::level(n).loot) spare += l.kind == game::kSpareShipLoot ? 1 : 0;
+    for (const auto& l : game::level(n).loot) spare += l.kind == game::LootKind::SpareShip ? 1 : 0;
     EXPECT_EQ(spare, n == game::shipLootLevel((n - 1) / 10) ? 1 : 0);
   }
 }

@@ -75,7 +75,7 @@ TEST(Site, CopiesTheLevel) {
   d.crates.resize(4);
   d.soldiers.resize(1);
   d.launchers.resize(2);
-  d.loot = {{{5, 5}, 1}};
+  d.loot = {{{5, 5}, LootKind::Shield}};
   d.loops.push_back({{0, 20}, {5, 20}, {5, 25}});
   const Site s = siteFromLevel(d);
   EXPECT_EQ(s.level, 12);
@@ -89,7 +89,7 @@ TEST(Site, CopiesTheLevel) {
   EXPECT_EQ(s.tanks.size(), 2u);
   EXPECT_EQ(s.crates.size(), 4u);
   EXPECT_EQ(s.launchers.size(), 2u);
-  EXPECT_EQ(s.loot[0].kind, 1);  // level 12 carries no spare ship
+  EXPECT_EQ(s.loot[0].kind, LootKind::Shield);  // level 12 carries no spare ship
   ASSERT_EQ(s.outlines.size(), 2u);
   ASSERT_EQ(s.terrain.polygons.size(), 2u);
   EXPECT_EQ(s.terrain.polygons[1].points, s.outlines[1]);
@@ -166,10 +166,10 @@ TEST(Site, SpareShipGoesToTheFarthestLoot) {
   for (const Case& c : cases) {
     core::LevelData d = flatLevel(-100, 100, 0);
     d.level = c.level;
-    for (core::Vec2 p : c.loot) d.loot.push_back({p, 1});
+    for (core::Vec2 p : c.loot) d.loot.push_back({p, LootKind::Shield});
     const Site s = siteFromLevel(d);
     for (int i = 0; i < static_cast<int>(s.loot.size()); ++i)
-      EXPECT_EQ(s.loot[i].kind, i == c.expectedSpare ? kSpareShipLoot : 1)
+      EXPECT_EQ(s.loot[i].kind, i == c.expectedSpare ? LootKind::SpareShip : LootKind::Shield)
           << "level " << c.level << " item " << i;
   }
   core::LevelData empty = flatLevel(-100, 100, 0);

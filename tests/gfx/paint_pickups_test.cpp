@@ -56,18 +56,20 @@ TEST_F(Pickups, CrateLabelsAndSymbols) {
 }
 
 TEST_F(Pickups, LootKindsAndKeys) {
-  SDL_Texture* fuel = gfx::lootTexture(0, 20);
+  using core::LootKind;
+  SDL_Texture* fuel = gfx::lootTexture(LootKind::Fuel, 20);
   ASSERT_NE(fuel, nullptr);
   EXPECT_TRUE(gfx::gpuHas("lootFuel", 22, 22));
-  EXPECT_EQ(gfx::lootTexture(5, 20), fuel);
-  EXPECT_EQ(gfx::lootTexture(-1, 20), fuel);
-  ASSERT_NE(gfx::lootTexture(1, 20), nullptr);
+  // A level text may hold any number as the kind: what is none of the three shows as fuel.
+  EXPECT_EQ(gfx::lootTexture(static_cast<LootKind>(5), 20), fuel);
+  EXPECT_EQ(gfx::lootTexture(static_cast<LootKind>(-1), 20), fuel);
+  ASSERT_NE(gfx::lootTexture(LootKind::Shield, 20), nullptr);
   EXPECT_TRUE(gfx::gpuHas("lootShield", 22, 22));
-  ASSERT_NE(gfx::lootTexture(2, 20), nullptr);
+  ASSERT_NE(gfx::lootTexture(LootKind::SpareShip, 20), nullptr);
   EXPECT_TRUE(gfx::gpuHas("lootShip", 22, 22));
-  EXPECT_NE(gfx::lootTexture(1, 20), fuel);
+  EXPECT_NE(gfx::lootTexture(LootKind::Shield, 20), fuel);
   // The canister is red-orange in its middle.
-  const Picture can = read(gfx::lootTexture(0, 100));
+  const Picture can = read(gfx::lootTexture(LootKind::Fuel, 100));
   const Rgba body = atWorld(can, gfx::kLootBox, 100, 0.0, -0.2);
   EXPECT_GT(body.r, body.g + 60) << body;
   // Its wear strokes stay on the can: the token's box around it is clear.

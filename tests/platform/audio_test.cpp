@@ -206,12 +206,13 @@ TEST_F(AudioOffline, PartialTrailingFrameIsZeroed) {
 }
 
 TEST_F(AudioOffline, UnknownVoiceKindIsFreedSilently) {
-  g.voices[3].kind = 25;
+  using audio::detail::SoundKind;
+  g.voices[3].kind = static_cast<SoundKind>(25);
   g.voices[3].gain = 1;
-  g.voices[5].kind = -1;
+  g.voices[5].kind = static_cast<SoundKind>(-1);
   for (float x : render(1)) EXPECT_EQ(x, 0.0f);
-  EXPECT_EQ(g.voices[3].kind, 0);
-  EXPECT_EQ(g.voices[5].kind, 0);
+  EXPECT_EQ(g.voices[3].kind, SoundKind::None);
+  EXPECT_EQ(g.voices[5].kind, SoundKind::None);
 }
 
 }  // namespace

@@ -25,9 +25,10 @@ extern "C" Uint64 SDL_GetTicks64(void) {
 namespace {
 
 using audio::detail::g;
+using K = audio::detail::SoundKind;
 
 // Beeps of kind started while the uptime runs from startMs for ms, at 60 frames a second.
-int beeps(std::uint64_t startMs, int ms, int kind, void (*call)(bool)) {
+int beeps(std::uint64_t startMs, int ms, K kind, void (*call)(bool)) {
   int n = 0;
   for (int t = 0; t < ms; t += 16) {
     g_uptimeMs = startMs + static_cast<std::uint64_t>(t);
@@ -35,7 +36,7 @@ int beeps(std::uint64_t startMs, int ms, int kind, void (*call)(bool)) {
     for (auto& v : g.voices) {
       if (v.kind == kind) {
         ++n;
-        v.kind = 0;
+        v.kind = K::None;
       }
     }
   }
@@ -47,10 +48,10 @@ TEST(SfxClock, WarningsGoOnPastTheWrapOfA32BitTickCount) {
   audio::detail::setClock(nullptr);  // SDL's tick counter
   constexpr std::uint64_t kWrap = std::uint64_t{1} << 32;
   // The last two seconds before the wrap, then the first three after it.
-  EXPECT_EQ(beeps(kWrap - 2000, 2000, 4, audio::setFuelWarning), 4);
-  EXPECT_EQ(beeps(kWrap, 3000, 4, audio::setFuelWarning), 5);
-  EXPECT_GE(beeps(kWrap - 2000, 2000, 8, audio::setAlarm), 10);
-  EXPECT_GE(beeps(kWrap + 3000, 2000, 8, audio::setAlarm), 10);
+  EXPECT_EQ(beeps(kWrap - 2000, 2000, K::FuelBeep, audio::setFuelWarning), 4);
+  EXPECT_EQ(beeps(kWrap, 3000, K::FuelBeep, audio::setFuelWarning), 5);
+  EXPECT_GE(beeps(kWrap - 2000, 2000, K::Alarm, audio::setAlarm), 10);
+  EXPECT_GE(beeps(kWrap + 3000, 2000, K::Alarm, audio::setAlarm), 10);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 
 using audio::detail::g;
 using audio::detail::kVoices;
+using K = audio::detail::SoundKind;
 
 class Sfx : public ::testing::Test {
  protected:
@@ -23,7 +24,7 @@ class Sfx : public ::testing::Test {
 
   static int busy() {
     int n = 0;
-    for (const auto& v : g.voices) n += v.kind != 0;
+    for (const auto& v : g.voices) n += v.kind != K::None;
     return n;
   }
 };
@@ -31,42 +32,43 @@ class Sfx : public ::testing::Test {
 struct Trigger {
   const char* name;
   std::function<void()> fire;
-  int kind;
+  K kind;
   double gain;
   double param;
 };
 
 const std::vector<Trigger>& triggers() {
   static const std::vector<Trigger> list = {
-      {"touchdown(0)", [] { audio::touchdown(0); }, 1, 0.35, 1},
-      {"touchdown(1)", [] { audio::touchdown(1); }, 1, 0.75, 1},
-      {"touchdown(50)", [] { audio::touchdown(50); }, 1, 1.2, 1},
-      {"touchdown(-1)", [] { audio::touchdown(-1); }, 1, 0.3, 1},
-      {"touchdown(nan)", [] { audio::touchdown(NAN); }, 1, 0.3, 1},
-      {"landed", audio::landed, 2, 0.7, 1},
-      {"delivered", audio::delivered, 2, 0.9, 1},
-      {"explosion", audio::explosion, 3, 1.0, 1},
-      {"enemyDown", audio::enemyDown, 3, 0.55, 1},
-      {"pickup", audio::pickup, 5, 1.0, 1},
-      {"fanfare", audio::fanfare, 6, 1.0, 1},
-      {"hatch", audio::hatch, 7, 0.8, 1},
-      {"hit(0)", [] { audio::hit(0); }, 9, 0.4, 1},
-      {"hit(0.2)", [] { audio::hit(0.2); }, 9, 0.7, 1},
-      {"hit(1)", [] { audio::hit(1); }, 9, 1.2, 1},
-      {"enemyShot", audio::enemyShot, 10, 0.8, 1},
-      {"enemyCharge", audio::enemyCharge, 11, 0.7, 1},
-      {"laser", audio::laser, 12, 0.9, 1},
-      {"arm", audio::arm, 13, 0.8, 1},
-      {"coin", audio::coin, 14, 1.0, 1},
-      {"jammer", audio::jammer, 15, 1.0, 1},
-      {"gun", audio::gun, 16, 0.55, 1},
-      {"missileLaunch", audio::missileLaunch, 17, 0.85, 1},
-      {"xpTick(-3)", [] { audio::xpTick(-3); }, 18, 0.9, 523.25},
-      {"xpTick(4)", [] { audio::xpTick(4); }, 18, 0.9, 880},
-      {"xpTick(12)", [] { audio::xpTick(12); }, 18, 0.9, 1760},
-      {"powerup(0)", [] { audio::powerup(0); }, 19, 0.9, 1},
-      {"powerup(1)", [] { audio::powerup(1); }, 20, 0.9, 1},
-      {"powerup(-4)", [] { audio::powerup(-4); }, 20, 0.9, 1},
+      {"touchdown(0)", [] { audio::touchdown(0); }, K::Touchdown, 0.35, 1},
+      {"touchdown(1)", [] { audio::touchdown(1); }, K::Touchdown, 0.75, 1},
+      {"touchdown(50)", [] { audio::touchdown(50); }, K::Touchdown, 1.2, 1},
+      {"touchdown(-1)", [] { audio::touchdown(-1); }, K::Touchdown, 0.3, 1},
+      {"touchdown(nan)", [] { audio::touchdown(NAN); }, K::Touchdown, 0.3, 1},
+      {"landed", audio::landed, K::Chime, 0.7, 1},
+      {"delivered", audio::delivered, K::Chime, 0.9, 1},
+      {"explosion", audio::explosion, K::Explosion, 1.0, 1},
+      {"enemyDown", audio::enemyDown, K::Explosion, 0.55, 1},
+      {"pickup", audio::pickup, K::Pickup, 1.0, 1},
+      {"fanfare", audio::fanfare, K::Fanfare, 1.0, 1},
+      {"hatch", audio::hatch, K::Hatch, 0.8, 1},
+      {"hit(0)", [] { audio::hit(0); }, K::Hit, 0.4, 1},
+      {"hit(0.2)", [] { audio::hit(0.2); }, K::Hit, 0.7, 1},
+      {"hit(1)", [] { audio::hit(1); }, K::Hit, 1.2, 1},
+      {"enemyShot", audio::enemyShot, K::EnemyShot, 0.8, 1},
+      {"enemyCharge", audio::enemyCharge, K::EnemyCharge, 0.7, 1},
+      {"laser", audio::laser, K::Laser, 0.9, 1},
+      {"arm", audio::arm, K::Arm, 0.8, 1},
+      {"coin", audio::coin, K::Coin, 1.0, 1},
+      {"jammer", audio::jammer, K::Jammer, 1.0, 1},
+      {"gun", audio::gun, K::Gun, 0.55, 1},
+      {"missileLaunch", audio::missileLaunch, K::MissileLaunch, 0.85, 1},
+      {"xpTick(-3)", [] { audio::xpTick(-3); }, K::XpTick, 0.9, 523.25},
+      {"xpTick(4)", [] { audio::xpTick(4); }, K::XpTick, 0.9, 880},
+      {"xpTick(12)", [] { audio::xpTick(12); }, K::XpTick, 0.9, 1760},
+      {"powerup(Short)", [] { audio::powerup(audio::Powerup::Short); }, K::ShortPowerup, 0.9, 1},
+      {"powerup(Long)", [] { audio::powerup(audio::Powerup::Long); }, K::LongPowerup, 0.9, 1},
+      {"powerup(other)", [] { audio::powerup(static_cast<audio::Powerup>(-4)); }, K::LongPowerup,
+       0.9, 1},
   };
   return list;
 }
@@ -80,7 +82,7 @@ TEST_F(Sfx, WarningsPaceOnTheTickClockInFractions) {
   SDL_Delay(300);
   audio::setAlarm(true);
   int alarms = 0;
-  for (const auto& v : g.voices) alarms += v.kind == 8;
+  for (const auto& v : g.voices) alarms += v.kind == K::Alarm;
   EXPECT_EQ(alarms, 2);
 }
 
@@ -103,18 +105,18 @@ TEST_F(Sfx, TriggersStartTheirKindAtTheirGain) {
 TEST_F(Sfx, EveryEffectLastsItsLengthThenFreesItsVoice) {
   const double lengths[21] = {0,   0.5,  1.4,  3.5, 0.16, 0.5,  2.2, 0.8, 0.11, 0.9, 0.45,
                               0.8, 0.22, 0.55, 0.7, 1.0,  0.07, 0.9, 0.9, 0.75, 1.0};
-  for (int kind = 1; kind <= 20; ++kind) {
+  for (int kind = 1; kind <= audio::detail::kKinds; ++kind) {
     SetUp();
     g.voices[0] = audio::detail::Voice{};
-    g.voices[0].kind = kind;
+    g.voices[0].kind = static_cast<K>(kind);
     g.voices[0].gain = 1;
-    g.voices[0].param = kind == 18 ? 880 : 1;
+    g.voices[0].param = g.voices[0].kind == K::XpTick ? 880 : 1;
     // Ages 0, 1/48000, ... up to the length are played; the next sample frees it.
     const int played = static_cast<int>(std::floor(lengths[kind] * 48000));
     const std::vector<float> out = audio_test::render(played - 1);
-    ASSERT_EQ(g.voices[0].kind, kind) << "kind " << kind << " ended early";
+    ASSERT_EQ(g.voices[0].kind, static_cast<K>(kind)) << "kind " << kind << " ended early";
     const std::vector<float> tail = audio_test::render(3);
-    EXPECT_EQ(g.voices[0].kind, 0) << "kind " << kind << " ran past its length";
+    EXPECT_EQ(g.voices[0].kind, K::None) << "kind " << kind << " ran past its length";
     EXPECT_EQ(tail[4], 0.0f) << "kind " << kind;  // the freed voice adds nothing
 
     // Audible, and faded well down by its end.
@@ -134,17 +136,17 @@ TEST_F(Sfx, SeventeenthTriggerRestartsVoiceZero) {
   EXPECT_EQ(busy(), kVoices);
   audio_test::render(100);
   audio::coin();
-  EXPECT_EQ(g.voices[0].kind, 14);
+  EXPECT_EQ(g.voices[0].kind, K::Coin);
   EXPECT_EQ(g.voices[0].age, 0.0);
   for (int i = 1; i < kVoices; ++i) {
-    EXPECT_EQ(g.voices[i].kind, 5) << i;
+    EXPECT_EQ(g.voices[i].kind, K::Pickup) << i;
     EXPECT_GT(g.voices[i].age, 0.0) << i;
   }
   // A freed voice is the next one taken.
-  g.voices[7].kind = 0;
+  g.voices[7].kind = K::None;
   audio::gun();
-  EXPECT_EQ(g.voices[7].kind, 16);
-  EXPECT_EQ(g.voices[0].kind, 14);
+  EXPECT_EQ(g.voices[7].kind, K::Gun);
+  EXPECT_EQ(g.voices[0].kind, K::Coin);
 }
 
 // Energy of out's left channel at f Hz (Goertzel).
@@ -184,7 +186,7 @@ double fakeClock() {
 }
 
 // Frames (of a run at fps) on which a warning started a beep.
-std::vector<int> beepFrames(double start, int fps, int frames, int kind,
+std::vector<int> beepFrames(double start, int fps, int frames, K kind,
                             const std::function<void(int)>& call) {
   audio::detail::setClock(fakeClock);
   std::vector<int> hits;
@@ -194,7 +196,7 @@ std::vector<int> beepFrames(double start, int fps, int frames, int kind,
     for (auto& v : g.voices) {
       if (v.kind == kind) {
         hits.push_back(f);
-        v.kind = 0;
+        v.kind = K::None;
       }
     }
   }
@@ -204,29 +206,30 @@ std::vector<int> beepFrames(double start, int fps, int frames, int kind,
 // Each test starts its clock far past the previous ones, as the timers live for the run.
 TEST_F(Sfx, FuelWarningBeepsInPairs) {
   // 64 frames a second: 0.2 s falls inside frame 12.8, 1.2 s inside 76.8.
-  const auto hits = beepFrames(1024, 64, 64 * 3, 4, [](int) { audio::setFuelWarning(true); });
+  const auto hits =
+      beepFrames(1024, 64, 64 * 3, K::FuelBeep, [](int) { audio::setFuelWarning(true); });
   EXPECT_EQ(hits, (std::vector<int>{0, 13, 77, 90, 154, 167}));
 }
 
 TEST_F(Sfx, FuelWarningKeepsItsPendingSecondBeep) {
   const auto hits =
-      beepFrames(2048, 64, 64, 4, [](int f) { audio::setFuelWarning(f < 6 || f >= 21); });
+      beepFrames(2048, 64, 64, K::FuelBeep, [](int f) { audio::setFuelWarning(f < 6 || f >= 21); });
   EXPECT_EQ(hits, (std::vector<int>{0, 21}));
 }
 
 TEST_F(Sfx, FuelWarningOffLeavesTheTimersAlone) {
-  auto hits = beepFrames(3072, 64, 64, 4, [](int) { audio::setFuelWarning(false); });
+  auto hits = beepFrames(3072, 64, 64, K::FuelBeep, [](int) { audio::setFuelWarning(false); });
   EXPECT_TRUE(hits.empty());
-  hits = beepFrames(3072 + 0.5, 64, 4, 4, [](int) { audio::setFuelWarning(true); });
+  hits = beepFrames(3072 + 0.5, 64, 4, K::FuelBeep, [](int) { audio::setFuelWarning(true); });
   EXPECT_EQ(hits, (std::vector<int>{0}));
 }
 
 TEST_F(Sfx, AlarmRepeatsAboutEveryEleventhFrame) {
-  const auto hits = beepFrames(4096, 60, 120, 8, [](int) { audio::setAlarm(true); });
+  const auto hits = beepFrames(4096, 60, 120, K::Alarm, [](int) { audio::setAlarm(true); });
   std::vector<int> expected;
   for (int f = 0; f < 120; f += 11) expected.push_back(f);
   EXPECT_EQ(hits, expected);
-  EXPECT_TRUE(beepFrames(5000, 60, 60, 8, [](int) { audio::setAlarm(false); }).empty());
+  EXPECT_TRUE(beepFrames(5000, 60, 60, K::Alarm, [](int) { audio::setAlarm(false); }).empty());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ std::vector<double> summary(const std::vector<double>& samples) {
 
 // One voice of kind, at gain 1, from the trigger to the end of its length, with
 // the noise generator at a fixed start. Both channels carry the same sample.
-std::vector<double> renderRecipe(int kind, double param) {
+std::vector<double> renderRecipe(audio::detail::SoundKind kind, double param) {
   g.noise = kNoiseSeed;
   audio::detail::Voice v;
   v.kind = kind;
@@ -60,7 +60,7 @@ std::vector<double> renderRecipe(int kind, double param) {
   while (v.age <= audio::detail::voiceLength(kind)) {
     double left = 0, right = 0;
     audio::detail::voiceSample(v, left, right);
-    EXPECT_EQ(left, right) << "kind " << kind;
+    EXPECT_EQ(left, right) << "kind " << static_cast<int>(kind);
     samples.push_back(left);
     v.age += 1.0 / kRate;
   }
@@ -92,12 +92,16 @@ std::vector<double> renderEngine(int channel) {
   return samples;
 }
 
-// Every series by name: the recipes "kind1" .. "kind20", "engine.left", "engine.right".
+// Every series by name: the recipes "kind1" .. "kind20" by their kind's number, "engine.left",
+// "engine.right".
 std::map<std::string, std::vector<double>> renderAll() {
+  using audio::detail::SoundKind;
   std::map<std::string, std::vector<double>> all;
-  for (int kind = 1; kind <= audio::detail::kKinds; ++kind) {
+  for (int n = 1; n <= audio::detail::kKinds; ++n) {
+    const auto kind = static_cast<SoundKind>(n);
     // The XP tick plays the note it is given; the others ignore param.
-    all["kind" + std::to_string(kind)] = summary(renderRecipe(kind, kind == 18 ? 880.0 : 1.0));
+    all["kind" + std::to_string(n)] =
+        summary(renderRecipe(kind, kind == SoundKind::XpTick ? 880.0 : 1.0));
   }
   all["engine.left"] = summary(renderEngine(0));
   all["engine.right"] = summary(renderEngine(1));

@@ -67,7 +67,7 @@ TEST_F(CombatEffects, ParticlesPerEvent) {
       {"beams, pickups and downed missiles show nothing here",
        [](CombatEvents& e, core::Vec2 p) {
          e.beams.push_back({p, p, true});
-         e.pickups.push_back({p, 0, 1, 1});
+         e.pickups.push_back({p, 0, core::LootKind::Shield});
          e.interceptions.push_back(p);
          e.charging.push_back(p);
          e.gunRounds = 4;

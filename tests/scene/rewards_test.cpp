@@ -112,22 +112,28 @@ TEST_F(Rewards, ShardsAndPickupsByKindAndEffects) {
   EXPECT_EQ(count(scene, Particle::Spark), 26);
   EXPECT_EQ(count(scene, Particle::Glow), 1);
 
+  using core::LootKind;
+  // A level text may hold any number as the kind: what is none of the three shows as fuel.
   const struct {
-    int kind;
+    LootKind kind;
     std::uint32_t tint;
-  } tints[] = {{1, 0x5ab8ff}, {2, 0xffe27a}, {0, 0xffa040}, {7, 0xffa040}};
+  } tints[] = {{LootKind::Shield, 0x5ab8ff},
+               {LootKind::SpareShip, 0xffe27a},
+               {LootKind::Fuel, 0xffa040},
+               {static_cast<LootKind>(7), 0xffa040}};
   for (const auto& t : tints) {
+    const int kind = static_cast<int>(t.kind);
     scene.particles.items.clear();
     scene.emitPickup({0, 0}, t.kind);
     EXPECT_EQ(scene.particles.items[0].kind, Particle::Ring);
-    EXPECT_EQ(scene.particles.items[0].color1, t.tint) << t.kind;
-    EXPECT_EQ(scene.particles.items.back().color0, t.tint) << t.kind;  // a rising mote
+    EXPECT_EQ(scene.particles.items[0].color1, t.tint) << kind;
+    EXPECT_EQ(scene.particles.items.back().color0, t.tint) << kind;  // a rising mote
   }
   const int sparks[3] = {14, 24, 36};
   for (int level = 0; level < 3; ++level) {
     scene.setEffectLevel(level);
     scene.particles.items.clear();
-    scene.emitPickup({0, 0}, 1);
+    scene.emitPickup({0, 0}, LootKind::Shield);
     EXPECT_EQ(count(scene, Particle::Spark), sparks[level]);
     EXPECT_EQ(count(scene, Particle::Glow), 11);
   }

@@ -97,7 +97,8 @@ TEST_F(FlightCombat, WhatTheScreenShowsOfEachBooking) {
     if (found < 0) found = d;
   }
   ASSERT_GE(gold, 0);
-  const int spare = game::kSpareShipLoot;
+  using game::LootKind;
+  const int spare = static_cast<int>(LootKind::SpareShip);  // as the log line writes it
   struct Gain {
     core::Vec2 pos;  // over the ship: 3 m above it
     int value;       // over the ship: anything above 0
@@ -150,7 +151,7 @@ TEST_F(FlightCombat, WhatTheScreenShowsOfEachBooking) {
       {"spare ship with two left",
        [](screens::Flight& f, game::FrameEvents& e) {
          sessionOf(f).ships().shipsLeft = 2;
-         e.combat.pickups.push_back({{3, 4}, 0, game::kSpareShipLoot, 0});
+         e.combat.pickups.push_back({{3, 4}, 0, LootKind::SpareShip});
        },
        {{{3, 5.2}, 1, false, GainKind::SpareShip}},
        0,
@@ -161,7 +162,7 @@ TEST_F(FlightCombat, WhatTheScreenShowsOfEachBooking) {
         " frei 0 Art " + std::to_string(spare) + " — Tank "}},
       {"spare ship with all three",
        [](screens::Flight&, game::FrameEvents& e) {
-         e.combat.pickups.push_back({{3, 4}, 0, game::kSpareShipLoot, 0});
+         e.combat.pickups.push_back({{3, 4}, 0, LootKind::SpareShip});
        },
        {{{3, 5.2}, game::shipLootGold(lvl), false, GainKind::Amount}},
        8,
@@ -171,7 +172,7 @@ TEST_F(FlightCombat, WhatTheScreenShowsOfEachBooking) {
        {"alle Schiffe da: +" + std::to_string(game::shipLootGold(lvl)) + " Credits statt Schiff"}},
       {"fuel cell for a full tank",
        [](screens::Flight&, game::FrameEvents& e) {
-         e.combat.pickups.push_back({{1, 2}, 4, 0, 0});
+         e.combat.pickups.push_back({{1, 2}, 4, LootKind::Fuel});
        },
        {{{1, 3.2}, 25, true, GainKind::Amount}},
        0,
@@ -182,7 +183,7 @@ TEST_F(FlightCombat, WhatTheScreenShowsOfEachBooking) {
       {"shield cell",
        [](screens::Flight& f, game::FrameEvents& e) {
          simOf(f).ship.shield = simOf(f).spec.maxShield - 40;
-         e.combat.pickups.push_back({{1, 2}, 5, 1, 0});
+         e.combat.pickups.push_back({{1, 2}, 5, LootKind::Shield});
        },
        {{{1, 3.2}, 15, false, GainKind::ShieldPercent}},
        0,

@@ -25,9 +25,9 @@ void show(artsheet::Sheet& s, const char* label, cairo_surface_t* img, cairo_t* 
 
 void pickups(artsheet::Sheet& s) {
   for (int k = 0; k < 5; ++k) s.sprite("crate" + std::to_string(k), gfx::crateTexture(k, kPpu));
-  s.sprite("lootFuel (0)", gfx::lootTexture(0, kPpu));
-  s.sprite("lootShield (1)", gfx::lootTexture(1, kPpu));
-  s.sprite("lootShip (2)", gfx::lootTexture(2, kPpu));
+  s.sprite("lootFuel (0)", gfx::lootTexture(core::LootKind::Fuel, kPpu));
+  s.sprite("lootShield (1)", gfx::lootTexture(core::LootKind::Shield, kPpu));
+  s.sprite("lootShip (2)", gfx::lootTexture(core::LootKind::SpareShip, kPpu));
   for (int i = 0; i < 12; ++i) s.sprite("debris" + std::to_string(i), gfx::debrisTexture(i));
   s.sprite("coin", gfx::coinTexture());
   s.sprite("crystal", gfx::crystalTexture(kPpu));

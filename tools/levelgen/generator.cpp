@@ -1095,7 +1095,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       free = !site.terrain.segmentHits(p, p + core::Vec2{std::cos(a), std::sin(a)} * 4.5);
     }
     if (!free) continue;
-    data.loot.push_back({p, rng.chance(0.6) ? 0 : 1});
+    data.loot.push_back({p, rng.chance(0.6) ? core::LootKind::Fuel : core::LootKind::Shield});
     ++placed;
   }
 

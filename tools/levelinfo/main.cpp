@@ -87,7 +87,8 @@ void summary(const core::LevelData& d, const game::Site& s) {
   std::printf("loot: %zu\n", s.loot.size());
   for (std::size_t i = 0; i < s.loot.size(); ++i)
     std::printf("  %zu: (%.2f, %.2f) Art %d%s\n", i, s.loot[i].pos.x, s.loot[i].pos.y,
-                s.loot[i].kind, s.loot[i].kind == game::kSpareShipLoot ? "  Ersatzschiff" : "");
+                static_cast<int>(s.loot[i].kind),
+                s.loot[i].kind == game::LootKind::SpareShip ? "  Ersatzschiff" : "");
   if (s.hasOutpost)
     std::printf("outpost: (%.2f, %.2f)\n", s.outpost.x, s.outpost.y);
   else

@@ -296,7 +296,10 @@ void checkTraits(int n, const std::string& text, std::vector<std::string>* error
            k.size, k.pos.x, k.pos.y);
     expect(std::abs(k.angle) <= 360, errors, "Deko-Winkel %g bei %g %g", k.angle, k.pos.x, k.pos.y);
   }
-  for (const auto& l : d.loot) expect(l.kind == 0 || l.kind == 1, errors, "Beute-Art %g", l.kind);
+  for (const auto& l : d.loot) {
+    expect(l.kind == core::LootKind::Fuel || l.kind == core::LootKind::Shield, errors,
+           "Beute-Art %g", static_cast<int>(l.kind));
+  }
   for (const auto& k : d.crates) {
     if (k.kind == 0) {
       expect(k.amount >= 15 && k.amount <= 100 && k.amount % 5 == 0, errors, "Kiste %g", k.amount);

@@ -128,7 +128,7 @@ cairo_surface_t* drawLevel(int n, const std::vector<int>& stranded) {
     cairo_fill(cr);
   }
   for (const auto& l : site.loot)
-    dot(cr, l.pos, 0.8, l.kind == game::kSpareShipLoot ? 0x40FF40 : 0xFFD700);
+    dot(cr, l.pos, 0.8, l.kind == game::LootKind::SpareShip ? 0x40FF40 : 0xFFD700);
   if (site.hasOutpost) {
     rgb(cr, 0xB0B0C0);
     cairo_rectangle(cr, site.outpost.x - 4, site.outpost.y, 8, 6);

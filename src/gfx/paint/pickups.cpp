@@ -446,10 +446,10 @@ SDL_Texture* crateTexture(int kind, double ppu) {
   return sprite(keys[k], args, paintCrate);
 }
 
-SDL_Texture* lootTexture(int kind, double ppu) {
+SDL_Texture* lootTexture(core::LootKind kind, double ppu) {
   static const std::string ship = "lootShip", shield = "lootShield", fuel = "lootFuel";
-  if (kind == 2) return motif(ship, kLootBox, ppu, paintShipToken);
-  if (kind == 1) return motif(shield, kLootBox, ppu, paintShieldCell);
+  if (kind == core::LootKind::SpareShip) return motif(ship, kLootBox, ppu, paintShipToken);
+  if (kind == core::LootKind::Shield) return motif(shield, kLootBox, ppu, paintShieldCell);
   return motif(fuel, kLootBox, ppu, paintCanister);
 }
 

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include "core/level.h"
+
 namespace gfx {
 
 SDL_Texture* coinTexture();                       // 32 x 32 logical pixels
@@ -13,7 +15,7 @@ SDL_Texture* debrisTexture(int i);                // 48 x 48; 0..5 wreck shards,
 SDL_Texture* crystalTexture(double ppu);          // kCrystalBox, foot at the origin
 SDL_Texture* goldOreTexture(double ppu);          // kCrystalBox
 SDL_Texture* crateTexture(int kind, double ppu);  // kind held to 0..4, kCrateBox
-SDL_Texture* lootTexture(int kind, double ppu);   // 2 spare ship, 1 shield cell, else fuel
+SDL_Texture* lootTexture(core::LootKind kind, double ppu);  // any other kind: the fuel cell
 
 // The crystal and the gold ore with their foot at the current origin, s pixels
 // per world unit, y down, clipped to their box; the context is left as it was.

@@ -23,7 +23,7 @@ void Flight::handleCombat() {
                 c.kind, c.amount, c.credits);
   }
   for (const game::SessionEvents::Pickup& p : booked.pickups) {
-    if (p.kind == game::kSpareShipLoot) {
+    if (p.kind == game::LootKind::SpareShip) {
       if (p.spareShips > 0) {
         logf("ersatzschiff", "eingesammelt: Schiffe jetzt %d/%d", p.spareShips,
              game::kShipsPerLevel);
@@ -32,10 +32,10 @@ void Flight::handleCombat() {
         logf("ersatzschiff", "alle Schiffe da: +%d Credits statt Schiff", p.gold);
       }
     }
-    audio::powerup(p.kind == static_cast<int>(game::LootKind::Fuel) ? 0 : 1);
+    audio::powerup(p.kind == game::LootKind::Fuel ? audio::Powerup::Short : audio::Powerup::Long);
     scene_->emitPickup(p.pos, p.kind);
     std::printf("[beute] Level %d frei %d Art %d — Tank %.0f kg, Schild %.0f\n", level(), p.id,
-                p.kind, p.fuel, p.shield);
+                static_cast<int>(p.kind), p.fuel, p.shield);
   }
   for (const game::SessionEvents::Down& d : booked.downs) {
     std::printf("[abschuss] Level %d Gegner %d (+%d) — Credits %" PRId64 "\n", level(), d.id,

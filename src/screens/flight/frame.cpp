@@ -45,7 +45,7 @@ void Flight::bookFrame() {
   const int guards = sim_.combat.guardsLeft();
   if (shown_.lastGuardsLeft > 0 && guards == 0) {
     shown_.outpostFreeAt = run_.clock;
-    audio::powerup(1);
+    audio::powerup(audio::Powerup::Long);
   }
   shown_.lastGuardsLeft = guards;
 
