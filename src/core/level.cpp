@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace core {
@@ -134,109 +135,11 @@ bool fail(std::string* err, std::string message) {
   return false;
 }
 
-// Reads the fields of one keyword other than "loop" and "end"; false when a
-// field is missing or does not fit. Records are appended as soon as read.
-bool readFields(std::string_view kw, Reader& in, LevelData* d, bool* levelSeen, bool* boundsSeen,
-                bool* padSeen) {
-  if (kw == "level") {
-    *levelSeen = true;
-    return in.int32(&d->level);
-  }
-  if (kw == "world") {
-    std::string_view w;
-    if (!in.word(&w)) return false;
-    d->world.assign(w);
-    return true;
-  }
-  if (kw == "seed") return in.uint32(&d->seed);
-  if (kw == "bounds") {
-    *boundsSeen = true;
-    return in.hundredths(&d->boundsLeft) && in.hundredths(&d->boundsRight);
-  }
-  if (kw == "pad") {
-    *padSeen = true;
-    return in.hundredths(&d->padX0) && in.hundredths(&d->padX1) && in.hundredths(&d->padY);
-  }
-  if (kw == "shelter") return in.hundredths(&d->shelterX);
-  if (kw == "kind") return in.int32(&d->kind[0]) && in.int32(&d->kind[1]);
-  if (kw == "outpost") {
-    d->hasOutpost = true;
-    return in.vec(&d->outpost);
-  }
-  if (kw == "stranded" || kw == "stranded2") {
-    Vec2 p;
-    const bool ok = in.vec(&p);
-    (kw == "stranded" ? d->stranded : d->stranded2).push_back(p);
-    return ok;
-  }
-  if (kw == "deco") {
-    LevelDeco r;
-    const bool ok =
-        in.int32(&r.kind) && in.vec(&r.pos) && in.whole(&r.angle) && in.hundredths(&r.size);
-    d->decos.push_back(r);
-    return ok;
-  }
-  if (kw == "cannon") {
-    LevelCannon r;
-    const bool ok =
-        in.vec(&r.pos) && in.whole(&r.angle) && in.hundredths(&r.reload) && in.hundredths(&r.delay);
-    d->cannons.push_back(r);
-    return ok;
-  }
-  if (kw == "tank") {
-    LevelTank r;
-    const bool ok =
-        in.hundredths(&r.x0) && in.hundredths(&r.x1) && in.hundredths(&r.y) && in.int32(&r.hp);
-    d->tanks.push_back(r);
-    return ok;
-  }
-  if (kw == "drone") {
-    LevelDrone r;
-    const bool ok = in.vec(&r.center) && in.vec(&r.radii) && in.int32(&r.hp);
-    d->drones.push_back(r);
-    return ok;
-  }
-  if (kw == "crate") {
-    LevelCrate r;
-    const bool ok = in.vec(&r.pos) && in.int32(&r.kind) && in.int32(&r.amount);
-    d->crates.push_back(r);
-    return ok;
-  }
-  if (kw == "loot") {
-    LevelLoot r;
-    int kind = 0;
-    const bool ok = in.vec(&r.pos) && in.int32(&kind);
-    r.kind = static_cast<LootKind>(kind);
-    d->loot.push_back(r);
-    return ok;
-  }
-  if (kw == "soldier") {
-    LevelSoldier r;
-    const bool ok = in.hundredths(&r.x0) && in.hundredths(&r.x1) && in.int32(&r.hp);
-    d->soldiers.push_back(r);
-    return ok;
-  }
-  // "launcher": the caller only passes known keywords.
-  LevelLauncher r;
-  const bool ok = in.vec(&r.pos) && in.int32(&r.hp);
-  d->launchers.push_back(r);
-  return ok;
-}
-
-bool isFieldKeyword(std::string_view w) {
-  static constexpr std::string_view kKeywords[] = {
-      "level",     "world", "seed",   "bounds", "pad",   "shelter", "kind", "outpost", "stranded",
-      "stranded2", "deco",  "cannon", "tank",   "drone", "crate",   "loot", "soldier", "launcher"};
-  for (std::string_view k : kKeywords)
-    if (w == k) return true;
-  return false;
-}
-
 // ---- writing ----
 
 class Writer {
  public:
-  void key(const char* k) { s_ += k; }
+  void key(std::string_view k) { s_ += k; }
   void raw(std::string_view v) {
     s_ += ' ';
     s_ += v;
@@ -274,18 +177,229 @@ class Writer {
   std::string s_;
 };
 
+// ---- the records ----
+//
+// Every line but "loop" and "end" is one record: its keyword and its fields. Each record is
+// described once, in kRecords below, and the reader, its keyword check and the writer all go by
+// that description, so a text reads back into what was written and writes out as it was read.
+
+// The forms of a field: each reads and writes the member M of a record of type R, and a read
+// that fails (the number is missing or does not fit) leaves the member as it was.
+
+// A whole number: an int, the unsigned seed, or an enum by its number.
+template <auto M>
+struct Int {
+  template <class R>
+  static bool read(Reader& in, R& r) {
+    auto& v = r.*M;
+    using T = std::remove_reference_t<decltype(v)>;
+    if constexpr (std::is_enum_v<T>) {
+      int n = 0;
+      if (!in.int32(&n)) return false;
+      v = static_cast<T>(n);
+      return true;
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+      return in.uint32(&v);
+    } else {
+      return in.int32(&v);
+    }
+  }
+  template <class R>
+  static void write(Writer& w, const R& r) {
+    const auto v = r.*M;
+    if constexpr (std::is_enum_v<decltype(v)>) {
+      w.integer(static_cast<std::underlying_type_t<decltype(v)>>(v));
+    } else if constexpr (std::is_unsigned_v<decltype(v)>) {
+      w.uinteger(v);
+    } else {
+      w.integer(v);
+    }
+  }
+};
+// Every element of an array of integers, in order.
+template <auto M>
+struct Ints {
+  template <class R>
+  static bool read(Reader& in, R& r) {
+    for (int& v : r.*M)
+      if (!in.int32(&v)) return false;
+    return true;
+  }
+  template <class R>
+  static void write(Writer& w, const R& r) {
+    for (int v : r.*M) w.integer(v);
+  }
+};
+// Lengths, times and the deco size, in hundredths.
+template <auto M>
+struct Cents {
+  template <class R>
+  static bool read(Reader& in, R& r) {
+    return in.hundredths(&(r.*M));
+  }
+  template <class R>
+  static void write(Writer& w, const R& r) {
+    w.hundredths(r.*M);
+  }
+};
+// Angles, in whole degrees.
+template <auto M>
+struct Whole {
+  template <class R>
+  static bool read(Reader& in, R& r) {
+    return in.whole(&(r.*M));
+  }
+  template <class R>
+  static void write(Writer& w, const R& r) {
+    w.rounded(r.*M);
+  }
+};
+// A point, as its x and y in hundredths.
+template <auto M>
+struct Point {
+  template <class R>
+  static bool read(Reader& in, R& r) {
+    return in.vec(&(r.*M));
+  }
+  template <class R>
+  static void write(Writer& w, const R& r) {
+    w.vec(r.*M);
+  }
+};
+// One word, the world's key.
+template <auto M>
+struct Word {
+  template <class R>
+  static bool read(Reader& in, R& r) {
+    std::string_view word;
+    if (!in.word(&word)) return false;
+    (r.*M).assign(word);
+    return true;
+  }
+  template <class R>
+  static void write(Writer& w, const R& r) {
+    w.raw(r.*M);
+  }
+};
+
+// The fields of one line, in their order; the read stops at the first that fails.
+template <class... F>
+struct Fields {
+  template <class R>
+  static bool read(Reader& in, R& r) {
+    return (F::read(in, r) && ...);
+  }
+  template <class R>
+  static void write(Writer& w, const R& r) {
+    (F::write(w, r), ...);
+  }
+};
+
+struct Record {
+  std::string_view key;
+  bool required;  // a text without this line is not whole
+  // Reads the fields that follow the keyword into the level; false when one is missing or does
+  // not fit. What was read so far stays: a list record is appended even then.
+  bool (*read)(Reader& in, LevelData& d);
+  // Writes the record's lines, none when the level has none of it.
+  void (*write)(Writer& w, std::string_view key, const LevelData& d);
+};
+
+template <class R, class... F>
+void writeLine(Writer& w, std::string_view key, const R& r) {
+  w.key(key);
+  Fields<F...>::write(w, r);
+  w.endLine();
+}
+
+// A line that sets fields of the level itself; written once.
+template <class... F>
+constexpr Record once(std::string_view key, bool required = false) {
+  return {key, required, [](Reader& in, LevelData& d) { return Fields<F...>::read(in, d); },
+          [](Writer& w, std::string_view k, const LevelData& d) {
+            writeLine<LevelData, F...>(w, k, d);
+          }};
+}
+
+// A line that sets fields of the level and the flag that says it has them; written when set.
+template <auto Flag, class... F>
+constexpr Record flagged(std::string_view key) {
+  return {key, false,
+          [](Reader& in, LevelData& d) {
+            d.*Flag = true;
+            return Fields<F...>::read(in, d);
+          },
+          [](Writer& w, std::string_view k, const LevelData& d) {
+            if (d.*Flag) writeLine<LevelData, F...>(w, k, d);
+          }};
+}
+
+// One item of a list per line; written in the list's order.
+template <auto List, class... F>
+constexpr Record each(std::string_view key) {
+  using Item =
+      typename std::remove_reference_t<decltype(std::declval<LevelData&>().*List)>::value_type;
+  return {key, false,
+          [](Reader& in, LevelData& d) {
+            Item r;
+            const bool ok = Fields<F...>::read(in, r);
+            (d.*List).push_back(r);
+            return ok;
+          },
+          [](Writer& w, std::string_view k, const LevelData& d) {
+            for (const Item& r : d.*List) writeLine<Item, F...>(w, k, r);
+          }};
+}
+
+using D = LevelData;
+// In the order the writer puts them; the reader takes them in any order.
+constexpr Record kRecords[] = {
+    once<Int<&D::level>>("level", true),
+    once<Word<&D::world>>("world"),
+    once<Int<&D::seed>>("seed"),
+    once<Cents<&D::boundsLeft>, Cents<&D::boundsRight>>("bounds", true),
+    once<Cents<&D::padX0>, Cents<&D::padX1>, Cents<&D::padY>>("pad", true),
+    once<Cents<&D::shelterX>>("shelter"),
+    once<Ints<&D::kind>>("kind"),
+    flagged<&D::hasOutpost, Point<&D::outpost>>("outpost"),
+    each<&D::stranded, Cents<&Vec2::x>, Cents<&Vec2::y>>("stranded"),
+    each<&D::stranded2, Cents<&Vec2::x>, Cents<&Vec2::y>>("stranded2"),
+    each<&D::decos, Int<&LevelDeco::kind>, Point<&LevelDeco::pos>, Whole<&LevelDeco::angle>,
+         Cents<&LevelDeco::size>>("deco"),
+    each<&D::cannons, Point<&LevelCannon::pos>, Whole<&LevelCannon::angle>,
+         Cents<&LevelCannon::reload>, Cents<&LevelCannon::delay>>("cannon"),
+    each<&D::tanks, Cents<&LevelTank::x0>, Cents<&LevelTank::x1>, Cents<&LevelTank::y>,
+         Int<&LevelTank::hp>>("tank"),
+    each<&D::drones, Point<&LevelDrone::center>, Point<&LevelDrone::radii>, Int<&LevelDrone::hp>>(
+        "drone"),
+    each<&D::crates, Point<&LevelCrate::pos>, Int<&LevelCrate::kind>, Int<&LevelCrate::amount>>(
+        "crate"),
+    each<&D::soldiers, Cents<&LevelSoldier::x0>, Cents<&LevelSoldier::x1>, Int<&LevelSoldier::hp>>(
+        "soldier"),
+    each<&D::launchers, Point<&LevelLauncher::pos>, Int<&LevelLauncher::hp>>("launcher"),
+    each<&D::loot, Point<&LevelLoot::pos>, Int<&LevelLoot::kind>>("loot"),
+};
+constexpr std::size_t kRecordCount = std::size(kRecords);
+
+// The record of this keyword, or kRecordCount for "loop", "end" and every other word.
+std::size_t recordOf(std::string_view word) {
+  for (std::size_t i = 0; i < kRecordCount; ++i)
+    if (kRecords[i].key == word) return i;
+  return kRecordCount;
+}
+
 }  // namespace
 
 bool parseLevel(const std::string& text, LevelData* out, std::string* err) {
   *out = LevelData{};
-  bool levelSeen = false, boundsSeen = false, padSeen = false;
+  bool seen[kRecordCount] = {};
   Reader in(text);
   for (;;) {
     std::string_view w;
     if (!in.word(&w)) return fail(err, "kein end — Datei abgeschnitten?");
-    if (isFieldKeyword(w)) {
-      if (!readFields(w, in, out, &levelSeen, &boundsSeen, &padSeen))
-        return fail(err, "Zahl erwartet nach " + std::string(w));
+    if (const std::size_t r = recordOf(w); r < kRecordCount) {
+      seen[r] = true;
+      if (!kRecords[r].read(in, *out)) return fail(err, "Zahl erwartet nach " + std::string(w));
       continue;
     }
     if (w == "loop") {
@@ -306,7 +420,8 @@ bool parseLevel(const std::string& text, LevelData* out, std::string* err) {
       continue;
     }
     if (w == "end") {
-      if (!(levelSeen && boundsSeen && padSeen)) return fail(err, "level, bounds oder pad fehlt");
+      for (std::size_t r = 0; r < kRecordCount; ++r)
+        if (kRecords[r].required && !seen[r]) return fail(err, "level, bounds oder pad fehlt");
       if (out->loops.empty()) return fail(err, "keine Felsumrisse");
       return true;
     }
@@ -321,103 +436,7 @@ std::string serializeLevel(const LevelData& d) {
   w.text().reserve(256 + 40 * (d.decos.size() + d.stranded.size() + d.stranded2.size()) +
                    16 * points);
 
-  w.key("level");
-  w.integer(d.level);
-  w.endLine();
-  w.key("world");
-  w.raw(d.world);
-  w.endLine();
-  w.key("seed");
-  w.uinteger(d.seed);
-  w.endLine();
-  w.key("bounds");
-  w.hundredths(d.boundsLeft);
-  w.hundredths(d.boundsRight);
-  w.endLine();
-  w.key("pad");
-  w.hundredths(d.padX0);
-  w.hundredths(d.padX1);
-  w.hundredths(d.padY);
-  w.endLine();
-  w.key("shelter");
-  w.hundredths(d.shelterX);
-  w.endLine();
-  w.key("kind");
-  w.integer(d.kind[0]);
-  w.integer(d.kind[1]);
-  w.endLine();
-  if (d.hasOutpost) {
-    w.key("outpost");
-    w.vec(d.outpost);
-    w.endLine();
-  }
-  for (Vec2 p : d.stranded) {
-    w.key("stranded");
-    w.vec(p);
-    w.endLine();
-  }
-  for (Vec2 p : d.stranded2) {
-    w.key("stranded2");
-    w.vec(p);
-    w.endLine();
-  }
-  for (const auto& r : d.decos) {
-    w.key("deco");
-    w.integer(r.kind);
-    w.vec(r.pos);
-    w.rounded(r.angle);
-    w.hundredths(r.size);
-    w.endLine();
-  }
-  for (const auto& r : d.cannons) {
-    w.key("cannon");
-    w.vec(r.pos);
-    w.rounded(r.angle);
-    w.hundredths(r.reload);
-    w.hundredths(r.delay);
-    w.endLine();
-  }
-  for (const auto& r : d.tanks) {
-    w.key("tank");
-    w.hundredths(r.x0);
-    w.hundredths(r.x1);
-    w.hundredths(r.y);
-    w.integer(r.hp);
-    w.endLine();
-  }
-  for (const auto& r : d.drones) {
-    w.key("drone");
-    w.vec(r.center);
-    w.vec(r.radii);
-    w.integer(r.hp);
-    w.endLine();
-  }
-  for (const auto& r : d.crates) {
-    w.key("crate");
-    w.vec(r.pos);
-    w.integer(r.kind);
-    w.integer(r.amount);
-    w.endLine();
-  }
-  for (const auto& r : d.soldiers) {
-    w.key("soldier");
-    w.hundredths(r.x0);
-    w.hundredths(r.x1);
-    w.integer(r.hp);
-    w.endLine();
-  }
-  for (const auto& r : d.launchers) {
-    w.key("launcher");
-    w.vec(r.pos);
-    w.integer(r.hp);
-    w.endLine();
-  }
-  for (const auto& r : d.loot) {
-    w.key("loot");
-    w.vec(r.pos);
-    w.integer(static_cast<int>(r.kind));
-    w.endLine();
-  }
+  for (const Record& r : kRecords) r.write(w, r.key, d);
   for (const auto& loop : d.loops) {
     w.key("loop");
     w.uinteger(loop.size());
