@@ -28,7 +28,6 @@ using paint::setRgb;
 using paint::unitDraw;
 
 using core::kPi;
-constexpr int kTilePixels = 512;
 
 // Everything a worker needs, captured by value; the site is immutable.
 struct TileJob {

@@ -1,4 +1,4 @@
-// Terrain tiles: the rock of a site in 512 x 512 pixel squares of the world,
+// Terrain tiles: the rock of a site in squares of the world kTilePixels device pixels wide,
 // painted on the background workers and cached under "terrain:<tx>:<ty>".
 #pragma once
 
@@ -10,6 +10,10 @@
 #include "gfx/paint/boxes.h"
 
 namespace gfx {
+
+// A tile's side in device pixels: at ppu logical pixels per unit and device scale g a tile spans
+// kTilePixels / (g * ppu) world units.
+inline constexpr int kTilePixels = 512;
 
 // True when no rock polygon of the site comes within 3 world units of tile
 // (tx, ty) at ppu logical pixels per unit; also for a ppu that is not > 0.
