@@ -80,7 +80,7 @@ void hoverFrame(benchmark::State& state, int level, const char* spawn, bool paus
   int settled = 0;
   while (settled < 120 && Clock::now() < until) {
     frame();
-    settled = gfx::gpuAsyncQueued() == 0 && flight.scene().introFading ? settled + 1 : 0;
+    settled = gfx::gpuAsyncQueued() == 0 && flight.scene().introFading() ? settled + 1 : 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (paused) {
@@ -154,7 +154,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
     std::string error;
     while (frames < maxFrames && flight.run().completedAt < 0) {
       unsigned bits = 0;
-      if (flight.scene().introFading && flying && !pilot.next(flight.sim(), ctx.dt, &bits)) {
+      if (flight.scene().introFading() && flying && !pilot.next(flight.sim(), ctx.dt, &bits)) {
         error = pilot.error();
         flying = false;
       }
@@ -173,11 +173,11 @@ void BM_AutopilotWorld(benchmark::State& state) {
       ++frames;
       const int64_t up = gfx::detail::st().uploads - up0;
       // The cold start ends when everything the first view asked for is painted and uploaded.
-      if (coldPaintMs < 0 && flight.scene().introFading && gfx::gpuAsyncQueued() == 0) {
+      if (coldPaintMs < 0 && flight.scene().introFading() && gfx::gpuAsyncQueued() == 0) {
         coldPaintMs = msSince(t0);
       }
       // Once the cover lifts the player sees every frame (under it, the warm-up may be slow).
-      if (flight.scene().introFading) {
+      if (flight.scene().introFading()) {
         if (liftedMs < 0)
           liftedMs = std::chrono::duration<double, std::milli>(fw - firstFrameAt).count();
         liftedCpu.push_back(frameCpu);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/support/scene_probe.h"
 #include "core/flight.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
@@ -93,16 +94,16 @@ void sceneFrame(benchmark::State& state, bool gl, bool exploded) {
     SDL_RenderFlush(stage.renderer);
   };
   // Paint the tiles in view and around it, let the cover lift and the exhaust build up.
-  scene.frameDt = 0;
+  scene.setFrameDt(0);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   do {
     gfx::gpuBeginFrame();
     gfx::gpuPumpAsync(gfx::kPumpUploads, gfx::kPumpMs);
     frame(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  } while ((scene.tilesPending > 0 || gfx::gpuAsyncQueued() > 0) &&
+  } while ((scene.tilesPending() > 0 || gfx::gpuAsyncQueued() > 0) &&
            std::chrono::steady_clock::now() < until);
-  scene.frameDt = 1.0 / 60;
+  scene.setFrameDt(1.0 / 60);
   for (int i = 0; i < 60; ++i) frame(1.0 / 60);
 
   if (exploded) {
@@ -115,10 +116,10 @@ void sceneFrame(benchmark::State& state, bool gl, bool exploded) {
     for (int i = 0; i < 20; ++i) frame(1.0 / 60);
   }
   // Each measured frame starts from the same particles, clock and shake.
-  const gfx::Particles particles = scene.particles;
-  const gfx::Camera camera = scene.camera;
-  const double time = scene.time;
-  const std::uint32_t rng = scene.rng;
+  const gfx::Particles particles = scene.particles();
+  const gfx::Camera camera = scene.camera();
+  const double time = scene.time();
+  const std::uint32_t rng = scene.rng();
 
   std::vector<double> cpu;
   std::vector<double> wall;
@@ -126,10 +127,10 @@ void sceneFrame(benchmark::State& state, bool gl, bool exploded) {
   int calls = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    scene.particles.items = particles.items;
-    scene.camera = camera;
-    scene.time = time;
-    scene.rng = rng;
+    qdtest::particlesOf(scene).items = particles.items;
+    qdtest::cameraOf(scene) = camera;
+    qdtest::timeOf(scene) = time;
+    qdtest::rngOf(scene) = rng;
     state.ResumeTiming();
     gfx::gpuBeginFrame();
     const double c0 = threadMs();
@@ -157,7 +158,7 @@ void sceneFrame(benchmark::State& state, bool gl, bool exploded) {
   state.counters["wall_median_ms"] = percentile(wall, 0.5);
   state.counters["wall_p99_ms"] = percentile(wall, 0.99);
   state.counters["draw_calls"] = calls;
-  state.counters["particles"] = static_cast<double>(scene.particles.items.size());
+  state.counters["particles"] = static_cast<double>(scene.particles().items.size());
 }
 
 void BM_SceneHoverSoftware(benchmark::State& s) {

@@ -19,8 +19,8 @@ namespace {
 
 using core::kPi;
 
-const WorldLook& lookOf(const game::Site& site) {
-  return *worldLook(site.body.name);
+const WorldLook& lookOf(const game::Site& site_) {
+  return *worldLook(site_.body.name);
 }
 
 // The ambient rates at effect level 0, 1 and 2.
@@ -51,42 +51,42 @@ constexpr SourceWorld kSourceWorlds[] = {
 
 // Probed in quarter units below the lip: the last free depth before rock, or 40
 // when no rock comes within 40.
-double sandFall(const game::Site& site, const Scene::SandSource& c) {
+double sandFall(const game::Site& site_, const Scene::SandSource& c) {
   const core::Vec2 from{c.pos.x + 0.5 * c.side, c.pos.y};
   for (int k = 1; k <= 160; ++k)
-    if (site.terrain.inside({from.x, from.y - 0.25 * k})) return 0.25 * (k - 1);
+    if (site_.terrain.inside({from.x, from.y - 0.25 * k})) return 0.25 * (k - 1);
   return 40;
 }
 
 }  // namespace
 
-bool ambientSource(const game::Site& site, int index, double spacing, double* x) {
+bool ambientSource(const game::Site& site_, int index, double spacing, double* x) {
   const std::uint32_t hs = detailHash(static_cast<std::uint32_t>(index), 2533);
   *x = (index + 0.2 + 0.6 * hashUnit(hs)) * spacing;
   if (std::abs(*x) < 50) return false;  // the home base
-  if (*x < site.boundsLeft + 20 || *x > site.boundsRight - 20) return false;
-  return !(site.hasOutpost && std::abs(*x - site.outpost.x) < 40);
+  if (*x < site_.boundsLeft + 20 || *x > site_.boundsRight - 20) return false;
+  return !(site_.hasOutpost && std::abs(*x - site_.outpost.x) < 40);
 }
 
 void Scene::drawWorldGlow() const {
-  const WorldLook& look = lookOf(*site);
+  const WorldLook& look = lookOf(*site_);
   if (look.world != core::World::Io) return;
   // Scratch kept between frames so the glow never allocates once warmed up.
   static std::vector<core::Vec2> at;
   static std::vector<double> rad;
-  const Edges e = viewEdges(camera);
+  const Edges e = viewEdges(camera_);
   groundVents(look, WorldBox{e.left - 4, e.bottom - 4, e.right + 4, e.top + 4}, at, rad);
 
-  const View v{camera};
+  const View v{camera_};
   SDL_Texture* glow = glowTexture();
   for (std::size_t i = 0; i < at.size(); ++i) {
     const core::Vec2 p = at[i];
-    if (!site->terrain.inside(p) || p.y < site->surfaceAt(p.x) - 18) continue;
+    if (!site_->terrain.inside(p) || p.y < site_->surfaceAt(p.x) - 18) continue;
     const std::uint32_t h =
         detailHash(static_cast<std::uint32_t>(std::lround(7 * p.x + 13 * p.y)), 423);
     const double pulse = std::max(
-        0.0, std::sin((0.25 + 0.3 * hashUnit(h)) * time + 6.28 * hashUnit(detailHash(h, 1))));
-    const double a = (0.75 + 0.25 * std::sin(static_cast<double>(i) + 7 * time)) * pulse;
+        0.0, std::sin((0.25 + 0.3 * hashUnit(h)) * time_ + 6.28 * hashUnit(detailHash(h, 1))));
+    const double a = (0.75 + 0.25 * std::sin(static_cast<double>(i) + 7 * time_)) * pulse;
     if (a <= 0.02) continue;
     glowAt(v, glow, p, 5 * rad[i], 0xff5010, 0.45 * a);
     glowAt(v, glow, p, 1.6 * rad[i], 0xffd070, 0.7 * a);
@@ -95,27 +95,27 @@ void Scene::drawWorldGlow() const {
 
 void Scene::emitWorldFx(double dt) {
   if (dt <= 0) return;
-  const core::World world = lookOf(*site).world;
-  const double e = effectFactor(effectLevel);
-  const Edges view = viewEdges(camera);
+  const core::World world = lookOf(*site_).world;
+  const double e = effectFactor(outfit_.effectLevel);
+  const Edges view = viewEdges(camera_);
 
   if (world == core::World::Titan) {
     // Titan: a drifting rain over the whole view, except where the ground
     // reaches the top of the view.
-    fxAccum += 70 * e * dt;
-    while (fxAccum >= 1) {
-      fxAccum -= 1;
+    ambient_.fxAccum += 70 * e * dt;
+    while (ambient_.fxAccum >= 1) {
+      ambient_.fxAccum -= 1;
       const double x = rand(view.left - 4, view.right + 4);
       const double y = view.top + 1;
-      if (site->surfaceAt(x) + 2 > y) continue;
-      Particle p = particle(time, Particle::Grain, 0xffd8a0, 0xc89050, 0);
+      if (site_->surfaceAt(x) + 2 > y) continue;
+      Particle p = particle(time_, Particle::Grain, 0xffd8a0, 0xc89050, 0);
       p.size0 = p.size1 = rand(0.05, 0.09);
       p.alpha = rand(0.25, 0.45);
       p.pos = {x, y};
       p.vel = {-1.4, -3.2};
       p.life = (view.top - view.bottom) / 3 + 1;
       p.collide = 1;
-      particles.add(p);
+      particles_.add(p);
     }
     return;
   }
@@ -126,30 +126,30 @@ void Scene::emitWorldFx(double dt) {
   if (sw == nullptr) return;
 
   const double S = sw->spacing;
-  const double g = std::max(site->body.gravity, 0.2);
+  const double g = std::max(site_->body.gravity, 0.2);
   const int first = static_cast<int>(std::floor((view.left - 30) / S));
   const int last = static_cast<int>(std::floor((view.right + 30) / S));
   for (int i = first; i <= last; ++i) {
     double x = 0;
-    if (!ambientSource(*site, i, S, &x)) continue;
+    if (!ambientSource(*site_, i, S, &x)) continue;
     double ground = 0;
     core::Vec2 normal;
-    if (!site->terrain.groundBelow({x, site->surfaceAt(x) + 6}, 30, &ground, &normal)) continue;
+    if (!site_->terrain.groundBelow({x, site_->surfaceAt(x) + 6}, 30, &ground, &normal)) continue;
     if (normal.y < 0.7) continue;  // too steep for a spout
     const core::Vec2 Q{x, ground + 0.1};
 
     const std::uint32_t hs = detailHash(static_cast<std::uint32_t>(i), 2533);
-    const double a = std::sin((0.12 + 0.1 * hashUnit(detailHash(hs, 1))) * time +
+    const double a = std::sin((0.12 + 0.1 * hashUnit(detailHash(hs, 1))) * time_ +
                               6.28 * hashUnit(detailHash(hs, 2)));
     if (a < sw->threshold) continue;
     const double k = std::min((a + 0.2) * 2.5, 1.0);
     // Dithered by the 60 Hz tick, so the rate needs no stored carry.
     const int n = static_cast<int>(
-        hashUnit(detailHash(hs, static_cast<std::uint32_t>(static_cast<int>(60 * time)))) +
+        hashUnit(detailHash(hs, static_cast<std::uint32_t>(static_cast<int>(60 * time_)))) +
         sw->rate * e * k * dt);
 
     for (int j = 0; j < n; ++j) {
-      Particle p = particle(time, Particle::Smoke, 0, 0, 0);
+      Particle p = particle(time_, Particle::Smoke, 0, 0, 0);
       p.rot = rand(0, 360);
       p.spin = rand(-30, 30);
       const double A = rand01();
@@ -177,7 +177,7 @@ void Scene::emitWorldFx(double dt) {
           p.drag = 0.4;
           p.gravity = -0.02;
         }
-        particles.add(p);
+        particles_.add(p);
       } else if (world == core::World::Triton) {
         p.pos = {x + 0.6 * A - 0.3, ground + 0.1};
         const double vx = 0.8 * B - 0.4;
@@ -190,17 +190,17 @@ void Scene::emitWorldFx(double dt) {
         p.alpha = 0.42;
         p.drag = 0.25;
         p.gravity = -0.02;
-        particles.add(p);
+        particles_.add(p);
         if (rand01() < 0.3) {  // a high cloud drifting off the plume
           Particle c = p;
           c.pos = {x, ground + 0.1 + rand(14, 20)};
           c.vel.x = rand(2.5, 3.5);
           c.vel.y = rand(-0.2, 0.3);
-          c.born = time + 0.6;
+          c.born = time_ + 0.6;
           c.size0 = 2;
           c.size1 = 9;
           c.alpha = 0.2;
-          particles.add(c);
+          particles_.add(c);
         }
       } else {
         // Io: fast enough to carry a puff 14 to 24 units high.
@@ -215,18 +215,18 @@ void Scene::emitWorldFx(double dt) {
         p.color1 = 0xc89a40;
         p.alpha = 0.3;
         p.gravity = 1;
-        particles.add(p);
+        particles_.add(p);
       }
     }
   }
 }
 
 void Scene::findSandSources() {
-  sandSearched = true;
-  trickles.reserve(7);  // the most that ever run, so starting one never allocates
-  const core::Terrain& rock = site->terrain;
+  ambient_.sandSearched = true;
+  ambient_.trickles.reserve(7);  // the most that ever run, so starting one never allocates
+  const core::Terrain& rock = site_->terrain;
   auto R = [&](core::Vec2 q) { return rock.inside(q); };
-  for (const auto& loop : site->outlines) {
+  for (const auto& loop : site_->outlines) {
     const std::size_t n = loop.size();
     for (std::size_t k = 0; k < n; ++k) {
       const core::Vec2 a = loop[k];
@@ -237,14 +237,14 @@ void Scene::findSandSources() {
         if (p.y > 30) continue;  // no sand falls from high rock
         if (R(p + core::Vec2{0, 0.35}) && !R(p - core::Vec2{0, 0.35}) &&
             !R(p - core::Vec2{0, 2.5})) {
-          sandSources.push_back({{p.x, p.y - 0.12}, 0});
+          ambient_.sandSources.push_back({{p.x, p.y - 0.12}, 0});
           continue;
         }
         if (!R(p - core::Vec2{0, 0.35}) || R(p + core::Vec2{0, 0.35})) continue;
         for (double side : {-1.0, 1.0}) {
           const double x = p.x + 0.7 * side;
           if (!R({x, p.y}) && !R({x, p.y - 0.6}) && !R({x, p.y - 3}))
-            sandSources.push_back({{p.x + 0.15 * side, p.y + 0.05}, side});
+            ambient_.sandSources.push_back({{p.x + 0.15 * side, p.y + 0.05}, side});
         }
       }
     }
@@ -253,28 +253,28 @@ void Scene::findSandSources() {
 
 void Scene::emitRubble(double dt) {
   if (dt <= 0) return;
-  if (!sandSearched) findSandSources();
+  if (!ambient_.sandSearched) findSandSources();
   static constexpr std::size_t kMost[3] = {2, 4, 7};
   static constexpr double kPause[3] = {3, 1.6, 1};
-  const int level = std::clamp(effectLevel, 0, 2);
+  const int level = std::clamp(outfit_.effectLevel, 0, 2);
   const double e = effectFactor(level);
-  rubbleTimer -= dt;
+  ambient_.rubbleTimer -= dt;
 
-  if (rubbleTimer <= 0 && !sandSources.empty()) {
-    rubbleTimer = rand(0.5, 1.4) * kPause[level];
-    const Edges v = viewEdges(camera);
+  if (ambient_.rubbleTimer <= 0 && !ambient_.sandSources.empty()) {
+    ambient_.rubbleTimer = rand(0.5, 1.4) * kPause[level];
+    const Edges v = viewEdges(camera_);
     // Only sources well inside the view start; counted, then picked by index,
     // so nothing is stored per frame.
     auto candidate = [&](const SandSource& s) {
       return v.left + 1 < s.pos.x && s.pos.x < v.right - 1 && v.bottom + 3 < s.pos.y &&
              s.pos.y < v.top - 0.5;
     };
-    const int count =
-        static_cast<int>(std::count_if(sandSources.begin(), sandSources.end(), candidate));
-    if (count > 0 && trickles.size() < kMost[level]) {
+    const int count = static_cast<int>(
+        std::count_if(ambient_.sandSources.begin(), ambient_.sandSources.end(), candidate));
+    if (count > 0 && ambient_.trickles.size() < kMost[level]) {
       int pick = static_cast<int>(rand01() * count) % count;
       const SandSource* c = nullptr;
-      for (const SandSource& s : sandSources) {
+      for (const SandSource& s : ambient_.sandSources) {
         if (!candidate(s)) continue;
         if (pick-- == 0) {
           c = &s;
@@ -283,12 +283,12 @@ void Scene::emitRubble(double dt) {
       }
       Trickle t;
       t.pos = c->pos;
-      t.start = time;
-      t.end = time + rand(2.5, 6.5);
+      t.start = time_;
+      t.end = time_ + rand(2.5, 6.5);
       t.side = c->side;
-      t.fall = sandFall(*site, *c);
+      t.fall = sandFall(*site_, *c);
       t.rate = rand(80, 160);
-      trickles.push_back(t);
+      ambient_.trickles.push_back(t);
 
       if (rand01() < 0.4) {  // a stone falls with the sand
         Particle p = particle(0, Particle::Debris, 0xffffff, 0xffffff, 1);
@@ -296,37 +296,37 @@ void Scene::emitRubble(double dt) {
         const double u1 = rand01();
         const double u2 = rand01();
         p.vel.x = (0.3 + 0.6 * u1) * c->side + (0.6 * u2 - 0.3);
-        p.born = time + rand(0.1, 0.8);
+        p.born = time_ + rand(0.1, 0.8);
         p.life = rand(3, 5);
         p.size0 = p.size1 = rand(0.12, 0.3);
         p.spin = rand(-240, 240);
         p.pos = c->pos;
         p.gravity = 1;
         p.collide = 1;
-        particles.add(p);
+        particles_.add(p);
       }
     }
   }
 
-  const WorldLook& look = lookOf(*site);
+  const WorldLook& look = lookOf(*site_);
   const std::uint32_t palette[4] = {look.boulders[0], look.dust[0], look.edgeGlow, look.litRim};
-  const double g = std::max(site->body.gravity, 0.2);
-  for (std::size_t i = 0; i < trickles.size();) {
-    Trickle& t = trickles[i];
-    if (time > t.end) {
-      t = trickles.back();
-      trickles.pop_back();
+  const double g = std::max(site_->body.gravity, 0.2);
+  for (std::size_t i = 0; i < ambient_.trickles.size();) {
+    Trickle& t = ambient_.trickles[i];
+    if (time_ > t.end) {
+      t = ambient_.trickles.back();
+      ambient_.trickles.pop_back();
       continue;
     }
-    const double age = time - t.start;
-    const double envelope = std::min({age / 0.6, 1.0, (t.end - time) / 1.2});
+    const double age = time_ - t.start;
+    const double envelope = std::min({age / 0.6, 1.0, (t.end - time_) / 1.2});
     const double w = (0.75 + 0.25 * std::sin(7.3 * age + t.pos.x)) * envelope;
     const double tf = std::sqrt((t.fall > 0.3 ? 2 * t.fall : 0.6) / g);
 
     t.grainAccum += dt * t.rate * e * std::max(w, 0.08);
     while (t.grainAccum >= 1) {
       t.grainAccum -= 1;
-      Particle p = particle(time, Particle::Grain, 0, look.dust[1], 0);
+      Particle p = particle(time_, Particle::Grain, 0, look.dust[1], 0);
       p.pos.x = t.pos.x + rand(-0.12, 0.12);
       p.pos.y = t.pos.y + rand(-0.05, 0.05);
       const double u = rand01();
@@ -338,7 +338,7 @@ void Scene::emitRubble(double dt) {
       p.alpha = rand(0.8, 1);
       p.gravity = 1;
       p.collide = 1;
-      particles.add(p);
+      particles_.add(p);
       if (rand01() < 0.25) {  // a glint riding with the grain
         Particle s = p;
         s.size0 = s.size1 = 0.32;
@@ -346,7 +346,7 @@ void Scene::emitRubble(double dt) {
         s.color1 = 0xc8b8a0;
         s.alpha = 0.22;
         s.kind = Particle::Glow;
-        particles.add(s);
+        particles_.add(s);
       }
     }
 
@@ -354,7 +354,7 @@ void Scene::emitRubble(double dt) {
       t.dustAccum += dt * 6 * e * w;
       while (t.dustAccum >= 1) {
         t.dustAccum -= 1;
-        Particle p = particle(time + tf, Particle::Dust, 0xc8bca8, 0x8a8072, 0.32);
+        Particle p = particle(time_ + tf, Particle::Dust, 0xc8bca8, 0x8a8072, 0.32);
         const double ox = rand(-0.3, 0.3);
         p.pos = {t.pos.x + ox + 0.5 * t.side * tf, t.pos.y + 0.15 - t.fall};
         p.vel.x = rand(-0.6, 0.6);
@@ -364,7 +364,7 @@ void Scene::emitRubble(double dt) {
         p.size1 = rand(0.6, 1.1);
         p.drag = 1.2;
         p.gravity = 0.05;
-        particles.add(p);
+        particles_.add(p);
       }
     }
     ++i;

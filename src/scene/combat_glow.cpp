@@ -31,15 +31,15 @@ void stripFromTo(const View& v, SDL_Texture* beam, core::Vec2 a, core::Vec2 b, d
 }  // namespace
 
 void Scene::drawCombatGlow() const {
-  if (combat == nullptr) return;
-  const View v{camera};
-  const double s = camera.scale;
-  const double t = time;
+  if (outfit_.combat == nullptr) return;
+  const View v{camera_};
+  const double s = camera_.scale;
+  const double t = time_;
   SDL_Texture* glow = glowTexture();
   using T = game::EnemyType;
 
-  for (const game::Enemy& e : combat->enemies) {
-    if (!e.alive || !inView(camera, e.pos, 6)) continue;
+  for (const game::Enemy& e : outfit_.combat->enemies) {
+    if (!e.alive || !inView(camera_, e.pos, 6)) continue;
     core::Vec2 lamp;
     core::Vec2 muzzle;
     switch (e.type) {
@@ -80,9 +80,9 @@ void Scene::drawCombatGlow() const {
   }
 
   SDL_Texture* beam = beamTexture();
-  const double base = camera.baseScale;
-  for (const game::Projectile& p : combat->projectiles) {
-    if (!inView(camera, p.pos, 3)) continue;
+  const double base = camera_.baseScale;
+  for (const game::Projectile& p : outfit_.combat->projectiles) {
+    if (!inView(camera_, p.pos, 3)) continue;
     const double speed = core::length(p.vel);
     const core::Vec2 back = p.vel * (speed > 1e-6 ? -1 / speed : -1000000);
     if (p.bolt) {
@@ -103,10 +103,10 @@ void Scene::drawCombatGlow() const {
     }
   }
 
-  const core::Vec2 from = combat->beamFrom;
-  const core::Vec2 to = combat->beamTo;
-  if (combat->beamTime > 0 && core::length(to - from) > 0.1) {
-    const double d = combat->beamTime / 0.14;
+  const core::Vec2 from = outfit_.combat->beamFrom;
+  const core::Vec2 to = outfit_.combat->beamTo;
+  if (outfit_.combat->beamTime > 0 && core::length(to - from) > 0.1) {
+    const double d = outfit_.combat->beamTime / 0.14;
     stripFromTo(v, beam, from, to, 2.2, 0x1a8aff, 0.7 * d);
     stripFromTo(v, beam, from, to, 1.1, 0x3ae0ff, d);
     stripFromTo(v, beam, from, to, 0.45, 0xffffff, d);
@@ -115,12 +115,12 @@ void Scene::drawCombatGlow() const {
     glowAt(v, glow, from, 1.8, 0x8af4ff, 0.9 * d);
   }
 
-  for (const game::OwnShot& o : combat->ownShots) {
-    if (!inView(camera, o.pos, 3)) continue;
+  for (const game::OwnShot& o : outfit_.combat->ownShots) {
+    if (!inView(camera_, o.pos, 3)) continue;
     const double speed = core::length(o.vel);
     const core::Vec2 dir = o.vel * (speed > 1e-6 ? 1 / speed : 1000000);
     if (o.missile) {
-      placeSprite(camera, missileTexture(base), kMissileBox, o.pos, core::degreesOf(o.vel));
+      placeSprite(camera_, missileTexture(base), kMissileBox, o.pos, core::degreesOf(o.vel));
       const core::Vec2 ex = o.pos - 0.6 * dir;
       glowAt(v, glow, ex, 1.6 * (0.8 + 0.2 * std::sin(60 * t + o.pos.x)), 0xff9a30, 0.9);
       glowAt(v, glow, ex, 0.6, 0xffffff, 1);
@@ -131,14 +131,16 @@ void Scene::drawCombatGlow() const {
   }
 
   // Shown whole for as long as it lasts: a flash this short would only flicker if it faded.
-  if (gear != nullptr && gear->gun > 0 && combat->gunFlash > 0) {
-    const core::Vec2 f = combatShipPos + core::Vec2{-1.05, -0.48} + 0.95 * combat->gunAim;
+  if (outfit_.gear != nullptr && outfit_.gear->gun > 0 && outfit_.combat->gunFlash > 0) {
+    const core::Vec2 f =
+        marks_.combatShipPos + core::Vec2{-1.05, -0.48} + 0.95 * outfit_.combat->gunAim;
     glowAt(v, glow, f, 1.4, 0xffd080, 1);
     glowAt(v, glow, f, 0.5, 0xffffff, 1);
   }
 
-  if (combat->minerOut) {
-    const core::Vec2 sat{combat->minerPos.x, combat->minerPos.y + 0.12 * std::sin(2.3 * t)};
+  if (outfit_.combat->minerOut) {
+    const core::Vec2 sat{outfit_.combat->minerPos.x,
+                         outfit_.combat->minerPos.y + 0.12 * std::sin(2.3 * t)};
     const bool lit = std::fmod(t, 1.1) < 0.12;
     glowAt(v, glow, sat + core::Vec2{-0.48, 0}, lit ? 1.1 : 0.3, 0xff3a28, lit ? 1 : 0.4);
     glowAt(v, glow, sat + core::Vec2{0.48, 0}, lit ? 1.1 : 0.3, 0x3aff7a, lit ? 1 : 0.4);
@@ -148,11 +150,11 @@ void Scene::drawCombatGlow() const {
     glowAt(v, glow, eye, 0.8, 0x5aff9a, 0.7);
 
     // The target is an index into the site's decorations; a stale one draws no beam.
-    const int target = combat->minerTarget;
-    const double progress = combat->minerProgress;
-    if (target >= 0 && progress > 0 && site != nullptr &&
-        static_cast<std::size_t>(target) < site->decos.size()) {
-      const core::LevelDeco& deco = site->decos[static_cast<std::size_t>(target)];
+    const int target = outfit_.combat->minerTarget;
+    const double progress = outfit_.combat->minerProgress;
+    if (target >= 0 && progress > 0 && site_ != nullptr &&
+        static_cast<std::size_t>(target) < site_->decos.size()) {
+      const core::LevelDeco& deco = site_->decos[static_cast<std::size_t>(target)];
       const double a = core::radians(deco.angle);
       const core::Vec2 tip = deco.pos + 0.7 * deco.size * core::Vec2{std::cos(a), std::sin(a)};
       const double pulse = 0.75 + 0.25 * std::sin(40 * t);
@@ -162,8 +164,8 @@ void Scene::drawCombatGlow() const {
     }
   }
 
-  for (const game::LootItem& l : combat->loot) {
-    if (l.taken || !inView(camera, l.pos, 4)) continue;
+  for (const game::LootItem& l : outfit_.combat->loot) {
+    if (l.taken || !inView(camera_, l.pos, 4)) continue;
     const double y = l.pos.y + 0.18 * std::sin(1.7 * l.id + 2.2 * t);
     const double k = 0.5 + 0.5 * std::sin(3.4 * t + l.id);
     const std::uint32_t c = l.kind == game::LootKind::Shield ? 0x5ab8ff : 0xffa040;
@@ -176,8 +178,8 @@ void Scene::drawCombatGlow() const {
     }
   }
 
-  for (const game::Crate& c : combat->crates) {
-    if (c.opened || !inView(camera, c.pos, 3)) continue;
+  for (const game::Crate& c : outfit_.combat->crates) {
+    if (c.opened || !inView(camera_, c.pos, 3)) continue;
     glowAt(v, glow, {c.pos.x, c.pos.y + 0.98}, 0.7, 0xffd060,
            0.25 + 0.45 * (0.5 + 0.5 * std::sin(3 * t + c.pos.x)));
   }

@@ -2,7 +2,6 @@
 // and glimmer, and the crystals' twinkle above the light map.
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "core/angles.h"
 #include "core/level.h"
@@ -43,35 +42,42 @@ std::uint32_t crystalColour(bool gold, std::size_t i) {
   return i % 2 ? 0x8a6aff : 0x5ae0ff;
 }
 
-// Ridge i's lowest and highest crests as fractions of its strip's height above the foot: the
-// outline the ridge painter fills, lowered by its margin at the top. Below the lowest the strip
-// is opaque rock; above the highest nothing is painted.
-const Scene::RidgeCrests& crestsOf(int i, const WorldLook& L, Scene::RidgeCrests& known) {
-  if (known.look[i] != &L) {
+}  // namespace
+
+void Scene::findCrests() {
+  const WorldLook& L = *worldLook(site_->body.name);
+  for (int i = 0; i < 2; ++i) {
+    if (crests_.look[i] == &L) continue;
+    // The outline the ridge painter fills, lowered by its margin at the top, as fractions of the
+    // strip's height above the foot: below the lowest crest the strip is opaque rock, above the
+    // highest nothing is painted. The outline joins points 2 pixels apart, so its lowest and
+    // highest points are among them.
     double low = 1, high = 0;
-    // The painter's outline joins points 2 pixels apart, so its lowest and highest points are
-    // among them.
     for (int k = 0; 2.0 * k <= paint::kRidgeWidth; ++k) {
       const double h = paint::ridgeHeight(i, 2.0 * k, L);
       low = std::min(low, h);
       high = std::max(high, h);
     }
     const double margin = i == 0 ? 0.08 : 0.18;
-    known.crest[i] = (0.25 + 0.75 * std::max(low, 0.0)) * (1 - margin);
-    known.peak[i] = (0.25 + 0.75 * std::clamp(high, 0.0, 1.0)) * (1 - margin);
-    known.look[i] = &L;
+    crests_.crest[i] = (0.25 + 0.75 * std::max(low, 0.0)) * (1 - margin);
+    crests_.peak[i] = (0.25 + 0.75 * std::clamp(high, 0.0, 1.0)) * (1 - margin);
+    crests_.look[i] = &L;
   }
-  return known;
 }
 
-}  // namespace
+void Scene::place() {
+  placeTiles(placed_);
+  rockFloors(placed_);
+  intro_.tilesPending = placed_.range.pending;
+  findCrests();
+}
 
-void Scene::drawBackdrop() const {
-  const WorldLook& L = *worldLook(site->body.name);
-  const double W = camera.viewW;
-  const double H = camera.viewH;
+void Scene::drawBackdrop(const TilePlacement& placed) const {
+  const WorldLook& L = *worldLook(site_->body.name);
+  const double W = camera_.viewW;
+  const double H = camera_.viewH;
   const double g = gpuScale();
-  const double yOff = camera.snapped.y * camera.scale;
+  const double yOff = camera_.snapped.y * camera_.scale;
 
   // Each ridge with the fill below it hides everything behind it from its lowest crest down,
   // across the whole view: only what lies above that is drawn of the layers behind it.
@@ -82,19 +88,19 @@ void Scene::drawBackdrop() const {
     const double K = kHeight[i] * H;
     baseline[i] = i == 0 ? 0.5 * H + 0.25 * yOff : 0.5 * H + 0.45 * yOff + 0.05 * K;
     // Two pixels for the strip's rounding to whole device pixels and its smoothed crest.
-    hides[i] = baseline[i] - crestsOf(i, L, crests).crest[i] * K + 2;
+    hides[i] = baseline[i] - crests_.crest[i] * K + 2;
   }
   const double behind = std::min(hides[0], hides[1]);
 
   // Opaque rock hides all of this below its top: each part is drawn strip by strip above it.
-  rockFloors(rockSpans);
-  auto above = [this](double until, auto&& part) {
-    for (std::size_t i = 0; i < rockSpans.size();) {
-      const double bottom = std::min(until, rockSpans[i].top);
-      const double x0 = rockSpans[i].x0;
+  const std::vector<RockSpan>& floors = placed.floors;
+  auto above = [&floors](double until, auto&& part) {
+    for (std::size_t i = 0; i < floors.size();) {
+      const double bottom = std::min(until, floors[i].top);
+      const double x0 = floors[i].x0;
       std::size_t j = i + 1;
-      while (j < rockSpans.size() && std::min(until, rockSpans[j].top) == bottom) ++j;
-      if (bottom > 0) part(x0, rockSpans[j - 1].x1, bottom);
+      while (j < floors.size() && std::min(until, floors[j].top) == bottom) ++j;
+      if (bottom > 0) part(x0, floors[j - 1].x1, bottom);
       i = j;
     }
   };
@@ -111,7 +117,7 @@ void Scene::drawBackdrop() const {
     const double y = H * L.skyBodyY + 0.03 * yOff - 2.6 * r;
     if (y < behind) {
       SDL_Texture* body = skyBodyTexture(r, L);
-      const double x = W * L.skyBodyX - camera.center.x * camera.baseScale * 0.004 - 2.6 * r;
+      const double x = W * L.skyBodyX - camera_.center.x * camera_.baseScale * 0.004 - 2.6 * r;
       above(behind, [&](double x0, double x1, double bottom) {
         gpuBlitPart(body, x, y, 5.2 * r, 5.2 * r, 1, false, x0, 0, x1 - x0, bottom);
       });
@@ -126,9 +132,9 @@ void Scene::drawBackdrop() const {
     const double top = baseline[i] - K;
     if (top >= until) continue;
     // Above its highest crest the strip is clear: two pixels for the smoothed outline.
-    const double painted = std::max(0.0, baseline[i] - crestsOf(i, L, crests).peak[i] * K - 2);
+    const double painted = std::max(0.0, baseline[i] - crests_.peak[i] * K - 2);
     SDL_Texture* tex = ridgeTexture(i, K, L);
-    double x0 = std::fmod(-camera.center.x * camera.baseScale * kParallax[i], 2048.0);
+    double x0 = std::fmod(-camera_.center.x * camera_.baseScale * kParallax[i], 2048.0);
     if (x0 > 0) x0 -= 2048;
     // Edges rounded in device pixels, so neighbouring copies share them exactly.
     for (double x = x0; x < W; x += 2048) {
@@ -148,17 +154,17 @@ void Scene::drawBackdrop() const {
 }
 
 void Scene::drawStars() const {
-  const WorldLook& L = *worldLook(site->body.name);
-  const double W = camera.viewW;
-  const double H = camera.viewH;
-  const double band = 0.225 * H + 0.25 * camera.snapped.y * camera.scale;
+  const WorldLook& L = *worldLook(site_->body.name);
+  const double W = camera_.viewW;
+  const double H = camera_.viewH;
+  const double band = 0.225 * H + 0.25 * camera_.snapped.y * camera_.scale;
   if (band <= 0) return;  // deep in a cave
   double b = L.stars;
   if (b < 0.1) return;
   b = std::min(b, 1.0);
 
   const double q = std::clamp(std::min(H / 720, W / 1280), 0.7, 2.0);
-  const double shift = camera.center.x * camera.baseScale * 0.002;
+  const double shift = camera_.center.x * camera_.baseScale * 0.002;
   const int N = static_cast<int>(std::clamp(W * H / 7000, 60.0, 260.0));
   SDL_Texture* glow = glowTexture();
   SDL_Texture* sparkle = sparkleTexture();
@@ -168,13 +174,13 @@ void Scene::drawStars() const {
     auto hk = [h](std::uint32_t k) { return hashUnit(detailHash(h, k)); };
     const double x = std::fmod(hashUnit(h) * W - shift + 4 * W, W);
     const double y = hk(1) * band;
-    double a =
-        (0.25 + 0.55 * hk(2)) * (0.65 + 0.35 * std::sin((0.6 + 2.4 * hk(3)) * time + 6.28 * hk(4)));
+    double a = (0.25 + 0.55 * hk(2)) *
+               (0.65 + 0.35 * std::sin((0.6 + 2.4 * hk(3)) * time_ + 6.28 * hk(4)));
     const double z = (1.2 + 1.6 * hk(6)) * q;
     const std::uint32_t col = hk(7) < 0.2 ? 0xbcd4ff : hk(8) < 0.15 ? 0xffe2b8 : 0xffffff;
 
     // Now and then a star flares up into a sparkle.
-    const double Q = 9 * hk(5) + 0.45 * time;
+    const double Q = 9 * hk(5) + 0.45 * time_;
     const double whole = std::floor(Q);
     const double f = Q - whole;
     const auto period = static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
@@ -190,8 +196,8 @@ void Scene::drawStars() const {
   }
 
   // A shooting star every 9 s.
-  const double n = std::floor(time / 9);
-  const double t = (time - 9 * n) / 0.7;
+  const double n = std::floor(time_ / 9);
+  const double t = (time_ - 9 * n) / 0.7;
   if (t < 1) {
     const std::uint32_t m =
         detailHash(static_cast<std::uint32_t>(static_cast<std::int64_t>(n)), 1456);
@@ -207,44 +213,47 @@ void Scene::drawStars() const {
   }
 }
 
-Scene::TileRange Scene::placeTiles(std::vector<TilePlace>& out) const {
+void Scene::placeTiles(TilePlacement& placed) const {
+  std::vector<TilePlace>& out = placed.tiles;
+  TileRange& range = placed.range;
   out.clear();
-  TileRange range;
-  const View v{camera};
-  const double base = camera.baseScale;
+  range = TileRange{};
+  const View v{camera_};
+  const double base = camera_.baseScale;
   const double g = gpuScale();
-  const double s = camera.scale;
-  const double T = 512 / (g * base);
-  if (!(s > 0 && std::isfinite(T) && T > 0)) return range;
+  const double s = camera_.scale;
+  const double T = kTilePixels / (g * base);
+  if (!(s > 0 && std::isfinite(T) && T > 0)) return;
   // Tiles are placed at the snapped (shaken) position: widen the range by that
   // offset so that no edge row or column stays empty while the view shakes.
-  const double halfW = camera.viewW / (2 * s) + std::fabs(camera.snapped.x - camera.center.x);
-  const double halfH = camera.viewH / (2 * s) + std::fabs(camera.snapped.y - camera.center.y);
-  range.tx0 = static_cast<int>(std::floor((camera.center.x - halfW) / T));
-  range.tx1 = static_cast<int>(std::floor((camera.center.x + halfW) / T));
-  range.ty0 = static_cast<int>(std::floor((camera.center.y - halfH) / T));
-  range.ty1 = static_cast<int>(std::floor((camera.center.y + halfH) / T));
+  const double halfW = camera_.viewW / (2 * s) + std::fabs(camera_.snapped.x - camera_.center.x);
+  const double halfH = camera_.viewH / (2 * s) + std::fabs(camera_.snapped.y - camera_.center.y);
+  range.tx0 = static_cast<int>(std::floor((camera_.center.x - halfW) / T));
+  range.tx1 = static_cast<int>(std::floor((camera_.center.x + halfW) / T));
+  range.ty0 = static_cast<int>(std::floor((camera_.center.y - halfH) / T));
+  range.ty1 = static_cast<int>(std::floor((camera_.center.y + halfH) / T));
   auto snap = [g](double px) { return std::round(px * g) / g; };
   for (int ty = range.ty0; ty <= range.ty1; ++ty) {
     for (int tx = range.tx0; tx <= range.tx1; ++tx) {
       TilePlace p;
-      p.tex = terrainTile(*site, tx, ty, base, true, &p.cells);
+      p.tex = terrainTile(*site_, tx, ty, base, true, &p.cells);
       // Edges rounded in device pixels, so neighbours share them exactly.
       p.left = snap(v.sx(tx * T));
       p.right = snap(v.sx((tx + 1) * T));
       p.top = snap(v.sy((ty + 1) * T));
       p.bottom = snap(v.sy(ty * T));
-      if (p.tex == nullptr && !terrainTileEmpty(*site, tx, ty, base)) ++range.pending;
+      if (p.tex == nullptr && !terrainTileEmpty(*site_, tx, ty, base)) ++range.pending;
       out.push_back(p);
     }
   }
-  return range;
 }
 
-void Scene::rockFloors(std::vector<RockSpan>& out) const {
+void Scene::rockFloors(TilePlacement& placed) const {
+  std::vector<RockSpan>& out = placed.floors;
+  const std::vector<TilePlace>& tiles = placed.tiles;
   out.clear();
-  const double W = camera.viewW;
-  const double H = camera.viewH;
+  const double W = camera_.viewW;
+  const double H = camera_.viewH;
   const double g = gpuScale();
   auto snap = [g](double px) { return std::round(px * g) / g; };
   auto add = [&](double x0, double x1, double top) {
@@ -257,23 +266,21 @@ void Scene::rockFloors(std::vector<RockSpan>& out) const {
     }
     out.push_back(RockSpan{x0, x1, top});
   };
-  tileRange = placeTiles(tilePlaces);
-  tilesPlaced = true;
-  const TileRange& range = tileRange;
+  const TileRange& range = placed.range;
   const int cols = range.tx1 - range.tx0 + 1;
   const int rows = range.ty1 - range.ty0 + 1;
-  if (cols <= 0 || rows <= 0 || tilePlaces.size() != static_cast<size_t>(cols) * rows) {
+  if (cols <= 0 || rows <= 0 || tiles.size() != static_cast<size_t>(cols) * rows) {
     add(0, W, H);
     return;
   }
   for (int col = 0; col < cols; ++col) {
-    const TilePlace& low = tilePlaces[static_cast<size_t>(col)];
+    const TilePlace& low = tiles[static_cast<size_t>(col)];
     for (int c = 0; c < 8; ++c) {
       // Up from the bottom of the view through the opaque cells of this column of cells.
       double top = H;
       bool open = low.bottom >= H;
       for (int row = 0; row < rows && open; ++row) {
-        const TilePlace& p = tilePlaces[static_cast<size_t>(row) * cols + col];
+        const TilePlace& p = tiles[static_cast<size_t>(row) * cols + col];
         if (p.tex == nullptr) break;
         for (int r = 7; r >= 0 && open; --r) {
           const double cellTop = snap(p.top + (p.bottom - p.top) * r / 8);
@@ -290,20 +297,20 @@ void Scene::rockFloors(std::vector<RockSpan>& out) const {
   }
 }
 
-void Scene::drawTerrain() const {
-  const View v{camera};
-  const double base = camera.baseScale;
+void Scene::drawTerrain(const TilePlacement& placed) const {
+  const View v{camera_};
+  const double base = camera_.baseScale;
   blitBox(v, hangarTexture(base), kHangarBox, {0, 0});
   blitBox(v, towerTexture(base), kTowerBox, {0, 0});
   blitBox(v, tanksTexture(base), kTanksBox, {0, 0});
-  const double side = site->outpost.x >= 0 ? 1 : -1;
-  if (site->hasOutpost)
-    blitBox(v, outpostTexture(base, side), mirrorBox(kOutpostBox, side), site->outpost);
+  const double side = site_->outpost.x >= 0 ? 1 : -1;
+  if (site_->hasOutpost)
+    blitBox(v, outpostTexture(base, side), mirrorBox(kOutpostBox, side), site_->outpost);
 
-  const TileRange range = std::exchange(tilesPlaced, false) ? tileRange : placeTiles(tilePlaces);
+  const TileRange& range = placed.range;
   const double g = gpuScale();
   auto snap = [g](double px) { return std::round(px * g) / g; };
-  for (const TilePlace& p : tilePlaces) {
+  for (const TilePlace& p : placed.tiles) {
     if (p.tex == nullptr) continue;
     const double w = p.right - p.left, h = p.bottom - p.top;
     // Texel for pixel unless the camera zooms out.
@@ -334,13 +341,12 @@ void Scene::drawTerrain() const {
   for (int ty = range.ty0 - 1; ty <= range.ty1 + 1 && range.tx0 <= range.tx1; ++ty) {
     for (int tx = range.tx0 - 1; tx <= range.tx1 + 1; ++tx) {
       if (ty >= range.ty0 && ty <= range.ty1 && tx >= range.tx0 && tx <= range.tx1) continue;
-      terrainTile(*site, tx, ty, base, false);
+      terrainTile(*site_, tx, ty, base, false);
     }
   }
-  tilesPending = range.pending;
 
-  blitBox(v, padTexture(base), kPadBox, {0, site->padY});
-  if (site->hasOutpost) blitBox(v, outpostPadTexture(base, side), kPadBox, site->outpost);
+  blitBox(v, padTexture(base), kPadBox, {0, site_->padY});
+  if (site_->hasOutpost) blitBox(v, outpostPadTexture(base, side), kPadBox, site_->outpost);
 }
 
 namespace {
@@ -352,27 +358,27 @@ bool isMined(const game::Combat* combat, std::size_t i) {
 }  // namespace
 
 void Scene::drawDecos() const {
-  const View v{camera};
-  const double s = camera.scale;
-  const double base = camera.baseScale;
-  const double reachX = camera.viewW / (2 * s) + 4;
-  const double reachY = camera.viewH / (2 * s) + 4;
+  const View v{camera_};
+  const double s = camera_.scale;
+  const double base = camera_.baseScale;
+  const double reachX = camera_.viewW / (2 * s) + 4;
+  const double reachY = camera_.viewH / (2 * s) + 4;
   SDL_Texture* glow = glowTexture();
-  const std::vector<core::LevelDeco>& decos = site->decos;
+  const std::vector<core::LevelDeco>& decos = site_->decos;
   for (std::size_t i = 0; i < decos.size(); ++i) {
     const core::LevelDeco& d = decos[i];
-    if (std::fabs(d.pos.x - camera.center.x) > reachX ||
-        std::fabs(d.pos.y - camera.center.y) > reachY)
+    if (std::fabs(d.pos.x - camera_.center.x) > reachX ||
+        std::fabs(d.pos.y - camera_.center.y) > reachY)
       continue;
     const double z = d.size;
     if (d.kind == static_cast<int>(core::DecoKind::Crystal)) {
-      if (isMined(combat, i)) continue;
-      const bool gold = game::isGoldOre(site->level, static_cast<int>(i));
+      if (isMined(outfit_.combat, i)) continue;
+      const bool gold = game::isGoldOre(site_->level, static_cast<int>(i));
       SDL_Texture* tex = gold ? goldOreTexture(base) : crystalTexture(base);
       // Turned about its foot: the angle is the direction it points, 90 upright.
       gpuBlitPivot(tex, v.sx(d.pos.x) - 0.75 * z * s, v.sy(d.pos.y) - 1.55 * z * s, 1.5 * z * s,
                    1.7 * z * s, 0.75 * z * s, 1.55 * z * s, 90 - d.angle, false, 1);
-      const double pulse = std::sin(1.7 * time + 2.3 * static_cast<double>(i));
+      const double pulse = std::sin(1.7 * time_ + 2.3 * static_cast<double>(i));
       const core::Vec2 at =
           d.pos +
           0.7 * z * core::Vec2{std::cos(core::radians(d.angle)), std::sin(core::radians(d.angle))};
@@ -391,7 +397,7 @@ void Scene::drawDecos() const {
         const double b = next();
         const double c = next();
         const double e = next();
-        const double tw = std::sin((2 * c + 1) * time + j);
+        const double tw = std::sin((2 * c + 1) * time_ + j);
         glowAt(v, glow, {d.pos.x + (a - 0.5) * 2.2 * z, d.pos.y - 0.9 * b * z}, 0.25 + 0.25 * e,
                0x7affc8, 0.45 + 0.55 * (0.5 * tw + 0.5));
       }
@@ -401,21 +407,21 @@ void Scene::drawDecos() const {
 
 void Scene::drawGlints() const {
   static constexpr core::Vec2 tips[3] = {{1.2, -0.08}, {0.75, 0.32}, {0.6, -0.4}};
-  const View v{camera};
-  const double s = camera.scale;
-  const double reachX = camera.viewW / (2 * s) + 3;
-  const double reachY = camera.viewH / (2 * s) + 3;
+  const View v{camera_};
+  const double s = camera_.scale;
+  const double reachX = camera_.viewW / (2 * s) + 3;
+  const double reachY = camera_.viewH / (2 * s) + 3;
   SDL_Texture* glow = glowTexture();
   SDL_Texture* sparkle = sparkleTexture();
-  const std::vector<core::LevelDeco>& decos = site->decos;
+  const std::vector<core::LevelDeco>& decos = site_->decos;
   for (std::size_t i = 0; i < decos.size(); ++i) {
     const core::LevelDeco& d = decos[i];
     if (d.kind != static_cast<int>(core::DecoKind::Crystal)) continue;
-    if (std::fabs(d.pos.x - camera.center.x) > reachX ||
-        std::fabs(d.pos.y - camera.center.y) > reachY)
+    if (std::fabs(d.pos.x - camera_.center.x) > reachX ||
+        std::fabs(d.pos.y - camera_.center.y) > reachY)
       continue;
-    if (isMined(combat, i)) continue;
-    const bool gold = game::isGoldOre(site->level, static_cast<int>(i));
+    if (isMined(outfit_.combat, i)) continue;
+    const bool gold = game::isGoldOre(site_->level, static_cast<int>(i));
     const double c = std::cos(core::radians(d.angle));
     const double sn = std::sin(core::radians(d.angle));
     const double z = d.size;
@@ -424,7 +430,7 @@ void Scene::drawGlints() const {
       const core::Vec2 P{d.pos.x + c * tips[k].x * z - sn * tips[k].y * z,
                          d.pos.y + sn * tips[k].x * z + c * tips[k].y * z};
       const std::uint32_t e = detailHash(ui, k);
-      const double I = (0.5 + 0.9 * hashUnit(e)) * time + 10 * hashUnit(detailHash(e, 1));
+      const double I = (0.5 + 0.9 * hashUnit(e)) * time_ + 10 * hashUnit(detailHash(e, 1));
       const double whole = std::floor(I);
       const double f = I - whole;
       const auto period = static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
@@ -438,7 +444,7 @@ void Scene::drawGlints() const {
     }
     glowAt(v, glow, {d.pos.x + 0.7 * z * c, d.pos.y + 0.7 * z * sn}, 1.6 * z,
            crystalColour(gold, i),
-           0.18 + 0.14 * (0.5 * std::sin(1.7 * static_cast<double>(i) + 1.3 * time) + 0.5));
+           0.18 + 0.14 * (0.5 * std::sin(1.7 * static_cast<double>(i) + 1.3 * time_) + 0.5));
   }
 }
 

@@ -176,26 +176,37 @@ void drawDarkJob(void* data) {
 
 SDL_Texture* Scene::renderLightMap(const core::ShipState& ship, core::Vec2 shipPos,
                                    const game::Rescue& rescue, double* from) const {
-  const double W = camera.viewW;
-  const double H = camera.viewH;
-  const double s = camera.scale;
-  const View v{camera};
+  const double W = camera_.viewW;
+  const double H = camera_.viewH;
+  const double s = camera_.scale;
+  const View v{camera_};
   *from = H;
 
   // The highest shade line in view decides whether the dark reaches the screen:
   // any column whose band starts above the bottom edge needs the map.
   double m = 0;
-  if (!site->surface.empty()) {
-    m = site->shadeAt(camera.snapped.x - W / 2 / s);
+  if (!site_->surface.empty()) {
+    m = site_->shadeAt(camera_.snapped.x - W / 2 / s);
     for (int i = 1; i <= 16; ++i)
-      m = std::max(m, site->shadeAt(camera.snapped.x + (i * W / 16 - W / 2) / s));
+      m = std::max(m, site_->shadeAt(camera_.snapped.x + (i * W / 16 - W / 2) / s));
   }
   if (v.sy(m - 5) >= H) return nullptr;
 
   // Shade and lights are soft: a map of a quarter of the pixels, filtered back up, looks the same.
   const SmoothMapSize size = gpuSmoothMapSize(W, H);
-  DarkJob job{combat,  headDir, searchlight,        &camera,    site,          &ship, spec, &rescue,
-              shipPos, time,    time - explodeTime, explodePos, headlightRange};
+  DarkJob job{outfit_.combat,
+              marks_.headDir,
+              outfit_.searchlight,
+              &camera_,
+              site_,
+              &ship,
+              spec_,
+              &rescue,
+              shipPos,
+              time_,
+              time_ - marks_.explodeTime,
+              marks_.explodePos,
+              outfit_.headlightRange};
   job.spanW = size.spanW;
   job.spanH = size.spanH;
   const double g = gpuScale();
@@ -209,8 +220,8 @@ SDL_Texture* Scene::renderLightMap(const core::ShipState& ship, core::Vec2 shipP
 
 void Scene::multiplyLightMap(SDL_Texture* map, double from) const {
   if (map == nullptr) return;
-  const double W = camera.viewW;
-  const double H = camera.viewH;
+  const double W = camera_.viewW;
+  const double H = camera_.viewH;
   const SmoothMapSize size = gpuSmoothMapSize(W, H);
   gpuBlitPart(map, 0, 0, size.spanW, size.spanH, 1, true, 0, from, W, H - from);
 }
@@ -223,13 +234,13 @@ void Scene::drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,
 }
 
 void Scene::drawLights(const core::ShipState& ship, core::Vec2 shipPos) const {
-  const View v{camera};
-  const double s = camera.scale;
+  const View v{camera_};
+  const double s = camera_.scale;
   SDL_Texture* glow = glowTexture();
   SDL_Texture* cone = coneTexture();
   const core::Vec2 P = shipPos;
 
-  const double k = 0.5 + 0.5 * std::sin(3.2 * time);
+  const double k = 0.5 + 0.5 * std::sin(3.2 * time_);
   glowAt(v, glow, kTowerBeacon, 3.2, 0xff2a1a, 0.35 + 0.65 * k * k);
   glowAt(v, glow, kTowerBeacon, 0.7, 0xffd0c0, 0.8);
 
@@ -240,15 +251,15 @@ void Scene::drawLights(const core::ShipState& ship, core::Vec2 shipPos) const {
 
   // Steady green while the ship stands on the home pad, otherwise a chase to the middle.
   const bool home =
-      ship.phase == core::FlightPhase::Landed && site->padX0 < P.x && P.x < site->padX1;
+      ship.phase == core::FlightPhase::Landed && site_->padX0 < P.x && P.x < site_->padX1;
   for (int i = 0; i < 6; ++i) {
-    const core::Vec2 at{kPadLights[i].x, kPadLights[i].y + site->padY};
+    const core::Vec2 at{kPadLights[i].x, kPadLights[i].y + site_->padY};
     if (home) {
       glowAt(v, glow, at, 1.8, 0x40ff7a, 0.75);
       continue;
     }
     const int ki = i <= 2 ? i : 5 - i;
-    const double phi = std::fmod(1.6 * time - 0.22 * ki, 1.0);
+    const double phi = std::fmod(1.6 * time_ - 0.22 * ki, 1.0);
     const double strength = phi < 0.18 ? 0.2 + 0.8 * (1 - phi / 0.18) : 0.2;
     glowAt(v, glow, at, 1.6, 0xfff0c0, strength);
   }
@@ -266,7 +277,7 @@ void Scene::drawLights(const core::ShipState& ship, core::Vec2 shipPos) const {
     const core::Vec2 N{v.sx(P.x + kNozzle[b].x), v.sy(P.y + kNozzle[b].y)};
     const core::Vec2 D = kScreenDir[b];
     const double len =
-        (0.85 + 0.15 * std::sin(61 * time + 2 * b) + 0.08 * std::sin(137 * time)) * 3.8 * kb;
+        (0.85 + 0.15 * std::sin(61 * time_ + 2 * b) + 0.08 * std::sin(137 * time_)) * 3.8 * kb;
     const double wd = 1.35 * kb * (b != 0 ? 1.2 : 1);
     const struct {
       double l, w;
@@ -283,27 +294,27 @@ void Scene::drawLights(const core::ShipState& ship, core::Vec2 shipPos) const {
 
   if (ship.thrusterOn[0]) {
     double g = 0;
-    if (site->terrain.groundBelow({P.x, P.y - 1}, 12, &g, nullptr)) {
+    if (site_->terrain.groundBelow({P.x, P.y - 1}, 12, &g, nullptr)) {
       const double f = 1 - ((P.y - 1) - g) / 12;
       glowAt(v, glow, {P.x, g + 0.3}, 4 + 8 * f, 0xff8a38, 0.55 * f);
     }
   }
 
-  const double d = time - shieldHitTime;
+  const double d = time_ - marks_.shieldHitTime;
   if (d >= 0 && d < 0.6) glowAt(v, glow, P, 8, 0x3a7aff, 0.45 * (1 - d / 0.6));
 
-  const double nav = std::fmod(time, 1.3) < 0.1 ? 1 : 0.45;
+  const double nav = std::fmod(time_, 1.3) < 0.1 ? 1 : 0.45;
   glowAt(v, glow, P + kNavLightL, 0.9, 0xff3020, nav);
   glowAt(v, glow, P + kNavLightR, 0.9, 0x30ff60, nav);
 
-  if (std::fmod(time + 0.65, 1.3) < 0.07)
+  if (std::fmod(time_ + 0.65, 1.3) < 0.07)
     glowAt(v, glow, P + kAntennaTip, 3, 0xffffff, 1);
   else
     glowAt(v, glow, P + kAntennaTip, 0.5, 0xffffff, 0.3);
 
-  const core::Vec2 beam = P + kHeadlight + 5 * headDir;
+  const core::Vec2 beam = P + kHeadlight + 5 * marks_.headDir;
   gpuBlitAdditiveRotated(cone, v.sx(beam.x), v.sy(beam.y), 10 * s, 10 * s,
-                         -(core::degreesOf(headDir) + 90), 0xfff2d8, 0.22);
+                         -(core::degreesOf(marks_.headDir) + 90), 0xfff2d8, 0.22);
 }
 
 }  // namespace gfx

@@ -20,8 +20,8 @@ namespace {
 
 using core::kPi;
 
-double outpostSide(const game::Site& site) {
-  return site.outpost.x >= 0 ? 1 : -1;
+double outpostSide(const game::Site& site_) {
+  return site_.outpost.x >= 0 ? 1 : -1;
 }
 
 // Rear arm, front arm, first leg, second leg in screen degrees before the facing.
@@ -34,10 +34,10 @@ struct Pose {
 void Scene::drawPeople(const game::Rescue& rescue, core::Vec2 shipPos) const {
   // The crew sprites are painted white; each figure wears its suit by tint.
   static constexpr uint32_t suits[6] = {0xffffff, 0xc8dcff, 0xffe6b8, 0xc8f0d8, 0xffd0dc, 0xd8d8e0};
-  const View v{camera};
-  const double s = camera.scale;
-  const double base = camera.baseScale;
-  const double halfW = camera.viewW / (2 * s) + 3;
+  const View v{camera_};
+  const double s = camera_.scale;
+  const double base = camera_.baseScale;
+  const double halfW = camera_.viewW / (2 * s) + 3;
   SDL_Texture* body = astroBodyTexture(base);
   SDL_Texture* leg = astroLegTexture(base);
   SDL_Texture* arm = astroArmTexture(base);
@@ -49,10 +49,10 @@ void Scene::drawPeople(const game::Rescue& rescue, core::Vec2 shipPos) const {
     using St = game::StrandedState;
     if (p.state == St::Aboard || p.state == St::Delivered) continue;
     if (p.state == St::Leaving && p.delay > 0) continue;  // still inside the ship
-    if (std::abs(p.pos.x - camera.center.x) > halfW) continue;
+    if (std::abs(p.pos.x - camera_.center.x) > halfW) continue;
 
     const double A = 2.4 * p.walked;
-    const double phi = 5.5 * time + 1.7 * n;
+    const double phi = 5.5 * time_ + 1.7 * n;
     double f = p.facing < 0 ? -1 : 1;
     double bob = 0;
     Pose pose{};
@@ -93,54 +93,54 @@ void Scene::drawPeople(const game::Rescue& rescue, core::Vec2 shipPos) const {
     const double a = core::radians(pose.rearArm * f);
     const core::Vec2 hand{x + 0.04 * f * z - 0.62 * z * std::sin(a),
                           y + 1.47 * z - 0.62 * z * std::cos(a)};
-    const double flicker = 0.8 + 0.2 * std::sin(23 * time + n) + 0.1 * std::sin(57 * time);
+    const double flicker = 0.8 + 0.2 * std::sin(23 * time_ + n) + 0.1 * std::sin(57 * time_);
     glowAt(v, glow, hand, flicker * 3.2, 0xff3a28, 0.75);
     glowAt(v, glow, hand, 0.45, 0xffe0d0, 1);
   }
 }
 
 void Scene::drawOutpostFront(const core::ShipState& ship, const game::Rescue& rescue) const {
-  if (!site->hasOutpost) return;
-  const core::Vec2 O = site->outpost;
-  const double side = outpostSide(*site);
+  if (!site_->hasOutpost) return;
+  const core::Vec2 O = site_->outpost;
+  const double side = outpostSide(*site_);
 
-  bool open = (combat == nullptr || combat->guardsLeft() <= 0) &&
+  bool open = (outfit_.combat == nullptr || outfit_.combat->guardsLeft() <= 0) &&
               ship.phase == core::FlightPhase::Landed && std::abs(ship.pos.x - O.x) < 24 &&
               std::abs(ship.pos.y - O.y) < 6;
   for (const game::Stranded& p : rescue.people)
-    if (!open && p.state != game::StrandedState::Waiting && game::inOutpostCage(*site, p.home))
+    if (!open && p.state != game::StrandedState::Waiting && game::inOutpostCage(*site_, p.home))
       open = true;
 
   // Advanced on the scene clock, so a paused flight or a clock that went back
   // leaves the gate where it is, and a long frame moves it by 0.1 s at most.
-  const double d = std::clamp(time - gateTime, 0.0, 0.1);
-  gateTime = time;
-  gateOpen = std::clamp(open ? gateOpen + d / 1.2 : gateOpen - 0.5 * d, 0.0, 1.0);
+  const double d = std::clamp(time_ - gate_.gateTime, 0.0, 0.1);
+  gate_.gateTime = time_;
+  gate_.gateOpen = std::clamp(open ? gate_.gateOpen + d / 1.2 : gate_.gateOpen - 0.5 * d, 0.0, 1.0);
 
-  const double g = gateOpen;
+  const double g = gate_.gateOpen;
   const double lift = 3.85 * g * g * (3 - 2 * g);
-  const View v{camera};
-  const double base = camera.baseScale;
+  const View v{camera_};
+  const double base = camera_.baseScale;
   blitBox(v, cageGateTexture(base, side), mirrorBox(kCageGateBox, side), {O.x, O.y + lift});
   blitBox(v, cageFrontTexture(base, side), mirrorBox(kCageFrontBox, side), O);
 }
 
 void Scene::drawOutpostGlow() const {
-  if (!site->hasOutpost) return;
-  const core::Vec2 O = site->outpost;
-  const double side = outpostSide(*site);
-  const double s = camera.scale;
-  const double halfW = camera.viewW / (2 * s);
-  const double halfH = camera.viewH / (2 * s);
-  const core::Vec2 c = camera.center;
+  if (!site_->hasOutpost) return;
+  const core::Vec2 O = site_->outpost;
+  const double side = outpostSide(*site_);
+  const double s = camera_.scale;
+  const double halfW = camera_.viewW / (2 * s);
+  const double halfH = camera_.viewH / (2 * s);
+  const core::Vec2 c = camera_.center;
   if (c.x - halfW > O.x + 40 || c.x + halfW < O.x - 40 || c.y - halfH > O.y + 25 ||
       c.y + halfH < O.y - 5)
     return;
 
-  const View v{camera};
+  const View v{camera_};
   SDL_Texture* glow = glowTexture();
   auto at = [&](core::Vec2 p) { return core::Vec2{side * p.x + O.x, p.y + O.y}; };
-  const double pulse = std::pow(std::max(std::sin(3.1 * time), 0.0), 6);
+  const double pulse = std::pow(std::max(std::sin(3.1 * time_), 0.0), 6);
 
   const core::Vec2 beacon = at(kOutpostBeacon);
   glowAt(v, glow, beacon, 2.4, 0xff3a24, 0.35 + 0.65 * pulse);
@@ -149,11 +149,11 @@ void Scene::drawOutpostGlow() const {
   glowAt(v, glow, at({-16.6, 3.6}), 5, 0xff4a30, 0.45);
   glowAt(v, glow, at({23.2, 14.7}), 6, 0xff5a40, 0.45);
   for (const core::Vec2& l : kOutpostPadLights)
-    glowAt(v, glow, at(l), 1.6, 0xff5a40, 0.7 + 0.3 * std::sin(2 * time + l.x));
+    glowAt(v, glow, at(l), 1.6, 0xff5a40, 0.7 + 0.3 * std::sin(2 * time_ + l.x));
 
   // The searchlight sweeps down and away from the building.
   const core::Vec2 S = at(kOutpostSearch);
-  const double beta = core::radians(215 + 24 * std::sin(0.85 * time));
+  const double beta = core::radians(215 + 24 * std::sin(0.85 * time_));
   const core::Vec2 D{side * std::cos(beta), std::sin(beta)};
   const double angle = -(core::degreesOf(D) + 90);
   gpuBlitAdditiveRotated(coneTexture(), v.sx(S.x + 13 * D.x), v.sy(S.y + 13 * D.y), 13 * s, 26 * s,

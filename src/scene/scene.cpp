@@ -28,9 +28,9 @@ core::Vec2 unitOr(core::Vec2 v) {
 
 }  // namespace
 
-Scene::Scene(const game::Site& site_, const core::ShipSpec& spec_) : site(&site_), spec(&spec_) {
-  particles.items.reserve(4000);
-  dripNext.assign(site_.decos.size(), 0.0);
+Scene::Scene(const game::Site& site, const core::ShipSpec& spec) : site_(&site), spec_(&spec) {
+  particles_.items.reserve(4000);
+  carries_.dripNext.assign(site.decos.size(), 0.0);
 }
 
 Scene::~Scene() {
@@ -40,30 +40,30 @@ Scene::~Scene() {
 void Scene::setEffectLevel(int level) {
   static constexpr std::size_t caps[3] = {700, 1800, 4000};
   // Callers clamp too, but a stray value must never read past the table.
-  effectLevel = std::clamp(level, 0, 2);
-  particles.cap = caps[effectLevel];
+  outfit_.effectLevel = std::clamp(level, 0, 2);
+  particles_.cap = caps[outfit_.effectLevel];
 }
 
 double Scene::rand01() {
-  std::uint32_t x = rng;
+  std::uint32_t x = rng_;
   x ^= x << 13;
   x ^= x >> 17;
   x ^= x << 5;
-  rng = x;
+  rng_ = x;
   return (x & 0xffffff) / 16777216.0;
 }
 
 void Scene::reset(const core::ShipState& ship, double viewW, double viewH) {
-  introFading = false;
-  tilesPending = 1;
-  introAlpha = 1;
-  introClock = 0;
-  particles.items.clear();
-  camera.viewW = viewW;
-  camera.viewH = viewH;
-  camera.shakeTime = 0;
-  camera.follow(ship.pos, ship.vel, 0, true, -1);
-  wasDestroyed = ship.phase == core::FlightPhase::Destroyed;
+  intro_.introFading = false;
+  intro_.tilesPending = 1;
+  intro_.introAlpha = 1;
+  intro_.introClock = 0;
+  particles_.items.clear();
+  camera_.viewW = viewW;
+  camera_.viewH = viewH;
+  camera_.shakeTime = 0;
+  camera_.follow(ship.pos, ship.vel, 0, true, -1);
+  marks_.wasDestroyed = ship.phase == core::FlightPhase::Destroyed;
 }
 
 void Scene::update(double dt, const core::ShipState& ship, core::Vec2 pos,
@@ -71,44 +71,46 @@ void Scene::update(double dt, const core::ShipState& ship, core::Vec2 pos,
   // One scene's tiles live in the cache at a time, painted for one view and scale.
   if (g_activeScene != this) {
     g_activeScene = this;
-    lastViewW = 0;
+    tileCheck_.lastViewW = 0;
   }
-  if (viewW != lastViewW || viewH != lastViewH || gpuScale() != lastGpuScale) {
+  if (viewW != tileCheck_.lastViewW || viewH != tileCheck_.lastViewH ||
+      gpuScale() != tileCheck_.lastGpuScale) {
     gpuDropPrefix("terrain:");
-    lastViewW = viewW;
-    lastViewH = viewH;
-    lastGpuScale = gpuScale();
+    tileCheck_.lastViewW = viewW;
+    tileCheck_.lastViewH = viewH;
+    tileCheck_.lastGpuScale = gpuScale();
   }
 
   // The cover runs on real time, so it lifts even while a paused flight passes dt 0.
-  introClock += frameDt;
-  if (!introFading) {
-    if ((tilesPending == 0 && paint::coverPaintsPending() == 0) || introClock >= 3)
-      introFading = true;
+  intro_.introClock += intro_.frameDt;
+  if (!intro_.introFading) {
+    if ((intro_.tilesPending == 0 && paint::coverPaintsPending() == 0) || intro_.introClock >= 3)
+      intro_.introFading = true;
     else
-      introAlpha = 1;
+      intro_.introAlpha = 1;
   }
-  if (introFading) introAlpha = std::max(0.0, introAlpha - frameDt / 0.35);
+  if (intro_.introFading)
+    intro_.introAlpha = std::max(0.0, intro_.introAlpha - intro_.frameDt / 0.35);
 
-  camera.viewW = viewW;
-  camera.viewH = viewH;
-  time += dt;
+  camera_.viewW = viewW;
+  camera_.viewH = viewH;
+  time_ += dt;
 
   const bool destroyed = ship.phase == core::FlightPhase::Destroyed;
-  const double altitude = game::feetAltitude(*site, *spec, pos);
+  const double altitude = game::feetAltitude(*site_, *spec_, pos);
 
   core::Vec2 headGoal{0, -1};
   const double speed = core::length(ship.vel);
-  if (searchlight > 0 && speed > 1 && ship.phase == core::FlightPhase::Flying)
+  if (outfit_.searchlight > 0 && speed > 1 && ship.phase == core::FlightPhase::Flying)
     headGoal = unitOr(ship.vel / speed + core::Vec2{0, -0.35});
-  headDir += (headGoal - headDir) * (1 - std::exp(-3 * dt));
-  headDir = unitOr(headDir);
+  marks_.headDir += (headGoal - marks_.headDir) * (1 - std::exp(-3 * dt));
+  marks_.headDir = unitOr(marks_.headDir);
 
-  camera.zoom = gpuScale();
-  if (fixedFocus)
-    camera.follow(focus, {}, dt, false, -1);
+  camera_.zoom = gpuScale();
+  if (aim_.fixedFocus)
+    camera_.follow(aim_.focus, {}, dt, false, -1);
   else
-    camera.follow(pos, destroyed ? core::Vec2{} : ship.vel, dt, false, altitude);
+    camera_.follow(pos, destroyed ? core::Vec2{} : ship.vel, dt, false, altitude);
 
   if (dt > 0) {
     if (!destroyed) {
@@ -123,18 +125,19 @@ void Scene::update(double dt, const core::ShipState& ship, core::Vec2 pos,
     emitWorldFx(dt);
   }
 
-  if (destroyed && !wasDestroyed) {
-    explodePos = pos;
+  if (destroyed && !marks_.wasDestroyed) {
+    marks_.explodePos = pos;
     explode(ship, pos);
   }
-  wasDestroyed = destroyed;
+  marks_.wasDestroyed = destroyed;
 
-  particles.update(time, dt, site->body.gravity, &site->terrain);
+  particles_.update(time_, dt, site_->body.gravity, &site_->terrain);
+  place();
 }
 
 void Scene::drawVignette() const {
-  const double W = camera.viewW;
-  const double H = camera.viewH;
+  const double W = camera_.viewW;
+  const double H = camera_.viewH;
   SDL_Texture* tex = vignetteTexture(W, H);
   if (tex == nullptr || !(W > 0 && H > 0)) return;
   gpuFilterFor(tex, 0, 0, W, H);
@@ -177,8 +180,8 @@ void Scene::drawVignette() const {
 
 void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue& rescue) const {
   const bool destroyed = ship.phase == core::FlightPhase::Destroyed;
-  const double W = camera.viewW;
-  const double H = camera.viewH;
+  const double W = camera_.viewW;
+  const double H = camera_.viewH;
   // Stars, glows, sparks and particles are many copies of a few textures.
   const GpuBatch batch;
   // Nothing under the closed cover is seen: what it lacks is painted by the workers meanwhile.
@@ -186,13 +189,13 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
 
   double darkFrom = 0;
   SDL_Texture* darkMap = renderLightMap(ship, pos, rescue, &darkFrom);
-  drawBackdrop();
-  drawTerrain();
+  drawBackdrop(placed_);
+  drawTerrain(placed_);
   drawDecos();
   drawCombatWorld();
   drawPeople(rescue, pos);
   drawOutpostFront(ship, rescue);
-  particles.drawNormal(camera, time);
+  particles_.drawNormal(camera_, time_);
   if (!destroyed) {
     drawArm(pos);
     drawShip(ship, pos, rescue);
@@ -207,11 +210,11 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
   drawGlints();
   if (!destroyed) drawShipGlow(ship, pos);
   drawCombatGlow();
-  particles.drawAdditive(camera, time);
+  particles_.drawAdditive(camera_, time_);
 
   drawVignette();
-  if (introAlpha > 0) gpuFillRect(0, 0, W, H, 0x000000, introAlpha);
-  const double d = time - explodeTime;
+  if (intro_.introAlpha > 0) gpuFillRect(0, 0, W, H, 0x000000, intro_.introAlpha);
+  const double d = time_ - marks_.explodeTime;
   if (d >= 0 && d < 0.25) gpuFillRect(0, 0, W, H, 0xfff1d8, (1 - 4 * d) * 0.55);
 }
 

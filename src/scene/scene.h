@@ -66,21 +66,147 @@ class Scene {
     double dustAccum = 0;  // carry of the dust puffs where the sand lands
   };
 
+  // A rock tile as the frame places it: its texture (null while unpainted or empty), its edges
+  // rounded to device pixels, in logical pixels, and its cells (gpuCached).
+  struct TilePlace {
+    SDL_Texture* tex = nullptr;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    CellMasks cells;
+  };
+  // The tile grid over the view: columns tx0..tx1, rows ty0..ty1 (world y up).
+  struct TileRange {
+    int tx0 = 0, tx1 = -1, ty0 = 0, ty1 = -1;
+    int pending = 0;  // tiles with rock still being painted
+  };
+  // A strip of the view, x0 to x1, hidden by opaque rock from top to the bottom of the view.
+  struct RockSpan {
+    double x0 = 0, x1 = 0, top = 0;
+  };
+  // The rock tiles over the view as place() found them for the frame, which the backdrop and
+  // the terrain layer draw from: the tiles rows from the bottom up, and the view cut into strips
+  // by the rock that hides everything behind it down to the bottom of the view (a strip without
+  // such rock has its top at the view's height). Kept between frames, so placing allocates
+  // nothing once the vectors have their room.
+  struct TilePlacement {
+    TileRange range;
+    std::vector<TilePlace> tiles;
+    std::vector<RockSpan> floors;
+  };
+  // Each ridge's lowest and highest crests for the look they were found for: searching the outline
+  // every frame would cost more than what it lets the backdrop skip.
+  struct RidgeCrests {
+    const WorldLook* look[2] = {nullptr, nullptr};
+    double crest[2] = {0, 0};  // lowest crests
+    double peak[2] = {0, 0};   // highest crests
+  };
+
+  // The outpost cage's gate, the one thing drawing moves: its openness 0..1 and the scene time
+  // of its last advance.
+  struct Gate {
+    double gateOpen = 0;
+    double gateTime = 0;
+  };
+  // What the owner fits the scene with: the ship's upgrade levels (in game::Upgrade order), the
+  // searchlight stage and headlight length, the flight's fight and gear (null outside flights)
+  // and the effects setting.
+  struct Outfit {
+    std::array<int, 8> upgrades{};
+    int searchlight = 0;
+    double headlightRange = 22;
+    const game::Combat* combat = nullptr;
+    const game::Gear* gear = nullptr;
+    int effectLevel = 2;
+  };
+  // The world's own life: the drifting-rain carry, the sand sources (searched once) and the
+  // running trickles with the pause before the next.
+  struct Ambient {
+    double fxAccum = 0;
+    std::vector<Trickle> trickles;
+    std::vector<SandSource> sandSources;
+    bool sandSearched = false;
+    double rubbleTimer = 0;
+  };
+  // The spawn carries of the flight effects and the drip timers, one per site decoration.
+  struct Carries {
+    double sparkAccum[4] = {};
+    double smokeAccum[4] = {};
+    double dustAccum = 0;
+    double wearAccum = 0;
+    std::vector<double> dripNext;
+  };
+  // What the ship went through: where its headlight points, where and when it was hit, when
+  // and where it blew up, whether it was wrecked at the last update, and where it was at the
+  // last combat record.
+  struct Marks {
+    core::Vec2 headDir{0, -1};
+    core::Vec2 hitPoint;
+    double shieldHitTime = -100;
+    double explodeTime = -100;
+    core::Vec2 explodePos;
+    bool wasDestroyed = false;
+    core::Vec2 combatShipPos;
+  };
+  // The black intro cover: its opacity, how long it has run on the owner's real frame time,
+  // whether it has begun to fade, and the visible tiles it waits for.
+  struct Intro {
+    double introAlpha = 1;
+    double introClock = 0;
+    double frameDt = 1.0 / 60;
+    bool introFading = false;
+    int tilesPending = 1;
+  };
+  // The fixed point the camera follows instead of the ship, when there is one.
+  struct Aim {
+    bool fixedFocus = false;
+    core::Vec2 focus;
+  };
+  // The view size and device scale the cached terrain tiles were painted for.
+  struct TileCheck {
+    double lastViewW = 0;
+    double lastViewH = 0;
+    double lastGpuScale = 0;
+  };
+
+  // Tests reach the private parts through this, defined in their support code.
+  struct Probe;
+  friend struct Probe;
+
   Scene(const game::Site& site, const core::ShipSpec& spec);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  // 0 low, 1 medium, 2 high; out-of-range values are clamped.
+  // What the owner fits the scene with, once per flight; combat and gear again after every
+  // restart, when the fight is rebuilt; the backdrop copies the upgrades every frame. The effect
+  // level is 0 low, 1 medium, 2 high; out-of-range values are clamped.
   void setEffectLevel(int level);
+  void setUpgrades(const std::array<int, 8>& levels) { outfit_.upgrades = levels; }
+  void setSearchlight(int stage) { outfit_.searchlight = stage; }
+  void setHeadlightRange(double range) { outfit_.headlightRange = range; }
+  // The flight's fight and gear, borrowed: they must outlive the scene or be set again before the
+  // next frame.
+  void setFight(const game::Combat* combat, const game::Gear* gear) {
+    outfit_.combat = combat;
+    outfit_.gear = gear;
+  }
+  // Every frame before update: the real frame time, on which the intro cover runs.
+  void setFrameDt(double dt) { intro_.frameDt = dt; }
+  // From now on the camera follows focus instead of the ship.
+  void setFocus(core::Vec2 focus) { aim_ = Aim{true, focus}; }
+
   // First frame of a flight and after every restart or respawn.
   void reset(const core::ShipState& ship, double viewW, double viewH);
-  // One frame: dt is simulated time (0 while paused), pos the followed point.
+  // One frame: dt is simulated time (0 while paused), pos the followed point. It ends by
+  // placing the frame's tiles.
   void update(double dt, const core::ShipState& ship, core::Vec2 pos,
               const core::StepEvents& events, double viewW, double viewH);
+  // Places the rock tiles over the view as the camera stands, queues the paint of the missing
+  // ones at the front and counts them for the intro cover; finds the ridge crests of the
+  // site's look. Draw needs it after every move of the camera: update does it.
+  void place();
   void draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue& rescue) const;
   // The intro cover hides the whole picture: it has not begun to lift.
-  bool coverClosed() const { return !introFading && introAlpha >= 1; }
+  bool coverClosed() const { return !intro_.introFading && intro_.introAlpha >= 1; }
 
   // Combat events and rewards, called by the owners.
   void onCombat(const game::CombatEvents& events, core::Vec2 shipPos);
@@ -104,33 +230,10 @@ class Scene {
   void findSandSources();
   void emitRubble(double dt);
 
-  // A rock tile as the frame places it: its texture (null while unpainted or empty), its edges
-  // rounded to device pixels, in logical pixels, and its cells (gpuCached).
-  struct TilePlace {
-    SDL_Texture* tex = nullptr;
-    double left = 0, top = 0, right = 0, bottom = 0;
-    CellMasks cells;
-  };
-  // The tile grid over the view: columns tx0..tx1, rows ty0..ty1 (world y up).
-  struct TileRange {
-    int tx0 = 0, tx1 = -1, ty0 = 0, ty1 = -1;
-    int pending = 0;  // tiles with rock still being painted
-  };
-  // A strip of the view, x0 to x1, hidden by opaque rock from top to the bottom of the view.
-  struct RockSpan {
-    double x0 = 0, x1 = 0, top = 0;
-  };
-  // Places the tiles over the view into out, rows from the bottom up, and queues the paint of
-  // the missing ones at the front.
-  TileRange placeTiles(std::vector<TilePlace>& out) const;
-  // The view cut into strips by the rock that hides everything behind it down to the bottom of
-  // the view; a strip without such rock has its top at the view's height.
-  void rockFloors(std::vector<RockSpan>& out) const;
-
   // Layers, back to front as draw() calls them.
-  void drawBackdrop() const;
+  void drawBackdrop(const TilePlacement& placed) const;
   void drawStars() const;
-  void drawTerrain() const;
+  void drawTerrain(const TilePlacement& placed) const;
   void drawDecos() const;
   void drawCombatWorld() const;
   void drawPeople(const game::Rescue& rescue, core::Vec2 shipPos) const;
@@ -161,62 +264,49 @@ class Scene {
   double rand01();
   double rand(double a, double b) { return a + (b - a) * rand01(); }
 
-  mutable double gateOpen = 0;  // outpost cage gate 0..1, advanced while drawing
-  mutable double gateTime = 0;  // scene time of the last gate advance
-  double fxAccum = 0;           // drifting-rain carry
-  std::array<int, 8> upgrades{};
-  int searchlight = 0;
-  std::vector<Trickle> trickles;
-  std::vector<SandSource> sandSources;
-  bool sandSearched = false;
-  double rubbleTimer = 0;
-  int effectLevel = 2;
-  core::Vec2 headDir{0, -1};
-  core::Vec2 hitPoint;
-  const game::Combat* combat = nullptr;
-  core::Vec2 combatShipPos;
-  const game::Gear* gear = nullptr;
-  const game::Site* site = nullptr;
-  const core::ShipSpec* spec = nullptr;
-  Camera camera;
-  Particles particles;
-  std::uint32_t rng = 0x9e3779b9u;
-  double time = 0;
-  double sparkAccum[4] = {};
-  double smokeAccum[4] = {};
-  double dustAccum = 0;
-  double explodeTime = -100;
-  double shieldHitTime = -100;
-  double wearAccum = 0;
-  core::Vec2 explodePos;
-  std::vector<double> dripNext;
-  bool wasDestroyed = false;
-  double lastViewW = 0;
-  double lastViewH = 0;
-  double lastGpuScale = 0;
-  double headlightRange = 22;
-  mutable int tilesPending = 1;  // counted by the terrain layer while drawing
-  // Scratch of the backdrop and terrain layers, kept between frames.
-  // The tiles the backdrop placed for its rock floors, which the terrain layer then draws
-  // instead of placing them again; tilesPlaced says they are there for this frame's terrain.
-  mutable TileRange tileRange;
-  mutable bool tilesPlaced = false;
-  mutable std::vector<TilePlace> tilePlaces;
-  mutable std::vector<RockSpan> rockSpans;
-  // Each ridge's lowest and highest crests for the look they were found for: searching the outline
-  // every frame would cost more than what it lets the backdrop skip.
-  struct RidgeCrests {
-    const WorldLook* look[2] = {nullptr, nullptr};
-    double crest[2] = {0, 0};  // lowest crests
-    double peak[2] = {0, 0};   // highest crests
-  };
-  mutable RidgeCrests crests;
-  double introAlpha = 1;
-  double introClock = 0;
-  double frameDt = 1.0 / 60;
-  bool introFading = false;
-  bool fixedFocus = false;
-  core::Vec2 focus;
+  // Readers. The flight screen hands the camera to the HUD and holds its simulation until the
+  // intro cover has begun to fade; tools wait for the pending tiles.
+  const game::Site& site() const { return *site_; }
+  const core::ShipSpec& spec() const { return *spec_; }
+  const Camera& camera() const { return camera_; }
+  const Particles& particles() const { return particles_; }
+  std::uint32_t rng() const { return rng_; }
+  // The scene clock in seconds, the sum of the update steps.
+  double time() const { return time_; }
+  bool introFading() const { return intro_.introFading; }
+  int tilesPending() const { return intro_.tilesPending; }
+  const Gate& gate() const { return gate_; }
+  const Outfit& outfit() const { return outfit_; }
+  const Ambient& ambient() const { return ambient_; }
+  const Carries& carries() const { return carries_; }
+  const Marks& marks() const { return marks_; }
+  const Intro& intro() const { return intro_; }
+  const Aim& aim() const { return aim_; }
+  const RidgeCrests& crests() const { return crests_; }
+  const TilePlacement& placement() const { return placed_; }
+
+ private:
+  // Parts of place().
+  void placeTiles(TilePlacement& placed) const;
+  void rockFloors(TilePlacement& placed) const;
+  void findCrests();
+
+  mutable Gate gate_;  // advanced by drawOutpostFront on the scene clock
+  Outfit outfit_;
+  Ambient ambient_;
+  Marks marks_;
+  const game::Site* site_ = nullptr;      // borrowed: outlives the scene and its tile paints
+  const core::ShipSpec* spec_ = nullptr;  // borrowed
+  Camera camera_;
+  Particles particles_;
+  std::uint32_t rng_ = 0x9e3779b9u;
+  double time_ = 0;
+  Carries carries_;
+  TileCheck tileCheck_;
+  Intro intro_;
+  Aim aim_;
+  RidgeCrests crests_;
+  TilePlacement placed_;
 };
 
 }  // namespace gfx

@@ -22,9 +22,9 @@ enum : int { kEngine = 1, kJets = 2, kTank = 3, kShield = 4, kGear = 5, kLight =
 
 void Scene::drawShip(const core::ShipState& ship, core::Vec2 pos,
                      const game::Rescue& rescue) const {
-  const View v{camera};
-  const double s = camera.scale;
-  const double base = camera.baseScale;
+  const View v{camera_};
+  const double s = camera_.scale;
+  const double base = camera_.baseScale;
 
   // The boxes describe the right leg; the left one is its mirror image.
   for (int i = 0; i < 2; ++i) {
@@ -57,7 +57,7 @@ void Scene::drawShip(const core::ShipState& ship, core::Vec2 pos,
   // on its side, in step with the ramp's opening.
   const int foot = side >= 0 ? 1 : 0;
   const double q =
-      std::clamp((-0.6 - (spec->feet[foot].y + ship.footOffset[foot])) / 1.4, 0.0, 1.0);
+      std::clamp((-0.6 - (spec_->feet[foot].y + ship.footOffset[foot])) / 1.4, 0.0, 1.0);
   const double angle = core::degrees(std::asin(q)) * rescue.ramp * side;
   const core::Vec2 hinge{pos.x + 0.55 * side, pos.y - 0.6};
   const double p = side >= 0 ? 0.04 * s : 1.42 * s;
@@ -69,9 +69,9 @@ void Scene::drawShip(const core::ShipState& ship, core::Vec2 pos,
 }
 
 void Scene::drawShipParts(const core::ShipState& ship, core::Vec2 pos, bool front) const {
-  const View v{camera};
-  const double s = camera.scale;
-  const double base = camera.baseScale;
+  const View v{camera_};
+  const double s = camera_.scale;
+  const double base = camera_.baseScale;
   auto part = [&](ShipPart which, int level, bool twoCopies) {
     if (level <= 0) return;
     SDL_Texture* tex = shipPartTexture(which, level, base);
@@ -82,34 +82,34 @@ void Scene::drawShipParts(const core::ShipState& ship, core::Vec2 pos, bool fron
   };
 
   if (!front) {
-    part(ShipPart::Tank, upgrades[kTank], true);
-    part(ShipPart::Jets, upgrades[kJets], true);
-    part(ShipPart::Bell, upgrades[kEngine], false);
+    part(ShipPart::Tank, outfit_.upgrades[kTank], true);
+    part(ShipPart::Jets, outfit_.upgrades[kJets], true);
+    part(ShipPart::Bell, outfit_.upgrades[kEngine], false);
     return;
   }
-  part(ShipPart::Emitters, upgrades[kShield], false);
-  part(ShipPart::Lamps, upgrades[kLight], true);
-  part(ShipPart::Beacon, upgrades[kBeacon] > 0 ? 1 : 0, false);
-  if (upgrades[kGear] <= 0) return;
-  SDL_Texture* pad = shipPartTexture(ShipPart::Foot, upgrades[kGear], base);
+  part(ShipPart::Emitters, outfit_.upgrades[kShield], false);
+  part(ShipPart::Lamps, outfit_.upgrades[kLight], true);
+  part(ShipPart::Beacon, outfit_.upgrades[kBeacon] > 0 ? 1 : 0, false);
+  if (outfit_.upgrades[kGear] <= 0) return;
+  SDL_Texture* pad = shipPartTexture(ShipPart::Foot, outfit_.upgrades[kGear], base);
   for (int i = 0; i < 2; ++i) {
-    const core::Vec2 f{pos.x + spec->feet[i].x, pos.y + spec->feet[i].y + ship.footOffset[i]};
+    const core::Vec2 f{pos.x + spec_->feet[i].x, pos.y + spec_->feet[i].y + ship.footOffset[i]};
     gpuBlitMirrored(pad, v.sx(f.x), v.sy(f.y + 0.12), 1.1 * s, 0.4 * s, 0, i == 0, 1);
   }
 }
 
 void Scene::drawShipGlow(const core::ShipState& ship, core::Vec2 pos) const {
   static constexpr double ex[4] = {-0.55, 0.55, -1.05, 1.05};
-  const View v{camera};
+  const View v{camera_};
   SDL_Texture* glow = glowTexture();
 
-  const int emitters = std::min(upgrades[kShield], 4);
+  const int emitters = std::min(outfit_.upgrades[kShield], 4);
   for (int i = 0; i < emitters; ++i)
     glowAt(v, glow, {pos.x + ex[i], pos.y + (i < 2 ? 1.66 : 1.22)}, 0.7, 0x5aa8ff,
-           0.5 + 0.3 * std::sin(3 * time + 1.7 * i));
+           0.5 + 0.3 * std::sin(3 * time_ + 1.7 * i));
 
-  if (upgrades[kBeacon] > 0) {
-    const double p = std::fmod(1.1 * time, 1.0);
+  if (outfit_.upgrades[kBeacon] > 0) {
+    const double p = std::fmod(1.1 * time_, 1.0);
     double size = 0.6;
     double strength = 0.4;
     if (p < 0.25) {  // a flash in the first quarter of each period
@@ -120,18 +120,18 @@ void Scene::drawShipGlow(const core::ShipState& ship, core::Vec2 pos) const {
     glowAt(v, glow, {pos.x + 0.39, pos.y + 1.84}, size, 0xff3a20, strength);
   }
 
-  if (spec->seats > 1) {
-    const int windows = std::min(spec->seats - 1, 5);
+  if (spec_->seats > 1) {
+    const int windows = std::min(spec_->seats - 1, 5);
     for (int j = 0; j < windows; ++j)
       glowAt(v, glow, {pos.x - 0.9 + 0.45 * j, pos.y + 0.32}, 0.32, 0xffd890,
-             0.55 + 0.1 * std::sin(0.7 * time + j));
+             0.55 + 0.1 * std::sin(0.7 * time_ + j));
   }
 
-  for (int j = 0; j < upgrades[kLight]; ++j)
+  for (int j = 0; j < outfit_.upgrades[kLight]; ++j)
     for (double m : {-1.0, 1.0})
       glowAt(v, glow, {pos.x + m * (0.45 + 0.32 * j), pos.y - 0.68}, 0.5, 0xfff2c8, 0.8);
 
-  const double d = time - shieldHitTime;
+  const double d = time_ - marks_.shieldHitTime;
   if (d >= 0 && d < 0.7) {
     const double t = d / 0.7;
     const double F = 1 - t;
@@ -139,19 +139,19 @@ void Scene::drawShipGlow(const core::ShipState& ship, core::Vec2 pos) const {
     const double w = d < 0.08 ? 0.86 + 0.25 * d / 0.08 : 1.11 - 0.06 * t;
     glowAt(v, hexShieldTexture(), {pos.x, pos.y + 0.2}, 6.6 * w, 0x5ab4ff,
            (0.9 + 0.1 * std::sin(90 * d)) * F);
-    glowAt(v, ringTexture(), hitPoint, 0.6 + 5.5 * t, 0xbfe2ff, 0.9 * F);
-    glowAt(v, glow, hitPoint, 0.5 + 2.2 * F, 0xffffff, F);
+    glowAt(v, ringTexture(), marks_.hitPoint, 0.6 + 5.5 * t, 0xbfe2ff, 0.9 * F);
+    glowAt(v, glow, marks_.hitPoint, 0.5 + 2.2 * F, 0xffffff, F);
     if (d < 0.18) {
-      const double s = camera.scale;
+      const double s = camera_.scale;
       const WorldBox& b = kShipBodyBox;
-      gpuBlitAdditive(shipBodyTexture(camera.baseScale), v.sx(pos.x + b.x0), v.sy(pos.y + b.y1),
+      gpuBlitAdditive(shipBodyTexture(camera_.baseScale), v.sx(pos.x + b.x0), v.sy(pos.y + b.y1),
                       (b.x1 - b.x0) * s, (b.y1 - b.y0) * s, 0xbfdcff, 0.7 * (1 - d / 0.18));
     }
   }
 
-  if (spec->maxShield > 0 && ship.shield / spec->maxShield < 0.3 &&
+  if (spec_->maxShield > 0 && ship.shield / spec_->maxShield < 0.3 &&
       ship.phase != core::FlightPhase::Destroyed) {
-    const double f = std::sin(37 * time) * std::sin(13.3 * time);
+    const double f = std::sin(37 * time_) * std::sin(13.3 * time_);
     if (f > 0.6)
       glowAt(v, hexShieldTexture(), {pos.x, pos.y + 0.2}, 6.2, 0xff6a4a, (f - 0.6) * 0.25 / 0.4);
   }

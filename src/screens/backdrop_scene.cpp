@@ -51,12 +51,9 @@ void drawBackdrop(app::Ctx& ctx) {
     b->scene.reset(moving, ctx.width, ctx.height);
     b->started = true;
   }
-  b->scene.frameDt = ctx.dt;
+  b->scene.setFrameDt(ctx.dt);
   // Read every frame, so a part bought in the hangar shows at once.
-  const game::Progress* progress = store::progress();
-  for (std::size_t i = 0; i < b->scene.upgrades.size() && i < progress->upgrades.size(); ++i) {
-    b->scene.upgrades[i] = progress->upgrades[i];
-  }
+  b->scene.setUpgrades(store::progress()->upgrades);
   static const core::StepEvents kNoEvents{};
   b->scene.update(ctx.dt, moving, focus, kNoEvents, ctx.width, ctx.height);
   b->scene.draw(b->ship, b->ship.pos, b->rescue);

@@ -87,10 +87,8 @@ Ending::Ending(int difficulty)
       spec_(game::applyUpgrades(game::baseShip(), store::progress()->upgrades)) {
   const game::Progress& pr = *store::progress();
   scene_ = std::make_unique<gfx::Scene>(*site_, spec_);
-  for (std::size_t i = 0; i < scene_->upgrades.size() && i < pr.upgrades.size(); ++i) {
-    scene_->upgrades[i] = pr.upgrades[i];
-  }
-  scene_->headlightRange = game::headlightRange(pr.upgrades);
+  scene_->setUpgrades(pr.upgrades);
+  scene_->setHeadlightRange(game::headlightRange(pr.upgrades));
   scene_->setEffectLevel(std::clamp(store::settings()->effects, 0, 2));
   rescue_.reset(*site_);
   ship_ = core::restingOnGround(spec_, 0, site_->padY, spec_.fuelCapacity);
@@ -113,7 +111,7 @@ void Ending::update(app::Ctx& ctx) {
     w = u < 1 ? u * u * (3 - 2 * u) : 1;
   }
   double d = 0.36 * W;
-  if (scene_->camera.scale > 1) d /= scene_->camera.scale;
+  if (scene_->camera().scale > 1) d /= scene_->camera().scale;
   const double dx = -std::min(d, 17.0);
 
   core::ShipState drawn = ship_;
@@ -140,13 +138,12 @@ void Ending::update(app::Ctx& ctx) {
   }
   if (fireworksDue(t, &nextFireworks_)) scene_->celebrate();
 
-  scene_->fixedFocus = true;
-  scene_->focus = focus;
-  scene_->frameDt = ctx.dt;
+  scene_->setFocus(focus);
+  scene_->setFrameDt(ctx.dt);
   static const core::StepEvents kNoEvents{};
   scene_->update(ctx.dt, drawn, drawn.pos, kNoEvents, W, H);
   scene_->draw(drawn, drawn.pos, rescue_);
-  const gfx::Camera& cam = scene_->camera;
+  const gfx::Camera& cam = scene_->camera();
   double right = drawn.pos.x;
   for (const core::Vec2& p : spec_.hull) right = std::max(right, drawn.pos.x + p.x);
   for (const core::Vec2& p : spec_.feet) right = std::max(right, drawn.pos.x + p.x);

@@ -6,10 +6,15 @@
 
 #include "core/world.h"
 #include "scene_fixture.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
+using qdtest::ambientOf;
+using qdtest::cameraOf;
+using qdtest::particlesOf;
+using qdtest::timeOf;
 using testing::flatSite;
 
 void addBlock(game::Site& site, double x0, double y0, double x1, double y1) {
@@ -22,7 +27,7 @@ void finish(game::Site& site) {
 }
 
 void look(Scene& scene, core::Vec2 at, double w = 640, double h = 360) {
-  Camera& c = scene.camera;
+  Camera& c = cameraOf(scene);
   c.viewW = w;
   c.viewH = h;
   c.scale = c.baseScale = 20;
@@ -75,12 +80,12 @@ TEST(AmbientEuropa, SilentBelowTheThresholdAndSprayingAbove) {
   const std::uint32_t hs = detailHash(1, 2533);
   int quietFrames = 0, quietWithParticles = 0, activeFrames = 0, activeWithParticles = 0;
   for (int f = 0; f < 60 * 120; ++f) {
-    scene.time = f / 60.0;
-    const double a = std::sin((0.12 + 0.1 * hashUnit(detailHash(hs, 1))) * scene.time +
+    timeOf(scene) = f / 60.0;
+    const double a = std::sin((0.12 + 0.1 * hashUnit(detailHash(hs, 1))) * scene.time() +
                               6.28 * hashUnit(detailHash(hs, 2)));
-    scene.particles.items.clear();
+    particlesOf(scene).items.clear();
     scene.emitWorldFx(1.0 / 60);
-    const bool made = !scene.particles.items.empty();
+    const bool made = !scene.particles().items.empty();
     if (a < 0.55) {
       ++quietFrames;
       quietWithParticles += made;
@@ -88,7 +93,7 @@ TEST(AmbientEuropa, SilentBelowTheThresholdAndSprayingAbove) {
       ++activeFrames;
       activeWithParticles += made;
     }
-    for (const Particle& p : scene.particles.items) {
+    for (const Particle& p : scene.particles().items) {
       EXPECT_NEAR(p.pos.x, x, 1e-9);  // sprays leave the source point
       EXPECT_GT(p.vel.y, 0);
     }
@@ -111,20 +116,20 @@ TEST(AmbientTitan, RainRateByEffectsAndNoneUnderHighGround) {
   } cases[] = {{0, 210}, {1, 420}, {2, 700}};  // in ten seconds
   for (const auto& c : cases) {
     scene.setEffectLevel(c.level);
-    scene.particles.items.clear();
+    particlesOf(scene).items.clear();
     for (int f = 0; f < 600; ++f) {
-      scene.time += 1.0 / 60;
+      timeOf(scene) += 1.0 / 60;
       scene.emitWorldFx(1.0 / 60);
     }
-    EXPECT_NEAR(static_cast<int>(scene.particles.items.size()), c.drops, 1) << c.level;
+    EXPECT_NEAR(static_cast<int>(scene.particles().items.size()), c.drops, 1) << c.level;
   }
-  for (const Particle& p : scene.particles.items) EXPECT_EQ(p.kind, Particle::Grain);
+  for (const Particle& p : scene.particles().items) EXPECT_EQ(p.kind, Particle::Grain);
 
   site.boundsLeft = -400;
   site.surface.assign(801, 60.0f);  // the ground reaches above the view's top (39)
-  scene.particles.items.clear();
+  particlesOf(scene).items.clear();
   for (int f = 0; f < 600; ++f) scene.emitWorldFx(1.0 / 60);
-  EXPECT_TRUE(scene.particles.items.empty());
+  EXPECT_TRUE(scene.particles().items.empty());
 }
 
 // A slab 2 thick with its top 10 above the floor and its underside 8 above it.
@@ -140,9 +145,9 @@ struct Sand : ::testing::Test {
 TEST_F(Sand, LedgesAndCeilingsOfTheSlab) {
   Scene scene(site, game::baseShip());
   scene.findSandSources();
-  EXPECT_TRUE(scene.sandSearched);
+  EXPECT_TRUE(scene.ambient().sandSearched);
   int ledges = 0, ceilings = 0;
-  for (const Scene::SandSource& s : scene.sandSources) {
+  for (const Scene::SandSource& s : scene.ambient().sandSources) {
     if (s.pos.y < 0 || std::abs(s.pos.x) > 50) continue;  // the floor block's own
     if (s.side == 0) {
       ++ceilings;
@@ -166,23 +171,23 @@ TEST_F(Sand, TrickleFallAndDustTiming) {
   look(scene, {-5, 8});
   int dust = 0;
   for (int f = 0; f < 60 * 30; ++f) {
-    scene.time += 1.0 / 60;
-    const std::size_t before = scene.particles.items.size();
+    timeOf(scene) += 1.0 / 60;
+    const std::size_t before = scene.particles().items.size();
     scene.emitRubble(1.0 / 60);
-    for (const Scene::Trickle& t : scene.trickles) {
+    for (const Scene::Trickle& t : scene.ambient().trickles) {
       const double want = t.side == 0 ? 7.75 : 10;  // the last free quarter above the rock
       EXPECT_EQ(t.fall, want);
     }
-    for (std::size_t i = before; i < scene.particles.items.size(); ++i) {
-      const Particle& p = scene.particles.items[i];
+    for (std::size_t i = before; i < particlesOf(scene).items.size(); ++i) {
+      const Particle& p = particlesOf(scene).items[i];
       if (p.kind != Particle::Dust) continue;
       ++dust;
-      const double delay = p.born - scene.time;  // born when the first grains land
+      const double delay = p.born - scene.time();  // born when the first grains land
       EXPECT_TRUE(std::abs(delay - tf(10)) < 1e-9 || std::abs(delay - tf(7.75)) < 1e-9) << delay;
       EXPECT_NEAR(p.pos.y, std::abs(delay - tf(10)) < 1e-9 ? 10.05 + 0.15 - 10 : 7.88 + 0.15 - 7.75,
                   1e-9);
     }
-    scene.particles.items.clear();
+    particlesOf(scene).items.clear();
   }
   EXPECT_GT(dust, 10);
 }
@@ -196,18 +201,18 @@ TEST(SandDeep, AFallOfMoreThanFortyMakesNoDust) {
   look(scene, {-5, 20});
   int grains = 0, started = 0;
   for (int f = 0; f < 60 * 20; ++f) {
-    scene.time += 1.0 / 60;
+    timeOf(scene) += 1.0 / 60;
     scene.emitRubble(1.0 / 60);
-    for (const Scene::Trickle& t : scene.trickles)
+    for (const Scene::Trickle& t : scene.ambient().trickles)
       if (t.side != 0) {
         EXPECT_EQ(t.fall, 40);
         ++started;
       }
-    for (const Particle& p : scene.particles.items) {
+    for (const Particle& p : scene.particles().items) {
       EXPECT_NE(p.kind, Particle::Dust);
       grains += p.kind == Particle::Grain;
     }
-    scene.particles.items.clear();
+    particlesOf(scene).items.clear();
   }
   EXPECT_GT(started, 0);
   EXPECT_GT(grains, 0);
@@ -225,15 +230,15 @@ TEST_F(Sand, RunningTricklesAndPausesByEffectsLevel) {
     look(scene, {-5, 8});
     std::size_t most = 0;
     for (int f = 0; f < 60 * 90; ++f) {
-      scene.time += 1.0 / 60;
-      const double timer = scene.rubbleTimer - 1.0 / 60;
+      timeOf(scene) += 1.0 / 60;
+      const double timer = scene.ambient().rubbleTimer - 1.0 / 60;
       scene.emitRubble(1.0 / 60);
       if (timer <= 0) {  // a start was considered: a fresh pause follows
-        EXPECT_GE(scene.rubbleTimer, 0.5 * c.pause - 1e-9);
-        EXPECT_LT(scene.rubbleTimer, 1.4 * c.pause);
+        EXPECT_GE(scene.ambient().rubbleTimer, 0.5 * c.pause - 1e-9);
+        EXPECT_LT(scene.ambient().rubbleTimer, 1.4 * c.pause);
       }
-      most = std::max(most, scene.trickles.size());
-      scene.particles.items.clear();
+      most = std::max(most, ambientOf(scene).trickles.size());
+      particlesOf(scene).items.clear();
     }
     EXPECT_EQ(most, c.most) << "effects " << c.level;
   }
@@ -245,16 +250,16 @@ TEST(SandNone, WithoutSourcesNoTrickleEverStarts) {
   finish(site);
   Scene scene(site, game::baseShip());
   look(scene, {0, 45});
-  const std::uint32_t rng = scene.rng;
+  const std::uint32_t rng = scene.rng();
   for (int f = 0; f < 60 * 30; ++f) {
-    scene.time += 1.0 / 60;
+    timeOf(scene) += 1.0 / 60;
     scene.emitRubble(1.0 / 60);
   }
-  EXPECT_TRUE(scene.sandSearched);
-  EXPECT_TRUE(scene.sandSources.empty());
-  EXPECT_TRUE(scene.trickles.empty());
-  EXPECT_TRUE(scene.particles.items.empty());
-  EXPECT_EQ(scene.rng, rng);
+  EXPECT_TRUE(scene.ambient().sandSearched);
+  EXPECT_TRUE(scene.ambient().sandSources.empty());
+  EXPECT_TRUE(scene.ambient().trickles.empty());
+  EXPECT_TRUE(scene.particles().items.empty());
+  EXPECT_EQ(scene.rng(), rng);
 }
 
 }  // namespace

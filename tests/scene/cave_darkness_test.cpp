@@ -12,9 +12,12 @@
 #include "levelkit/cave_figures.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
+
+using qdtest::cameraOf;
 
 constexpr int kW = 1280;
 constexpr int kH = 720;
@@ -141,7 +144,7 @@ TEST_F(CaveDarkness, DarkUnderTheLandsRockLitUnderFloatingRockInEveryLevel) {
     }
 
     Scene scene(site, game::baseShip());
-    Camera& cam = scene.camera;
+    Camera& cam = cameraOf(scene);
     cam.viewW = kW;
     cam.viewH = kH;
     cam.scale = cam.baseScale = kScale;

@@ -5,12 +5,17 @@
 
 #include "game/combat.h"
 #include "scene_fixture.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
 using game::CombatEvents;
 using game::EnemyType;
+using qdtest::cameraOf;
+using qdtest::outfitOf;
+using qdtest::particlesOf;
+using qdtest::timeOf;
 using testing::flatSite;
 
 struct CombatEffects : ::testing::Test {
@@ -19,14 +24,14 @@ struct CombatEffects : ::testing::Test {
   game::Combat combat;
   CombatEvents events;
 
-  void SetUp() override { scene.time = 5; }
-  std::vector<Particle>& items() { return scene.particles.items; }
+  void SetUp() override { timeOf(scene) = 5; }
+  std::vector<Particle>& items() { return particlesOf(scene).items; }
   int count(std::uint8_t kind) const {
-    return static_cast<int>(std::count_if(scene.particles.items.begin(),
-                                          scene.particles.items.end(),
+    return static_cast<int>(std::count_if(scene.particles().items.begin(),
+                                          scene.particles().items.end(),
                                           [kind](const Particle& p) { return p.kind == kind; }));
   }
-  double shakeAmplitude() const { return scene.camera.shakeStrength * scene.camera.shakeTime; }
+  double shakeAmplitude() const { return scene.camera().shakeStrength * scene.camera().shakeTime; }
 };
 
 TEST_F(CombatEffects, ParticlesPerEvent) {
@@ -134,7 +139,7 @@ TEST_F(CombatEffects, CrateSparkleIsGoldForCreditsAndBlueOtherwise) {
 
 TEST_F(CombatEffects, WeakHitsShakeLikeDamageEight) {
   auto shakeOf = [&](double damage) {
-    scene.camera.shakeTime = 0;
+    cameraOf(scene).shakeTime = 0;
     events.clear();
     events.hits.push_back({{1, 1}, damage});
     scene.onCombat(events, {0, 0});
@@ -154,7 +159,7 @@ TEST_F(CombatEffects, BlastScalesWithItsFactor) {
   } cases[] = {{1, 18, 24, 8, 14}, {1.3, 23, 31, 10, 18}, {0.7, 12, 16, 5, 9}};
   for (const auto& c : cases) {
     items().clear();
-    scene.camera.shakeTime = 0;
+    cameraOf(scene).shakeTime = 0;
     scene.emitBlast({2, 2}, c.s);
     EXPECT_EQ(count(Particle::Glow), 1) << c.s;
     EXPECT_EQ(count(Particle::Ring), 1) << c.s;
@@ -163,7 +168,7 @@ TEST_F(CombatEffects, BlastScalesWithItsFactor) {
     EXPECT_EQ(count(Particle::Debris), c.shards) << c.s;
     EXPECT_EQ(count(Particle::Smoke), c.smoke) << c.s;
     EXPECT_NEAR(shakeAmplitude(), 0.35 * c.s, 1e-12) << c.s;
-    EXPECT_DOUBLE_EQ(scene.camera.shakeTime, 0.4);
+    EXPECT_DOUBLE_EQ(scene.camera().shakeTime, 0.4);
     // The six wreck shards in turn, and smoke that waits a moment.
     int shard = 0;
     for (const Particle& p : items()) {
@@ -192,15 +197,15 @@ TEST_F(CombatEffects, OwnMissileLeavesOnePuffAndTheShipPositionIsKept) {
 
   scene.onCombat(events, {3, 4});  // no events: only the trail, and no combat means none
   EXPECT_TRUE(items().empty());
-  EXPECT_EQ(scene.combatShipPos, (core::Vec2{3, 4}));
+  EXPECT_EQ(scene.marks().combatShipPos, (core::Vec2{3, 4}));
 
-  scene.combat = &combat;
+  outfitOf(scene).combat = &combat;
   scene.onCombat(events, {-1, 2});
   ASSERT_EQ(items().size(), 1u);
   EXPECT_EQ(items()[0].kind, Particle::Smoke);
   EXPECT_NEAR(items()[0].pos.x, 9.4, 1e-12);  // 0.6 m behind
   EXPECT_NEAR(items()[0].pos.y, 10, 1e-12);
-  EXPECT_EQ(scene.combatShipPos, (core::Vec2{-1, 2}));
+  EXPECT_EQ(scene.marks().combatShipPos, (core::Vec2{-1, 2}));
 }
 
 TEST_F(CombatEffects, JammerRingSitsOnTheShip) {
@@ -226,13 +231,13 @@ TEST_F(CombatEffects, FullPoolDrawsTheSameRandomNumbers) {
   combat.ownShots = {m};
 
   Scene full{site, game::baseShip()};
-  full.combat = scene.combat = &combat;
-  full.particles.cap = 0;
+  outfitOf(full).combat = outfitOf(scene).combat = &combat;
+  particlesOf(full).cap = 0;
   scene.onCombat(events, {});
   full.onCombat(events, {});
-  EXPECT_TRUE(full.particles.items.empty());
+  EXPECT_TRUE(full.particles().items.empty());
   EXPECT_FALSE(items().empty());
-  EXPECT_EQ(full.rng, scene.rng);
+  EXPECT_EQ(full.rng(), scene.rng());
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include "gfx/gpu.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
+#include "support/scene_probe.h"
 
 namespace gfx::testing {
+
+using qdtest::cameraOf;
+using qdtest::outfitOf;
 
 struct CombatDraw : ::testing::Test {
   qdtest::SoftCanvas canvas{640, 360};
@@ -23,12 +27,12 @@ struct CombatDraw : ::testing::Test {
     gpuInit(canvas.renderer());
     gpuSetScale(1);
     scene.reset(hovering({0, 0}), 640, 360);
-    Camera& c = scene.camera;
+    Camera& c = cameraOf(scene);
     c.center = c.snapped = {0, 0};
     c.scale = c.baseScale = 20;
     c.shake = {};
-    scene.combat = &combat;
-    scene.gear = &gear;
+    outfitOf(scene).combat = &combat;
+    outfitOf(scene).gear = &gear;
     canvas.clear(0, 0, 0);
   }
   void TearDown() override { gpuShutdown(); }

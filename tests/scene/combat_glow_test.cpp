@@ -2,11 +2,15 @@
 #include <cmath>
 
 #include "combat_fixture.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
 using game::EnemyType;
+using qdtest::outfitOf;
+using qdtest::siteOf;
+using qdtest::timeOf;
 using testing::CombatDraw;
 
 using CombatGlow = CombatDraw;
@@ -19,7 +23,7 @@ TEST_F(CombatGlow, NothingWithoutCombat) {
   gear.gun = 1;
   combat.gunFlash = 0.05;
   EXPECT_GT(calls([&] { scene.drawCombatGlow(); }), 0);
-  scene.combat = nullptr;
+  outfitOf(scene).combat = nullptr;
   EXPECT_EQ(calls([&] { scene.drawCombatGlow(); }), 0);
 }
 
@@ -128,7 +132,7 @@ TEST_F(CombatGlow, MiningBeamReachesTheCrystalTip) {
   crystal.angle = 90;
   crystal.size = 2;  // tip 1.4 m above its foot
   game::Site withCrystal = testing::flatSite({crystal});
-  scene.site = &withCrystal;
+  siteOf(scene) = &withCrystal;
   combat.minerOut = true;
   combat.minerPos = {0, 3};
   combat.minerTarget = 0;
@@ -140,7 +144,7 @@ TEST_F(CombatGlow, MiningBeamReachesTheCrystalTip) {
   EXPECT_GT(tip.g, 230);  // 9affd0 at full strength
   EXPECT_GT(tip.r, 120);
   EXPECT_LT(at({6, -3.2}).g, 10);  // size 4: nothing 2.6 m below the tip
-  scene.site = &site;
+  siteOf(scene) = &site;
 }
 
 TEST_F(CombatGlow, ChargeTurnsPaleAtSevenTenths) {
@@ -188,7 +192,7 @@ TEST_F(CombatGlow, SatelliteLightsAndStrobeByTime) {
   combat.minerPos = {0, 0};
   auto satAt = [&](double t) {
     canvas.clear(0, 0, 0);
-    scene.time = t;
+    timeOf(scene) = t;
     scene.drawCombatGlow();
     return core::Vec2{0, 0.12 * std::sin(2.3 * t)};
   };

@@ -3,11 +3,15 @@
 
 #include "combat_fixture.h"
 #include "gfx/paint/boxes.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
 using game::EnemyType;
+using qdtest::cameraOf;
+using qdtest::outfitOf;
+using qdtest::timeOf;
 using testing::CombatDraw;
 
 using CombatWorld = CombatDraw;
@@ -21,7 +25,7 @@ TEST_F(CombatWorld, WithoutCombatOnlyTheGearHousingsAreDrawn) {
   combat.minerOut = true;
   EXPECT_EQ(calls([&] { scene.drawArmHousing({0, 0}); }), 6);  // housing, gun 2, pod, laser 2
 
-  scene.combat = nullptr;
+  outfitOf(scene).combat = nullptr;
   EXPECT_EQ(calls([&] {
               scene.drawCombatWorld();
               scene.drawLoot();
@@ -30,7 +34,7 @@ TEST_F(CombatWorld, WithoutCombatOnlyTheGearHousingsAreDrawn) {
             0);
   EXPECT_EQ(calls([&] { scene.drawArmHousing({0, 0}); }), 2);  // arm housing and missile pod
 
-  scene.gear = nullptr;
+  outfitOf(scene).gear = nullptr;
   EXPECT_EQ(calls([&] { scene.drawArmHousing({0, 0}); }), 0);
 }
 
@@ -79,7 +83,7 @@ TEST_F(CombatWorld, CullingIsStrictAtTheMargin) {
     EXPECT_EQ(calls([&] { scene.drawLoot(); }), c.loot) << c.pos.x << "," << c.pos.y;
   }
   // Culling follows the eased centre, not the shaken or snapped one.
-  scene.camera.snapped = {40, 0};
+  cameraOf(scene).snapped = {40, 0};
   combat.enemies = {enemy(EnemyType::Launcher, {0, 0})};
   combat.crates.clear();
   EXPECT_EQ(calls([&] { scene.drawCombatWorld(); }), 1);
@@ -120,12 +124,12 @@ void paintWhite(cairo_t* cr, void*) {
 TEST_F(CombatWorld, SpritesTurnCounterClockwiseAboutTheirAnchor) {
   SDL_Texture* white = gpuTexture("test:white", 8, 8, paintWhite, nullptr);
   const WorldBox box{0, -0.1, 1, 0.1};
-  placeSprite(scene.camera, white, box, {2, 1}, 90);
+  placeSprite(cameraOf(scene), white, box, {2, 1}, 90);
   EXPECT_GT(at({2, 1.7}).r, 200);  // above the anchor
   EXPECT_LT(at({2, 0.3}).r, 20);   // not below it
   EXPECT_LT(at({2.7, 1}).r, 20);   // nor to the right
   canvas.clear(0, 0, 0);
-  placeSprite(scene.camera, white, box, {2, 1}, 0);
+  placeSprite(cameraOf(scene), white, box, {2, 1}, 0);
   EXPECT_GT(at({2.7, 1}).r, 200);
   EXPECT_LT(at({1.3, 1}).r, 20);
 }
@@ -156,7 +160,7 @@ TEST_F(CombatWorld, SoldierStandsStillToAimAndFacesItsAim) {
   combat.enemies = {enemy(EnemyType::Soldier, {0, 0})};
   game::Enemy& s = combat.enemies[0];
   s.id = 0;
-  scene.time = std::numbers::pi / 14;  // legs swung fully apart
+  timeOf(scene) = std::numbers::pi / 14;  // legs swung fully apart
   scene.drawCombatWorld();
   EXPECT_TRUE(drawnIn(*this, 0.3, 0.15, 0.4, 0.25));
   EXPECT_TRUE(drawnIn(*this, -0.4, 0.15, -0.3, 0.25));

@@ -14,10 +14,15 @@
 #include "gfx/target.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
+using qdtest::cameraOf;
+using qdtest::marksOf;
+using qdtest::outfitOf;
+using qdtest::timeOf;
 using testing::flatSite;
 using testing::hovering;
 
@@ -47,14 +52,14 @@ struct Darkness : ::testing::Test {
     gpuShutdown();
   }
   void look(double y) {
-    Camera& c = scene->camera;
+    Camera& c = cameraOf(*scene);
     c.viewW = kW;
     c.viewH = kH;
     c.scale = c.baseScale = 4;
     c.center = c.snapped = {0, y};
   }
   int sx(double x) const { return static_cast<int>(x * 4 + kW / 2); }
-  int sy(double y) const { return static_cast<int>(kH / 2 - (y - scene->camera.snapped.y) * 4); }
+  int sy(double y) const { return static_cast<int>(kH / 2 - (y - cameraOf(*scene).snapped.y) * 4); }
   void dark(const core::ShipState& ship) {
     canvas.clear(200, 200, 200);
     scene->drawDarkness(ship, ship.pos, rescue);
@@ -152,7 +157,7 @@ TYPED_TEST(Darkness, TheDarkReachesTheLastColumnAndRowAtAnySize) {
       t.site.surface.clear();
       t.site.shade.clear();
     }
-    Camera& c = t.scene->camera;
+    Camera& c = cameraOf(*t.scene);
     c.viewW = z.w / z.scale;
     c.viewH = z.h / z.scale;
     c.center = c.snapped = {0, -10};
@@ -200,22 +205,22 @@ TYPED_TEST(Darkness, EachSourceBrightensTheMap) {
        }},
       {"explosion",
        [&] {
-         t.scene->time = 10;
-         t.scene->explodeTime = 9.5;
-         t.scene->explodePos = at;
+         timeOf(*t.scene) = 10;
+         marksOf(*t.scene).explodeTime = 9.5;
+         marksOf(*t.scene).explodePos = at;
        }},
       {"enemy",
        [&] {
          fight.enemies.resize(1);
          fight.enemies[0].pos = at;
-         t.scene->combat = &fight;
+         outfitOf(*t.scene).combat = &fight;
        }},
   };
   for (const auto& s : sources) {
     t.rescue.people.clear();
     t.site.decos.clear();
-    t.scene->explodeTime = -100;
-    t.scene->combat = nullptr;
+    marksOf(*t.scene).explodeTime = -100;
+    outfitOf(*t.scene).combat = nullptr;
     core::ShipState ship = t.wreck;
     if (std::string(s.what) == "ship") ship = hovering(at);
     s.set();
@@ -265,7 +270,7 @@ TYPED_TEST(Darkness, RockFloatingInTheSkyCastsNoDarkAndCavesStayDark) {
                {"in the gallery under the cut-off block", {124, -27}, false}};
   for (const auto& c : cases) {
     Scene scene(floatingRockSite(), game::baseShip());
-    Camera& cam = scene.camera;
+    Camera& cam = cameraOf(scene);
     cam.viewW = kW;
     cam.viewH = kH;
     cam.scale = cam.baseScale = 4;
@@ -287,7 +292,7 @@ TYPED_TEST(Darkness, HeadlightConeLightsTheDarkAlongItsHeading) {
   t.look(-40);  // the view spans x -40..40 and y -62.5..-17.5, all in the full dark
   const core::Vec2 tip{0, -40.6};  // the cone's tip, 0.6 under the ship
   const core::ShipState ship = hovering({tip.x, tip.y + 0.6});
-  const double L = t.scene->headlightRange;
+  const double L = t.scene->outfit().headlightRange;
   ASSERT_EQ(L, 22);
   const auto seen = [&](core::Vec2 at) {
     return static_cast<int>(t.canvas.pixel(t.sx(at.x), t.sy(at.y)).g);
@@ -299,7 +304,7 @@ TYPED_TEST(Darkness, HeadlightConeLightsTheDarkAlongItsHeading) {
       {"down", {0, -1}}, {"right", {1, 0}}, {"left", {-1, 0}}, {"down and left", {-0.6, -0.8}}};
   for (const auto& h : headings) {
     SCOPED_TRACE(h.what);
-    t.scene->headDir = h.dir;
+    marksOf(*t.scene).headDir = h.dir;
     t.dark(ship);
     // From half the length out the ship's own glow no longer reaches.
     const core::Vec2 along = h.dir * (0.6 * L), across{-along.y, along.x};
@@ -311,11 +316,11 @@ TYPED_TEST(Darkness, HeadlightConeLightsTheDarkAlongItsHeading) {
     EXPECT_LT(seen(tip + across), 40) << "dark beside the ship";
     EXPECT_LT(seen(tip - across), 40) << "dark on the other side";
   }
-  t.scene->headDir = {1, 0};
+  marksOf(*t.scene).headDir = {1, 0};
   const core::Vec2 far = tip + core::Vec2{1.3 * L, 0};
   t.dark(ship);
   EXPECT_LT(seen(far), 40) << "beyond the plain headlight";
-  t.scene->searchlight = 3;
+  t.scene->setSearchlight(3);
   t.dark(ship);
   EXPECT_GT(seen(far), 50) << "within the searchlight's 1.8 times the range";
 }
@@ -327,10 +332,10 @@ TYPED_TEST(Darkness, SearchlightsThirdStageWidensTheBeam) {
   t.look(-40);
   const core::Vec2 tip{0, -40.6};
   const core::ShipState ship = hovering({tip.x, tip.y + 0.6});
-  t.scene->headDir = {1, 0};
+  marksOf(*t.scene).headDir = {1, 0};
   // 0.3 of the third stage's length out, past the reach of the ship's own glow; the narrow
   // cones end at 0.43 of that distance to the side, the wide one at 0.77.
-  const double along = 0.3 * 1.8 * t.scene->headlightRange;
+  const double along = 0.3 * 1.8 * t.scene->outfit().headlightRange;
   const auto seen = [&](double across) {
     return static_cast<int>(t.canvas.pixel(t.sx(tip.x + along), t.sy(tip.y + across)).g);
   };
@@ -342,7 +347,7 @@ TYPED_TEST(Darkness, SearchlightsThirdStageWidensTheBeam) {
   };
   for (int stage : {1, 2, 3}) {
     SCOPED_TRACE(stage);
-    t.scene->searchlight = stage;
+    t.scene->setSearchlight(stage);
     t.dark(ship);
     EXPECT_GT(seen(0), 100) << "the beam itself";
     for (const double side : {1.0, -1.0}) {
@@ -409,7 +414,7 @@ struct Lights : ::testing::Test {
     site.padX0 = -9;
     site.padX1 = 9;
     scene = std::make_unique<Scene>(site, game::baseShip());
-    Camera& c = scene->camera;
+    Camera& c = cameraOf(*scene);
     c.viewW = kW;
     c.viewH = kH;
     c.scale = c.baseScale = 8;
@@ -427,7 +432,7 @@ struct Lights : ::testing::Test {
 };
 
 TEST_F(Lights, BaseLightsAlwaysShipLightsWhileItFlies) {
-  scene->time = 0.5;  // no strobe, no nav flash
+  timeOf(*scene) = 0.5;  // no strobe, no nav flash
   core::ShipState wreck = hovering({0, 5});
   wreck.phase = core::FlightPhase::Destroyed;
   core::ShipState low = hovering({0, 5});
@@ -448,7 +453,7 @@ TEST_F(Lights, BaseLightsAlwaysShipLightsWhileItFlies) {
                {"main engine high up", high, 19},
                {"side and top jets", side, 23}};
   for (const auto& c : cases) EXPECT_EQ(calls(c.ship), c.calls) << c.what;
-  scene->shieldHitTime = 0.2;
+  marksOf(*scene).shieldHitTime = 0.2;
   EXPECT_EQ(calls(hovering({0, 5})), 16);
 }
 
@@ -459,7 +464,7 @@ TEST_F(Lights, PadLightsTurnGreenWhenTheShipIsHome) {
     // The outermost left pad light, away from the ship's own lights.
     return canvas.pixel(static_cast<int>(kW / 2 - 8.6 * 8), static_cast<int>(kH / 2 + 2.3 * 8));
   };
-  scene->time = 0.5;
+  timeOf(*scene) = 0.5;
   core::ShipState home = hovering({0, 2});
   home.phase = core::FlightPhase::Landed;
   const qdtest::Rgba green = padLight(home);

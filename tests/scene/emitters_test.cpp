@@ -4,20 +4,25 @@
 #include <algorithm>
 
 #include "scene_fixture.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
+using qdtest::cameraOf;
+using qdtest::carriesOf;
+using qdtest::particlesOf;
+using qdtest::timeOf;
 using testing::flatSite;
 using testing::hovering;
 
 struct Emitters : ::testing::Test {
   game::Site site = flatSite();
   Scene scene{site, game::baseShip()};
-  std::vector<Particle>& items() { return scene.particles.items; }
+  std::vector<Particle>& items() { return particlesOf(scene).items; }
   int count(std::uint8_t kind) const {
-    return static_cast<int>(std::count_if(scene.particles.items.begin(),
-                                          scene.particles.items.end(),
+    return static_cast<int>(std::count_if(scene.particles().items.begin(),
+                                          scene.particles().items.end(),
                                           [kind](const Particle& p) { return p.kind == kind; }));
   }
 };
@@ -29,7 +34,7 @@ TEST_F(Emitters, TouchdownDustGrowsWithSpeed) {
   } cases[] = {{0, 22, 3}, {2, 54, 11}, {0.99, 37, 6}};
   for (const auto& c : cases) {
     items().clear();
-    scene.time = 5;
+    timeOf(scene) = 5;
     scene.emitTouchdownDust({10, 1.7}, c.speed);
     ASSERT_EQ(items().size(), std::size_t(2 * (c.puffs + c.chips))) << c.speed;
     // Left puffs, left chips, right puffs, right chips.
@@ -55,14 +60,14 @@ TEST_F(Emitters, TouchdownDustGrowsWithSpeed) {
 }
 
 TEST_F(Emitters, HitShakesAndThrowsSparksAndDust) {
-  scene.time = 2;
+  timeOf(scene) = 2;
   scene.emitHit({3, 4}, {3, 4}, 10);  // at the ship position: thrown downwards
   EXPECT_EQ(count(Particle::Spark), 26);
   EXPECT_EQ(count(Particle::Dust), 6);
-  EXPECT_NEAR(scene.camera.shakeTime, 0.35, 1e-12);
-  EXPECT_NEAR(scene.camera.shakeStrength * 0.35, 0.21, 1e-12);
-  EXPECT_EQ(scene.shieldHitTime, 2);
-  EXPECT_EQ(scene.hitPoint, (core::Vec2{3, 4}));
+  EXPECT_NEAR(scene.camera().shakeTime, 0.35, 1e-12);
+  EXPECT_NEAR(scene.camera().shakeStrength * 0.35, 0.21, 1e-12);
+  EXPECT_EQ(scene.marks().shieldHitTime, 2);
+  EXPECT_EQ(scene.marks().hitPoint, (core::Vec2{3, 4}));
   for (const Particle& p : items())
     if (p.kind == Particle::Dust) {
       EXPECT_LE(p.vel.y, 0.5);
@@ -78,12 +83,12 @@ TEST_F(Emitters, HitShakesAndThrowsSparksAndDust) {
 }
 
 TEST_F(Emitters, ExplosionMakes240AndShakes) {
-  scene.time = 7;
+  timeOf(scene) = 7;
   scene.explode(hovering({0, 20}, {10, 0}), {0, 20});
   EXPECT_EQ(items().size(), 240u);
-  EXPECT_EQ(scene.explodeTime, 7);
-  EXPECT_NEAR(scene.camera.shakeTime, 0.8, 1e-12);
-  EXPECT_NEAR(scene.camera.shakeStrength, 0.9 / 0.8, 1e-12);
+  EXPECT_EQ(scene.marks().explodeTime, 7);
+  EXPECT_NEAR(scene.camera().shakeTime, 0.8, 1e-12);
+  EXPECT_NEAR(scene.camera().shakeStrength, 0.9 / 0.8, 1e-12);
   EXPECT_EQ(count(Particle::Debris), 24);
   EXPECT_EQ(count(Particle::Ring), 1);
   for (const Particle& p : items())
@@ -94,7 +99,7 @@ TEST_F(Emitters, ExplosionMakes240AndShakes) {
 
 TEST_F(Emitters, FullPoolAdvancesTheGeneratorAlike) {
   Scene full{site, game::baseShip()};
-  full.particles.cap = 0;
+  particlesOf(full).cap = 0;
   const core::ShipState ship = hovering({0, 5}, {3, -2});
   for (Scene* s : {&scene, &full}) {
     core::ShipState firing = ship;
@@ -104,9 +109,9 @@ TEST_F(Emitters, FullPoolAdvancesTheGeneratorAlike) {
     s->emitHit({1, 5}, {0, 5}, 12);
     s->emitExhaust(firing, {0, 5}, 0.1);
   }
-  EXPECT_TRUE(full.particles.items.empty());
-  EXPECT_FALSE(scene.particles.items.empty());
-  EXPECT_EQ(full.rng, scene.rng);
+  EXPECT_TRUE(full.particles().items.empty());
+  EXPECT_FALSE(scene.particles().items.empty());
+  EXPECT_EQ(full.rng(), scene.rng());
 }
 
 TEST_F(Emitters, ExhaustRateCarriesAcrossFrames) {
@@ -142,10 +147,10 @@ TEST_F(Emitters, GroundDustFadesWithHeight) {
     }
 
   items().clear();
-  scene.dustAccum = 0.5;
+  carriesOf(scene).dustAccum = 0.5;
   scene.emitExhaust(ship, {0, 17}, 1.0);  // exactly 16 below: nothing, carry kept
   EXPECT_EQ(count(Particle::Dust), 0);
-  EXPECT_EQ(scene.dustAccum, 0.5);
+  EXPECT_EQ(scene.carries().dustAccum, 0.5);
 }
 
 TEST_F(Emitters, SideJetsBlowSideways) {
@@ -166,7 +171,7 @@ TEST_F(Emitters, WearSmokeBelowFortyPercent) {
   } cases[] = {{40, 0}, {10, 12}, {0, 16}, {25, 6}};
   for (const auto& c : cases) {
     items().clear();
-    scene.wearAccum = 0;
+    carriesOf(scene).wearAccum = 0;
     core::ShipState ship = hovering({0, 30});
     ship.shield = c.shield;  // of 100
     scene.emitWear(ship, {0, 30}, 1.0);
@@ -189,34 +194,34 @@ TEST(EmittersDrips, OnlyInViewAndOnTime) {
   core::LevelDeco crystal{static_cast<int>(core::DecoKind::Crystal), {6, 8}, 90, 1};
   game::Site site = flatSite({near, far, crystal});
   Scene scene{site, game::baseShip()};
-  scene.camera.viewW = 1280;
-  scene.camera.viewH = 720;
-  scene.camera.follow({0, 10}, {}, 0, true, -1);
-  ASSERT_EQ(scene.dripNext.size(), 3u);
+  cameraOf(scene).viewW = 1280;
+  cameraOf(scene).viewH = 720;
+  cameraOf(scene).follow({0, 10}, {}, 0, true, -1);
+  ASSERT_EQ(scene.carries().dripNext.size(), 3u);
 
-  scene.time = 4;
+  timeOf(scene) = 4;
   scene.emitDrips(0.016);
-  ASSERT_EQ(scene.particles.items.size(), 1u);
-  const Particle& drop = scene.particles.items[0];
+  ASSERT_EQ(scene.particles().items.size(), 1u);
+  const Particle& drop = particlesOf(scene).items[0];
   EXPECT_EQ(drop.pos, (core::Vec2{5, 7.9}));
   EXPECT_EQ(drop.kind, Particle::Spark);
   EXPECT_TRUE(drop.collide);
-  EXPECT_GE(scene.dripNext[0], 5.2);
-  EXPECT_LE(scene.dripNext[0], 7.6);
-  EXPECT_EQ(scene.dripNext[1], 0);  // out of view: its timer stands
-  EXPECT_EQ(scene.dripNext[2], 0);
+  EXPECT_GE(scene.carries().dripNext[0], 5.2);
+  EXPECT_LE(scene.carries().dripNext[0], 7.6);
+  EXPECT_EQ(scene.carries().dripNext[1], 0);  // out of view: its timer stands
+  EXPECT_EQ(scene.carries().dripNext[2], 0);
 
-  const std::uint32_t rng = scene.rng;
-  scene.time = 5;
+  const std::uint32_t rng = scene.rng();
+  timeOf(scene) = 5;
   scene.emitDrips(0.016);  // not due yet
-  EXPECT_EQ(scene.particles.items.size(), 1u);
-  EXPECT_EQ(scene.rng, rng);  // drips never draw from the generator
+  EXPECT_EQ(scene.particles().items.size(), 1u);
+  EXPECT_EQ(scene.rng(), rng);  // drips never draw from the generator
 
-  scene.particles.cap = 1;  // full: the timer still moves on
-  scene.time = 8;
+  particlesOf(scene).cap = 1;  // full: the timer still moves on
+  timeOf(scene) = 8;
   scene.emitDrips(0.016);
-  EXPECT_EQ(scene.particles.items.size(), 1u);
-  EXPECT_GT(scene.dripNext[0], 8);
+  EXPECT_EQ(scene.particles().items.size(), 1u);
+  EXPECT_GT(scene.carries().dripNext[0], 8);
 }
 
 }  // namespace

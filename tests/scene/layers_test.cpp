@@ -10,14 +10,20 @@
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/masks.h"
+#include "gfx/paint/tiles.h"
 #include "gfx/workers.h"
 #include "gfx/worldlook.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
+using qdtest::cameraOf;
+using qdtest::crestsOf;
+using qdtest::outfitOf;
+using qdtest::timeOf;
 using testing::flatSite;
 using testing::hovering;
 
@@ -39,9 +45,18 @@ struct SceneOn : ::testing::Test {
     gpuShutdown();
   }
   void view(double w, double h, core::Vec2 at) {
-    scene->camera.viewW = w;
-    scene->camera.viewH = h;
-    scene->camera.follow(at, {}, 0, true, -1);
+    cameraOf(*scene).viewW = w;
+    cameraOf(*scene).viewH = h;
+    cameraOf(*scene).follow(at, {}, 0, true, -1);
+  }
+  // The backdrop and the terrain as a frame draws them, placed for the camera as it stands.
+  void backdrop() {
+    scene->place();
+    scene->drawBackdrop(scene->placement());
+  }
+  void terrain() {
+    scene->place();
+    scene->drawTerrain(scene->placement());
   }
   // Paints every queued tile and uploads it.
   void paintAll() {
@@ -66,7 +81,7 @@ TEST_F(Layers, StarCountFollowsTheViewArea) {
     double w, h;
     int stars;
   } cases[] = {{1280, 720, 131}, {800, 480, 60}, {2560, 1440, 260}};
-  scene->time = 5;  // between shooting stars
+  timeOf(*scene) = 5;  // between shooting stars
   for (const auto& c : cases) {
     view(c.w, c.h, {0, 30});
     const int n = calls([&] { scene->drawStars(); });
@@ -86,9 +101,9 @@ TEST_F(Layers, RidgesCoverTheWholeWidthOnEitherSideOfTheBase) {
   for (double x : {-10.0, 10.0, -1234.5, 987.6}) {
     view(320, 180, {x, 0});
     const double baseline =
-        0.5 * 180 + 0.45 * scene->camera.snapped.y * scene->camera.scale + 0.05 * 0.4 * 180;
+        0.5 * 180 + 0.45 * cameraOf(*scene).snapped.y * cameraOf(*scene).scale + 0.05 * 0.4 * 180;
     canvas.clear(255, 0, 255);
-    scene->drawBackdrop();
+    backdrop();
     const int y = static_cast<int>(baseline) - 2;
     EXPECT_TRUE(qdtest::near(canvas.pixel(0, y), foot, 4)) << x << " " << canvas.pixel(0, y);
     EXPECT_TRUE(qdtest::near(canvas.pixel(319, y), foot, 4)) << x << " " << canvas.pixel(319, y);
@@ -97,16 +112,42 @@ TEST_F(Layers, RidgesCoverTheWholeWidthOnEitherSideOfTheBase) {
 
 TEST_F(Layers, PendingTilesAreTheVisibleOnesWithRockNotYetPainted) {
   view(320, 180, {0, 0});
-  scene->drawTerrain();
-  const int first = scene->tilesPending;
+  terrain();
+  const int first = scene->tilesPending();
   EXPECT_GT(first, 0);
   paintAll();
-  scene->drawTerrain();
-  EXPECT_EQ(scene->tilesPending, 0);
+  terrain();
+  EXPECT_EQ(scene->tilesPending(), 0);
 
   view(320, 180, {0, 3000});  // open sky: nothing to wait for
-  scene->drawTerrain();
-  EXPECT_EQ(scene->tilesPending, 0);
+  terrain();
+  EXPECT_EQ(scene->tilesPending(), 0);
+}
+
+// The update places the frame's tiles and counts the missing ones; drawing only reads them. Tiles
+// painted after an update show from the next update on.
+TEST_F(Layers, TheUpdatePlacesTheTilesAndDrawingLeavesThemAsTheyWere) {
+  const core::ShipState ship = hovering({0, 2});
+  const game::Rescue rescue;
+  const core::StepEvents quiet;
+  scene->reset(ship, 320, 180);
+  scene->update(0, ship, ship.pos, quiet, 320, 180);
+  const int pending = scene->tilesPending();
+  ASSERT_GT(pending, 0);
+  ASSERT_FALSE(scene->placement().tiles.empty());
+  const std::size_t floors = scene->placement().floors.size();
+  paintAll();
+  for (int i = 0; i < 2; ++i) {
+    scene->draw(ship, ship.pos, rescue);
+    EXPECT_EQ(scene->tilesPending(), pending);
+    EXPECT_EQ(scene->placement().floors.size(), floors);
+    for (const Scene::TilePlace& p : scene->placement().tiles) EXPECT_EQ(p.tex, nullptr);
+  }
+  scene->update(0, ship, ship.pos, quiet, 320, 180);
+  EXPECT_EQ(scene->tilesPending(), 0);
+  int painted = 0;
+  for (const Scene::TilePlace& p : scene->placement().tiles) painted += p.tex != nullptr;
+  EXPECT_GT(painted, 0);
 }
 
 TEST_F(Layers, TilesShareEdgesAtFractionalScale) {
@@ -114,13 +155,13 @@ TEST_F(Layers, TilesShareEdgesAtFractionalScale) {
   qdtest::SoftCanvas big{480, 270};
   gpuInit(big.renderer());
   gpuSetScale(1.5);
-  scene->camera.zoom = 1.5;
+  cameraOf(*scene).zoom = 1.5;
   view(320, 180, {3.37, -20.41});
-  scene->drawTerrain();
+  terrain();
   paintAll();
   big.clear(255, 0, 255);
-  scene->drawTerrain();
-  ASSERT_EQ(scene->tilesPending, 0);
+  terrain();
+  ASSERT_EQ(scene->tilesPending(), 0);
   int holes = 0;
   for (int y = 0; y < 270; ++y)
     for (int x = 0; x < 480; ++x) holes += qdtest::near(big.pixel(x, y), {255, 0, 255, 255}, 8);
@@ -132,16 +173,16 @@ TEST_F(Layers, ShakenViewStillGetsItsEdgeTiles) {
   // Tiles are 512 px: 73.96 units at this scale. The unshaken right edge lies just inside
   // tile column 0; the shake pushes the drawn view 0.9 units into column 1.
   view(320, 180, {0, -20});
-  const double T = 512 / scene->camera.baseScale;
-  const double halfW = 160 / scene->camera.scale;
-  scene->camera.center = {T - halfW - 0.05, -20};
-  scene->camera.shake = {0.9, 0};
-  scene->camera.snapped = scene->camera.center + scene->camera.shake;
-  scene->drawTerrain();
+  const double T = kTilePixels / scene->camera().baseScale;
+  const double halfW = 160 / scene->camera().scale;
+  cameraOf(*scene).center = {T - halfW - 0.05, -20};
+  cameraOf(*scene).shake = {0.9, 0};
+  cameraOf(*scene).snapped = cameraOf(*scene).center + cameraOf(*scene).shake;
+  terrain();
   paintAll();
   canvas.clear(255, 0, 255);
-  scene->drawTerrain();
-  ASSERT_EQ(scene->tilesPending, 0);
+  terrain();
+  ASSERT_EQ(scene->tilesPending(), 0);
   for (int y = 0; y < 180; y += 10)
     for (int x = 300; x < 320; ++x)
       EXPECT_FALSE(qdtest::near(canvas.pixel(x, y), {255, 0, 255, 255}, 8)) << x << "," << y;
@@ -157,12 +198,12 @@ TEST_F(Layers, MinedCrystalIsNotDrawn) {
 
   game::Combat combat;
   combat.mined = {1};  // the second crystal lies beyond the flags: not mined
-  scene->combat = &combat;
+  outfitOf(*scene).combat = &combat;
   EXPECT_EQ(calls([&] { scene->drawDecos(); }), 2);
   combat.mined = {1, 1};
   EXPECT_EQ(calls([&] { scene->drawDecos(); }), 0);
   for (int i = 0; i < 50; ++i) {
-    scene->time = i * 0.37;
+    timeOf(*scene) = i * 0.37;
     EXPECT_EQ(calls([&] { scene->drawGlints(); }), 0);
   }
 }
@@ -172,9 +213,9 @@ TEST_F(Layers, GlimmerClusterIsTheSameEveryFrame) {
                 {static_cast<int>(core::DecoKind::Drip), {1, 3}, 0, 1}};
   scene = std::make_unique<Scene>(site, game::baseShip());
   view(320, 180, {0, 2});
-  const std::uint32_t rng = scene->rng;
+  const std::uint32_t rng = scene->rng();
   EXPECT_EQ(calls([&] { scene->drawDecos(); }), 14);  // drips draw nothing
-  EXPECT_EQ(scene->rng, rng);
+  EXPECT_EQ(scene->rng(), rng);
 }
 
 // Each scene keeps the ridge crests of its own world: another scene on another world drawn in
@@ -184,21 +225,22 @@ TEST_F(Layers, EachSceneKeepsItsOwnRidgeCrests) {
   game::Site other = flatSite();
   other.body.name = "io";
   Scene second(other, game::baseShip());
-  second.camera.viewW = 320;
-  second.camera.viewH = 180;
-  second.camera.follow({0, 0}, {}, 0, true, -1);
+  cameraOf(second).viewW = 320;
+  cameraOf(second).viewH = 180;
+  cameraOf(second).follow({0, 0}, {}, 0, true, -1);
   view(320, 180, {0, 0});
-  scene->drawBackdrop();
-  const Scene::RidgeCrests first = scene->crests;
-  second.drawBackdrop();
-  scene->drawBackdrop();
+  backdrop();
+  const Scene::RidgeCrests first = scene->crests();
+  second.place();
+  second.drawBackdrop(second.placement());
+  backdrop();
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(scene->crests.look[i], worldLook("europa")) << i;
-    EXPECT_EQ(second.crests.look[i], worldLook("io")) << i;
-    EXPECT_EQ(scene->crests.crest[i], first.crest[i]) << i;
-    EXPECT_GT(scene->crests.crest[i], 0) << i;
+    EXPECT_EQ(scene->crests().look[i], worldLook("europa")) << i;
+    EXPECT_EQ(second.crests().look[i], worldLook("io")) << i;
+    EXPECT_EQ(scene->crests().crest[i], first.crest[i]) << i;
+    EXPECT_GT(scene->crests().crest[i], 0) << i;
   }
-  EXPECT_NE(scene->crests.crest[1], second.crests.crest[1]) << "rounded hills against cones";
+  EXPECT_NE(scene->crests().crest[1], second.crests().crest[1]) << "rounded hills against cones";
 }
 
 TEST(DetailHash, KnownValuesAndRange) {
@@ -260,17 +302,17 @@ TYPED_TEST(Cover, NothingBehindTheBackdropShowsThrough) {
   for (const char* world : kWorlds) {
     t.site.body.name = world;
     t.view(320, 180, {0, 0});
-    const double s = t.scene->camera.scale;
+    const double s = t.scene->camera().scale;
     // Heights where the ridges' crests cross the view, where both stand above it, and where
     // they are below it.
     for (const double lift : {-400.0, -150.0, -90.0, -40.0, 0.0, 40.0, 400.0}) {
       const double y = lift / s;
       // Sideways in steps that slide the near ridge by a view's width, along its whole strip.
-      const double step = 320 / (0.16 * t.scene->camera.baseScale);
+      const double step = 320 / (0.16 * t.scene->camera().baseScale);
       for (int j = 0; j < 7; ++j) {
         t.view(320, 180, {j * step, y});
-        const auto a = t.over(255, 0, 255, [&] { t.scene->drawBackdrop(); });
-        const auto b = t.over(0, 255, 0, [&] { t.scene->drawBackdrop(); });
+        const auto a = t.over(255, 0, 255, [&] { t.backdrop(); });
+        const auto b = t.over(0, 255, 0, [&] { t.backdrop(); });
         EXPECT_EQ(t.differing(a, b), 0) << world << " seen from " << j * step << "," << y;
       }
     }
@@ -280,20 +322,20 @@ TYPED_TEST(Cover, NothingBehindTheBackdropShowsThrough) {
 TYPED_TEST(Cover, RidgesWithoutTheirClearTopsAreTheWholeRidges) {
   // Above its highest crest a ridge's strip is clear: leaving that part out changes no pixel.
   auto& t = *this;
-  t.scene->time = 5;  // between shooting stars
+  timeOf(*t.scene) = 5;  // between shooting stars
   for (const char* world : kWorlds) {
     t.paintAll();  // the painters read the site: none may be at work while its world changes
     t.site.body.name = world;
     for (const double x : {0.0, 700.0, 2300.0}) {
       t.view(320, 180, {x, 12});
-      const auto cut = t.over(255, 0, 255, [&] { t.scene->drawBackdrop(); });
+      const auto cut = t.over(255, 0, 255, [&] { t.backdrop(); });
       for (int i = 0; i < 2; ++i) {
         // Something is left out at all.
-        EXPECT_LT(t.scene->crests.peak[i], 0.95) << world << " ridge " << i;
-        t.scene->crests.peak[i] = 1;
+        EXPECT_LT(t.scene->crests().peak[i], 0.95) << world << " ridge " << i;
+        crestsOf(*t.scene).peak[i] = 1;
       }
-      const auto whole = t.over(255, 0, 255, [&] { t.scene->drawBackdrop(); });
-      t.scene->crests.look[0] = t.scene->crests.look[1] = nullptr;  // found again next time
+      const auto whole = t.over(255, 0, 255, [&] { t.backdrop(); });
+      crestsOf(*t.scene).look[0] = crestsOf(*t.scene).look[1] = nullptr;  // found again next time
       EXPECT_EQ(t.differing(cut, whole), 0) << world << " seen from " << x;
     }
   }
@@ -305,18 +347,18 @@ TYPED_TEST(Cover, TheRockHidesWhatTheBackdropLeavesOutBelowIt) {
   auto& t = *this;
   for (const core::Vec2 at : {core::Vec2{0, 2}, core::Vec2{40, -3}, core::Vec2{-150, 5}}) {
     t.view(320, 180, at);
-    t.scene->drawTerrain();  // queues the paint of the tiles in view
+    t.terrain();  // queues the paint of the tiles in view
     t.paintAll();
-    t.scene->rockFloors(t.scene->rockSpans);
-    const std::vector<Scene::RockSpan> spans = t.scene->rockSpans;
+    t.scene->place();
+    const std::vector<Scene::RockSpan> spans = t.scene->placement().floors;
     ASSERT_FALSE(spans.empty());
     EXPECT_EQ(spans.front().x0, 0);
     EXPECT_EQ(spans.back().x1, 320);
     bool hides = false;
     for (const Scene::RockSpan& r : spans) hides = hides || r.top < 180;
     EXPECT_TRUE(hides) << "the rock hides nothing seen from " << at.x << "," << at.y;
-    const auto a = t.over(255, 0, 255, [&] { t.scene->drawTerrain(); });
-    const auto b = t.over(0, 255, 0, [&] { t.scene->drawTerrain(); });
+    const auto a = t.over(255, 0, 255, [&] { t.terrain(); });
+    const auto b = t.over(0, 255, 0, [&] { t.terrain(); });
     int showing = 0;
     for (const Scene::RockSpan& r : spans)
       for (int y = static_cast<int>(std::max(r.top, 0.0)); y < 180; ++y)
@@ -331,12 +373,12 @@ TYPED_TEST(Cover, TilesWithoutTheirAirAreTheWholeTiles) {
   auto& t = *this;
   for (const core::Vec2 at : {core::Vec2{300, 2}, core::Vec2{300, -38}}) {
     t.view(320, 180, at);
-    t.scene->drawTerrain();
+    t.terrain();
     t.paintAll();
-    const auto parts = t.over(40, 60, 80, [&] { t.scene->drawTerrain(); });
+    const auto parts = t.over(40, 60, 80, [&] { t.terrain(); });
     bool air = false;
     const auto whole = t.over(40, 60, 80, [&] {
-      for (const Scene::TilePlace& p : t.scene->tilePlaces) {
+      for (const Scene::TilePlace& p : t.scene->placement().tiles) {
         air = air || (p.tex != nullptr && p.cells.clear != 0);
         gpuBlit(p.tex, p.left, p.top, p.right - p.left, p.bottom - p.top, 1);
       }
@@ -348,15 +390,15 @@ TYPED_TEST(Cover, TilesWithoutTheirAirAreTheWholeTiles) {
 
 TYPED_TEST(Cover, TheFarRidgeGoesWhereTheNearOneHidesItWhole) {
   auto& t = *this;
-  t.scene->time = 5;  // between shooting stars
+  timeOf(*t.scene) = 5;  // between shooting stars
   t.view(320, 180, {0, 12});
   gpuBeginFrame();
-  t.scene->drawBackdrop();
+  t.backdrop();
   const int both = gpuDrawCalls();
   // Deep down both ridges stand far above the view: only the near ridge's fill is left.
   t.view(320, 180, {0, -200});
   gpuBeginFrame();
-  t.scene->drawBackdrop();
+  t.backdrop();
   EXPECT_EQ(gpuDrawCalls(), 1);
   EXPECT_GT(both, 4);
 }

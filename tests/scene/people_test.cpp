@@ -5,10 +5,16 @@
 #include "gfx/gpu.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
+using qdtest::cameraOf;
+using qdtest::gateOf;
+using qdtest::outfitOf;
+using qdtest::siteOf;
+using qdtest::timeOf;
 using testing::flatSite;
 using testing::hovering;
 using St = game::StrandedState;
@@ -41,7 +47,7 @@ struct Gate : ::testing::Test {
 
   void run(const core::ShipState& ship, double seconds) {
     for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) {
-      scene.time += 1.0 / 60;
+      timeOf(scene) += 1.0 / 60;
       scene.drawOutpostFront(ship, rescue);
     }
   }
@@ -50,24 +56,24 @@ struct Gate : ::testing::Test {
 TEST_F(Gate, OpensInOnePointTwoSecondsAndShutsInTwo) {
   const core::ShipState home = landedAt({100, 0});
   run(home, 0.6);
-  EXPECT_NEAR(scene.gateOpen, 0.5, 1e-6);
+  EXPECT_NEAR(scene.gate().gateOpen, 0.5, 1e-6);
   run(home, 0.6);
-  EXPECT_NEAR(scene.gateOpen, 1, 1e-9);
+  EXPECT_NEAR(scene.gate().gateOpen, 1, 1e-9);
   const core::ShipState away = hovering({100, 10});
   run(away, 1);
-  EXPECT_NEAR(scene.gateOpen, 0.5, 1e-6);
+  EXPECT_NEAR(scene.gate().gateOpen, 0.5, 1e-6);
   run(away, 1);
-  EXPECT_NEAR(scene.gateOpen, 0, 1e-9);
+  EXPECT_NEAR(scene.gate().gateOpen, 0, 1e-9);
 }
 
 TEST_F(Gate, LongFramesCountAsATenthAndABackwardClockStandsStill) {
   scene.drawOutpostFront(landedAt({100, 0}), rescue);
-  scene.time = 0.5;
+  timeOf(scene) = 0.5;
   scene.drawOutpostFront(landedAt({100, 0}), rescue);
-  EXPECT_NEAR(scene.gateOpen, 0.1 / 1.2, 1e-9);
-  scene.time = 0.2;
+  EXPECT_NEAR(scene.gate().gateOpen, 0.1 / 1.2, 1e-9);
+  timeOf(scene) = 0.2;
   scene.drawOutpostFront(landedAt({100, 0}), rescue);
-  EXPECT_NEAR(scene.gateOpen, 0.1 / 1.2, 1e-9);
+  EXPECT_NEAR(scene.gate().gateOpen, 0.1 / 1.2, 1e-9);
 }
 
 TEST_F(Gate, OpenWhenNoGuardsAndLandedBesideOrWhenACagedPersonLeaves) {
@@ -100,11 +106,11 @@ TEST_F(Gate, OpenWhenNoGuardsAndLandedBesideOrWhenACagedPersonLeaves) {
       {"other person walking", &guarded, landedAt({100, 0}), field, St::Walking, false},
   };
   for (const auto& c : cases) {
-    scene.combat = c.combat;
+    outfitOf(scene).combat = c.combat;
     rescue.people = {person(c.home, c.state)};
-    scene.gateOpen = 0.5;
+    gateOf(scene).gateOpen = 0.5;
     run(c.ship, 0.1);
-    EXPECT_EQ(scene.gateOpen > 0.5, c.open) << c.what;
+    EXPECT_EQ(scene.gate().gateOpen > 0.5, c.open) << c.what;
   }
 }
 
@@ -125,9 +131,9 @@ struct PeopleDraw : ::testing::Test {
     gpuShutdown();
   }
   void look(core::Vec2 at) {
-    scene->camera.viewW = 320;
-    scene->camera.viewH = 180;
-    scene->camera.follow(at, {}, 0, true, -1);
+    cameraOf(*scene).viewW = 320;
+    cameraOf(*scene).viewH = 180;
+    cameraOf(*scene).follow(at, {}, 0, true, -1);
   }
   template <typename F>
   int calls(F&& draw) {
@@ -135,8 +141,12 @@ struct PeopleDraw : ::testing::Test {
     draw();
     return gpuDrawCalls();
   }
-  double sx(double x) const { return (x - scene->camera.snapped.x) * scene->camera.scale + 160; }
-  double sy(double y) const { return 90 - (y - scene->camera.snapped.y) * scene->camera.scale; }
+  double sx(double x) const {
+    return (x - cameraOf(*scene).snapped.x) * cameraOf(*scene).scale + 160;
+  }
+  double sy(double y) const {
+    return 90 - (y - cameraOf(*scene).snapped.y) * cameraOf(*scene).scale;
+  }
 };
 
 TEST_F(PeopleDraw, WhoIsDrawn) {
@@ -150,7 +160,7 @@ TEST_F(PeopleDraw, WhoIsDrawn) {
       {St::Leaving, 0.3, 0, 0},  {St::Aboard, 0, 0, 0},    {St::Delivered, 0, 0, 0},
       {St::Waiting, 0, -0.1, 7}, {St::Waiting, 0, 0.1, 0},  // beyond half the view + 3
   };
-  const double edge = 160 / scene->camera.scale + 3;
+  const double edge = 160 / scene->camera().scale + 3;
   for (const auto& c : cases) {
     game::Stranded p = person({c.x == 0 ? 0 : edge + c.x, 0}, c.state);
     p.delay = c.delay;
@@ -182,7 +192,7 @@ TEST_F(PeopleDraw, WaitingPeopleFaceTheShipAndHoldTheFlareOnThatSide) {
 TEST_F(PeopleDraw, OutpostGlowNearTheViewAndMirroredForTheLeft) {
   for (double ox : {100.0, -100.0}) {
     game::Site s = outpostSite(ox);
-    scene->site = &s;
+    siteOf(*scene) = &s;
     const double side = ox > 0 ? 1 : -1;
     look({ox + side * 23.2, 14});  // the searchlight's foot in the middle of the view
     // Beacon 2, lamps 3, pad lights 6, searchlight cone and its glow.
@@ -196,7 +206,7 @@ TEST_F(PeopleDraw, OutpostGlowNearTheViewAndMirroredForTheLeft) {
     look({ox + side * 60 + side * 9, 14});
     EXPECT_EQ(calls([&] { scene->drawOutpostGlow(); }), 0);
   }
-  scene->site = &site;
+  siteOf(*scene) = &site;
 }
 
 TEST_F(PeopleDraw, EachFigureWearsItsSuitColour) {

@@ -4,15 +4,18 @@
 #include <cmath>
 
 #include "scene_fixture.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
+using qdtest::particlesOf;
+using qdtest::timeOf;
 using testing::flatSite;
 
 int count(const Scene& s, std::uint8_t kind) {
   int n = 0;
-  for (const Particle& p : s.particles.items) n += p.kind == kind;
+  for (const Particle& p : s.particles().items) n += p.kind == kind;
   return n;
 }
 
@@ -21,21 +24,21 @@ struct Rewards : ::testing::Test {
   Scene scene{site, game::baseShip()};
   void SetUp() override {
     site.body.gravity = 1.62;
-    scene.time = 10;
+    timeOf(scene) = 10;
   }
 };
 
 TEST_F(Rewards, FireworksAreNineRocketsThenThreeShowers) {
   scene.celebrate();
   // Per rocket: the rocket, a flash and 70 sparks; per shower 72 flakes, 32 sparkles, a flash.
-  EXPECT_EQ(scene.particles.items.size(), 9u * 72 + 3 * (72 + 32 + 1));
+  EXPECT_EQ(scene.particles().items.size(), 9u * 72 + 3 * (72 + 32 + 1));
   EXPECT_EQ(count(scene, Particle::Confetti), 3 * 72);
   EXPECT_EQ(count(scene, Particle::Glow), 9 + 3);
 
   // Rockets are the sparks of 0.6 s life; each reaches its burst point as it dies.
   double lastBurst = 0;
   int rockets = 0;
-  for (const Particle& p : scene.particles.items) {
+  for (const Particle& p : scene.particles().items) {
     if (p.kind != Particle::Spark || p.life != 0.6) continue;
     const double T = p.born + 0.6;
     const core::Vec2 end = p.pos + p.vel * 0.6;
@@ -59,30 +62,30 @@ TEST_F(Rewards, FireworksAreNineRocketsThenThreeShowers) {
 TEST_F(Rewards, AFullPoolDropsParticlesButDrawsTheSameNumbers) {
   scene.setEffectLevel(0);
   scene.celebrate();
-  EXPECT_EQ(scene.particles.items.size(), 700u);
+  EXPECT_EQ(scene.particles().items.size(), 700u);
 
   Scene roomy{site, game::baseShip()};
-  roomy.time = 10;
+  timeOf(roomy) = 10;
   roomy.setEffectLevel(0);
-  roomy.particles.cap = 4000;
+  particlesOf(roomy).cap = 4000;
   roomy.celebrate();
-  EXPECT_EQ(roomy.particles.items.size(), 9u * 72 + 3 * (24 + 32 + 1));
-  EXPECT_EQ(roomy.rng, scene.rng);
+  EXPECT_EQ(roomy.particles().items.size(), 9u * 72 + 3 * (24 + 32 + 1));
+  EXPECT_EQ(roomy.rng(), scene.rng());
 }
 
 TEST_F(Rewards, CoinsLeaveOneAfterTheOtherTowardsTheirSide) {
-  const std::uint32_t before = scene.rng;
+  const std::uint32_t before = scene.rng();
   scene.emitCoins({0, 5}, 0, 1);
   scene.emitCoins({0, 5}, -3, 1);
-  EXPECT_TRUE(scene.particles.items.empty());
-  EXPECT_EQ(scene.rng, before);
+  EXPECT_TRUE(scene.particles().items.empty());
+  EXPECT_EQ(scene.rng(), before);
 
   for (double side : {1.0, -1.0, 0.0}) {
-    scene.particles.items.clear();
+    particlesOf(scene).items.clear();
     scene.emitCoins({0, 5}, 4, side);
-    ASSERT_EQ(scene.particles.items.size(), 4u);
+    ASSERT_EQ(scene.particles().items.size(), 4u);
     for (int i = 0; i < 4; ++i) {
-      const Particle& c = scene.particles.items[i];
+      const Particle& c = particlesOf(scene).items[i];
       EXPECT_EQ(c.kind, Particle::Coin);
       EXPECT_NEAR(c.born, 10 + 0.12 + 0.07 * i, 1e-9);
       if (side == 0)
@@ -95,9 +98,9 @@ TEST_F(Rewards, CoinsLeaveOneAfterTheOtherTowardsTheirSide) {
 
   // Below 0.5 m/s² the throw is worked out with 0.5: up 1.8 to 3 m.
   site.body.gravity = 0.1;
-  scene.particles.items.clear();
+  particlesOf(scene).items.clear();
   scene.emitCoins({0, 5}, 20, 0);
-  for (const Particle& c : scene.particles.items) {
+  for (const Particle& c : scene.particles().items) {
     const double rise = c.vel.y * c.vel.y / (2 * 0.5);
     EXPECT_GE(rise, 1.8 - 1e-9);
     EXPECT_LT(rise, 3);
@@ -123,16 +126,16 @@ TEST_F(Rewards, ShardsAndPickupsByKindAndEffects) {
                {static_cast<LootKind>(7), 0xffa040}};
   for (const auto& t : tints) {
     const int kind = static_cast<int>(t.kind);
-    scene.particles.items.clear();
+    particlesOf(scene).items.clear();
     scene.emitPickup({0, 0}, t.kind);
-    EXPECT_EQ(scene.particles.items[0].kind, Particle::Ring);
-    EXPECT_EQ(scene.particles.items[0].color1, t.tint) << kind;
-    EXPECT_EQ(scene.particles.items.back().color0, t.tint) << kind;  // a rising mote
+    EXPECT_EQ(scene.particles().items[0].kind, Particle::Ring);
+    EXPECT_EQ(scene.particles().items[0].color1, t.tint) << kind;
+    EXPECT_EQ(scene.particles().items.back().color0, t.tint) << kind;  // a rising mote
   }
   const int sparks[3] = {14, 24, 36};
   for (int level = 0; level < 3; ++level) {
     scene.setEffectLevel(level);
-    scene.particles.items.clear();
+    particlesOf(scene).items.clear();
     scene.emitPickup({0, 0}, LootKind::Shield);
     EXPECT_EQ(count(scene, Particle::Spark), sparks[level]);
     EXPECT_EQ(count(scene, Particle::Glow), 11);
@@ -146,14 +149,14 @@ TEST_F(Rewards, ConfettiFlakesAndSparklesByCountAndEffects) {
     scene.setEffectLevel(level);
     for (int n = 0; n <= 10; ++n) {
       const int m = std::min(n, 6);
-      scene.particles.items.clear();
+      particlesOf(scene).items.clear();
       scene.emitConfetti({0, 0}, n);
       EXPECT_EQ(count(scene, Particle::Confetti), flakes[level][m]) << level << " " << n;
       EXPECT_EQ(count(scene, Particle::Spark), 3 * m + 14);
       EXPECT_EQ(count(scene, Particle::Glow), 1);
     }
   }
-  for (const Particle& p : scene.particles.items) {
+  for (const Particle& p : scene.particles().items) {
     if (p.kind == Particle::Confetti) {
       EXPECT_LT(p.variant, 8);
     }

@@ -6,9 +6,12 @@
 #include "scene_fixture.h"
 #include "support/count_allocations.h"
 #include "support/gfx_harness.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
+
+using qdtest::introOf;
 
 // Once its textures are painted, a frame of flight allocates nothing: particles
 // come and go inside the reserved pool.
@@ -26,7 +29,7 @@ TEST(SceneAlloc, SteadyFramesDoNotAllocate) {
     ship.shield = 5;
     game::Rescue rescue;
     rescue.ramp = 1;
-    scene.upgrades = {1, 2, 2, 2, 2, 2, 2, 1};
+    scene.setUpgrades({1, 2, 2, 2, 2, 2, 2, 1});
     scene.reset(ship, 320, 180);
     core::StepEvents ev;
     auto frame = [&] {
@@ -35,7 +38,8 @@ TEST(SceneAlloc, SteadyFramesDoNotAllocate) {
       scene.update(1.0 / 60, ship, ship.pos, ev, 320, 180);
       scene.draw(ship, ship.pos, rescue);
     };
-    for (int i = 0; i < 400 && (scene.tilesPending > 0 || gpuAsyncQueued() > 0 || i < 200); ++i) {
+    for (int i = 0; i < 400 && (introOf(scene).tilesPending > 0 || gpuAsyncQueued() > 0 || i < 200);
+         ++i) {
       frame();
       SDL_Delay(1);
     }

@@ -4,10 +4,14 @@
 #include "gfx/gpu.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
+using qdtest::introOf;
+using qdtest::particlesOf;
+using qdtest::timeOf;
 using testing::flatSite;
 using testing::hovering;
 
@@ -65,10 +69,10 @@ TEST_F(SceneDraw, CoverAndExplosionFlash) {
   scene.draw(ship, ship.pos, rescue);
   EXPECT_TRUE(qdtest::near(canvas.pixel(160, 90), {0, 0, 0, 255}));  // the cover hides all
 
-  scene.introAlpha = 0;
-  scene.time = 10;
+  introOf(scene).introAlpha = 0;
+  timeOf(scene) = 10;
   scene.explode(ship, ship.pos);
-  scene.particles.items.clear();
+  particlesOf(scene).items.clear();
   canvas.clear(0, 0, 0);
   scene.draw(ship, ship.pos, rescue);
   const qdtest::Rgba flash = canvas.pixel(5, 5);  // fff1d8 at 0.55 over black
@@ -76,7 +80,7 @@ TEST_F(SceneDraw, CoverAndExplosionFlash) {
   EXPECT_NEAR(flash.g, 133, 3);
   EXPECT_NEAR(flash.b, 119, 3);
 
-  scene.time = 10.25;  // gone a quarter second later
+  timeOf(scene) = 10.25;  // gone a quarter second later
   canvas.clear(0, 0, 0);
   scene.draw(ship, ship.pos, rescue);
   const qdtest::Rgba after = canvas.pixel(5, 5);

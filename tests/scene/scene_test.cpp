@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "scene_fixture.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
+using qdtest::cameraOf;
+using qdtest::introOf;
 using testing::flatSite;
 using testing::hovering;
 
@@ -28,10 +31,10 @@ TEST_F(SceneUpdate, EffectLevelSetsTheCapAndIsClamped) {
   } cases[] = {{0, 0, 700}, {1, 1, 1800}, {2, 2, 4000}, {-5, 0, 700}, {9, 2, 4000}};
   for (const auto& c : cases) {
     scene.setEffectLevel(c.level);
-    EXPECT_EQ(scene.effectLevel, c.clamped);
-    EXPECT_EQ(scene.particles.cap, c.cap);
+    EXPECT_EQ(scene.outfit().effectLevel, c.clamped);
+    EXPECT_EQ(scene.particles().cap, c.cap);
   }
-  EXPECT_GE(scene.particles.items.capacity(), 4000u);
+  EXPECT_GE(scene.particles().items.capacity(), 4000u);
 }
 
 TEST_F(SceneUpdate, GeneratorIsTheSeededXorshift) {
@@ -47,24 +50,24 @@ TEST_F(SceneUpdate, GeneratorIsTheSeededXorshift) {
 TEST_F(SceneUpdate, IntroCoverHoldsForTilesThenFades) {
   const core::ShipState ship = hovering({0, 20});
   scene.reset(ship, 1280, 720);
-  scene.frameDt = 0.5;
+  scene.setFrameDt(0.5);
   for (int i = 0; i < 5; ++i) frame(0.5, ship);  // 2.5 s, tiles still pending
-  EXPECT_EQ(scene.introAlpha, 1);
-  EXPECT_FALSE(scene.introFading);
+  EXPECT_EQ(scene.intro().introAlpha, 1);
+  EXPECT_FALSE(scene.introFading());
   frame(0.5, ship);  // 3 s: gives up waiting and starts to fade in the same frame
-  EXPECT_TRUE(scene.introFading);
-  EXPECT_NEAR(scene.introAlpha, 0, 1e-12);  // 0.5 s > 0.35 s
+  EXPECT_TRUE(scene.introFading());
+  EXPECT_NEAR(scene.intro().introAlpha, 0, 1e-12);  // 0.5 s > 0.35 s
 
   scene.reset(ship, 1280, 720);
-  EXPECT_EQ(scene.introAlpha, 1);
-  scene.tilesPending = 0;  // tiles arrived
-  scene.frameDt = 0.1;
+  EXPECT_EQ(scene.intro().introAlpha, 1);
+  introOf(scene).tilesPending = 0;  // tiles arrived
+  scene.setFrameDt(0.1);
   frame(0, ship);  // fades even while paused
-  EXPECT_TRUE(scene.introFading);
-  EXPECT_NEAR(scene.introAlpha, 1 - 0.1 / 0.35, 1e-12);
-  scene.tilesPending = 5;  // once fading it never holds again
+  EXPECT_TRUE(scene.introFading());
+  EXPECT_NEAR(scene.intro().introAlpha, 1 - 0.1 / 0.35, 1e-12);
+  introOf(scene).tilesPending = 5;  // once fading it never holds again
   for (int i = 0; i < 3; ++i) frame(0, ship);
-  EXPECT_EQ(scene.introAlpha, 0);
+  EXPECT_EQ(scene.intro().introAlpha, 0);
 }
 
 TEST_F(SceneUpdate, PausedFrameStandsStill) {
@@ -72,22 +75,22 @@ TEST_F(SceneUpdate, PausedFrameStandsStill) {
   ship.thrusterOn[0] = true;
   scene.reset(ship, 1280, 720);
   for (int i = 0; i < 10; ++i) frame(1.0 / 60, ship);
-  const double time = scene.time;
-  const std::uint32_t rng = scene.rng;
-  const std::vector<Particle> before = scene.particles.items;
-  const Camera cam = scene.camera;
+  const double time = scene.time();
+  const std::uint32_t rng = scene.rng();
+  const std::vector<Particle> before = scene.particles().items;
+  const Camera cam = scene.camera();
   ASSERT_FALSE(before.empty());
   core::StepEvents ev;
   ev.touchdowns = 1;
   ev.hits = 1;
   frame(0, ship, ev);
-  EXPECT_EQ(scene.time, time);
-  EXPECT_EQ(scene.rng, rng);
-  ASSERT_EQ(scene.particles.items.size(), before.size());
+  EXPECT_EQ(scene.time(), time);
+  EXPECT_EQ(scene.rng(), rng);
+  ASSERT_EQ(scene.particles().items.size(), before.size());
   for (std::size_t i = 0; i < before.size(); ++i)
-    EXPECT_EQ(scene.particles.items[i].pos, before[i].pos);
-  EXPECT_EQ(scene.camera.center, cam.center);
-  EXPECT_EQ(scene.camera.scale, cam.scale);
+    EXPECT_EQ(scene.particles().items[i].pos, before[i].pos);
+  EXPECT_EQ(scene.camera().center, cam.center);
+  EXPECT_EQ(scene.camera().scale, cam.scale);
 }
 
 TEST_F(SceneUpdate, DestructionExplodesOnce) {
@@ -104,18 +107,18 @@ TEST_F(SceneUpdate, DestructionExplodesOnce) {
   ev.damage = 50;
   frame(1.0 / 60, ship, ev);
   // No exhaust, wear, touchdown dust or hit sparks: only the explosion.
-  EXPECT_EQ(scene.particles.items.size(), 240u);
-  EXPECT_TRUE(scene.wasDestroyed);
-  EXPECT_EQ(scene.explodePos, ship.pos);
-  EXPECT_EQ(scene.shieldHitTime, -100);
+  EXPECT_EQ(scene.particles().items.size(), 240u);
+  EXPECT_TRUE(scene.marks().wasDestroyed);
+  EXPECT_EQ(scene.marks().explodePos, ship.pos);
+  EXPECT_EQ(scene.marks().shieldHitTime, -100);
   frame(1.0 / 60, ship);
-  EXPECT_LE(scene.particles.items.size(), 240u);  // none added, some may have expired
+  EXPECT_LE(scene.particles().items.size(), 240u);  // none added, some may have expired
 
   Scene other{site, game::baseShip()};  // a reset onto a wreck never explodes
   other.reset(ship, 1280, 720);
   other.update(1.0 / 60, ship, ship.pos, none, 1280, 720);
-  EXPECT_TRUE(other.particles.items.empty());
-  EXPECT_EQ(other.explodeTime, -100);
+  EXPECT_TRUE(other.particles().items.empty());
+  EXPECT_EQ(other.marks().explodeTime, -100);
 }
 
 TEST_F(SceneUpdate, TouchdownAndHitEventsMakeTheirEffects) {
@@ -125,14 +128,14 @@ TEST_F(SceneUpdate, TouchdownAndHitEventsMakeTheirEffects) {
   ev.touchdowns = 1;
   ev.maxTouchdownSpeed = 0;
   frame(1.0 / 60, ship, ev);
-  EXPECT_EQ(scene.particles.items.size(), 50u);
+  EXPECT_EQ(scene.particles().items.size(), 50u);
   ev = {};
   ev.hits = 1;
   ev.damage = 10;
   ev.hitPos = {0, 3};
   frame(1.0 / 60, ship, ev);
-  EXPECT_GE(scene.particles.items.size(), 80u);
-  EXPECT_EQ(scene.hitPoint, (core::Vec2{0, 3}));
+  EXPECT_GE(scene.particles().items.size(), 80u);
+  EXPECT_EQ(scene.marks().hitPoint, (core::Vec2{0, 3}));
 }
 
 TEST_F(SceneUpdate, AltitudeDrivesTheGroundRule) {
@@ -145,7 +148,7 @@ TEST_F(SceneUpdate, AltitudeDrivesTheGroundRule) {
     const core::ShipState ship = hovering({0, 1.7 + c.feetHeight});
     s.reset(ship, 1280, 720);
     s.update(0.5, ship, ship.pos, none, 1280, 720);
-    EXPECT_NEAR(s.camera.lookAhead.y, c.lookGoal * (1 - std::exp(-1.1)), 1e-9) << c.feetHeight;
+    EXPECT_NEAR(s.camera().lookAhead.y, c.lookGoal * (1 - std::exp(-1.1)), 1e-9) << c.feetHeight;
   }
 }
 
@@ -153,31 +156,30 @@ TEST_F(SceneUpdate, HeadlightFollowsFlightOnlyWithSearchlight) {
   const core::ShipState fast = hovering({0, 20}, {10, 0});
   scene.reset(fast, 1280, 720);
   for (int i = 0; i < 200; ++i) frame(0.05, fast);
-  EXPECT_NEAR(scene.headDir.x, 0, 1e-9);  // no searchlight: straight down
-  EXPECT_NEAR(scene.headDir.y, -1, 1e-9);
+  EXPECT_NEAR(scene.marks().headDir.x, 0, 1e-9);  // no searchlight: straight down
+  EXPECT_NEAR(scene.marks().headDir.y, -1, 1e-9);
 
-  scene.searchlight = 1;
+  scene.setSearchlight(1);
   for (int i = 0; i < 200; ++i) frame(0.05, fast);
   const core::Vec2 goal = core::normalized(core::Vec2{1, -0.35});
-  EXPECT_NEAR(scene.headDir.x, goal.x, 1e-6);
-  EXPECT_NEAR(scene.headDir.y, goal.y, 1e-6);
-  EXPECT_NEAR(core::length(scene.headDir), 1, 1e-12);
+  EXPECT_NEAR(scene.marks().headDir.x, goal.x, 1e-6);
+  EXPECT_NEAR(scene.marks().headDir.y, goal.y, 1e-6);
+  EXPECT_NEAR(core::length(scene.marks().headDir), 1, 1e-12);
 
   core::ShipState landed = fast;
   landed.phase = core::FlightPhase::Landed;
   for (int i = 0; i < 200; ++i) frame(0.05, landed);
-  EXPECT_NEAR(scene.headDir.y, -1, 1e-6);
+  EXPECT_NEAR(scene.marks().headDir.y, -1, 1e-6);
 }
 
 TEST_F(SceneUpdate, FixedFocusIsFollowedWithoutLookAhead) {
   const core::ShipState ship = hovering({0, 20}, {20, 0});
   scene.reset(ship, 1280, 720);
-  scene.fixedFocus = true;
-  scene.focus = {100, 40};
+  scene.setFocus({100, 40});
   for (int i = 0; i < 600; ++i) frame(0.05, ship);
-  EXPECT_NEAR(scene.camera.lookAhead.x, 0, 1e-6);
-  EXPECT_NEAR(scene.camera.center.x, 100, 1280 * 0.1 / scene.camera.scale + 1e-6);
-  EXPECT_NEAR(scene.camera.scale, 720.0 / 26, 1e-6);  // no speed zoom
+  EXPECT_NEAR(scene.camera().lookAhead.x, 0, 1e-6);
+  EXPECT_NEAR(scene.camera().center.x, 100, 1280 * 0.1 / scene.camera().scale + 1e-6);
+  EXPECT_NEAR(scene.camera().scale, 720.0 / 26, 1e-6);  // no speed zoom
 }
 
 TEST_F(SceneUpdate, ResetKeepsClockGeneratorAndCarries) {
@@ -185,19 +187,19 @@ TEST_F(SceneUpdate, ResetKeepsClockGeneratorAndCarries) {
   ship.thrusterOn[0] = true;
   scene.reset(ship, 1280, 720);
   for (int i = 0; i < 5; ++i) frame(0.02, ship);
-  scene.camera.addShake(1, 1);
-  const double time = scene.time;
-  const std::uint32_t rng = scene.rng;
-  const double carry = scene.sparkAccum[0];
+  cameraOf(scene).addShake(1, 1);
+  const double time = scene.time();
+  const std::uint32_t rng = scene.rng();
+  const double carry = scene.carries().sparkAccum[0];
   scene.reset(hovering({50, 30}), 800, 480);
-  EXPECT_TRUE(scene.particles.items.empty());
-  EXPECT_EQ(scene.time, time);
-  EXPECT_EQ(scene.rng, rng);
-  EXPECT_EQ(scene.sparkAccum[0], carry);
-  EXPECT_EQ(scene.camera.shakeTime, 0);
-  EXPECT_EQ(scene.camera.center, (core::Vec2{50, 30}));
-  EXPECT_EQ(scene.camera.viewW, 800);
-  EXPECT_EQ(scene.tilesPending, 1);
+  EXPECT_TRUE(scene.particles().items.empty());
+  EXPECT_EQ(scene.time(), time);
+  EXPECT_EQ(scene.rng(), rng);
+  EXPECT_EQ(scene.carries().sparkAccum[0], carry);
+  EXPECT_EQ(scene.camera().shakeTime, 0);
+  EXPECT_EQ(scene.camera().center, (core::Vec2{50, 30}));
+  EXPECT_EQ(scene.camera().viewW, 800);
+  EXPECT_EQ(scene.tilesPending(), 1);
 }
 
 }  // namespace

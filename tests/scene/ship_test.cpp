@@ -8,10 +8,15 @@
 #include "scene/view.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
 
+using qdtest::cameraOf;
+using qdtest::marksOf;
+using qdtest::specOf;
+using qdtest::timeOf;
 using testing::flatSite;
 using testing::hovering;
 
@@ -44,7 +49,7 @@ struct ShipDraw : ::testing::Test {
 
 TEST_F(ShipDraw, BareShipIsLegsAndHull) {
   EXPECT_EQ(calls([&] { scene->drawShip(ship, ship.pos, rescue); }), 5);
-  scene->time = 3;
+  timeOf(*scene) = 3;
   EXPECT_EQ(calls([&] { scene->drawShipGlow(ship, ship.pos); }), 0);  // one seat: no windows
 }
 
@@ -63,7 +68,7 @@ TEST_F(ShipDraw, PartsBehindAndInFrontByUpgrade) {
       {{4, 5, 4, 4, 4, 3, 3, 1}, 5, 6},  // everything; the cabin has no part
   };
   for (const auto& c : cases) {
-    scene->upgrades = c.up;
+    scene->setUpgrades(c.up);
     EXPECT_EQ(calls([&] { scene->drawShipParts(ship, ship.pos, false); }), c.back);
     EXPECT_EQ(calls([&] { scene->drawShipParts(ship, ship.pos, true); }), c.front);
     EXPECT_EQ(calls([&] { scene->drawShip(ship, ship.pos, rescue); }), 5 + c.back + c.front);
@@ -82,9 +87,9 @@ TEST_F(ShipDraw, OpenRampAddsHatchRampAndLight) {
 // ramp shut: lights only add, so every such pixel is ramp or hatch. It must hang down from its
 // hinge on its own side until its end reaches the foot height, and never rise over the hatch.
 TEST_F(ShipDraw, OpenRampSwingsDownToTheFootOnItsSide) {
-  scene->camera.scale = 48;  // close up: the ramp is 70 pixels long
-  const View v{scene->camera};
-  const double s = scene->camera.scale;
+  cameraOf(*scene).scale = 48;  // close up: the ramp is 70 pixels long
+  const View v{cameraOf(*scene)};
+  const double s = scene->camera().scale;
   const int x0 = static_cast<int>(v.sx(ship.pos.x - 3)),
             x1 = static_cast<int>(v.sx(ship.pos.x + 3));
   const int y0 = static_cast<int>(v.sy(ship.pos.y + 3)),
@@ -127,7 +132,7 @@ TEST_F(ShipDraw, OpenRampSwingsDownToTheFootOnItsSide) {
 }
 
 TEST_F(ShipDraw, ShipLightsCountByUpgradeAndSeats) {
-  scene->time = 0.5;  // the beacon is between flashes but still lit
+  timeOf(*scene) = 0.5;  // the beacon is between flashes but still lit
   const struct {
     std::array<int, 8> up;
     int seats;
@@ -142,21 +147,21 @@ TEST_F(ShipDraw, ShipLightsCountByUpgradeAndSeats) {
   for (const auto& c : cases) {
     core::ShipSpec s = spec;
     s.seats = c.seats;
-    scene->spec = &s;
-    scene->upgrades = c.up;
+    specOf(*scene) = &s;
+    scene->setUpgrades(c.up);
     EXPECT_EQ(calls([&] { scene->drawShipGlow(ship, ship.pos); }), c.glows);
   }
-  scene->spec = &spec;
+  specOf(*scene) = &spec;
 }
 
 TEST_F(ShipDraw, HitFlashAndHullFlash) {
-  scene->time = 10;
+  timeOf(*scene) = 10;
   const struct {
     double since;
     int glows;
   } cases[] = {{0.05, 4}, {0.17, 4}, {0.19, 3}, {0.69, 3}, {0.71, 0}, {-0.1, 0}};
   for (const auto& c : cases) {
-    scene->shieldHitTime = 10 - c.since;
+    marksOf(*scene).shieldHitTime = 10 - c.since;
     EXPECT_EQ(calls([&] { scene->drawShipGlow(ship, ship.pos); }), c.glows) << c.since;
   }
 }
@@ -167,7 +172,7 @@ TEST_F(ShipDraw, WeakShieldFlickersOnlyBelowThirtyPercent) {
     s.shield = shield * spec.maxShield;
     int frames = 0;
     for (int i = 0; i < 600; ++i) {
-      scene->time = i / 60.0;
+      timeOf(*scene) = i / 60.0;
       frames += calls([&] { scene->drawShipGlow(s, s.pos); }) > 0;
     }
     return frames;

@@ -8,9 +8,12 @@
 #include "scene_fixture.h"
 #include "support/count_allocations.h"
 #include "support/gfx_harness.h"
+#include "support/scene_probe.h"
 
 namespace gfx {
 namespace {
+
+using qdtest::introOf;
 
 // The world's own life, the people, the outpost and the light map allocate
 // nothing in steady frames either: io's vents and plumes, a sand slab, an
@@ -49,7 +52,8 @@ TEST(WorldAlloc, SteadyFramesWithPeopleOutpostSandAndDarkDoNotAllocate) {
     // Falling stones are rock chips: their textures are painted on first use.
     debrisTexture(6);
     debrisTexture(7);
-    for (int i = 0; i < 600 && (scene.tilesPending > 0 || gpuAsyncQueued() > 0 || i < 120); ++i) {
+    for (int i = 0; i < 600 && (introOf(scene).tilesPending > 0 || gpuAsyncQueued() > 0 || i < 120);
+         ++i) {
       frame();
       if (gpuAsyncQueued() > 0) SDL_Delay(1);
     }
@@ -59,7 +63,7 @@ TEST(WorldAlloc, SteadyFramesWithPeopleOutpostSandAndDarkDoNotAllocate) {
       frame();
     }
     EXPECT_EQ(g_allocations.load() - before, 0);
-    EXPECT_FALSE(scene.sandSources.empty());
+    EXPECT_FALSE(scene.ambient().sandSources.empty());
   }
   gpuShutdown();
 }

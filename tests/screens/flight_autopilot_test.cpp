@@ -28,7 +28,7 @@ using qdtest::FlightProbe;
 std::string flyThrough(qdtest::ScreenHarness& h, screens::Flight& f, levelkit::Autopilot& pilot,
                        int frames, bool seen = true) {
   const auto run = [&](app::Ctx& c) { f.update(c); };
-  for (int i = 0; i < 600 && !f.scene().introFading; ++i) h.frame(run);
+  for (int i = 0; i < 600 && !f.scene().introFading(); ++i) h.frame(run);
   for (int n = 0; n < frames && f.run().completedAt < 0 && f.session().ships().shipsLost == 0;
        ++n) {
     unsigned bits = 0;

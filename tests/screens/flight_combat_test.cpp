@@ -53,7 +53,7 @@ int consumable(game::Consumable c) {
 }
 
 std::size_t particles(screens::Flight& f, gfx::Particle::Kind kind) {
-  const auto& items = sceneOf(f).particles.items;
+  const auto& items = sceneOf(f).particles().items;
   return static_cast<std::size_t>(std::count_if(
       items.begin(), items.end(), [kind](const gfx::Particle& p) { return p.kind == kind; }));
 }
@@ -81,8 +81,8 @@ class FlightCombat : public ::testing::Test {
   }
   void untilRunning(screens::Flight& f) {
     frames(f, 1);
-    for (int i = 0; i < 600 && !sceneOf(f).introFading; ++i) frames(f, 1);
-    ASSERT_TRUE(sceneOf(f).introFading);
+    for (int i = 0; i < 600 && !sceneOf(f).introFading(); ++i) frames(f, 1);
+    ASSERT_TRUE(sceneOf(f).introFading());
   }
   qdtest::ScreenHarness h;
 };

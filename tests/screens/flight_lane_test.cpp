@@ -95,8 +95,8 @@ TEST(FlightLane, HudDrawnBesideTheWorldIsWhatIsUploadedPausedOrNot) {
   ctx.dt = 1.0 / 60;
   {
     screens::Flight f(64);
-    for (int i = 0; i < 600 && !f.scene().introFading; ++i) stage.frame(ctx, f);
-    ASSERT_TRUE(f.scene().introFading);
+    for (int i = 0; i < 600 && !f.scene().introFading(); ++i) stage.frame(ctx, f);
+    ASSERT_TRUE(f.scene().introFading());
     for (int i = 0; i < 150; ++i) {
       // Climb and drift so the guards have a target and the HUD's numbers move.
       ctx.held = (i / 20) % 2 == 0 ? 1u : 4u;

@@ -20,10 +20,12 @@
 #include "screens/flight/flight.h"
 #include "support/count_allocations.h"
 #include "support/flight_probe.h"
+#include "support/scene_probe.h"
 
 namespace {
 
 using qdtest::FlightProbe;
+using qdtest::introOf;
 using qdtest::runOf;
 using qdtest::sceneOf;
 using qdtest::ScreenHarness;
@@ -85,8 +87,8 @@ class FlightPause : public ::testing::Test {
     EXPECT_NE(g_flight, nullptr);
     h.navFrame();  // the first frame resets the scene
     // No tiles are painted without a renderer: skip the cover's wait for them.
-    sceneOf(*g_flight).introClock = 3;
-    for (int i = 0; i < 600 && !g_flight->scene().introFading; ++i) h.navFrame();
+    introOf(sceneOf(*g_flight)).introClock = 3;
+    for (int i = 0; i < 600 && !g_flight->scene().introFading(); ++i) h.navFrame();
     h.navFrame();
     return *g_flight;
   }
@@ -203,7 +205,7 @@ TEST_F(FlightPause, FocusStartsOnResumeAndIsKeptBetweenPauses) {
   EXPECT_FALSE(runOf(f).sceneReady) << "the next frame starts the intro cover again";
   EXPECT_EQ(runOf(f).clock, before) << "the clock goes on from where it was";
   h.navFrame();
-  EXPECT_FALSE(f.scene().introFading);
+  EXPECT_FALSE(f.scene().introFading());
   EXPECT_EQ(f.sim().ship.phase, core::FlightPhase::Landed);
 }
 

@@ -128,9 +128,9 @@ TEST_F(FlightReport, RefuellingIsLoggedOncePerStayOnThePad) {
 TEST_F(FlightReport, ThrustHeldOnThePadLogsOneRefuelling) {
   screens::Flight f(1);
   // Let the cover lift, then hold the main engine a second.
-  for (int i = 0; i < 240 && !f.scene().introFading; ++i)
+  for (int i = 0; i < 240 && !f.scene().introFading(); ++i)
     h.unseenFrame([&](app::Ctx& c) { f.update(c); });
-  ASSERT_TRUE(f.scene().introFading);
+  ASSERT_TRUE(f.scene().introFading());
   CaptureStdout();
   for (int i = 0; i < 60; ++i) {
     h.ctx().held = 1;

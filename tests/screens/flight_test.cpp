@@ -67,8 +67,8 @@ class FlightTest : public ::testing::Test {
   // Frames until the intro cover fades and the simulation runs.
   void untilRunning(screens::Flight& f) {
     frames(f, 1);  // a pending scene reset restarts the cover
-    for (int i = 0; i < 600 && !f.scene().introFading; ++i) frames(f, 1);
-    ASSERT_TRUE(f.scene().introFading);
+    for (int i = 0; i < 600 && !f.scene().introFading(); ++i) frames(f, 1);
+    ASSERT_TRUE(f.scene().introFading());
     frames(f, 1);
   }
   ScreenHarness h;
@@ -79,7 +79,7 @@ TEST_F(FlightTest, ShipAndClockWaitForTheIntroThenTheClockRunsOnFrameTime) {
   const core::Vec2 start = f.sim().ship.pos;
   h.ctx().held = 1;  // main engine
   frames(f, 1);
-  ASSERT_FALSE(f.scene().introFading) << "the first frame still shows the cover";
+  ASSERT_FALSE(f.scene().introFading()) << "the first frame still shows the cover";
   EXPECT_EQ(runOf(f).clock, 0);
   EXPECT_EQ(f.sim().ship.pos, start) << "frozen until the tiles are painted";
   untilRunning(f);
@@ -108,7 +108,7 @@ TEST_F(FlightTest, RestartWhilePausedUnpausesAndTheNextFrameResetsTheScene) {
   EXPECT_FALSE(runOf(f).sceneReady);
   frames(f, 1);
   EXPECT_TRUE(runOf(f).sceneReady) << "the frame after the restart snapped the scene on the ship";
-  EXPECT_FALSE(f.scene().introFading) << "and started its intro again";
+  EXPECT_FALSE(f.scene().introFading()) << "and started its intro again";
 }
 
 TEST_F(FlightTest, WreckRespawnsAfterItsDelayAndTheThirdLossRestartsTheLevel) {
@@ -148,8 +148,8 @@ TEST_F(FlightTest, OnlyARealLossOfShieldShowsAsAHit) {
     EXPECT_EQ(shownOf(f).hud.shieldHitAgo, -1) << when << ", clock " << runOf(f).clock;
   };
   noHit("first frame, under the cover");
-  for (int i = 0; i < 600 && !f.scene().introFading; ++i) noHit("under the cover");
-  ASSERT_TRUE(f.scene().introFading);
+  for (int i = 0; i < 600 && !f.scene().introFading(); ++i) noHit("under the cover");
+  ASSERT_TRUE(f.scene().introFading());
   for (int i = 0; i < 60; ++i) noHit("after the cover");
 
   simOf(f).ship.phase = core::FlightPhase::Destroyed;
@@ -158,8 +158,8 @@ TEST_F(FlightTest, OnlyARealLossOfShieldShowsAsAHit) {
   ASSERT_EQ(f.session().ships().shipsLost, 1);
   ASSERT_EQ(f.sim().ship.phase, core::FlightPhase::Landed) << "respawned on the pad";
   noHit("respawned, the scene set on the new ship");
-  for (int i = 0; i < 600 && !f.scene().introFading; ++i) noHit("respawned, under the cover");
-  ASSERT_TRUE(f.scene().introFading);
+  for (int i = 0; i < 600 && !f.scene().introFading(); ++i) noHit("respawned, under the cover");
+  ASSERT_TRUE(f.scene().introFading());
   for (int i = 0; i < 60; ++i) noHit("respawned");
 
   simOf(f).ship.shield -= 5;

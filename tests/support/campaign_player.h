@@ -204,7 +204,7 @@ class CampaignPlayer {
     if (f.session().ships().shipsLost != lostSeen_ || f.session().ships().shipsLeft != leftSeen_)
       newPilot(f);
     unsigned bits = 0;
-    if (f.scene().introFading) {
+    if (f.scene().introFading()) {
       if (!pilot_->next(f.sim(), 1.0 / 60, &bits)) {
         return fail("level " + std::to_string(f.level()) + ": " + pilot_->error());
       }

@@ -18,8 +18,7 @@ struct screens::Flight::Probe {
   static void flyOver(Flight& f, const game::Site& site) {
     f.sim_.site = &site;
     f.scene_ = std::make_unique<gfx::Scene>(site, f.sim_.spec);
-    f.scene_->gear = &f.sim_.gear;
-    f.scene_->combat = &f.sim_.combat;
+    f.scene_->setFight(&f.sim_.combat, &f.sim_.gear);
     f.restartLevel();
   }
 

@@ -246,8 +246,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     gfx::Scene scene(site, spec);
-    scene.upgrades = o.upgrades;
-    scene.headlightRange = game::headlightRange(o.upgrades);
+    scene.setUpgrades(o.upgrades);
+    scene.setHeadlightRange(game::headlightRange(o.upgrades));
     scene.setEffectLevel(o.effects);
     scene.reset(ship, o.w, o.h);
 
@@ -261,14 +261,13 @@ int main(int argc, char** argv) {
       gear.gun = 1;
       gear.missile = 1;
       gear.miner = 1;
-      scene.combat = &combat;
-      scene.gear = &gear;
+      scene.setFight(&combat, &gear);
     }
     // One frame of fighting in four sub-steps, seen by the scene once.
     const core::ShipState held = ship;
     auto fight = [&](double dt) {
       if (o.combat < 0) return;
-      const gfx::Camera& c = scene.camera;
+      const gfx::Camera& c = scene.camera();
       const double s = std::max(c.scale, 1e-6);
       gear.view = game::viewAround(c.center, c.viewW / (2 * s), c.viewH / (2 * s));
       events.clear();
@@ -288,18 +287,18 @@ int main(int argc, char** argv) {
     };
 
     // Hold the clock while the tiles in view and the ring around it are painted.
-    scene.frameDt = 0;
+    scene.setFrameDt(0);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     do {
       frame(0, quiet);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while ((scene.tilesPending > 0 || gfx::gpuAsyncQueued() > 0) &&
+    } while ((scene.tilesPending() > 0 || gfx::gpuAsyncQueued() > 0) &&
              std::chrono::steady_clock::now() < until);
-    if (scene.tilesPending > 0)
-      std::fprintf(stderr, "[sceneshot] %d Kacheln fehlen noch\n", scene.tilesPending);
+    if (scene.tilesPending() > 0)
+      std::fprintf(stderr, "[sceneshot] %d Kacheln fehlen noch\n", scene.tilesPending());
 
     // Some flight: the cover fades and the effects get going.
-    scene.frameDt = 1.0 / 60;
+    scene.setFrameDt(1.0 / 60);
     const int frames = static_cast<int>((o.seconds + std::max(o.combat, 0.0)) * 60 + 0.5);
     if (o.celebrate) scene.celebrate();
     for (int i = 0; i < frames; ++i) {

@@ -142,7 +142,7 @@ void Flight::logFlightLine() {
 void Flight::logShipBox() {
   if (!testSwitches().probe || sim_.ship.phase == core::FlightPhase::Destroyed) return;
   // The mapping and the body's box that Scene::drawShip places the body with.
-  const gfx::View v{scene_->camera};
+  const gfx::View v{scene_->camera()};
   const gfx::WorldBox& b = gfx::kShipBodyBox;
   const int box[4] = {static_cast<int>(std::lround(v.sx(frame_.drawPos.x + b.x0))),
                       static_cast<int>(std::lround(v.sy(frame_.drawPos.y + b.y1))),
@@ -235,7 +235,7 @@ void Flight::fillHud(app::Ctx&, gfx::HudInfo& info) {
   info.onBasePad = onPad && run_.clock - shown_.padSettledAt < 2.5;
   info.site = &site();
   info.rescue = &sim_.rescue;
-  info.camera = &scene_->camera;
+  info.camera = &scene_->camera();
   info.shipPos = frame_.drawPos;
   info.completedAgo = run_.completedAt >= 0 ? run_.clock - run_.completedAt : -1;
   info.level = level();

@@ -87,12 +87,12 @@ void Flight::update(app::Ctx& ctx) {
   frame_.events.prev = sim_.ship.pos;
   frame_.stepClock = run_.clock;
   {
-    const gfx::Camera& cam = scene_->camera;
+    const gfx::Camera& cam = scene_->camera();
     sim_.gear.view =
         game::viewAround(cam.center, 0.5 * cam.viewW / cam.scale, 0.5 * cam.viewH / cam.scale);
   }
 
-  if (!run_.paused && scene_->introFading) {
+  if (!run_.paused && scene_->introFading()) {
     const int n = game::takeSubSteps(run_.accumulator, ctx.dt);
     for (int i = 0; i < n; ++i) {
       game::flightSubStep(sim_, frame_.input, game::kPlayerRules, frame_.events);
@@ -145,7 +145,7 @@ void Flight::update(app::Ctx& ctx) {
     scene_->emitCrystalShards(shown_.crystalHitPos);
     shown_.crystalHit = false;
   }
-  scene_->frameDt = ctx.dt;
+  scene_->setFrameDt(ctx.dt);
   scene_->update(run_.paused ? 0.0 : ctx.dt, sim_.ship, frame_.drawPos, frame_.events.step,
                  ctx.width, ctx.height);
   logShipBox();

@@ -36,11 +36,9 @@ Flight::Flight(int level) : session_(sim_, *store::progress()) {
   sim_.site = level > 0 ? &game::level(level) : &game::testField();
 
   scene_ = std::make_unique<gfx::Scene>(site(), sim_.spec);
-  scene_->headlightRange = game::headlightRange(progress.upgrades);
-  for (std::size_t i = 0; i < scene_->upgrades.size() && i < progress.upgrades.size(); ++i) {
-    scene_->upgrades[i] = progress.upgrades[i];
-  }
-  scene_->searchlight = progress.equipment[static_cast<int>(game::Equip::Searchlight)];
+  scene_->setHeadlightRange(game::headlightRange(progress.upgrades));
+  scene_->setUpgrades(progress.upgrades);
+  scene_->setSearchlight(progress.equipment[static_cast<int>(game::Equip::Searchlight)]);
   scene_->setEffectLevel(std::clamp(store::settings()->effects, 0, 2));
 
   sim_.rescue.reset(site());
@@ -82,8 +80,7 @@ void Flight::resumed() {
 
 void Flight::initCombat() {
   session_.startFight();
-  scene_->gear = &sim_.gear;
-  scene_->combat = &sim_.combat;
+  scene_->setFight(&sim_.combat, &sim_.gear);
 }
 
 void Flight::restartLevel() {
