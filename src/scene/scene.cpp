@@ -132,6 +132,7 @@ void Scene::update(double dt, const core::ShipState& ship, core::Vec2 pos,
   marks_.wasDestroyed = destroyed;
 
   particles_.update(time_, dt, site_->body.gravity, &site_->terrain);
+  // Where the camera now stands: draw only reads what this places.
   place();
 }
 
