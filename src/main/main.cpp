@@ -206,6 +206,14 @@ int main(int argc, char** argv) {
   platform::installCrashHandler();
   paths::prepareFontconfig();
 
+  // The options not understood are told in one line once the display and the renderer have had
+  // their say on a requested size; a start that ends before that tells them as it ends.
+  const auto tellOptions = [&options] {
+    if (const std::string line = app::notUnderstoodLine(options); !line.empty()) {
+      std::fputs(line.c_str(), stderr);
+    }
+  };
+
   // The lock comes before the store opens a file: a copy that is refused must leave the saves
   // to the one that runs, a save it would set aside too.
   platform::SingleInstance lock(paths::dataDir() + "/.lock");
@@ -216,6 +224,7 @@ int main(int argc, char** argv) {
     const char* title = i18n::T("instance.title");
     const char* body = i18n::T("instance.body");
     std::fprintf(stderr, "%s\n%s\n", title, body);
+    tellOptions();
     // A termination signal while the box is up ends the program and the box with it.
     const int endedBy = app::showStartBox(title, body, g_terminate);
     return endedBy != 0 ? 128 + endedBy : 1;
@@ -234,18 +243,21 @@ int main(int argc, char** argv) {
   SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    tellOptions();
     return 1;
   }
   if (const std::string line =
           app::windowlessDriverLine(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER));
       !line.empty()) {
     std::fputs(line.c_str(), stderr);
+    tellOptions();
     SDL_Quit();
     return 1;
   }
   const int showDelayMs = app::showDelayFor(std::getenv("TQDELVEWICK_SHOW_DELAY_MS"));
   SDL_Window* window = createWindow(options, showDelayMs);
   if (window == nullptr) {
+    tellOptions();
     SDL_Quit();
     return 1;
   }
@@ -253,13 +265,11 @@ int main(int argc, char** argv) {
   SDL_Renderer* renderer = createRenderer(window);
   if (renderer == nullptr || !keepWithinRenderer(options, showDelayMs, &window, &renderer)) {
     if (window != nullptr) SDL_DestroyWindow(window);
+    tellOptions();
     SDL_Quit();
     return 1;
   }
-  // Told once the display and the renderer have had their say on a requested size.
-  if (const std::string line = app::notUnderstoodLine(options); !line.empty()) {
-    std::fputs(line.c_str(), stderr);
-  }
+  tellOptions();
   startServices(renderer);
   fonts.join();
   openStartScreen();

@@ -260,9 +260,12 @@ TEST(GameProgram, NoDisplayEndsAtOnceUnlessTheWindowlessDriverIsAsked) {
   const std::map<std::string, std::string> noDisplay = {
       {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
   GameHome home;
-  GameRun run(home, {}, noDisplay);
+  GameRun run(home, {"--bogus"}, noDisplay);
   ASSERT_TRUE(run.waitExit(10)) << "still running without a display: " << run.out();
   EXPECT_EQ(run.exitCode(), 1);
+  // A start that ends before its window still names what it did not understand.
+  EXPECT_NE(run.err().find("[optionen] nicht verstanden: \"--bogus\""), std::string::npos)
+      << run.err();
   EXPECT_NE(run.err().find("[video] kein Bildschirm erreichbar (DISPLAY, WAYLAND_DISPLAY): SDL "
                            "bietet nur den Treiber \""),
             std::string::npos)
