@@ -200,16 +200,18 @@ double nowSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Drops the n / 3 least recently used entries, ties in key order.
+// Drops the n / 3 least recently used entries, ties in key order. What this frame has asked for
+// stays: the scene takes its tiles in its update and draws them later in the frame.
 void evict(State& s) {
   detail::flushBatch();
   std::vector<std::pair<int64_t, const std::string*>> order;
   order.reserve(s.textures.size());
-  for (const auto& [key, e] : s.textures) order.emplace_back(e.stamp, &key);
+  for (const auto& [key, e] : s.textures)
+    if (e.stamp != s.frame) order.emplace_back(e.stamp, &key);
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : *a.second < *b.second;
   });
-  const size_t n = order.size() / 3;
+  const size_t n = std::min(order.size(), s.textures.size() / 3);
   std::vector<std::string> victims;
   victims.reserve(n);
   for (size_t i = 0; i < n; ++i) victims.push_back(*order[i].second);

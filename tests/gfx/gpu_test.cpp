@@ -161,6 +161,28 @@ TEST_F(GpuCache, EvictionTiesGoInKeyOrder) {
   EXPECT_TRUE(gfx::gpuHas("t300", 1, 1));
 }
 
+// The scene takes its tiles in its update and draws them later in the frame: a texture this
+// frame has asked for is never dropped under it, however many the frame asks for.
+TEST_F(GpuCache, EvictionNeverDropsWhatThisFrameAskedFor) {
+  PaintLog log;
+  gfx::gpuBeginFrame();
+  SDL_Texture* first = gfx::gpuTexture("t000", 1, 1, countingPainter, &log);
+  for (int i = 1; i < 950; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "t%03d", i);
+    gfx::gpuTexture(key, 1, 1, countingPainter, &log);
+  }
+  EXPECT_EQ(gfx::detail::st().textures.size(), 950u);
+  EXPECT_EQ(gfx::gpuTexture("t000", 1, 1, countingPainter, &log), first);
+  // The next frame makes room again, from the older ones.
+  gfx::gpuBeginFrame();
+  gfx::gpuTexture("t500", 1, 1, countingPainter, &log);
+  gfx::gpuTexture("new", 1, 1, countingPainter, &log);
+  EXPECT_LE(gfx::detail::st().textures.size(), 900u);
+  EXPECT_TRUE(gfx::gpuHas("t500", 1, 1));
+  EXPECT_TRUE(gfx::gpuHas("new", 1, 1));
+}
+
 TEST_F(GpuCache, ResizeAt901ErasesItselfFirstAndEvictsNothing) {
   PaintLog log;
   fill901(log);
