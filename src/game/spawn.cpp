@@ -2,6 +2,7 @@
 #include "game/spawn.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -60,12 +61,13 @@ core::Vec2 nearEnemy(const Enemy& e) {
   }
 }
 
-// One number of "at:x,y" from *at on, ending at stop; false for anything else after it.
+// One number of "at:x,y" from *at on, ending at stop; false for anything else after it. Plain
+// decimal only, whatever the locale: no blanks before it, no hex.
 bool readCoordinate(const char** at, char stop, double* out) {
-  char* end = nullptr;
-  *out = std::strtod(*at, &end);
-  if (end == *at || *end != stop) return false;
-  *at = end + 1;
+  const char* end = *at + std::strlen(*at);
+  const auto [ptr, ec] = std::from_chars(*at, end, *out);
+  if (ec != std::errc() || ptr == *at || *ptr != stop) return false;
+  *at = ptr + 1;
   return true;
 }
 
