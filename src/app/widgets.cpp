@@ -487,19 +487,6 @@ bool breakInTwo(const std::string& text, std::string* first, std::string* second
   return true;
 }
 
-gfx::TextStyle fitWithin(cairo_t* cr, const std::string& text, gfx::TextStyle style) {
-  const double limit = style.maxWidth;
-  if (limit <= 0) return style;
-  // Hinted widths do not follow the size smoothly, so each pass steps a pixel further in.
-  for (int pass = 0; pass < 8; ++pass) {
-    double w = 0;
-    gfx::measureText(cr, text, style, &w, nullptr);
-    if (w <= limit) break;
-    style.maxWidth = style.maxWidth * limit / w - 1;
-  }
-  return style;
-}
-
 void noteText(cairo_t* cr, double x, double y, double lineStep, const std::string& text,
               const gfx::TextStyle& style) {
   gfx::TextStyle natural = style;
@@ -508,13 +495,13 @@ void noteText(cairo_t* cr, double x, double y, double lineStep, const std::strin
   gfx::measureText(cr, text, natural, &w, nullptr);
   std::string first, second;
   if (!(w > style.maxWidth && style.maxWidth > 0 && breakInTwo(text, &first, &second))) {
-    gfx::drawText(cr, x, y, text, fitWithin(cr, text, style));
+    gfx::drawText(cr, x, y, text, style);
     return;
   }
   // The lines stand at least a legible line apart.
   const double step = std::max(lineStep, 1.2 * gfx::legibleSize(cr, style.size));
-  gfx::drawText(cr, x, y, first, fitWithin(cr, first, style));
-  gfx::drawText(cr, x, y + step, second, fitWithin(cr, second, style));
+  gfx::drawText(cr, x, y, first, style);
+  gfx::drawText(cr, x, y + step, second, style);
 }
 
 std::string clock(double seconds) {

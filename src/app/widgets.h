@@ -70,10 +70,6 @@ void dim(app::Ctx& ctx, double alpha);
 int breakLines(const std::string& text, int count, std::string* lines);
 // breakLines into two lines; false where the text cannot be broken.
 bool breakInTwo(const std::string& text, std::string* first, std::string* second);
-// The style with its maxWidth lowered so that the text, laid out, is no wider than the given
-// maxWidth: a shrunk font's hinted advances can come out wider than the width it was shrunk
-// to. Not below the style's minScale, where a text may stay wider.
-gfx::TextStyle fitWithin(cairo_t* cr, const std::string& text, gfx::TextStyle style);
 // A note at (x, y) within style.maxWidth: one line when it fits at its size, else two lines
 // lineStep (at least a legible line) apart, broken by breakInTwo, each shrunk to fit if it
 // must and cut short where it still does not. A text that cannot be broken stays one line.

@@ -177,8 +177,8 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
     const double k = grow * (1 + 0.025 * std::sin(2.2 * t));
     const std::string title = T("ending.title");
     // The title breathes up to 2.5 % larger and its shadow lies 3 px aside of it.
-    gfx::TextStyle shadow = ui::fitWithin(
-        cr, title, ui::textStyle(px(58, s), true, 0x2A1406, besideBody / 1.03 - 6 * s, 0, 0.7 * a));
+    gfx::TextStyle shadow =
+        ui::textStyle(px(58, s), true, 0x2A1406, besideBody / 1.03 - 6 * s, 0, 0.7 * a);
     scaledText(cr, W / 2 + 3 * s, top + 4 * s, k, title, shadow);
     gfx::TextStyle face = shadow;
     face.color = gfx::kUiGold;
@@ -188,9 +188,8 @@ void Ending::drawTexts(app::Ctx& ctx, double t) {
   if (const double a = fade(t, 1.5); a > 0) {
     const std::string line =
         std::string(T("ending.all_levels")) + "  ·  " + T(game::difficultyKey(difficulty_));
-    gfx::drawTextCentered(
-        cr, W / 2, top + 56 * s, line,
-        ui::fitWithin(cr, line, ui::textStyle(px(22, s), false, 0xFFFFFF, besideBody, 0, a)));
+    gfx::drawTextCentered(cr, W / 2, top + 56 * s, line,
+                          ui::textStyle(px(22, s), false, 0xFFFFFF, besideBody, 0, a));
   }
   if (const double a = fade(t, 2.4); a > 0) {
     const double P = std::min(W - 60 * s, 560 * s);

@@ -122,7 +122,7 @@ void cardText(app::Ctx& ctx, const char* key, double width, CardText* out) {
   gfx::TextStyle full = style;
   full.maxWidth = 0;
   gfx::measureText(ctx.cr, desc, full, &natural, nullptr);
-  gfx::measureText(ctx.cr, desc, ui::fitWithin(ctx.cr, desc, style), &fitted, nullptr);
+  gfx::measureText(ctx.cr, desc, style, &fitted, nullptr);
   if (fitted <= maxW && natural * two.size / gfx::legibleSize(ctx.cr, style.size) <= maxW) {
     out->lines[0] = desc;
     out->count = 1;
@@ -180,16 +180,14 @@ gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   style.maxWidth = c.w - 250 * s;
   if (desc.count == 1) {
     style.size = std::round(kCardTextSize * s);
-    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc.lines[0],
-                  ui::fitWithin(ctx.cr, desc.lines[0], style));
+    gfx::drawText(ctx.cr, c.x + 16 * s, c.y + 40 * s, desc.lines[0], style);
   } else {
     // The lines at the smaller size between the name and the pips, clear of both; a line that
     // does not fit at the legible size is cut short.
     const TwoLines two = twoLines(ctx);
     style.size = two.size;
     for (int i = 0; i < desc.count; ++i) {
-      gfx::drawText(ctx.cr, c.x + 16 * s, c.y + kLinesTop * s + i * two.step, desc.lines[i],
-                    ui::fitWithin(ctx.cr, desc.lines[i], style));
+      gfx::drawText(ctx.cr, c.x + 16 * s, c.y + kLinesTop * s + i * two.step, desc.lines[i], style);
     }
   }
   return {c.x + c.w - 220 * s, c.y + c.h / 2 - 22 * s, 204 * s, 44 * s};

@@ -76,17 +76,15 @@ void drawSaveNotices(app::Ctx& ctx, double centreX, double bottom, double width)
     warningMark(cr, box.x + 30 * s, top + rowH / 2, 22 * s);
     const char* key = textKey(notice.kind);
     headline = i18n::T(key);
-    gfx::drawText(
-        cr, textX, top + 1 * s, headline,
-        ui::fitWithin(cr, headline, ui::textStyle(std::round(15 * s), true, 0xFFFFFF, textW)));
+    gfx::drawText(cr, textX, top + 1 * s, headline,
+                  ui::textStyle(std::round(15 * s), true, 0xFFFFFF, textW));
     if (shown[i].path != notice.path) {
       shown[i].path = notice.path;
       shown[i].text = gfx::displayName(notice.path);
     }
     const std::string& path = shown[i].text;
-    gfx::drawText(
-        cr, textX, top + 21 * s, path,
-        ui::fitWithin(cr, path, ui::textStyle(std::round(12 * s), false, 0xB9C3D6, textW)));
+    gfx::drawText(cr, textX, top + 21 * s, path,
+                  ui::textStyle(std::round(12 * s), false, 0xB9C3D6, textW));
     if (notice.shownFor == 0) {
       std::printf("[hinweis] %s: %s\n", key, notice.path.c_str());
       std::fflush(stdout);

@@ -527,9 +527,9 @@ TEST(TextHelpers, ChineseAndJapaneseLinesKeepTheirPunctuation) {
   i18n::setLanguage("en");
 }
 
-// Shrunk to fit, a text lies within its width at any size and width, until the smallest
-// shrink holds it wider.
-TEST(TextHelpers, FitWithinKeepsTheLaidOutTextInsideItsWidth) {
+// Shrunk to fit, a text lies within its width at any size and width: the cache finds the size
+// that fits after hinting, or cuts the text short below its smallest size.
+TEST(TextHelpers, ShrunkTextStaysInsideItsWidth) {
   ScreenHarness h;
   const std::string text = "Kusang humahaba at dumadampot kapag mahinahon kang lumulutang";
   for (double size : {8.0, 11.5, 13.0, 17.0}) {
@@ -541,7 +541,7 @@ TEST(TextHelpers, FitWithinKeepsTheLaidOutTextInsideItsWidth) {
     for (double share : {0.99, 0.95, 0.9, 0.8, 0.7}) {
       style.maxWidth = std::floor(full * share);
       double w = 0;
-      gfx::measureText(h.cr(), text, ui::fitWithin(h.cr(), text, style), &w, nullptr);
+      gfx::measureText(h.cr(), text, style, &w, nullptr);
       EXPECT_LE(w, style.maxWidth) << size << " " << share;
     }
   }
