@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -108,7 +109,7 @@ struct CardText {
 };
 
 // The description of key on a card of the given width.
-void cardText(app::Ctx& ctx, const char* key, double width, CardText* out) {
+void setCardText(app::Ctx& ctx, const char* key, double width, CardText* out) {
   const double s = ctx.scale;
   const std::string desc = T((std::string(key) + "_desc").c_str());
   const double maxW = width - 250 * s;
@@ -145,6 +146,37 @@ void cardText(app::Ctx& ctx, const char* key, double width, CardText* out) {
   }
 }
 
+// A card's description as last set, with the width, scale and language it was set for: setting
+// it asks Pango where the text may break and measures each line, which the card's height and
+// its drawing would otherwise redo every frame.
+struct SetCard {
+  const char* key = nullptr;
+  double width = 0, scale = 0;
+  std::string language;
+  CardText text;
+};
+
+// The description of key on a card of the given width, set again only when the width, the
+// scale or the language changed. The reference stays valid: cards are only ever added.
+const CardText& cardText(app::Ctx& ctx, const char* key, double width) {
+  static std::deque<SetCard> cards;  // one per key; the keys are the rule tables' own strings
+  auto it = std::find_if(cards.begin(), cards.end(), [&](const SetCard& c) {
+    return c.key == key || std::strcmp(c.key, key) == 0;
+  });
+  if (it == cards.end()) {
+    cards.push_back({key, -1, 0, {}, {}});
+    it = cards.end() - 1;
+  }
+  const std::string& lang = i18n::effectiveLanguage();
+  if (it->width != width || it->scale != ctx.scale || it->language != lang) {
+    it->width = width;
+    it->scale = ctx.scale;
+    it->language = lang;
+    setCardText(ctx, key, width, &it->text);
+  }
+  return it->text;
+}
+
 // The top of the first of two or more description lines.
 constexpr double kLinesTop = 32;
 
@@ -164,17 +196,14 @@ double heightFor(app::Ctx& ctx, int lines) {
 }  // namespace
 
 double cardHeight(app::Ctx& ctx, const char* key, double width) {
-  CardText text;
-  cardText(ctx, key, width, &text);
-  return heightFor(ctx, text.count);
+  return heightFor(ctx, cardText(ctx, key, width).count);
 }
 
 gfx::Rect drawCard(app::Ctx& ctx, const gfx::Rect& c, const char* key) {
   const double s = ctx.scale;
   ui::panel(ctx.cr, c, 14 * s, 1);
   text(ctx, c.x + 16 * s, c.y + 12 * s, T(key), 17, true, 0xFFFFFF);
-  CardText desc;
-  cardText(ctx, key, c.w, &desc);
+  const CardText& desc = cardText(ctx, key, c.w);
   gfx::TextStyle style;
   style.color = 0xB9C3D6;
   style.maxWidth = c.w - 250 * s;
