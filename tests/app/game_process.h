@@ -21,6 +21,14 @@
 
 namespace qdtest {
 
+// How much longer a program test waits for what it expects in the sanitizer tree, where the
+// game starts several times slower while the tree's other tests run beside it.
+#ifdef QD_SANITIZED
+inline constexpr double kWaitScale = 3;
+#else
+inline constexpr double kWaitScale = 1;
+#endif
+
 inline bool fileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
@@ -138,18 +146,20 @@ class GameRun {
   Clock::time_point startedAt() const { return process_->startedAt(); }
 
   bool waitOut(const std::string& text, double seconds = 20) {
-    return waitFor([&] { return out().find(text) != std::string::npos || !alive(); }, seconds) &&
+    return waitFor([&] { return out().find(text) != std::string::npos || !alive(); },
+                   seconds * kWaitScale) &&
            out().find(text) != std::string::npos;
   }
   bool waitErr(const std::string& text, int times = 1, double seconds = 20) {
-    return waitFor([&] { return countOf(err(), text) >= times || !alive(); }, seconds) &&
+    return waitFor([&] { return countOf(err(), text) >= times || !alive(); },
+                   seconds * kWaitScale) &&
            countOf(err(), text) >= times;
   }
   void signal(int sig) { process_->signal(sig); }
   // True while the process runs; reaps it once it has ended.
   bool alive() { return process_->alive(); }
   // Waits for the end; false on time-out.
-  bool waitExit(double seconds = 20) { return process_->waitExit(seconds); }
+  bool waitExit(double seconds = 20) { return process_->waitExit(seconds * kWaitScale); }
   // The exit code, -1 when it did not exit normally.
   int exitCode() const { return process_->exitCode(); }
   // The signal that ended it, 0 when it exited.
