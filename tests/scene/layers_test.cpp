@@ -300,6 +300,10 @@ TYPED_TEST(Cover, NothingBehindTheBackdropShowsThrough) {
   // over two backgrounds the backdrop comes out the same everywhere.
   auto& t = *this;
   for (const char* world : kWorlds) {
+    // The painters read the site: none may be at work while its world changes. The rock tiles
+    // they leave are forgotten, as cached rock would hide the backdrop this test looks at.
+    t.paintAll();
+    gpuDropPrefix("terrain:");
     t.site.body.name = world;
     t.view(320, 180, {0, 0});
     const double s = t.scene->camera().scale;
