@@ -5,11 +5,16 @@
 // level; pro and hardcore are counted.
 //
 //   qd-levelcheck DIR [--levels A-B] [--jobs N] [--difficulties K] [--plot FILE]
+//                     [--figures-only] [--hold-figures]
 //
 // One line per level and proven difficulty, every error of every failed level, and the
-// pass counts; --plot writes the measured difficulty curve as a PNG. Exit status 1 when
-// a level fails at normal or hard, 2 on a usage error or a level file that cannot be read or is
-// no regular file of a level text's size.
+// pass counts; then the caves' spread and shape per level and world, the worlds told from
+// their shapes, and the progression from world to world with each rule's pass or fail.
+// --plot writes the measured difficulty curve as a PNG; --figures-only measures the texts
+// without flying them (the rules that need a flight are left unmeasured); --hold-figures
+// makes a failed progression rule or too few worlds told apart an error. Exit status 1 when
+// a level fails at normal or hard (or, held, a figure), 2 on a usage error or a level file that
+// cannot be read or is no regular file of a level text's size.
 
 #include <algorithm>
 #include <cstdio>
@@ -20,8 +25,10 @@
 #include "game/difficulty.h"
 #include "levelcheck/plot.h"
 #include "levelkit/cave_figures.h"
+#include "levelkit/cave_shape.h"
 #include "levelkit/level_file.h"
 #include "levelkit/options.h"
+#include "levelkit/progression.h"
 #include "levelkit/proof.h"
 #include "levelkit/traits.h"
 #include "toolargs/toolargs.h"
@@ -29,10 +36,14 @@
 int main(int argc, char** argv) {
   constexpr const char* kUsage =
       "Aufruf: qd-levelcheck ORDNER [--levels A-B] [--jobs N] [--difficulties K] "
-      "[--plot DATEI]\n";
-  if (const int rc = toolargs::check(
-          argc, argv, kUsage,
-          {{"--levels", true}, {"--jobs", true}, {"--difficulties", true}, {"--plot", true}});
+      "[--plot DATEI] [--figures-only] [--hold-figures]\n";
+  if (const int rc = toolargs::check(argc, argv, kUsage,
+                                     {{"--levels", true},
+                                      {"--jobs", true},
+                                      {"--difficulties", true},
+                                      {"--plot", true},
+                                      {"--figures-only", false},
+                                      {"--hold-figures", false}});
       rc != toolargs::kGoOn) {
     return rc;
   }
@@ -42,14 +53,25 @@ int main(int argc, char** argv) {
   if (!options.ok) return toolargs::refuse(kUsage);
   std::string plot;
   int difficulties = game::kDifficultyCount;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--plot") == 0) plot = argv[i + 1];
-    if (std::strcmp(argv[i], "--difficulties") == 0) {
-      if (!toolargs::parseInt(argv[i + 1], &difficulties)) {
-        toolargs::badValue("--difficulties", argv[i + 1], "eine ganze Zahl");
+  bool figuresOnly = false, holdFigures = false;
+  for (int i = 2; i < argc; ++i) {
+    const bool valued = i + 1 < argc;
+    if (std::strcmp(argv[i], "--figures-only") == 0) {
+      figuresOnly = true;
+    } else if (std::strcmp(argv[i], "--hold-figures") == 0) {
+      holdFigures = true;
+    } else if (!valued) {
+      break;
+    } else if (std::strcmp(argv[i], "--plot") == 0) {
+      plot = argv[++i];
+    } else if (std::strcmp(argv[i], "--difficulties") == 0) {
+      if (!toolargs::parseInt(argv[++i], &difficulties)) {
+        toolargs::badValue("--difficulties", argv[i], "eine ganze Zahl");
         return toolargs::refuse(kUsage);
       }
       difficulties = std::clamp(difficulties, 1, game::kDifficultyCount);
+    } else if (std::strcmp(argv[i], "--levels") == 0 || std::strcmp(argv[i], "--jobs") == 0) {
+      ++i;  // read by parseLevelOptions
     }
   }
   // Each career is one thread: its levels depend on each other.
@@ -66,19 +88,32 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The proof is only as strong as the rules the autopilot flies; say which.
-  std::printf("Autopilot fliegt den Teilschritt des Spiels: %s, 60 Hz Eingaben, %d Laufbahnen\n",
-              game::rulesName(game::kPlayerRules), difficulties);
-  std::fflush(stdout);
-  // A career reaches a level only through the ones before it, so it starts at level 1.
-  const std::vector<levelkit::Campaign> campaigns =
-      levelkit::flyCampaigns(texts, difficulties, options.last, options.jobs);
-  const std::vector<int> failed =
-      levelkit::reportProof(stdout, campaigns, options.first, options.last);
-  // The caves as the normal career flew them.
+  std::vector<levelkit::Campaign> campaigns;
+  std::vector<int> failed;
   std::vector<std::vector<core::Vec2>> routes;
-  for (const auto& l : campaigns.front().levels) routes.push_back(l.flight.route);
+  if (!figuresOnly) {
+    // The proof is only as strong as the rules the autopilot flies; say which.
+    std::printf(
+        "Autopilot fliegt den Teilschritt des Spiels: %s, 60 Hz Eingaben, %d Laufbahnen\n",
+        game::rulesName(game::kPlayerRules), difficulties);
+    std::fflush(stdout);
+    // A career reaches a level only through the ones before it, so it starts at level 1.
+    campaigns = levelkit::flyCampaigns(texts, difficulties, options.last, options.jobs);
+    failed = levelkit::reportProof(stdout, campaigns, options.first, options.last);
+    // The caves as the normal career flew them.
+    for (const auto& l : campaigns.front().levels) routes.push_back(l.flight.route);
+  }
   levelkit::reportCaves(stdout, texts, routes, options.first, options.last);
+  const levelkit::Classification shapes =
+      levelkit::reportShapes(stdout, texts, options.first, options.last);
+  const std::vector<levelkit::ProgressRule> rules = levelkit::reportProgression(
+      stdout, levelkit::progressFigures(texts, campaigns, options.first, options.last));
+  bool figuresHold = shapes.level.empty() || shapes.share >= levelkit::kMinClassified;
+  for (const auto& r : rules) figuresHold = figuresHold && (!r.measured || r.ok);
+  if (holdFigures && !figuresHold) {
+    std::printf("FEHLER Formen oder Fortschritt verfehlen ihre Regeln\n");
+  }
+  if (figuresOnly) return holdFigures && !figuresHold ? 1 : 0;
   if (!plot.empty()) {
     if (levelcheck::writePlot(plot, campaigns)) {
       std::printf("Kurve geschrieben: %s\n", plot.c_str());
@@ -87,7 +122,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!failed.empty()) return 1;
+  if (!failed.empty() || (holdFigures && !figuresHold)) return 1;
   std::printf("alle Level %d-%d bestanden (normal und hard)\n", options.first, options.last);
   return 0;
 }

@@ -131,8 +131,12 @@ CaveFigures caveFigures(const core::LevelData& level, const std::vector<core::Ve
     ++f.systems;
     if (largest < 0 || size[s] > size[static_cast<size_t>(largest)]) largest = static_cast<int>(s);
   }
-  if (largest >= 0) f.span = (right[largest] - left[largest] + 1) / width;
+  if (largest >= 0) {
+    f.span = (right[largest] - left[largest] + 1) / width;
+    f.largest = size[static_cast<size_t>(largest)];
+  }
   const double depth = -(g.y0 + lowest);
+  if (caveCells > 0) f.depth = std::max(depth, 0.0);
   if (caveCells > 0 && depth > 1.0) f.fill = static_cast<double>(caveCells) / (width * depth);
 
   // Entrances: where a system's air meets the open sky, openings near each

@@ -44,6 +44,8 @@ struct CaveFigures {
   double span = 0.0;       // sideways reach of the largest system, share of the level width
   double fill = 0.0;       // cave air in the rock box: width times the depth of the lowest
                            // cave air under the pad
+  double depth = 0.0;      // m of that lowest cave air under the pad
+  int largest = 0;         // m² of air of the largest system
   int entrances = 0;       // most ways in from the surface of any one system
   int loops = 0;           // rock masses with cave air all round, in all systems
   bool branching = false;  // some system has two or more entrances or a loop
