@@ -93,9 +93,8 @@ int main(int argc, char** argv) {
   std::vector<std::vector<core::Vec2>> routes;
   if (!figuresOnly) {
     // The proof is only as strong as the rules the autopilot flies; say which.
-    std::printf(
-        "Autopilot fliegt den Teilschritt des Spiels: %s, 60 Hz Eingaben, %d Laufbahnen\n",
-        game::rulesName(game::kPlayerRules), difficulties);
+    std::printf("Autopilot fliegt den Teilschritt des Spiels: %s, 60 Hz Eingaben, %d Laufbahnen\n",
+                game::rulesName(game::kPlayerRules), difficulties);
     std::fflush(stdout);
     // A career reaches a level only through the ones before it, so it starts at level 1.
     campaigns = levelkit::flyCampaigns(texts, difficulties, options.last, options.jobs);
