@@ -308,8 +308,26 @@ double lengthOf(const std::vector<size_t>& cells, int nx) {
   return len;
 }
 
-// Drops the whiskers: line ends shorter than kMinSpur or the width where they branch off.
+// Drops the whiskers: line ends shorter than kMinSpur or the width where they branch off,
+// and the little rings and doubled lines the thinning leaves where lines meet in a clump of
+// cells (a true ring goes round a rock of kMinLoopRock at least).
 void prune(const Air& a, LineGraph* g) {
+  const double minRing = 2.0 * kMinSpur;
+  for (Branch& b : g->branches) {
+    if (b.a == b.b && lengthOf(b.cells, a.nx) < minRing) b.alive = false;
+  }
+  for (size_t e = 0; e < g->branches.size(); ++e) {
+    Branch& b = g->branches[e];
+    if (!b.alive || b.a == b.b) continue;
+    for (size_t f = e + 1; f < g->branches.size(); ++f) {
+      Branch& c = g->branches[f];
+      if (!c.alive || std::minmax(b.a, b.b) != std::minmax(c.a, c.b)) continue;
+      const double lb = lengthOf(b.cells, a.nx), lc = lengthOf(c.cells, a.nx);
+      if (std::min(lb, lc) >= minRing) continue;
+      (lb <= lc ? b : c).alive = false;
+      if (!b.alive) break;
+    }
+  }
   for (int round = 0; round < 3; ++round) {
     const std::vector<int> deg = g->degree();
     bool dropped = false;
@@ -563,7 +581,7 @@ ShapeFigures shapeFigures(const core::LevelData& level, const RockGrid& grid) {
         windSum += kWindingWindow / std::max(chord, 1.0);
         ++windows;
       }
-    } else if (len >= 0.5 * kWindingWindow) {
+    } else if (len >= kWindingWindow / 3) {
       windSum += len / std::max(core::distance(pts.front(), pts.back()), 1.0);
       ++windows;
     }

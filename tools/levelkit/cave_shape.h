@@ -14,7 +14,7 @@
 namespace levelkit {
 
 // A passage window this long (m) is weighed for how winding it is.
-inline constexpr double kWindingWindow = 30.0;
+inline constexpr double kWindingWindow = 60.0;
 // Air at least this wide (m) across is a hall.
 inline constexpr double kHallWidth = 20.0;
 // Walls are smoothed over this many metres either way to weigh their roughness.
