@@ -43,6 +43,7 @@ core::ShipSpec shipFor(int n) {
 std::string allErrors(const levelkit::LevelCheck& c) {
   std::string s;
   for (const auto& e : c.errors) s += e + "\n";
+  for (const auto& e : c.rock) s += e + "\n";
   return s;
 }
 
@@ -240,6 +241,16 @@ TEST(LevelCheck, RejectsBrokenCopiesOfRealLevels) {
        outpostWithBuriableGuard,
        [](core::LevelData& d, const core::ShipSpec&) { buryGuard(d); },
        {"Wache"}},
+      {"crumb in the sky",
+       [] { return 1; },
+       [](core::LevelData& d, const core::ShipSpec&) {
+         d.loops.push_back({{100, 40}, {100.04, 40}, {100.04, 40.01}, {100, 40.01}});
+       },
+       {"Kruemel: Umriss Zeile"}},
+      {"cannon aimed into the ground",
+       [] { return levelkit::kFirstCannon; },
+       [](core::LevelData& d, const core::ShipSpec&) { d.cannons[0].angle += 180; },
+       {"Kanone Zeile"}},
   };
   for (const Broken& b : cases) {
     SCOPED_TRACE(b.name);
@@ -261,7 +272,8 @@ TEST(LevelCheck, RejectsBrokenCopiesOfRealLevels) {
 TEST(LevelCheck, IntactOutpostLevelPassesWithTheFightFlown) {
   const int n = firstOutpost();
   const levelkit::LevelCheck c = levelkit::checkLevel(n, game::kLevelTexts[n - 1], shipFor(n));
-  ASSERT_TRUE(c.ok) << allErrors(c);
+  // Its rock is held to its rules with every other level's (LevelTexts.HoldNoBrokenRock).
+  ASSERT_TRUE(c.errors.empty()) << allErrors(c);
   // The cage opened only because the guards went down.
   EXPECT_GT(c.flight.guards, 0);
   EXPECT_GE(c.flight.kills, c.flight.guards);

@@ -13,6 +13,9 @@
 #include "game/level_cache.h"
 #include "game/levels.h"
 #include "levelkit/cave_figures.h"
+#include "levelkit/cave_shape.h"
+#include "levelkit/progression.h"
+#include "levelkit/rock_faults.h"
 #include "levelkit/traits.h"
 
 namespace {
@@ -194,6 +197,54 @@ TEST(LevelTexts, CaveSystemsSpreadUnderTheLand) {
   ASSERT_GT(later, 0);
   EXPECT_GE(laterSpan / later, 0.35);
   EXPECT_GE(laterFill / later, 0.15);
+}
+
+// No level holds broken rock: no crumbs, no thin rock within the ship's reach, no cannon aimed
+// into rock. The shipped levels still break these rules (crumbs in 29 levels, thin rock in 61,
+// cannons against rock in 30); enable this once the regenerated levels land.
+TEST(LevelTexts, DISABLED_HoldNoBrokenRock) {
+  for (int n = 1; n <= game::kLevelTextCount; ++n) {
+    const core::LevelData d = parsed(n);
+    const levelkit::RockFaults f =
+        levelkit::rockFaults(game::kLevelTexts[n - 1], d, game::siteFromLevel(d));
+    for (const auto& e : f.all()) ADD_FAILURE() << "level " << n << ": " << e;
+  }
+}
+
+std::vector<std::string> levelTexts() {
+  std::vector<std::string> texts;
+  for (int n = 1; n <= game::kLevelTextCount; ++n) texts.push_back(game::kLevelTexts[n - 1]);
+  return texts;
+}
+
+// Every world's caves have a shape of their own: a level's world is told from its shape
+// figures alone for 80 % of the levels from 11 on. The shipped levels are told for 41 %;
+// enable this once the regenerated levels land.
+TEST(LevelTexts, DISABLED_WorldsAreToldApartByTheirCaves) {
+  std::vector<int> levels;
+  std::vector<levelkit::ShapeFigures> figures;
+  for (int n = levelkit::kFirstHabitLevel; n <= game::kLevelTextCount; ++n) {
+    levels.push_back(n);
+    figures.push_back(levelkit::shapeFigures(parsed(n)));
+  }
+  const levelkit::Classification c = levelkit::classifyWorlds(levels, figures);
+  EXPECT_GE(c.share, levelkit::kMinClassified);
+}
+
+// The levels grow deeper to the finale and the later worlds fill their rock box, as far as
+// the texts tell without a flight (the flown rules are qd-levelcheck --hold-figures). The
+// shipped levels miss the depth, the finale and the fill; enable this once the regenerated
+// levels land.
+TEST(LevelTexts, DISABLED_GrowDeeperToTheFinale) {
+  const std::vector<levelkit::LevelProgress> levels =
+      levelkit::progressFigures(levelTexts(), {}, 1, game::kLevelTextCount);
+  int measured = 0;
+  for (const levelkit::ProgressRule& r : levelkit::progressionRules(levels)) {
+    if (!r.measured) continue;
+    ++measured;
+    EXPECT_TRUE(r.ok) << r.name << ": " << r.detail;
+  }
+  EXPECT_EQ(measured, 6);
 }
 
 }  // namespace

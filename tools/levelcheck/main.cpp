@@ -5,16 +5,18 @@
 // level; pro and hardcore are counted.
 //
 //   qd-levelcheck DIR [--levels A-B] [--jobs N] [--difficulties K] [--plot FILE]
-//                     [--figures-only] [--hold-figures]
+//                     [--figures-only] [--hold-figures] [--rock-warnings]
 //
 // One line per level and proven difficulty, every error of every failed level, and the
 // pass counts; then the caves' spread and shape per level and world, the worlds told from
 // their shapes, and the progression from world to world with each rule's pass or fail.
 // --plot writes the measured difficulty curve as a PNG; --figures-only measures the texts
 // without flying them (the rules that need a flight are left unmeasured); --hold-figures
-// makes a failed progression rule or too few worlds told apart an error. Exit status 1 when
-// a level fails at normal or hard (or, held, a figure), 2 on a usage error or a level file that
-// cannot be read or is no regular file of a level text's size.
+// makes a failed progression rule or too few worlds told apart an error; --rock-warnings names
+// broken rock (crumbs, thin rock, cannons aimed into rock) as warnings that fail no level.
+// Exit status 1 when a level fails at normal or hard or has broken rock (or, held, a figure
+// fails), 2 on a usage error or a level file that cannot be read or is no regular file of a
+// level text's size.
 
 #include <algorithm>
 #include <cstdio>
@@ -30,20 +32,22 @@
 #include "levelkit/options.h"
 #include "levelkit/progression.h"
 #include "levelkit/proof.h"
+#include "levelkit/rock_faults.h"
 #include "levelkit/traits.h"
 #include "toolargs/toolargs.h"
 
 int main(int argc, char** argv) {
   constexpr const char* kUsage =
       "Aufruf: qd-levelcheck ORDNER [--levels A-B] [--jobs N] [--difficulties K] "
-      "[--plot DATEI] [--figures-only] [--hold-figures]\n";
+      "[--plot DATEI] [--figures-only] [--hold-figures] [--rock-warnings]\n";
   if (const int rc = toolargs::check(argc, argv, kUsage,
                                      {{"--levels", true},
                                       {"--jobs", true},
                                       {"--difficulties", true},
                                       {"--plot", true},
                                       {"--figures-only", false},
-                                      {"--hold-figures", false}});
+                                      {"--hold-figures", false},
+                                      {"--rock-warnings", false}});
       rc != toolargs::kGoOn) {
     return rc;
   }
@@ -53,13 +57,15 @@ int main(int argc, char** argv) {
   if (!options.ok) return toolargs::refuse(kUsage);
   std::string plot;
   int difficulties = game::kDifficultyCount;
-  bool figuresOnly = false, holdFigures = false;
+  bool figuresOnly = false, holdFigures = false, rockWarnings = false;
   for (int i = 2; i < argc; ++i) {
     const bool valued = i + 1 < argc;
     if (std::strcmp(argv[i], "--figures-only") == 0) {
       figuresOnly = true;
     } else if (std::strcmp(argv[i], "--hold-figures") == 0) {
       holdFigures = true;
+    } else if (std::strcmp(argv[i], "--rock-warnings") == 0) {
+      rockWarnings = true;
     } else if (!valued) {
       break;
     } else if (std::strcmp(argv[i], "--plot") == 0) {
@@ -98,10 +104,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     // A career reaches a level only through the ones before it, so it starts at level 1.
     campaigns = levelkit::flyCampaigns(texts, difficulties, options.last, options.jobs);
-    failed = levelkit::reportProof(stdout, campaigns, options.first, options.last);
+    failed = levelkit::reportProof(stdout, campaigns, options.first, options.last, !rockWarnings);
     // The caves as the normal career flew them.
     for (const auto& l : campaigns.front().levels) routes.push_back(l.flight.route);
   }
+  // Without a flight the rock's faults are named here; the proof named them with its levels.
+  const std::vector<int> broken = levelkit::reportRockFaults(
+      stdout, texts, options.first, options.last, figuresOnly, !rockWarnings);
   levelkit::reportCaves(stdout, texts, routes, options.first, options.last);
   const levelkit::Classification shapes =
       levelkit::reportShapes(stdout, texts, options.first, options.last);
@@ -112,7 +121,8 @@ int main(int argc, char** argv) {
   if (holdFigures && !figuresHold) {
     std::printf("FEHLER Formen oder Fortschritt verfehlen ihre Regeln\n");
   }
-  if (figuresOnly) return holdFigures && !figuresHold ? 1 : 0;
+  if (figuresOnly)
+    return (holdFigures && !figuresHold) || (!rockWarnings && !broken.empty()) ? 1 : 0;
   if (!plot.empty()) {
     if (levelcheck::writePlot(plot, campaigns)) {
       std::printf("Kurve geschrieben: %s\n", plot.c_str());

@@ -96,7 +96,9 @@ void prove(Made& m, int n, const core::ShipSpec& spec, const std::vector<int>& s
   // The flight is cut off a little past the limit: a seed that flies too long costs no more.
   m.check = levelkit::checkLevel(n, m.text, spec, nullptr, kMaxFlightTime + 1.0);
   if (!m.check.ok) {
-    m.why = m.check.errors.empty() ? "?" : m.check.errors.front();
+    m.why = !m.check.errors.empty() ? m.check.errors.front()
+            : !m.check.rock.empty() ? m.check.rock.front()
+                                    : "?";
     return;
   }
   if (m.check.flight.time > kMaxFlightTime) {
@@ -107,7 +109,9 @@ void prove(Made& m, int n, const core::ShipSpec& spec, const std::vector<int>& s
   const game::Progress hard = levelkit::scheduledCareer(n, 1, stranded);
   const levelkit::LevelCheck h = levelkit::checkLevel(n, m.text, game::flightShip(hard, n), &hard);
   if (!h.ok) {
-    m.why = "hard: " + (h.errors.empty() ? std::string("?") : h.errors.front());
+    m.why = "hard: " + (!h.errors.empty() ? h.errors.front()
+                        : !h.rock.empty() ? h.rock.front()
+                                          : std::string("?"));
     return;
   }
   m.proven = true;

@@ -7,6 +7,7 @@
 #include "core/level.h"
 #include "game/combat_threat.h"
 #include "game/levels.h"
+#include "levelkit/rock_faults.h"
 #include "levelkit/traits.h"
 
 namespace levelkit {
@@ -41,6 +42,7 @@ LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec
   const game::Site site = game::siteFromLevel(d);
   out.stranded = static_cast<int>(site.stranded.size());
   const FreeMap map = buildFreeMap(site);
+  out.rock = rockFaults(text, d, site, &map).all();
   for (const auto& p : site.stranded) {
     LandingSpot spot;
     if (!findLandingSpot(site, map, spec, p, &spot)) {
@@ -53,7 +55,7 @@ LevelCheck checkLevel(int n, const std::string& text, const core::ShipSpec& spec
   out.flight = flyLevel(site, spec, map, progress, maxTime);
   if (!out.flight.ok) out.errors.push_back("Autopilot: " + out.flight.error);
   checkThreat(site, spec, out.flight, &out);
-  out.ok = out.errors.empty();
+  out.ok = out.errors.empty() && out.rock.empty();
   return out;
 }
 

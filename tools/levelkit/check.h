@@ -11,8 +11,11 @@
 namespace levelkit {
 
 struct LevelCheck {
-  bool ok = false;
+  bool ok = false;  // no errors and no broken rock
   std::vector<std::string> errors;
+  // Broken rock (crumbs, thin rock, cannons aimed into rock): the level is rejected, but
+  // still flown, so that a career goes on through it as a player's would.
+  std::vector<std::string> rock;
   FlightResult flight;
   double worstDamage = 0.0;  // estimate along the flown route, outpost guards left out
   double fightDamage = 0.0;  // estimate of the worst wave of the outpost fight
@@ -21,8 +24,8 @@ struct LevelCheck {
   double shield = 0.0;
 };
 
-// The whole proof for one level text: traits, the site, every astronaut's stand and
-// landing spot, the hidden guards, and the autopilot flight with the fight. progress
+// The whole proof for one level text: traits, the site and its rock, every astronaut's stand
+// and landing spot, the hidden guards, and the autopilot flight with the fight. progress
 // gives the career flown into the level (difficulty, gear, carried shield damage); null
 // means a fresh one with the equipment the level hands out. A flight still going after
 // maxTime seconds fails.

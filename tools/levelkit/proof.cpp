@@ -35,10 +35,10 @@ Campaign flyCampaign(const std::vector<std::string>& texts, int difficulty, int 
     game::Progress flown = progress;
     prepareFlight(flown, n);
     LevelCheck check = checkLevel(n, texts[n - 1], game::flightShip(flown, n), &flown);
-    if (check.ok) {
-      progress = std::move(check.flight.booked);
-      ++c.passed;
-    }
+    // Broken rock rejects the level, but the flight through it stands: the career goes on
+    // as a player's would.
+    c.passed += check.ok ? 1 : 0;
+    if (check.errors.empty()) progress = std::move(check.flight.booked);
     c.levels.push_back(std::move(check));
   }
   return c;
@@ -58,7 +58,7 @@ std::vector<Campaign> flyCampaigns(const std::vector<std::string>& texts, int co
 }
 
 std::vector<int> reportProof(std::FILE* out, const std::vector<Campaign>& campaigns, int first,
-                             int last) {
+                             int last, bool rockFatal) {
   std::vector<int> failed;
   for (const Campaign& c : campaigns) {
     const char* key = nameOf(c.difficulty);
@@ -79,7 +79,14 @@ std::vector<int> reportProof(std::FILE* out, const std::vector<Campaign>& campai
       if (l.ok) continue;
       for (const auto& e : l.errors)
         std::fprintf(out, "  FEHLER %s level %d: %s\n", key, n, e.c_str());
-      if (proven && std::find(failed.begin(), failed.end(), n) == failed.end()) failed.push_back(n);
+      // The rock is the same at every difficulty: named once, with the first career.
+      if (&c == &campaigns.front()) {
+        for (const auto& e : l.rock)
+          std::fprintf(out, "  %s level %d: %s\n", rockFatal ? "FEHLER" : "WARNUNG", n, e.c_str());
+      }
+      const bool fails = !l.errors.empty() || rockFatal;
+      if (proven && fails && std::find(failed.begin(), failed.end(), n) == failed.end())
+        failed.push_back(n);
     }
   }
   std::sort(failed.begin(), failed.end());
@@ -87,7 +94,8 @@ std::vector<int> reportProof(std::FILE* out, const std::vector<Campaign>& campai
     int passed = 0, count = 0;
     for (int n = first; n <= last && n <= static_cast<int>(c.levels.size()); ++n) {
       ++count;
-      passed += c.levels[n - 1].ok ? 1 : 0;
+      const LevelCheck& l = c.levels[n - 1];
+      passed += l.ok || (!rockFatal && l.errors.empty()) ? 1 : 0;
     }
     std::fprintf(out, "%s: %d von %d Level bestanden%s\n", nameOf(c.difficulty), passed, count,
                  c.difficulty < kProvenDifficulties ? "" : " (gezaehlt, nicht verlangt)");

@@ -20,7 +20,8 @@ struct Campaign {
 };
 
 // Flies texts[0..last-1] in order at the difficulty. A failed level books nothing, so the
-// next one starts from the career as it stood before.
+// next one starts from the career as it stood before; one whose only fault is its rock books
+// its flight.
 Campaign flyCampaign(const std::vector<std::string>& texts, int difficulty, int last);
 
 // The campaigns of difficulties 0..count-1, up to jobs of them at once.
@@ -29,8 +30,9 @@ std::vector<Campaign> flyCampaigns(const std::vector<std::string>& texts, int co
 
 // Writes one line per level of first..last for the proven difficulties, every error of
 // every failed level, and the pass count of each difficulty. Returns the levels that
-// failed at a proven difficulty, each once, in order.
+// failed at a proven difficulty, each once, in order. Without rockFatal, broken rock is
+// named as a warning and fails no level.
 std::vector<int> reportProof(std::FILE* out, const std::vector<Campaign>& campaigns, int first,
-                             int last);
+                             int last, bool rockFatal = true);
 
 }  // namespace levelkit
