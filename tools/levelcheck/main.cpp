@@ -117,7 +117,19 @@ int main(int argc, char** argv) {
   const std::vector<levelkit::ProgressRule> rules = levelkit::reportProgression(
       stdout, levelkit::progressFigures(texts, campaigns, options.first, options.last));
   bool figuresHold = shapes.level.empty() || shapes.share >= levelkit::kMinClassified;
-  for (const auto& r : rules) figuresHold = figuresHold && (!r.measured || r.ok);
+  int held = 0, measured = 0;
+  for (const auto& r : rules) {
+    figuresHold = figuresHold && (!r.measured || r.ok);
+    measured += r.measured ? 1 : 0;
+    held += r.measured && r.ok ? 1 : 0;
+  }
+  std::printf(
+      "Zusammenfassung: Fels in %zu Level gebrochen%s; Welten zu %.0f%% aus der Form "
+      "erkannt (verlangt %.0f%%); Fortschritt %d von %d gemessenen Regeln erfuellt "
+      "(%zu nicht gemessen)\n",
+      broken.size(), broken.empty() || !rockWarnings ? "" : " (nur gewarnt)", 100.0 * shapes.share,
+      100.0 * levelkit::kMinClassified, held, measured,
+      rules.size() - static_cast<size_t>(measured));
   if (holdFigures && !figuresHold) {
     std::printf("FEHLER Formen oder Fortschritt verfehlen ihre Regeln\n");
   }
