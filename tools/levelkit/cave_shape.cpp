@@ -276,7 +276,6 @@ LineGraph lineGraph(const Air& a, const std::vector<char>& s) {
     }
     g.branches.push_back(std::move(b));
   };
-  std::vector<std::pair<int, int>> direct;
   for (size_t c = 0; c < s.size(); ++c) {
     if (!s[c] || g.nodeOf[c] < 0) continue;
     neighbours(c, &nb);
