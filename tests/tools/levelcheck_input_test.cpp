@@ -222,6 +222,41 @@ TEST_F(LevelFiles, TheToolNamesWhatIsNoLevelFileAndRejectsBadBounds) {
       << r.output;
 }
 
+// Broken rock fails the proof, or only warns with --rock-warnings; without a flight the tool
+// still measures the rock, the shapes and the progression, and holds the figures when asked.
+TEST_F(LevelFiles, TheToolRejectsBrokenRockAndPrintsTheFigures) {
+  for (int n = 1; n <= game::kLevelTextCount; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level-%03d.txt", n);
+    std::ofstream(path(name), std::ios::binary) << game::kLevelTexts[n - 1];
+  }
+  core::LevelData d;
+  ASSERT_TRUE(core::parseLevel(game::kLevelTexts[0], &d, nullptr));
+  d.loops.push_back({{100, 40}, {100.04, 40}, {100.04, 40.01}, {100, 40.01}});
+  std::ofstream(path("level-001.txt"), std::ios::binary) << core::serializeLevel(d);
+
+  qdtest::ToolRun r = levelcheck(dir_.string());
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("FEHLER level 1: Kruemel: Umriss Zeile"), std::string::npos) << r.output;
+  r = qdtest::runTool("qd-levelcheck",
+                      dir_.string() + " --levels 1-1 --difficulties 1 --jobs 1 --rock-warnings");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("WARNUNG level 1: Kruemel"), std::string::npos) << r.output;
+
+  r = qdtest::runTool("qd-levelcheck", dir_.string() + " --levels 1-1 --figures-only");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("FEHLER level 1: Kruemel"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Autopilot"), std::string::npos) << r.output;
+  // The shipped levels miss the figures they are to reach: held, that fails.
+  r = qdtest::runTool("qd-levelcheck",
+                      dir_.string() + " --figures-only --rock-warnings --hold-figures");
+  EXPECT_EQ(r.status, 1) << r.output;
+  for (const char* block : {"Form je Welt", "Welt aus der Form erkannt", "Fortschritt je Welt",
+                            "[FAIL]", "Zusammenfassung:"})
+    EXPECT_NE(r.output.find(block), std::string::npos) << block;
+  EXPECT_NE(r.output.find("FEHLER Formen oder Fortschritt"), std::string::npos) << r.output;
+}
+
 // The generator reads the levels before its range from the folder: one not made yet is skipped,
 // but a FIFO or a folder in its place is named before anything is made. A generator that opened
 // the FIFO would block, one that read past the folder would start making level 2: the time-out
