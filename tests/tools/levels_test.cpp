@@ -200,7 +200,7 @@ TEST(LevelTexts, CaveSystemsSpreadUnderTheLand) {
 }
 
 // No level holds broken rock: no crumbs, no thin rock within the ship's reach, no cannon aimed
-// into rock. The shipped levels still break these rules (crumbs in 29 levels, thin rock in 61,
+// into rock. The shipped levels still break these rules (crumbs in 28 levels, thin rock in 16,
 // cannons against rock in 30); enable this once the regenerated levels land.
 TEST(LevelTexts, DISABLED_HoldNoBrokenRock) {
   for (int n = 1; n <= game::kLevelTextCount; ++n) {

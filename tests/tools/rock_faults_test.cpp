@@ -103,6 +103,10 @@ TEST(RockFaults, ThinRockWithinReachButNotInASealedBubble) {
       {"blade 0.3 m thick in the room", box(-40, -40, -25, -39.7), true},
       {"blade 0.8 m thick in the room", box(-40, -40, -25, -39.2), false},
       {"blade 0.3 m thick in the sealed bubble", box(105, -70, 125, -69.7), false},
+      // Spikes: one with a tip of 25° is thinner than 0.5 m over its last metre only, a needle
+      // of 8° over its last 3.5 m.
+      {"spike of 25 degrees", {{-2.2, -30}, {0, -40}, {2.2, -30}}, false},
+      {"needle of 8 degrees", {{-0.7, -30}, {0, -40}, {0.7, -30}}, true},
       // A blade 0.3 m thick standing on a thick foot: the foot is no fault, the blade is.
       {"blade on a foot",
        {{-40, -45},

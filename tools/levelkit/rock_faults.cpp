@@ -148,8 +148,8 @@ Reach reachOf(const game::Site& site, const FreeMap* map) {
   return r;
 }
 
-// The longest stretch of one outline's wall (m) where the rock behind it is thinner than
-// kMinRockThickness and the ship can reach it; its middle in *where.
+// How far (m) the longest stretch of one outline's wall reaches where the rock behind it is
+// thinner than kMinRockThickness and the ship can reach it; its middle in *where.
 double thinStretch(const core::Terrain& t, const std::vector<core::Vec2>& loop, const Reach& reach,
                    core::Vec2* where) {
   const size_t n = loop.size();
@@ -186,29 +186,46 @@ double thinStretch(const core::Terrain& t, const std::vector<core::Vec2>& loop, 
       samples.push_back({thin ? piece : 0.0, p});
     }
   }
-  // Runs of thin wall, the one over the outline's start joined up.
-  double best = 0.0, run = 0.0, lead = 0.0;
-  bool leading = true;
-  size_t runStart = 0, bestMid = 0;
+  // Runs of thin wall, the one over the outline's start joined up, measured by how far they
+  // reach (the diagonal of their box): round a spike's point both sides are thin, but only
+  // as far as the point is thin.
+  struct Run {
+    core::Vec2 lo{1e18, 1e18}, hi{-1e18, -1e18};
+    size_t first = 0, last = 0;
+    bool any = false;
+    void add(size_t k, core::Vec2 p) {
+      if (!any) first = k;
+      any = true;
+      last = k;
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    void join(const Run& o) {
+      if (!o.any) return;
+      lo = {std::min(lo.x, o.lo.x), std::min(lo.y, o.lo.y)};
+      hi = {std::max(hi.x, o.hi.x), std::max(hi.y, o.hi.y)};
+    }
+    double reach() const { return any ? core::distance(lo, hi) : 0.0; }
+  };
+  std::vector<Run> runs(1);
   for (size_t k = 0; k < samples.size(); ++k) {
     if (samples[k].first > 0.0) {
-      if (run == 0.0) runStart = k;
-      run += samples[k].first;
-      if (run > best) {
-        best = run;
-        bestMid = (runStart + k) / 2;
-      }
-    } else {
-      if (leading) lead = run;
-      leading = false;
-      run = 0.0;
+      runs.back().add(k, samples[k].second);
+    } else if (runs.back().any) {
+      runs.emplace_back();
     }
   }
-  if (!leading && run > 0.0 && run + lead > best) {
-    best = run + lead;
-    bestMid = runStart;
+  if (runs.size() > 1 && runs.front().any && runs.back().any && runs.front().first == 0 &&
+      runs.back().last + 1 == samples.size()) {
+    runs.front().join(runs.back());
+    runs.pop_back();
   }
-  if (!samples.empty()) *where = samples[bestMid].second;
+  double best = 0.0;
+  for (const Run& r : runs) {
+    if (r.reach() <= best) continue;
+    best = r.reach();
+    *where = samples[(r.first + r.last) / 2].second;
+  }
   return best;
 }
 
@@ -265,7 +282,7 @@ RockFaults rockFaults(const std::string& text, const core::LevelData& level, con
     const double stretch = thinStretch(site.terrain, level.loops[k], reach, &at);
     if (stretch < kMinThinStretch) continue;
     f.thin.push_back(
-        format("duenner Fels: unter %.1f m dick auf %.1f m Wand bei %.2f %.2f, "
+        format("duenner Fels: unter %.1f m dick ueber %.1f m bei %.2f %.2f, "
                "Umriss Zeile %.0f",
                kMinRockThickness, stretch, at.x, at.y, lineAt(loopLines, k)));
   }

@@ -16,8 +16,9 @@ namespace levelkit {
 inline constexpr double kMinOutlineArea = 4.0;
 // Rock with air on both sides is at least this thick (m) where the ship can reach it...
 inline constexpr double kMinRockThickness = 0.5;
-// ...over any stretch of wall this long (m): a spike's tip is thinner only right at its point.
-inline constexpr double kMinThinStretch = 1.0;
+// ...over any stretch of wall that reaches this far (m): a spike or an icicle is thinner only
+// round its point, over less than this for a tip of 19° or blunter.
+inline constexpr double kMinThinStretch = 1.5;
 // Rock within this distance (m) of air the ship's centre can reach is within its reach.
 inline constexpr double kShipReach = 4.0;
 // Air where the ship's centre fits has this much clearance (m).
