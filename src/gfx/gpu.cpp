@@ -17,6 +17,14 @@
 
 namespace gfx {
 
+namespace {
+
+// Never reset, unlike the state's own count: a new renderer's first textures must not repeat
+// numbers already seen.
+int64_t g_texturesMade = 0;
+
+}  // namespace
+
 namespace detail {
 
 State& st() {
@@ -110,6 +118,7 @@ SDL_Texture* uploadSurface(cairo_surface_t* s, int w, int h, bool inTextureOrder
   }
   cairo_surface_destroy(own);
   ++st().uploads;
+  ++g_texturesMade;
   applyBlend(tex);
   return tex;
 }
@@ -334,6 +343,10 @@ void gpuBeginFrame() {
 
 int gpuDrawCalls() {
   return st().drawCalls;
+}
+
+int64_t gpuTexturesMade() {
+  return g_texturesMade;
 }
 
 SDL_Texture* gpuTexture(const std::string& key, int w, int h, Painter painter, void* data) {

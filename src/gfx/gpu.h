@@ -40,6 +40,9 @@ bool gpuStraightAlpha();
 // Zeroes the draw-call counter and advances the frame counter used for ageing.
 void gpuBeginFrame();
 int gpuDrawCalls();
+// Textures made from painted pictures since the process began, on any renderer: a picture
+// drawn from cached textures can only have changed when this has moved (or one was dropped).
+int64_t gpuTexturesMade();
 
 // The texture of key at exactly w x h pixels, painted synchronously on a miss.
 // Null without a renderer, for a size below 1 or above the renderer's limit,

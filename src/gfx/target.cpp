@@ -91,6 +91,10 @@ int gpuSmoothMapDivisor() {
   return st().batchable ? 2 : 1;
 }
 
+bool gpuClipKeepsPixels() {
+  return st().batchable;
+}
+
 SmoothMapSize gpuSmoothMapSize(double w, double h) {
   const double g = st().scale;
   const int k = gpuSmoothMapDivisor();
@@ -102,8 +106,11 @@ SmoothMapSize gpuSmoothMapSize(double w, double h) {
   return m;
 }
 
-void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, double alpha,
-                 bool multiply, double cx, double cy, double cw, double ch) {
+namespace {
+
+// gpuBlitPart in a given blend mode: opaque copies it in no blending at full strength.
+void blitPart(SDL_Texture* tex, double x, double y, double w, double h, double alpha,
+              bool multiply, bool opaque, double cx, double cy, double cw, double ch) {
   detail::State& s = st();
   SDL_Renderer* r = s.renderer;
   if (tex == nullptr || r == nullptr) return;
@@ -111,7 +118,8 @@ void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, doubl
   const SDL_Rect clip = deviceRect(cx, cy, cw, ch);
   SDL_Rect part;
   if (whole.w <= 0 || whole.h <= 0 || !SDL_IntersectRect(&whole, &clip, &part)) return;
-  if (SDL_RectEquals(&part, &whole)) {
+  const bool all = SDL_RectEquals(&part, &whole) == SDL_TRUE;
+  if (all && !opaque) {
     if (multiply)
       gpuBlitMultiply(tex, x, y, w, h);
     else
@@ -120,8 +128,8 @@ void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, doubl
   }
   SDL_BlendMode own = s.blend;
   SDL_GetTextureBlendMode(tex, &own);
-  const SDL_BlendMode mode = multiply ? SDL_BLENDMODE_MOD : own;
-  const Uint8 a = multiply ? 255 : alphaByte(alpha);
+  const SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : multiply ? SDL_BLENDMODE_MOD : own;
+  const Uint8 a = multiply || opaque ? 255 : alphaByte(alpha);
   // Faded as gpuBlit fades: in the colour too only where the texture is premultiplied.
   const Uint8 c = gpuStraightAlpha() ? 255 : a;
   const SDL_Color colour{c, c, c, a};
@@ -143,14 +151,26 @@ void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, doubl
   SDL_RenderGetClipRect(r, &before);
   SDL_Rect narrow = part;
   if (clipped && !SDL_IntersectRect(&before, &part, &narrow)) return;
-  SDL_RenderSetClipRect(r, &narrow);
+  if (!all) SDL_RenderSetClipRect(r, &narrow);
   SDL_SetTextureBlendMode(tex, mode);
   SDL_SetTextureAlphaMod(tex, a);
   SDL_SetTextureColorMod(tex, c, c, c);
   SDL_RenderCopy(r, tex, nullptr, &whole);
   SDL_SetTextureBlendMode(tex, own);
-  SDL_RenderSetClipRect(r, clipped ? &before : nullptr);
+  if (!all) SDL_RenderSetClipRect(r, clipped ? &before : nullptr);
   ++s.drawCalls;
+}
+
+}  // namespace
+
+void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, double alpha,
+                 bool multiply, double cx, double cy, double cw, double ch) {
+  blitPart(tex, x, y, w, h, alpha, multiply, false, cx, cy, cw, ch);
+}
+
+void gpuBlitPartOpaque(SDL_Texture* tex, double x, double y, double w, double h, double cx,
+                       double cy, double cw, double ch) {
+  blitPart(tex, x, y, w, h, 1, false, true, cx, cy, cw, ch);
 }
 
 void gpuShadeBand(const std::vector<double>& xs, const std::vector<double>& ya,

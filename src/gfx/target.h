@@ -45,6 +45,14 @@ SmoothMapSize gpuSmoothMapSize(double w, double h);
 // filling what a later layer covers or what would not change.
 void gpuBlitPart(SDL_Texture* tex, double x, double y, double w, double h, double alpha,
                  bool multiply, double cx, double cy, double cw, double ch);
+// True where a clipped copy leaves the pixels inside the clip exactly those of the whole copy:
+// every renderer but the software one, which samples a stretched copy afresh from the clip's
+// edge.
+bool gpuClipKeepsPixels();
+// The same copy at full opacity written without blending, for a part where the texture is
+// opaque (the opaque cells of a rock tile): blending would give the same pixels at more cost.
+void gpuBlitPartOpaque(SDL_Texture* tex, double x, double y, double w, double h, double cx,
+                       double cy, double cw, double ch);
 
 // One geometry call: per column xs[i], transparent at ya[i], the colour at alpha
 // from max(ya, yb) down to max(yb, yFloor). Logical pixels, y down. Nothing

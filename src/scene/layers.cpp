@@ -9,6 +9,7 @@
 #include "game/combat.h"
 #include "game/levels.h"
 #include "gfx/blit.h"
+#include "gfx/cached_layer.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/base.h"
 #include "gfx/paint/boxes.h"
@@ -36,6 +37,29 @@ std::uint32_t detailHash(std::uint32_t a, std::uint32_t b) {
 namespace {
 
 using core::kPi;
+
+// The ridges' heights as shares of the view's height and how far they follow the camera.
+constexpr double kRidgeHeight[2] = {0.5, 0.4};
+constexpr double kRidgeParallax[2] = {0.06, 0.16};
+
+// The ridge strip's left end at or left of the view for a camera centred at x.
+double ridgeStart(int i, double x, double ppu) {
+  double x0 = std::fmod(-x * ppu * kRidgeParallax[i], 2048.0);
+  if (x0 > 0) x0 -= 2048;
+  return x0;
+}
+
+// The sky body's radius and top-left corner.
+struct BodyPlace {
+  double r = 0, x = 0, y = 0;
+};
+BodyPlace bodyPlace(const WorldLook& L, const Camera& c, double yOff) {
+  const double H = c.viewH;
+  // The body in the sky hardly moves sideways and sinks a little as the camera climbs.
+  const double r = 0.075 * H * L.skyBodySize;
+  return BodyPlace{r, c.viewW * L.skyBodyX - c.center.x * c.baseScale * 0.004 - 2.6 * r,
+                   H * L.skyBodyY + 0.03 * yOff - 2.6 * r};
+}
 
 std::uint32_t crystalColour(bool gold, std::size_t i) {
   if (gold) return 0xffb830;
@@ -72,7 +96,7 @@ void Scene::place() {
   findCrests();
 }
 
-void Scene::drawBackdrop(const TilePlacement& placed) const {
+void Scene::drawBackdrop(const TilePlacement& placed, bool stars) const {
   const WorldLook& L = *worldLook(site_->body.name);
   const double W = camera_.viewW;
   const double H = camera_.viewH;
@@ -81,11 +105,9 @@ void Scene::drawBackdrop(const TilePlacement& placed) const {
 
   // Each ridge with the fill below it hides everything behind it from its lowest crest down,
   // across the whole view: only what lies above that is drawn of the layers behind it.
-  static constexpr double kHeight[2] = {0.5, 0.4};
-  static constexpr double kParallax[2] = {0.06, 0.16};
   double baseline[2], hides[2];
   for (int i = 0; i < 2; ++i) {
-    const double K = kHeight[i] * H;
+    const double K = kRidgeHeight[i] * H;
     baseline[i] = i == 0 ? 0.5 * H + 0.25 * yOff : 0.5 * H + 0.45 * yOff + 0.05 * K;
     // Two pixels for the strip's rounding to whole device pixels and its smoothed crest.
     hides[i] = baseline[i] - crests_.crest[i] * K + 2;
@@ -111,13 +133,11 @@ void Scene::drawBackdrop(const TilePlacement& placed) const {
     above(behind, [&](double x0, double x1, double bottom) {
       gpuBlitPart(sky, 0, 0, W, H, 1, false, x0, 0, x1 - x0, bottom);
     });
-    drawStars();
-    // The body in the sky hardly moves sideways and sinks a little as the camera climbs.
-    const double r = 0.075 * H * L.skyBodySize;
-    const double y = H * L.skyBodyY + 0.03 * yOff - 2.6 * r;
+    if (stars) drawStars();
+    const BodyPlace b = bodyPlace(L, camera_, yOff);
+    const double r = b.r, x = b.x, y = b.y;
     if (y < behind) {
       SDL_Texture* body = skyBodyTexture(r, L);
-      const double x = W * L.skyBodyX - camera_.center.x * camera_.baseScale * 0.004 - 2.6 * r;
       above(behind, [&](double x0, double x1, double bottom) {
         gpuBlitPart(body, x, y, 5.2 * r, 5.2 * r, 1, false, x0, 0, x1 - x0, bottom);
       });
@@ -128,14 +148,13 @@ void Scene::drawBackdrop(const TilePlacement& placed) const {
   for (int i = 0; i < 2; ++i) {
     // The far ridge only where the near one leaves it visible.
     const double until = i == 0 ? std::min(hides[1], H) : H;
-    const double K = kHeight[i] * H;
+    const double K = kRidgeHeight[i] * H;
     const double top = baseline[i] - K;
     if (top >= until) continue;
     // Above its highest crest the strip is clear: two pixels for the smoothed outline.
     const double painted = std::max(0.0, baseline[i] - crests_.peak[i] * K - 2);
     SDL_Texture* tex = ridgeTexture(i, K, L);
-    double x0 = std::fmod(-camera_.center.x * camera_.baseScale * kParallax[i], 2048.0);
-    if (x0 > 0) x0 -= 2048;
+    const double x0 = ridgeStart(i, camera_.center.x, camera_.baseScale);
     // Edges rounded in device pixels, so neighbouring copies share them exactly.
     for (double x = x0; x < W; x += 2048) {
       const double left = snap(x);
@@ -151,6 +170,61 @@ void Scene::drawBackdrop(const TilePlacement& placed) const {
       if (bottom > from) gpuFillRect(a, from, b - a, bottom - from, L.ridgeBottom[i], 1);
     });
   }
+}
+
+std::uint64_t Scene::stillKey() const {
+  const WorldLook* L = worldLook(site_->body.name);
+  const double W = camera_.viewW;
+  const double g = gpuScale();
+  std::uint64_t h = kHashStart;
+  auto mix = [&h](double v) { h = hashMix(h, v); };
+  auto mixPtr = [&h](const void* p) { h = hashBytes(h, &p, sizeof p); };
+  // The cached textures the layers copy can have changed only when one was made.
+  mixPtr(gpuRenderer());
+  mixPtr(site_);
+  mixPtr(L);
+  mix(static_cast<double>(gpuTexturesMade()));
+  mix(W);
+  mix(camera_.viewH);
+  mix(g);
+  mix(camera_.snapped.x);
+  mix(camera_.snapped.y);
+  mix(camera_.scale);
+  mix(camera_.baseScale);
+  // The ridges and the sky body follow the unrounded centre, but land on whole device pixels.
+  for (int i = 0; i < 2; ++i) {
+    double x = ridgeStart(i, camera_.center.x, camera_.baseScale);
+    for (; x < W; x += 2048) mix(std::round(x * g));
+    mix(std::round(x * g));
+  }
+  mix(std::round(bodyPlace(*L, camera_, camera_.snapped.y * camera_.scale).x * g));
+  const TileRange& range = placed_.range;
+  h = hashBytes(h, &range, sizeof range);
+  for (const TilePlace& p : placed_.tiles) {
+    mixPtr(p.tex);
+    mix(p.left);
+    mix(p.top);
+    mix(p.right);
+    mix(p.bottom);
+    h = hashBytes(h, &p.cells, sizeof p.cells);
+  }
+  return h;
+}
+
+double Scene::starsReach() const {
+  const WorldLook& L = *worldLook(site_->body.name);
+  const double W = camera_.viewW;
+  const double H = camera_.viewH;
+  // As drawStars places them: the band, a sparkle's half side (10 q) below its star, and a
+  // shooting star falling 0.35 of its travel from 0.6 of the band with its 4-pixel glow.
+  const double band = 0.225 * H + 0.25 * camera_.snapped.y * camera_.scale;
+  if (band <= 0 || L.stars < 0.1) return 0;
+  const double q = std::clamp(std::min(H / 720, W / 1280), 0.7, 2.0);
+  double reach = band + 10 * q;
+  if (time_ - 9 * std::floor(time_ / 9) < 0.7)
+    reach = std::max(reach, 0.6 * band + 0.35 * 0.18 * W + 4);
+  // Two pixels for the copies' rounding to device pixels.
+  return reach + 2;
 }
 
 void Scene::drawStars() const {
@@ -315,38 +389,46 @@ void Scene::drawTerrain(const TilePlacement& placed) const {
     const double w = p.right - p.left, h = p.bottom - p.top;
     // Texel for pixel unless the camera zooms out.
     gpuFilterFor(p.tex, p.left, p.top, w, h);
-    if (p.cells.clear == 0) {
-      gpuBlit(p.tex, p.left, p.top, w, h, 1);
+    if (p.cells.opaque == ~0ull) {
+      gpuBlitPartOpaque(p.tex, p.left, p.top, w, h, p.left, p.top, w, h);
       continue;
     }
-    // The air of a tile is left out, row of cells by row, in runs of the other cells.
+    // The air of a tile is left out, row of cells by row, and the solid rock written without
+    // blending: runs of cells of one kind, the opaque ones and those the rock's edge crosses.
     for (int r = 0; r < 8; ++r) {
       const unsigned clear = static_cast<unsigned>((p.cells.clear >> (8 * r)) & 0xffu);
+      const unsigned opaque = static_cast<unsigned>((p.cells.opaque >> (8 * r)) & 0xffu);
       if (clear == 0xffu) continue;
       const double y0 = snap(p.top + h * r / 8), y1 = snap(p.top + h * (r + 1) / 8);
+      auto kind = [&](int c) { return (clear >> c) & 1u ? 0 : (opaque >> c) & 1u ? 2 : 1; };
       for (int c = 0; c < 8;) {
-        if ((clear >> c) & 1u) {
-          ++c;
-          continue;
-        }
-        int e = c;
-        while (e < 8 && ((clear >> e) & 1u) == 0) ++e;
+        const int k = kind(c);
+        int e = c + 1;
+        while (e < 8 && kind(e) == k) ++e;
         const double x0 = snap(p.left + w * c / 8), x1 = snap(p.left + w * e / 8);
-        gpuBlitPart(p.tex, p.left, p.top, w, h, 1, false, x0, y0, x1 - x0, y1 - y0);
+        if (k == 2)
+          gpuBlitPartOpaque(p.tex, p.left, p.top, w, h, x0, y0, x1 - x0, y1 - y0);
+        else if (k == 1)
+          gpuBlitPart(p.tex, p.left, p.top, w, h, 1, false, x0, y0, x1 - x0, y1 - y0);
         c = e;
       }
     }
   }
+  paintRing(range);
+
+  blitBox(v, padTexture(base), kPadBox, {0, site_->padY});
+  if (site_->hasOutpost) blitBox(v, outpostPadTexture(base, side), kPadBox, site_->outpost);
+}
+
+void Scene::paintRing(const TileRange& range) const {
   // Paint the ring around the view before the camera gets there.
+  const double base = camera_.baseScale;
   for (int ty = range.ty0 - 1; ty <= range.ty1 + 1 && range.tx0 <= range.tx1; ++ty) {
     for (int tx = range.tx0 - 1; tx <= range.tx1 + 1; ++tx) {
       if (ty >= range.ty0 && ty <= range.ty1 && tx >= range.tx0 && tx <= range.tx1) continue;
       terrainTile(*site_, tx, ty, base, false);
     }
   }
-
-  blitBox(v, padTexture(base), kPadBox, {0, site_->padY});
-  if (site_->hasOutpost) blitBox(v, outpostPadTexture(base, side), kPadBox, site_->outpost);
 }
 
 namespace {

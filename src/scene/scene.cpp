@@ -190,8 +190,10 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
 
   double darkFrom = 0;
   SDL_Texture* darkMap = renderLightMap(ship, pos, rescue, &darkFrom);
-  drawBackdrop(placed_);
-  drawTerrain(placed_);
+  if (!drawStill()) {
+    drawBackdrop(placed_);
+    drawTerrain(placed_);
+  }
   drawDecos();
   drawCombatWorld();
   drawPeople(rescue, pos);

@@ -160,6 +160,13 @@ class Scene {
     bool fixedFocus = false;
     core::Vec2 focus;
   };
+  // The still world (the backdrop without its stars, and the terrain) is kept in one target
+  // while the camera stands: the key of what the last frame's would have been, and how often
+  // the target was drawn (for tests).
+  struct StillCache {
+    std::uint64_t key = 0;
+    int draws = 0;
+  };
   // The view size and device scale the cached terrain tiles were painted for.
   struct TileCheck {
     double lastViewW = 0;
@@ -231,7 +238,7 @@ class Scene {
   void emitRubble(double dt);
 
   // Layers, back to front as draw() calls them.
-  void drawBackdrop(const TilePlacement& placed) const;
+  void drawBackdrop(const TilePlacement& placed, bool stars = true) const;
   void drawStars() const;
   void drawTerrain(const TilePlacement& placed) const;
   void drawDecos() const;
@@ -284,12 +291,20 @@ class Scene {
   const Aim& aim() const { return aim_; }
   const RidgeCrests& crests() const { return crests_; }
   const TilePlacement& placement() const { return placed_; }
+  const StillCache& stillCache() const { return still_; }
 
  private:
   // Parts of place().
   void placeTiles(TilePlacement& placed) const;
   void rockFloors(TilePlacement& placed) const;
   void findCrests();
+  // Parts of draw(): the still world from its target where the camera stood since the last
+  // frame (false when it must be drawn afresh), what decides that, the lowest the stars reach,
+  // and the paint of the tiles around the view.
+  bool drawStill() const;
+  std::uint64_t stillKey() const;
+  double starsReach() const;
+  void paintRing(const TileRange& range) const;
 
   mutable Gate gate_;  // advanced by drawOutpostFront on the scene clock
   Outfit outfit_;
@@ -307,6 +322,7 @@ class Scene {
   Aim aim_;
   RidgeCrests crests_;
   TilePlacement placed_;
+  mutable StillCache still_;
 };
 
 }  // namespace gfx

@@ -18,10 +18,14 @@ struct View {
   double sy(double y) const { return c.viewH / 2 - (y - c.snapped.y) * c.scale; }
 };
 
-// A sprite painted in box b, placed with the box origin at p.
+// A sprite painted in box b, placed with the box origin at p; sampled nearest while it lands
+// texel for pixel (the base's buildings at rest), where that gives the filtered pixels cheaper.
 inline void blitBox(const View& v, SDL_Texture* tex, const WorldBox& b, core::Vec2 p) {
   const double s = v.c.scale;
-  gpuBlit(tex, v.sx(p.x + b.x0), v.sy(p.y + b.y1), (b.x1 - b.x0) * s, (b.y1 - b.y0) * s, 1);
+  const double x = v.sx(p.x + b.x0), y = v.sy(p.y + b.y1);
+  const double w = (b.x1 - b.x0) * s, h = (b.y1 - b.y0) * s;
+  gpuFilterFor(tex, x, y, w, h);
+  gpuBlit(tex, x, y, w, h, 1);
 }
 
 // A mask of d world units centred on p, added in colour at strength.

@@ -20,6 +20,7 @@ struct gfx::Scene::Probe {
   static Marks& marks(Scene& s) { return s.marks_; }
   static Intro& intro(Scene& s) { return s.intro_; }
   static RidgeCrests& crests(Scene& s) { return s.crests_; }
+  static StillCache& still(Scene& s) { return s.still_; }
 };
 
 namespace qdtest {
@@ -62,6 +63,9 @@ inline gfx::Scene::Intro& introOf(gfx::Scene& s) {
 }
 inline gfx::Scene::RidgeCrests& crestsOf(gfx::Scene& s) {
   return gfx::Scene::Probe::crests(s);
+}
+inline gfx::Scene::StillCache& stillOf(gfx::Scene& s) {
+  return gfx::Scene::Probe::still(s);
 }
 
 }  // namespace qdtest
