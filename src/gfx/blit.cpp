@@ -2,6 +2,7 @@
 // of each kind, all through the one renderer of the texture cache.
 #include "gfx/blit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -115,6 +116,43 @@ void putIn(SDL_Texture* tex, SDL_BlendMode mode, const Place& p, SDL_Color c) {
   SDL_SetTextureBlendMode(tex, own);
 }
 
+// Smaller round glows are left whole: their corners cost less than the copy's added corners.
+constexpr int kRoundFrom = 24;
+
+// An additive copy of a round glow onto d gathered as the octagon of the square d cut at 45
+// degrees just outside the circle: the texture coordinates of the whole copy at every pixel it
+// covers, to within the rounding of other triangles. That rounding would show only where a
+// stretched copy is sampled nearest, on a texel's edge: the octagon is used only where copies
+// are filtered. False, and nothing gathered, where blits are not gathered or d is small.
+bool putRound(SDL_Texture* tex, const SDL_Rect& d, SDL_Color c) {
+  if (st().batchDepth <= 0 || !st().batchable || !st().smooth || d.w < kRoundFrom ||
+      d.h < kRoundFrom)
+    return false;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+  // The cut lies beyond the circle by two texels, for the filter's reach, and two pixels, for
+  // pixels whose centres fall just outside the octagon, in the square's own units.
+  const double margin = 2.0 / std::min(tw, th) + 2.0 / std::min(d.w, d.h);
+  const double k = std::sqrt(2.0) * (0.5 + margin) - 0.5;  // where the cut meets the sides
+  if (k >= 0.5) return false;
+  const double off[8][2] = {{-k, -0.5}, {k, -0.5}, {0.5, -k}, {0.5, k},
+                            {k, 0.5},   {-k, 0.5}, {-0.5, k}, {-0.5, -k}};
+  SDL_FPoint at[8], uv[8];
+  for (int i = 0; i < 8; ++i) {
+    const double u = 0.5 + off[i][0], v = 0.5 + off[i][1];
+    uv[i] = SDL_FPoint{static_cast<float>(u), static_cast<float>(v)};
+    at[i] = SDL_FPoint{static_cast<float>(d.x + u * d.w), static_cast<float>(d.y + v * d.h)};
+  }
+  // A fan from the first corner: three convex quads.
+  static constexpr int kFan[3][4] = {{0, 1, 2, 3}, {0, 3, 4, 5}, {0, 5, 6, 7}};
+  for (const auto& f : kFan) {
+    const detail::Quad q{{at[f[0]], at[f[1]], at[f[2]], at[f[3]]},
+                         {uv[f[0]], uv[f[1]], uv[f[2]], uv[f[3]]}};
+    if (!detail::queueQuad(tex, SDL_BLENDMODE_ADD, c, q)) return false;
+  }
+  return true;
+}
+
 Place straight(const SDL_Rect& dst) {
   return Place{dst};
 }
@@ -167,11 +205,17 @@ void gpuBlitTinted(SDL_Texture* tex, double x, double y, double w, double h, uin
   put(tex, straight(deviceRect(x, y, w, h)), tintFaded(rgb, alpha));
 }
 
+void gpuSetRoundGlow(SDL_Texture* tex) {
+  st().roundGlow = tex;
+}
+
 void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,
                      double strength) {
   if (!ready(tex)) return;
-  putIn(detail::addedForm(tex), SDL_BLENDMODE_ADD, straight(deviceRect(x, y, w, h)),
-        tint(255, rgb, strength));
+  const SDL_Rect d = deviceRect(x, y, w, h);
+  const SDL_Color c = tint(255, rgb, strength);
+  if (tex == st().roundGlow && putRound(detail::addedForm(tex), d, c)) return;
+  putIn(detail::addedForm(tex), SDL_BLENDMODE_ADD, straight(d), c);
 }
 
 void gpuBlitMultiply(SDL_Texture* tex, double x, double y, double w, double h) {

@@ -18,6 +18,10 @@ void gpuBlitTinted(SDL_Texture* tex, double x, double y, double w, double h, uin
 // Adds the texture tinted by rgb x strength; the texture's blending is restored after.
 void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,
                      double strength);
+// Marks tex as clear outside the circle inscribed in it (the round glow): where blits are
+// gathered its additive copies then fill an octagon about that circle and leave out the corners,
+// which would add nothing at the cost of their pixels. One texture at a time.
+void gpuSetRoundGlow(SDL_Texture* tex);
 // Multiplies the destination's colour by the texture's (a light map); alpha kept.
 void gpuBlitMultiply(SDL_Texture* tex, double x, double y, double w, double h);
 

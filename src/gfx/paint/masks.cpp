@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/angles.h"
+#include "gfx/blit.h"
 #include "gfx/paint/framework.h"
 
 namespace gfx {
@@ -255,7 +256,10 @@ SDL_Texture* mask(const std::string& key, double w, double h, Painter painter) {
 
 SDL_Texture* glowTexture() {
   static const std::string kKey = "glow";
-  return mask(kKey, 128, 128, paintGlow);
+  SDL_Texture* tex = mask(kKey, 128, 128, paintGlow);
+  // Its radial fade reaches nothing at the circle's edge.
+  if (tex != nullptr) gpuSetRoundGlow(tex);
+  return tex;
 }
 
 SDL_Texture* flameTexture() {
