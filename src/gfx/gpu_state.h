@@ -43,7 +43,7 @@ struct State {
   bool batchable = false;
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   int batchDepth = 0;
-  int warmUpNext = 0;  // the next kind of copy gpuWarmUpStep draws on this renderer
+  int warmUpNext = 0;                // the next kind of copy gpuWarmUpStep draws on this renderer
   SDL_Texture* roundGlow = nullptr;  // clear outside its inscribed circle (gpuSetRoundGlow)
 };
 

@@ -109,8 +109,8 @@ SmoothMapSize gpuSmoothMapSize(double w, double h) {
 namespace {
 
 // gpuBlitPart in a given blend mode: opaque copies it in no blending at full strength.
-void blitPart(SDL_Texture* tex, double x, double y, double w, double h, double alpha,
-              bool multiply, bool opaque, double cx, double cy, double cw, double ch) {
+void blitPart(SDL_Texture* tex, double x, double y, double w, double h, double alpha, bool multiply,
+              bool opaque, double cx, double cy, double cw, double ch) {
   detail::State& s = st();
   SDL_Renderer* r = s.renderer;
   if (tex == nullptr || r == nullptr) return;

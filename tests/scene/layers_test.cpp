@@ -13,6 +13,7 @@
 #include "gfx/paint/tiles.h"
 #include "gfx/workers.h"
 #include "gfx/worldlook.h"
+#include "scene/view.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
 #include "support/scene_probe.h"
@@ -380,16 +381,60 @@ TYPED_TEST(Cover, TilesWithoutTheirAirAreTheWholeTiles) {
     t.terrain();
     t.paintAll();
     const auto parts = t.over(40, 60, 80, [&] { t.terrain(); });
-    bool air = false;
+    bool air = false, solid = false;
     const auto whole = t.over(40, 60, 80, [&] {
       for (const Scene::TilePlace& p : t.scene->placement().tiles) {
         air = air || (p.tex != nullptr && p.cells.clear != 0);
+        solid = solid || (p.tex != nullptr && p.cells.opaque != 0);
         gpuBlit(p.tex, p.left, p.top, p.right - p.left, p.bottom - p.top, 1);
       }
     });
     EXPECT_TRUE(air) << "no tile with air seen from " << at.x << "," << at.y;
+    // The solid rock, written without blending, too.
+    EXPECT_TRUE(solid) << "no solid rock seen from " << at.x << "," << at.y;
     EXPECT_EQ(t.differing(parts, whole), 0) << "seen from " << at.x << "," << at.y;
   }
+}
+
+void paintChecks(cairo_t* cr, void*) {
+  // Texel-sized checks in two colours over a ramp: any resampling shows.
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const double k = (x + y) % 2 ? 1.0 : 0.3;
+      cairo_set_source_rgba(cr, k * x / 40.0, k * y / 30.0, k, 0.6 + 0.4 * k);
+      cairo_rectangle(cr, x, y, 1, 1);
+      cairo_fill(cr);
+    }
+  }
+}
+
+TYPED_TEST(Cover, BoxedSpriteLandingTexelForPixelIsSampledNearestAndLooksTheSame) {
+  auto& t = *this;
+  // As the game draws: stretched copies filtered.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  gpuShutdown();
+  gpuInit(t.canvas.renderer());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+  t.view(320, 180, {0, 0});
+  SDL_Texture* tex = gpuTexture("test:checks", 40, 30, paintChecks, nullptr);
+  ASSERT_NE(tex, nullptr);
+  const View v{t.scene->camera()};
+  const double s = t.scene->camera().scale;
+  const WorldBox box{0, 0, 40 / s, 30 / s};
+  const core::Vec2 at{3, 2};
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  const auto boxed = t.over(20, 40, 60, [&] { blitBox(v, tex, box, at); });
+  SDL_GetTextureScaleMode(tex, &mode);
+  EXPECT_EQ(mode, SDL_ScaleModeNearest);
+  gpuSetNearest(t.canvas.renderer(), tex, false);
+  const auto filtered = t.over(
+      20, 40, 60, [&] { gpuBlit(tex, v.sx(at.x + box.x0), v.sy(at.y + box.y1), 40, 30, 1); });
+  EXPECT_EQ(t.differing(boxed, filtered), 0);
+  // Stretched, it is filtered again.
+  const WorldBox wide{0, 0, 50 / s, 30 / s};
+  t.over(20, 40, 60, [&] { blitBox(v, tex, wide, at); });
+  SDL_GetTextureScaleMode(tex, &mode);
+  EXPECT_EQ(mode, SDL_ScaleModeLinear);
 }
 
 TYPED_TEST(Cover, TheFarRidgeGoesWhereTheNearOneHidesItWhole) {
