@@ -161,10 +161,13 @@ class Scene {
     core::Vec2 focus;
   };
   // The still world (the backdrop without its stars, and the terrain) is kept in one target
-  // while the camera stands: the key of what the last frame's would have been, and how often
-  // the target was drawn (for tests).
+  // while the camera stands: the key of what the last frame's would have been, the frames it
+  // has stood since and how many the key before stood, and how often the target was drawn (for
+  // tests).
   struct StillCache {
     std::uint64_t key = 0;
+    int stood = 0;
+    int stoodBefore = 0;
     int draws = 0;
   };
   // The view size and device scale the cached terrain tiles were painted for.

@@ -13,6 +13,9 @@ namespace gfx {
 
 namespace {
 
+// Frames a place must have stood for the next to be kept at once.
+constexpr int kStoodLong = 4;
+
 // The key of the picture in the one target every scene shares; 0 while it holds none.
 std::uint64_t g_stillHeld = 0;
 
@@ -26,11 +29,18 @@ void drawStillInto(void* user) {
 
 bool Scene::drawStill() const {
   const std::uint64_t key = stillKey();
-  // A camera that moves every frame would pay for a target it never reuses: the picture is
-  // kept only once the frame before stood where this one does.
-  const bool stood = key == still_.key;
-  still_.key = key;
-  if (!stood || coverClosed()) return false;
+  if (key == still_.key) {
+    ++still_.stood;
+  } else {
+    still_.stoodBefore = still_.stood;
+    still_.stood = 0;
+    still_.key = key;
+  }
+  // Drawing the target costs a copy more than the frame: it must be copied back a few times to
+  // pay. A camera that moves every frame never stands; one that pans slowly stands a frame or
+  // two at each pixel, so it is kept at once only where the last place stood for longer.
+  const int wait = still_.stoodBefore >= kStoodLong ? 1 : kStoodLong - 1;
+  if (still_.stood < wait || coverClosed()) return false;
   const double W = camera_.viewW;
   const double H = camera_.viewH;
   const double g = gpuScale();

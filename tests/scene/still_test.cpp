@@ -126,7 +126,8 @@ struct StillOn : ::testing::Test {
     // there only a frame without stars comes from the target.
     const bool kept = !(starsOut && std::is_same_v<Canvas, qdtest::SoftCanvas>);
     const int before = draws();
-    const std::vector<uint32_t> drawn = frame();
+    std::vector<uint32_t> drawn;
+    for (int i = 0; i < 4 && draws() == before; ++i) drawn = frame();
     EXPECT_EQ(draws(), before + (kept ? 1 : 0));
     const std::vector<uint32_t> cached = frame();
     EXPECT_EQ(draws(), before + (kept ? 1 : 0));
@@ -164,12 +165,26 @@ TYPED_TEST(StillBoth, FrameFromTheTargetEqualsOneDrawnAfreshAtAnotherDeviceScale
 }
 
 TEST_F(StillRenderers, MovingCameraNeverDrawsTheTarget) {
-  for (int i = 0; i < 6; ++i) {
-    cameraOf(*scene).center.x += 1 / cameraOf(*scene).scale;
-    step();
-    frame();
+  // Moving every frame, or panning a pixel every other frame or third frame: a target drawn would
+  // be copied back too seldom to pay for itself.
+  for (const int every : {1, 2, 3}) {
+    SCOPED_TRACE(every);
+    for (int i = 0; i < 12; ++i) {
+      if (i % every == 0) cameraOf(*scene).center.x += 1 / cameraOf(*scene).scale;
+      step();
+      frame();
+    }
+    EXPECT_EQ(draws(), 0);
   }
-  EXPECT_EQ(draws(), 0);
+  // Once it stood a while, it is kept: from the first frame it stands again after a move.
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_EQ(draws(), 1);
+  cameraOf(*scene).center.x += 1 / cameraOf(*scene).scale;
+  step();
+  frame();
+  EXPECT_EQ(draws(), 1);
+  frame();
+  EXPECT_EQ(draws(), 2);
 }
 
 TEST_F(StillRenderers, CentreMovingWithinOnePixelKeepsTheRidgesTrue) {
@@ -265,7 +280,7 @@ TEST_F(StillRenderers, AnyChangeOfWhatItShowsDrawsItAgain) {
     // Then, once the frame's new textures are made and the camera stood a frame, it is drawn
     // again.
     std::vector<uint32_t> now;
-    for (int i = 0; i < 4 && draws() == held; ++i) now = frame();
+    for (int i = 0; i < 6 && draws() == held; ++i) now = frame();
     EXPECT_EQ(draws(), held + 1);
     EXPECT_GT(difference(before, now).first, 0) << "the change shows";
     EXPECT_LE(difference(now, freshFrame()).second, 1);
