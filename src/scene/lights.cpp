@@ -2,7 +2,7 @@
 // every light source, and the base's and ship's lights that shine through it.
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstdint>
 
 #include "core/angles.h"
 #include "core/level.h"
@@ -10,6 +10,7 @@
 #include "game/combat.h"
 #include "game/levels.h"
 #include "game/rescue.h"
+#include "gfx/light_map.h"
 #include "gfx/paint/boxes.h"
 #include "gfx/paint/masks.h"
 #include "gfx/target.h"
@@ -35,123 +36,119 @@ struct DarkJob {
   double sinceExplosion;
   core::Vec2 explodePos;
   double headlightRange;
-  // The logical size the map's pixels span (gpuSmoothMapSize).
+  // The logical width the map's pixels span (gpuSmoothMapSize).
   double spanW = 0;
-  double spanH = 0;
   double top = 0;  // set by the painter: the band's highest point, white all above
 };
 
+// A glow of d world units centred on p, as glowAt places one.
+void glowInto(LightList& L, const View& v, core::Vec2 p, double d, std::uint32_t colour,
+              double strength) {
+  const double px = d * v.c.scale;
+  L.glows.push_back({v.sx(p.x) - px / 2, v.sy(p.y) - px / 2, px, px, colour, strength});
+}
+
 // Returns the band's highest point on the screen.
-double drawShadeBand(const DarkJob& j, const View& v) {
+double shadeBandInto(const DarkJob& j, const View& v, LightList& L) {
   const Camera& c = *j.camera;
   // The band spans the whole map: at an odd width or height the map's last pixel reaches past
   // the view's last one, and left white it would be filtered into that column or row as a
   // bright edge.
   const double W = j.spanW;
-  const double H = j.spanH;
-  // Scratch kept between frames: the band is drawn every frame and must not allocate.
-  static std::vector<double> xs, ya, yb;
-  xs.clear();
-  ya.clear();
-  yb.clear();
+  L.bandRgb = 0x000000;
+  L.bandAlpha = 0.86;
   if (j.site->surface.empty()) {
     // No profile: a flat shade line at height 0.
-    xs = {0, W};
-    ya = {v.sy(-5), v.sy(-5)};
-    yb = {v.sy(-22), v.sy(-22)};
+    for (const double X : {0.0, W}) {
+      L.xs.push_back(X);
+      L.ya.push_back(v.sy(-5));
+      L.yb.push_back(v.sy(-22));
+    }
   } else {
     const int n = std::max(static_cast<int>(c.viewW / 12), 8);
     for (int k = 0; k <= n; ++k) {
       const double X = k * W / n;
       const double h = j.site->shadeAt((X - c.viewW / 2) / c.scale + c.snapped.x);
-      xs.push_back(X);
-      ya.push_back(v.sy(h - 5));
-      yb.push_back(v.sy(h - 22));
+      L.xs.push_back(X);
+      L.ya.push_back(v.sy(h - 5));
+      L.yb.push_back(v.sy(h - 22));
     }
   }
-  gpuShadeBand(xs, ya, yb, H, 0x000000, 0.86);
-  return *std::min_element(ya.begin(), ya.end());
+  return *std::min_element(L.ya.begin(), L.ya.end());
 }
 
-void drawShipLightsInto(const DarkJob& j, const View& v, SDL_Texture* glow) {
+void shipLightsInto(const DarkJob& j, const View& v, LightList& L) {
   const core::Vec2 P = j.shipPos;
-  glowAt(v, glow, P, 28, 0xfff0dc, 0.75);
-  glowAt(v, glow, P, 9, 0xffffff, 1);
+  glowInto(L, v, P, 28, 0xfff0dc, 0.75);
+  glowInto(L, v, P, 9, 0xffffff, 1);
 
   const double c = j.searchlight > 2 ? 1.8 : j.searchlight == 2 ? 1.4 : 1;
-  const double L = c * j.headlightRange;
+  const double len = c * j.headlightRange;
   const core::Vec2 d = j.headDir;
   const double s = j.camera->scale;
-  const double cx = v.sx(P.x + 0.5 * L * d.x);
-  const double cy = v.sy(P.y - 0.6 + 0.5 * L * d.y);
+  const double cx = v.sx(P.x + 0.5 * len * d.x);
+  const double cy = v.sy(P.y - 0.6 + 0.5 * len * d.y);
   const double angle = -(core::degreesOf(d) + 90);
-  SDL_Texture* cone = coneTexture();
-  for (int k = 0; k < 3; ++k)
-    gpuBlitAdditiveRotated(cone, cx, cy, 0.9 * L * s, L * s, angle, 0xfff4e0, 1);
+  // The beam is three copies' worth of the cone, added at once.
+  L.cones.push_back({cx, cy, 0.9 * len * s, len * s, angle, 0xfff4e0, 1, 3});
   if (j.searchlight > 2)
-    gpuBlitAdditiveRotated(cone, cx, cy, 1.6 * L * s, L * s, angle, 0xfff4e0, 0.6);
+    L.cones.push_back({cx, cy, 1.6 * len * s, len * s, angle, 0xfff4e0, 0.6, 1});
 
   // Each flame lights the rock 1.5 units beyond its nozzle, the main one 2 below.
   const auto& on = j.ship->thrusterOn;
-  if (on[0]) glowAt(v, glow, {P.x, P.y - 3}, 12, 0xffb060, 1);
-  if (on[1]) glowAt(v, glow, {P.x + 3.38, P.y + 0.16}, 7, 0xffb060, 0.8);
-  if (on[2]) glowAt(v, glow, {P.x - 3.38, P.y + 0.16}, 7, 0xffb060, 0.8);
-  if (on[3]) glowAt(v, glow, {P.x, P.y + 3.26}, 7, 0xffb060, 0.8);
+  if (on[0]) glowInto(L, v, {P.x, P.y - 3}, 12, 0xffb060, 1);
+  if (on[1]) glowInto(L, v, {P.x + 3.38, P.y + 0.16}, 7, 0xffb060, 0.8);
+  if (on[2]) glowInto(L, v, {P.x - 3.38, P.y + 0.16}, 7, 0xffb060, 0.8);
+  if (on[3]) glowInto(L, v, {P.x, P.y + 3.26}, 7, 0xffb060, 0.8);
 }
 
-void drawCombatLightsInto(const DarkJob& j, const View& v, SDL_Texture* glow) {
+void combatLightsInto(const DarkJob& j, const View& v, LightList& L) {
   const game::Combat& k = *j.combat;
   for (const game::Enemy& e : k.enemies) {
     if (!e.alive) continue;
-    glowAt(v, glow, e.pos, 11, 0xffd8c0, 0.7);
-    glowAt(v, glow, e.pos, 8 + 14 * e.charge, 0xff4a30, 0.5 + 0.5 * e.charge);
+    glowInto(L, v, e.pos, 11, 0xffd8c0, 0.7);
+    glowInto(L, v, e.pos, 8 + 14 * e.charge, 0xff4a30, 0.5 + 0.5 * e.charge);
   }
   for (const game::Projectile& p : k.projectiles) {
     if (p.ballistic)
-      glowAt(v, glow, p.pos, 14, 0xffa040, 1);
+      glowInto(L, v, p.pos, 14, 0xffa040, 1);
     else
-      glowAt(v, glow, p.pos, 12, 0xff5a30, 1);
+      glowInto(L, v, p.pos, 12, 0xff5a30, 1);
   }
   for (const game::OwnShot& o : k.ownShots) {
     if (o.missile)
-      glowAt(v, glow, o.pos, 12, 0xffa040, 1);
+      glowInto(L, v, o.pos, 12, 0xffa040, 1);
     else
-      glowAt(v, glow, o.pos, 5, 0xffe090, 0.6);
+      glowInto(L, v, o.pos, 5, 0xffe090, 0.6);
   }
   if (k.beamTime > 0)
     for (int i = 0; i <= 4; ++i)
-      glowAt(v, glow, k.beamFrom + (k.beamTo - k.beamFrom) * (0.25 * i), 7, 0x6af0ff, 0.8);
-  if (k.minerOut) glowAt(v, glow, k.minerPos, 6, 0xc8ffe0, 0.8);
+      glowInto(L, v, k.beamFrom + (k.beamTo - k.beamFrom) * (0.25 * i), 7, 0x6af0ff, 0.8);
+  if (k.minerOut) glowInto(L, v, k.minerPos, 6, 0xc8ffe0, 0.8);
   for (const game::Crate& c : k.crates)
     if (!c.opened)
-      glowAt(v, glow, {c.pos.x, c.pos.y + 0.6}, 5.5, 0xffd890,
-             0.55 + 0.2 * std::sin(3 * j.time + c.pos.x));
+      glowInto(L, v, {c.pos.x, c.pos.y + 0.6}, 5.5, 0xffd890,
+               0.55 + 0.2 * std::sin(3 * j.time + c.pos.x));
 }
 
-// Paints the light map while it is the render target.
-void drawDarkJob(void* data) {
-  DarkJob& j = *static_cast<DarkJob*>(data);
-  SDL_Renderer* r = gpuRenderer();
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
-  SDL_RenderClear(r);  // white: fully lit
-
+// Lists what the light map shows: the band, then every light.
+void darkJobInto(DarkJob& j, LightList& L) {
+  L.clear();
   const View v{*j.camera};
-  j.top = drawShadeBand(j, v);
+  j.top = shadeBandInto(j, v, L);
 
-  // Lights are not culled: what falls outside the target is clipped.
-  SDL_Texture* glow = glowTexture();
-  if (j.ship->phase != core::FlightPhase::Destroyed) drawShipLightsInto(j, v, glow);
+  // Lights off the map cost the painter nothing.
+  if (j.ship->phase != core::FlightPhase::Destroyed) shipLightsInto(j, v, L);
 
   for (const game::Stranded& p : j.rescue->people) {
     using St = game::StrandedState;
     if (p.state == St::Aboard || p.state == St::Delivered) continue;
-    glowAt(v, glow, {p.pos.x, p.pos.y + 1.4}, (0.85 + 0.15 * std::sin(23 * j.time + p.home.x)) * 18,
-           0xff6a50, 1);
+    glowInto(L, v, {p.pos.x, p.pos.y + 1.4}, (0.85 + 0.15 * std::sin(23 * j.time + p.home.x)) * 18,
+             0xff6a50, 1);
   }
 
-  // A level holds hundreds of crystals and glimmers; only those reaching into the view cost a
-  // draw call.
+  // A level holds hundreds of crystals and glimmers; only those reaching into the view are
+  // listed.
   const auto& decos = j.site->decos;
   for (std::size_t i = 0; i < decos.size(); ++i) {
     const core::LevelDeco& d = decos[i];
@@ -160,16 +157,16 @@ void drawDarkJob(void* data) {
       const double size = 4.5 * d.size + 2;
       if (!glowInView(v, d.pos, size)) continue;
       const bool gold = game::isGoldOre(j.site->level, static_cast<int>(i));
-      glowAt(v, glow, d.pos, size, gold ? 0xffc050 : 0x7ac8ff, 0.5);
+      glowInto(L, v, d.pos, size, gold ? 0xffc050 : 0x7ac8ff, 0.5);
     } else if (d.kind == static_cast<int>(core::DecoKind::Glimmer)) {
-      if (glowInView(v, d.pos, 6)) glowAt(v, glow, d.pos, 6, 0x6affb0, 0.5);
+      if (glowInView(v, d.pos, 6)) glowInto(L, v, d.pos, 6, 0x6affb0, 0.5);
     }
   }
 
   if (j.sinceExplosion >= 0 && j.sinceExplosion < 2)
-    glowAt(v, glow, j.explodePos, 40, 0xffc080, 1 - 0.5 * j.sinceExplosion);
+    glowInto(L, v, j.explodePos, 40, 0xffc080, 1 - 0.5 * j.sinceExplosion);
 
-  if (j.combat != nullptr) drawCombatLightsInto(j, v, glow);
+  if (j.combat != nullptr) combatLightsInto(j, v, L);
 }
 
 }  // namespace
@@ -208,10 +205,10 @@ SDL_Texture* Scene::renderLightMap(const core::ShipState& ship, core::Vec2 shipP
               marks_.explodePos,
               outfit_.headlightRange};
   job.spanW = size.spanW;
-  job.spanH = size.spanH;
   const double g = gpuScale();
   const int k = gpuSmoothMapDivisor();
-  SDL_Texture* tex = gpuRenderTarget("lightmap", size.w, size.h, drawDarkJob, &job, true, 1.0 / k);
+  darkJobInto(job, lightMap_.list);
+  SDL_Texture* tex = gpuLightMap(lightMap_.list, W, H, &lightMap_.pixels);
   // Above the band the map is white and multiplying changes nothing; the margin keeps the
   // filtered texels of the band's first rows.
   *from = std::clamp(job.top - 2.0 * k / g, 0.0, H);

@@ -10,6 +10,7 @@
 #include "core/level.h"
 #include "core/vec2.h"
 #include "gfx/gpu.h"
+#include "gfx/light_map.h"
 #include "scene/camera.h"
 #include "scene/particles.h"
 
@@ -295,6 +296,8 @@ class Scene {
   const RidgeCrests& crests() const { return crests_; }
   const TilePlacement& placement() const { return placed_; }
   const StillCache& stillCache() const { return still_; }
+  // The light map as the last frame made it.
+  const LightMap& lightMap() const { return lightMap_; }
 
  private:
   // Parts of place().
@@ -326,6 +329,7 @@ class Scene {
   RidgeCrests crests_;
   TilePlacement placed_;
   mutable StillCache still_;
+  mutable LightMap lightMap_;  // made again by every frame that needs it
 };
 
 }  // namespace gfx

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -11,7 +12,7 @@
 #include "game/combat.h"
 #include "game/level_cache.h"
 #include "gfx/gpu.h"
-#include "gfx/target.h"
+#include "gfx/light_map.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
 #include "support/scene_probe.h"
@@ -64,20 +65,13 @@ struct Darkness : ::testing::Test {
     canvas.clear(200, 200, 200);
     scene->drawDarkness(ship, ship.pos, rescue);
   }
-  // Light map brightness (brightest channel) at a pixel of the view; the software canvas
-  // reads only the window, so the map itself is probed on GL, at the map's own resolution.
-  int light(int x, int y) {
-    if constexpr (std::is_same_v<Canvas, qdtest::SoftCanvas>) return -1;
-    SDL_Renderer* r = canvas.renderer();
-    const int k = gpuSmoothMapDivisor();
-    SDL_Texture* map =
-        gpuRenderTarget("lightmap", (kW + k - 1) / k, (kH + k - 1) / k, nullptr, nullptr, false);
-    if (map == nullptr) return -1;
-    SDL_SetRenderTarget(r, map);
-    const qdtest::Rgba c = canvas.pixel(x / k, y / k);
-    const int v = std::max({c.r, c.g, c.b});
-    SDL_SetRenderTarget(r, nullptr);
-    return v;
+  // Light map brightness (brightest channel) at a pixel of the view, read from the map the
+  // last frame made, at the map's own resolution; -1 before there is one.
+  int light(int x, int y) const {
+    const LightPixels& m = scene->lightMap().pixels;
+    if (m.px.empty()) return -1;
+    const std::uint32_t p = m.px[static_cast<std::size_t>(y / m.divisor) * m.w + x / m.divisor];
+    return static_cast<int>(std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}));
   }
 };
 TYPED_TEST_SUITE(Darkness, qdtest::BothRenderers, qdtest::RendererName);
@@ -102,7 +96,6 @@ TYPED_TEST(Darkness, WhiteAboveTheShadeLineDarkBelowAndMultipliedOverTheWorld) {
     const int below = t.sy(c.line - 24);
     EXPECT_NEAR(t.canvas.pixel(50, above).g, 200, 2) << c.what;
     EXPECT_NEAR(t.canvas.pixel(50, below).g, 28, 3) << c.what;
-    if (t.light(0, 0) < 0) continue;
     EXPECT_EQ(t.light(50, above), 255) << c.what;
     EXPECT_NEAR(t.light(50, below), 36, 3) << c.what;  // 14 % left
     EXPECT_NEAR(t.light(50, mid), 145, 12) << c.what;
@@ -181,7 +174,6 @@ TYPED_TEST(Darkness, TheDarkReachesTheLastColumnAndRowAtAnySize) {
 
 TYPED_TEST(Darkness, EachSourceBrightensTheMap) {
   auto& t = *this;
-  if (t.light(0, 0) < 0) GTEST_SKIP() << "the light map is probed on GL";
   const core::Vec2 at{-25, -27};  // deep in the dark
   game::Combat fight;
   const struct {
@@ -383,14 +375,13 @@ TYPED_TEST(Darkness, NoMapWhileTheDarkLiesBelowTheView) {
   EXPECT_GT(gpuDrawCalls(), 0);
 }
 
-TYPED_TEST(Darkness, CrystalsAndGlimmersOffTheViewCostNoDrawCall) {
+TYPED_TEST(Darkness, CrystalsAndGlimmersOffTheViewCostNothing) {
   auto& t = *this;
   t.look(-27);  // the view spans x -40..40 and y -49.5..-4.5
   const auto callsWith = [&](std::vector<core::LevelDeco> decos) {
     t.site.decos = std::move(decos);
-    gpuBeginFrame();
     t.dark(t.wreck);
-    return gpuDrawCalls();
+    return static_cast<int>(t.scene->lightMap().list.glows.size());
   };
   const int none = callsWith({});
   // A crystal of size 1 glows 6.5 units wide, a glimmer 6: both still reach in from 3 units

@@ -247,6 +247,34 @@ void paintVignette(cairo_t* cr, void* data) {
   cairo_surface_mark_dirty(target);
 }
 
+// The painter's pixels of a w x w logical mask at device scale, as gpuTexture paints them.
+void maskAlpha(double w, double scale, Painter painter, MaskAlpha* out) {
+  if (out->scale == scale && !out->a.empty()) return;
+  const paint::PixelSize px = paint::fixedPixels(w, w, scale);
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, px.w, px.h);
+  cairo_surface_set_device_scale(surf, scale, scale);
+  cairo_t* cr = cairo_create(surf);
+  double record = w;
+  painter(cr, &record);
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  out->w = px.w;
+  out->h = px.h;
+  out->scale = scale;
+  out->a.assign(static_cast<std::size_t>(px.w) * px.h, 0);
+  const unsigned char* data = cairo_image_surface_get_data(surf);
+  const int stride = cairo_image_surface_get_stride(surf);
+  if (data != nullptr && cairo_surface_status(surf) == CAIRO_STATUS_SUCCESS) {
+    for (int y = 0; y < px.h; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+      for (int x = 0; x < px.w; ++x)
+        out->a[static_cast<std::size_t>(y) * px.w + x] = static_cast<uint8_t>(row[x] >> 24);
+    }
+  }
+  cairo_surface_destroy(surf);
+}
+
 // A square or W-derived mask: the record is just the logical width.
 SDL_Texture* mask(const std::string& key, double w, double h, Painter painter) {
   return paint::fixedSize(key, w, h, painter, w);
@@ -310,6 +338,14 @@ SDL_Texture* hexShieldTexture() {
 SDL_Texture* vignetteTexture(double w, double h) {
   static const std::string kKey = "vignette";
   return paint::fixedSize(kKey, w, h, paintVignette, VignetteArgs{w, h});
+}
+
+void glowAlpha(double scale, MaskAlpha* out) {
+  maskAlpha(128, scale, paintGlow, out);
+}
+
+void coneAlpha(double scale, MaskAlpha* out) {
+  maskAlpha(256, scale, paintCone, out);
 }
 
 }  // namespace gfx

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace gfx {
 
 // Each is painted once per device scale and then served from the cache; null
@@ -22,5 +25,17 @@ SDL_Texture* hexShieldTexture();  // 256 x 256 hexagon grid with a bright rim
 // A black darkening toward the corners of a w x h view. The key does not carry
 // the size, so another size repaints it in place.
 SDL_Texture* vignetteTexture(double w, double h);
+
+// The alpha of a mask's pixels as its texture holds them at a device scale, row by row (white
+// masks: the colour of their premultiplied pixels is the alpha too). The light map made on the
+// CPU samples these, so that its glows and cones have the shapes the renderer adds elsewhere.
+struct MaskAlpha {
+  int w = 0, h = 0;
+  double scale = 0;  // the device scale painted for; 0 before the first paint
+  std::vector<std::uint8_t> a;
+};
+// Paints the glow's or the cone's alpha into out, unless out already holds it for this scale.
+void glowAlpha(double scale, MaskAlpha* out);
+void coneAlpha(double scale, MaskAlpha* out);
 
 }  // namespace gfx

@@ -1,0 +1,80 @@
+// The light map made on the CPU: the shade band written opaque column by column and the lights
+// added on it, into a picture of the smooth map's size that is uploaded once a frame and then
+// multiplied over the world. A software rasteriser drawing the same map costs several times more.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/paint/masks.h"
+
+namespace gfx {
+
+// A glow added as gpuBlitAdditive adds the glow mask: onto the logical rectangle (x, y, w, h).
+struct LightGlow {
+  double x = 0, y = 0, w = 0, h = 0;
+  std::uint32_t rgb = 0;
+  double strength = 0;
+};
+// The cone mask added as gpuBlitAdditiveRotated adds it, copies times over.
+struct LightCone {
+  double cx = 0, cy = 0, w = 0, h = 0, angle = 0;
+  std::uint32_t rgb = 0;
+  double strength = 0;
+  int copies = 1;
+};
+
+// What the map shows, in logical pixels of the view (y down). Cleared and refilled every frame;
+// the vectors keep their room.
+struct LightList {
+  // The shade band as gpuShadeBand takes it: at column xs[i] white down to ya[i], bandRgb at
+  // bandAlpha from max(ya[i], yb[i]) down to the map's bottom, a straight ramp between. The
+  // map is white where the lists are shorter than 2 or of unequal lengths.
+  std::vector<double> xs, ya, yb;
+  std::uint32_t bandRgb = 0x000000;
+  double bandAlpha = 0;
+  std::vector<LightGlow> glows;
+  std::vector<LightCone> cones;
+
+  void clear() {
+    xs.clear();
+    ya.clear();
+    yb.clear();
+    glows.clear();
+    cones.clear();
+  }
+};
+
+// The map's pixels and how they lie over the view, kept between frames with the mask shapes
+// and the scratch of the band.
+struct LightPixels {
+  int w = 0, h = 0;     // the smooth map's size (gpuSmoothMapSize)
+  double scale = 1;     // device pixels per logical pixel (gpuScale)
+  int divisor = 1;      // device pixels per map pixel a side (gpuSmoothMapDivisor)
+  bool smooth = true;   // the masks sampled linearly, as the renderer's default filter does
+  bool swapRB = false;  // red in the low byte of a word (ABGR8888), else in the third
+  std::vector<std::uint32_t> px;  // w x h opaque words, rows from the top
+  MaskAlpha glow, cone;
+  std::vector<float> scratch;
+};
+
+// A view's light map between frames: its list and its pixels.
+struct LightMap {
+  LightList list;
+  LightPixels pixels;
+};
+
+// Paints the list into map->px at the size and scale map holds: every pixel of the band, then
+// each glow and cone added with saturation, as the renderer adds a premultiplied white mask
+// (its alpha squared, times colour and strength). What lies outside the map costs nothing.
+void paintLightMap(const LightList& list, LightPixels* map);
+
+// Sets map up for a view of w x h logical pixels on the current renderer, paints the list and
+// uploads it to the map's streaming texture (kept in the cache as "lightmap"), which comes back
+// filtered where the map has fewer pixels than the view. Null without a renderer, for an empty
+// view, or when the texture cannot be made.
+SDL_Texture* gpuLightMap(const LightList& list, double w, double h, LightPixels* map);
+
+}  // namespace gfx
