@@ -6,6 +6,10 @@
 #include <cmath>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/angles.h"
 #include "gfx/blit.h"
 #include "gfx/gpu_state.h"
@@ -29,33 +33,85 @@ Channels channelsOf(std::uint32_t rgb, bool swapRB) {
   return swapRB ? Channels{b, g, r} : Channels{r, g, b};
 }
 
-// The tint of a copy: each channel times strength in [0, 1], rounded, times the copies.
-Channels tintOf(std::uint32_t rgb, double strength, int copies, bool swapRB) {
+// The tint of a copy: each channel times strength in [0, 1], rounded as a tint is.
+Channels tintOf(std::uint32_t rgb, double strength, bool swapRB) {
   const double k = !(strength >= 0) ? 0.0 : std::min(strength, 1.0);
-  const auto ch = [&](int shift) {
-    return copies * static_cast<int>(((rgb >> shift) & 0xFF) * k + 0.5);
-  };
+  const auto ch = [&](int shift) { return static_cast<int>(((rgb >> shift) & 0xFF) * k + 0.5); };
   const Channels c{ch(16), ch(8), ch(0)};
   return swapRB ? Channels{c.lo, c.mid, c.hi} : c;
 }
 
-// Adds a mask's alpha (0..1, as sampled) weighed by itself, as additive blending weighs a
-// premultiplied copy, in the tint's colour, saturating each channel.
-inline void addAt(std::uint32_t* p, float a, const float k[3]) {
-  const float q = a * a;
-  const std::uint32_t v = *p;
-  const int hi =
-      std::min(255, static_cast<int>((v >> 16) & 0xFF) + static_cast<int>(q * k[0] + 0.5f));
-  const int mid =
-      std::min(255, static_cast<int>((v >> 8) & 0xFF) + static_cast<int>(q * k[1] + 0.5f));
-  const int lo = std::min(255, static_cast<int>(v & 0xFF) + static_cast<int>(q * k[2] + 0.5f));
-  *p = 0xFF000000u | static_cast<std::uint32_t>(hi) << 16 | static_cast<std::uint32_t>(mid) << 8 |
-       static_cast<std::uint32_t>(lo);
+// What copies of a premultiplied white mask in a tint add where its sampled alpha is a (0..1),
+// worked in bytes as the rasteriser blends: the texel times the tint, that times the texel's
+// alpha again (additive blending weighs the colour by alpha), each product rounded to a byte.
+struct Added {
+  int tint[3];  // per copy, in word order from the high channel
+  int copies;
+};
+
+inline int mul8(int x, int y) {
+  const int t = x * y + 128;
+  return (t + (t >> 8)) >> 8;
 }
 
-// Where a texture coordinate t in [0, 1] of a side of n texels samples: the two texels and the
-// weight of the second, linearly filtered with the edge texels repeated, or the one texel a
-// nearest filter takes.
+inline void addAt(std::uint32_t* p, int a8, const Added& k) {
+  const std::uint32_t v = *p;
+  const auto ch = [&](int shift, int c) {
+    return std::min(255, static_cast<int>((v >> shift) & 0xFF) + k.copies * mul8(mul8(a8, c), a8));
+  };
+  *p = 0xFF000000u | static_cast<std::uint32_t>(ch(16, k.tint[0])) << 16 |
+       static_cast<std::uint32_t>(ch(8, k.tint[1])) << 8 |
+       static_cast<std::uint32_t>(ch(0, k.tint[2]));
+}
+
+#if defined(__SSE2__)
+inline __m128i mul8x(__m128i x, __m128i y) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
+
+// addAt over n pixels of a row with the alpha a[j] + (b[j] - a[j]) f / 256 in bytes, rounded
+// (a and b hold whole bytes, f whole 256ths, as the rasteriser filters), four at a time where
+// SSE2 is there.
+void addRow(std::uint32_t* px, const float* a, const float* b, float f, int n, const Added& k) {
+  const float w = f / 256;
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128 fv = _mm_set1_ps(w), half = _mm_set1_ps(0.5f);
+  const __m128i t0 = _mm_set1_epi16(static_cast<short>(k.tint[0]));
+  const __m128i t1 = _mm_set1_epi16(static_cast<short>(k.tint[1]));
+  const __m128i t2 = _mm_set1_epi16(static_cast<short>(k.tint[2]));
+  const __m128i copies = _mm_set1_epi16(static_cast<short>(k.copies));
+  const __m128i cap = _mm_set1_epi16(255);
+  const auto channel = [&](__m128i a8, __m128i tint) {
+    return _mm_min_epi16(_mm_mullo_epi16(mul8x(mul8x(a8, tint), a8), copies), cap);
+  };
+  const auto alpha = [&](int i) {
+    const __m128 a4 = _mm_loadu_ps(a + i);
+    const __m128 av =
+        _mm_add_ps(_mm_add_ps(a4, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(b + i), a4), fv)), half);
+    return _mm_cvttps_epi32(av);
+  };
+  // Eight pixels a step, a channel of each in a 16-bit lane.
+  for (; j + 8 <= n; j += 8) {
+    const __m128i a8 = _mm_packs_epi32(alpha(j), alpha(j + 4));
+    const __m128i c0 = channel(a8, t0), c1 = channel(a8, t1), c2 = channel(a8, t2);
+    // Low and high channel of each pixel side by side in 16 bits, then the middle one's byte.
+    const __m128i lohi = _mm_or_si128(c2, _mm_slli_epi16(c1, 8));
+    for (int half4 = 0; half4 < 2; ++half4) {
+      const __m128i word = half4 == 0 ? _mm_unpacklo_epi16(lohi, c0) : _mm_unpackhi_epi16(lohi, c0);
+      auto* p = reinterpret_cast<__m128i*>(px + j + 4 * half4);
+      _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), word));
+    }
+  }
+#endif
+  for (; j < n; ++j) addAt(px + j, static_cast<int>(a[j] + (b[j] - a[j]) * w + 0.5f), k);
+}
+
+// Where a texture coordinate t in [0, 1] of a side of n texels samples, as indices into the
+// mask's plane with its border: the two texels and the weight of the second in 256ths, linearly
+// filtered with the edge texels repeated, or the one texel a nearest filter takes.
 struct Tap {
   int i0 = 0, i1 = 0;
   float f = 0;
@@ -64,12 +120,12 @@ struct Tap {
 inline Tap tapOf(double t, int n, bool smooth) {
   if (!smooth) {
     const int i = std::clamp(static_cast<int>(std::floor(t * n)), 0, n - 1);
-    return Tap{i, i, 0};
+    return Tap{i + 1, i + 1, 0};
   }
-  const double s = t * n - 0.5;
-  const double fl = std::floor(s);
-  const int i = static_cast<int>(fl);
-  return Tap{std::clamp(i, 0, n - 1), std::clamp(i + 1, 0, n - 1), static_cast<float>(s - fl)};
+  // A filtered sample takes the texel position to 256ths of a texel, rounded.
+  const double s = std::round((t * n - 0.5) * 256) / 256;
+  const int i = std::clamp(static_cast<int>(std::floor(s)), -1, n - 1);
+  return Tap{i + 1, i + 2, static_cast<float>(std::clamp((s - i) * 256, 0.0, 256.0))};
 }
 
 // The band: per column where it starts, where the first triangle of its quad gives way to the
@@ -164,35 +220,43 @@ void addGlow(const LightGlow& G, LightPixels& m) {
   const int r0 = std::max(0, static_cast<int>(std::ceil(y0 - 0.5)));
   const int r1 = std::min(m.h, static_cast<int>(std::ceil(y1 - 0.5)));
   if (c0 >= c1 || r0 >= r1) return;
-  const Channels tint = tintOf(G.rgb, G.strength, 1, m.swapRB);
+  const Channels tint = tintOf(G.rgb, G.strength, m.swapRB);
   if (tint.hi == 0 && tint.mid == 0 && tint.lo == 0) return;
-  const float kc[3] = {static_cast<float>(tint.hi), static_cast<float>(tint.mid),
-                       static_cast<float>(tint.lo)};
-  // The columns' taps, shared by every row.
-  const int nc = c1 - c0;
-  m.scratch.resize(static_cast<std::size_t>(3) * nc);
+  const Added kc{{tint.hi, tint.mid, tint.lo}, 1};
+  // Filtering is separable: each mask row is filtered across once for the columns (and kept
+  // while the next map row still needs it), then two such rows are mixed per map row.
+  const int nc = c1 - c0, stride = s.w + 2;
+  m.scratch.resize(static_cast<std::size_t>(5) * nc);
   float* fu = m.scratch.data();
   auto* iu0 = reinterpret_cast<std::int32_t*>(fu + nc);
   auto* iu1 = iu0 + nc;
+  float* across[2] = {reinterpret_cast<float*>(iu1 + nc), reinterpret_cast<float*>(iu1 + nc) + nc};
   static_assert(sizeof(float) == sizeof(std::int32_t));
-  for (int c = c0; c < c1; ++c) {
-    const Tap t = tapOf((c + 0.5 - x0) / (x1 - x0), s.w, m.smooth);
-    iu0[c - c0] = t.i0;
-    iu1[c - c0] = t.i1;
-    fu[c - c0] = t.f;
+  for (int j = 0; j < nc; ++j) {
+    const Tap t = tapOf((c0 + j + 0.5 - x0) / (x1 - x0), s.w, m.smooth);
+    iu0[j] = t.i0;
+    iu1[j] = t.i1;
+    fu[j] = t.f;
   }
-  constexpr float kUnit = 1.0f / 255;
+  int held[2] = {-1, -1};  // the mask rows across[] holds
+  const auto rowAcross = [&](int i, int keep) -> const float* {
+    for (int b = 0; b < 2; ++b)
+      if (held[b] == i) return across[b];
+    const int b = held[0] == keep ? 1 : 0;
+    const std::uint8_t* a = s.a.data() + static_cast<std::size_t>(i) * stride;
+    float* out = across[b];
+    for (int j = 0; j < nc; ++j) {
+      const int t0 = a[iu0[j]], t1 = a[iu1[j]];
+      out[j] = static_cast<float>((t0 * 256 + (t1 - t0) * static_cast<int>(fu[j]) + 128) >> 8);
+    }
+    held[b] = i;
+    return out;
+  };
   for (int r = r0; r < r1; ++r) {
     const Tap tv = tapOf((r + 0.5 - y0) / (y1 - y0), s.h, m.smooth);
-    const std::uint8_t* a0 = s.a.data() + static_cast<std::size_t>(tv.i0) * s.w;
-    const std::uint8_t* a1 = s.a.data() + static_cast<std::size_t>(tv.i1) * s.w;
-    std::uint32_t* row = m.px.data() + static_cast<std::size_t>(r) * m.w + c0;
-    for (int j = 0; j < nc; ++j) {
-      const float h0 = a0[iu0[j]] + (a0[iu1[j]] - a0[iu0[j]]) * fu[j];
-      const float h1 = a1[iu0[j]] + (a1[iu1[j]] - a1[iu0[j]]) * fu[j];
-      const float a = (h0 + (h1 - h0) * tv.f) * kUnit;
-      if (a > 0) addAt(row + j, a, kc);
-    }
+    const float* h0 = rowAcross(tv.i0, tv.i1);
+    const float* h1 = rowAcross(tv.i1, tv.i0);
+    addRow(m.px.data() + static_cast<std::size_t>(r) * m.w + c0, h0, h1, tv.f, nc, kc);
   }
 }
 
@@ -215,44 +279,111 @@ void addCone(const LightCone& K, LightPixels& m) {
   const double dx = std::lround((K.cx - 0.5 * K.w) * g), dy = std::lround((K.cy - 0.5 * K.h) * g);
   const double dw = std::lround(K.w * g), dh = std::lround(K.h * g);
   if (dw <= 0 || dh <= 0) return;
-  const Channels tint = tintOf(K.rgb, K.strength, K.copies, m.swapRB);
+  const Channels tint = tintOf(K.rgb, K.strength, m.swapRB);
   if (tint.hi == 0 && tint.mid == 0 && tint.lo == 0) return;
-  const float kc[3] = {static_cast<float>(tint.hi), static_cast<float>(tint.mid),
-                       static_cast<float>(tint.lo)};
-  // Turned about the rectangle's centre, clockwise on screen, as the renderer turns a copy.
-  const double tx = dx + 0.5 * dw, ty = dy + 0.5 * dh;
-  const double rad = core::radians(K.angle);
-  const double sn = std::sin(rad), cs = std::cos(rad);
-  // The corners' reach down and up, for the rows to visit.
-  const double ey = 0.5 * (std::fabs(sn * dw) + std::fabs(cs * dh));
-  const int r0 = std::max(0, static_cast<int>(std::floor((ty - ey) / k)));
-  const int r1 = std::min(m.h, static_cast<int>(std::ceil((ty + ey) / k)) + 1);
-  constexpr float kUnit = 1.0f / 255;
+  const Added kc{{tint.hi, tint.mid, tint.lo}, K.copies};
+  // Turned about the rectangle's centre, clockwise on screen, with the corners worked out in
+  // floats as the copy's quad is, then the map's pixels mapped back onto the texture through
+  // those corners, as the rasteriser interpolates the texture coordinates.
+  const float fw = static_cast<float>(dw), fh = static_cast<float>(dh);
+  const float ftx = static_cast<float>(dx) + 0.5f * fw, fty = static_cast<float>(dy) + 0.5f * fh;
+  float sn = 0, cs = 1;
+  if (K.angle != 0) {
+    const double rad = core::radians(K.angle);
+    sn = static_cast<float>(std::sin(rad));
+    cs = static_cast<float>(std::cos(rad));
+  }
+  const float inv = 1.0f / static_cast<float>(k);
+  struct Corner {
+    double x, y;
+  };
+  const auto at = [&](float x, float y) {
+    return Corner{(cs * x - sn * y + ftx) * inv, (sn * x + cs * y + fty) * inv};
+  };
+  const Corner o = at(-0.5f * fw, -0.5f * fh), a = at(0.5f * fw, -0.5f * fh),
+               b = at(-0.5f * fw, 0.5f * fh), d = at(0.5f * fw, 0.5f * fh);
+  const double ex = a.x - o.x, ey = a.y - o.y, fx = b.x - o.x, fy = b.y - o.y;
+  const double det = ex * fy - ey * fx;
+  if (det == 0) return;
+  const double lowest = std::min({o.y, a.y, b.y, d.y}), highest = std::max({o.y, a.y, b.y, d.y});
+  const int r0 = std::max(0, static_cast<int>(std::floor(lowest)));
+  const int r1 = std::min(m.h, static_cast<int>(std::ceil(highest)) + 1);
+  m.scratch.resize(static_cast<std::size_t>(m.w));
+  float* alpha = m.scratch.data();
+  const int stride = s.w + 2;
+  // Texel positions in 16.16 fixed point within the bordered plane, stepped along a row.
+  const double half = m.smooth ? 0.5 : 0.0;
+  const std::int64_t round = m.smooth ? 128 : 0;
+  const int maxU = s.w << 16, maxV = s.h << 16;
   for (int r = r0; r < r1; ++r) {
     // Along the row, the texture coordinates are straight lines in the map's x.
-    const double ry = k * (r + 0.5) - ty;
-    const double ua = (cs * -tx + sn * ry) / dw + 0.5, ub = cs * k / dw;
-    const double va = (-sn * -tx + cs * ry) / dh + 0.5, vb = -sn * k / dh;
+    const double py = r + 0.5 - o.y;
+    const double ua = (-o.x * fy - py * fx) / det, ub = fy / det;
+    const double va = (ex * py + ey * o.x) / det, vb = -ey / det;
     double from = -1e9, to = 1e9;
     within(ua, ub, 0, 1, &from, &to);
     within(va, vb, 0, 1, &from, &to);
+    // Only where the mask is not clear: inside its wedge from the top's middle.
+    within(ua - 0.5 - m.coneSlope * va, ub - m.coneSlope * vb, -1e9, m.coneBase, &from, &to);
+    within(0.5 - ua - m.coneSlope * va, -ub - m.coneSlope * vb, -1e9, m.coneBase, &from, &to);
     if (!(to > from)) continue;
     const int c0 = std::max(0, static_cast<int>(std::ceil(from - 0.5)));
     const int c1 = std::min(m.w, static_cast<int>(std::ceil(to - 0.5)));
-    std::uint32_t* row = m.px.data() + static_cast<std::size_t>(r) * m.w;
-    for (int c = c0; c < c1; ++c) {
-      const double xc = c + 0.5;
-      const double u = ua + ub * xc, v = va + vb * xc;
-      if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
-      const Tap tu = tapOf(u, s.w, m.smooth), tv = tapOf(v, s.h, m.smooth);
-      const std::uint8_t* a0 = s.a.data() + static_cast<std::size_t>(tv.i0) * s.w;
-      const std::uint8_t* a1 = s.a.data() + static_cast<std::size_t>(tv.i1) * s.w;
-      const float h0 = a0[tu.i0] + (a0[tu.i1] - a0[tu.i0]) * tu.f;
-      const float h1 = a1[tu.i0] + (a1[tu.i1] - a1[tu.i0]) * tu.f;
-      const float a = (h0 + (h1 - h0) * tv.f) * kUnit;
-      if (a > 0) addAt(row + c, a, kc);
+    if (c0 >= c1) continue;
+    const double xc = c0 + 0.5;
+    auto su = static_cast<std::int64_t>(std::llround(((ua + ub * xc) * s.w - half + 1) * 65536));
+    auto sv = static_cast<std::int64_t>(std::llround(((va + vb * xc) * s.h - half + 1) * 65536));
+    const auto dsu = static_cast<std::int64_t>(std::llround(ub * s.w * 65536));
+    const auto dsv = static_cast<std::int64_t>(std::llround(vb * s.h * 65536));
+    for (int c = c0; c < c1; ++c, su += dsu, sv += dsv) {
+      // Filtered, to 256ths of a texel, rounded.
+      const int pu = static_cast<int>(std::clamp<std::int64_t>(su + round, 0, maxU));
+      const int pv = static_cast<int>(std::clamp<std::int64_t>(sv + round, 0, maxV));
+      const int fu = m.smooth ? (pu >> 8) & 0xFF : 0, fv = m.smooth ? (pv >> 8) & 0xFF : 0;
+      const std::uint8_t* p = s.a.data() + static_cast<std::size_t>(pv >> 16) * stride + (pu >> 16);
+      const int h0 = (p[0] * 256 + (p[1] - p[0]) * fu + 128) >> 8;
+      const int h1 = (p[stride] * 256 + (p[stride + 1] - p[stride]) * fu + 128) >> 8;
+      alpha[c - c0] = static_cast<float>((h0 * 256 + (h1 - h0) * fv + 128) >> 8);
     }
+    addRow(m.px.data() + static_cast<std::size_t>(r) * m.w + c0, alpha, alpha, 0, c1 - c0, kc);
   }
+}
+
+// The cone mask's wedge: |u - 0.5| <= coneBase + coneSlope v holds wherever a filtered sample
+// can be other than clear, found from the mask's texels with the filter's reach of a texel.
+void findConeWedge(LightPixels& m) {
+  const MaskAlpha& s = m.cone;
+  m.coneWedgeScale = s.scale;
+  m.coneBase = 0.5;
+  m.coneSlope = 0;
+  if (s.w <= 0 || s.h <= 0) return;
+  const int stride = s.w + 2;
+  // Per texel row, the farthest reach from the middle of a texel that is not clear, in texels.
+  std::vector<double> reach(static_cast<std::size_t>(s.h), -1);
+  for (int y = 0; y < s.h; ++y) {
+    const std::uint8_t* row = s.a.data() + static_cast<std::size_t>(y + 1) * stride + 1;
+    for (int x = 0; x < s.w; ++x)
+      if (row[x] != 0) reach[y] = std::max(reach[y], std::fabs(x + 0.5 - 0.5 * s.w));
+  }
+  // What a sample at row y may see: the rows beside it too, and a texel further out.
+  std::vector<double> seen(reach.size(), -1);
+  for (int y = 0; y < s.h; ++y)
+    for (int d = -1; d <= 1; ++d)
+      if (y + d >= 0 && y + d < s.h && reach[y + d] >= 0)
+        seen[y] = std::max(seen[y], (reach[y + d] + 1.5) / s.w);
+  int first = 0;
+  while (first < s.h && seen[first] < 0) ++first;
+  if (first >= s.h) return;
+  // Above the first row that is not clear nothing shows; the line goes through its reach
+  // there, at the top of the texel before it, and over every row below.
+  const double v0 = std::max(0.0, (first - 1.0) / s.h);
+  double slope = 0;
+  for (int y = first; y < s.h; ++y) {
+    const double v = (y + 0.5 + 1.0) / s.h;
+    slope = std::max(slope, (seen[y] - seen[first]) / (v - v0));
+  }
+  m.coneSlope = slope;
+  m.coneBase = seen[first] - slope * v0;
 }
 
 }  // namespace
@@ -263,6 +394,9 @@ void paintLightMap(const LightList& list, LightPixels* map) {
   m.px.resize(static_cast<std::size_t>(m.w) * m.h);
   glowAlpha(m.scale, &m.glow);
   coneAlpha(m.scale, &m.cone);
+  if (m.coneWedgeScale != m.cone.scale) findConeWedge(m);
+  // Room for the band's five per-column values or a glow's six: no frame allocates.
+  m.scratch.reserve(static_cast<std::size_t>(6) * m.w);
   paintBand(list, m);
   for (const LightGlow& g : list.glows) addGlow(g, m);
   for (const LightCone& c : list.cones) addCone(c, m);

@@ -57,6 +57,8 @@ struct LightPixels {
   bool swapRB = false;  // red in the low byte of a word (ABGR8888), else in the third
   std::vector<std::uint32_t> px;  // w x h opaque words, rows from the top
   MaskAlpha glow, cone;
+  // Where the cone's mask is clear (see findConeWedge), found again for another scale.
+  double coneWedgeScale = -1, coneBase = 0.5, coneSlope = 0;
   std::vector<float> scratch;
 };
 

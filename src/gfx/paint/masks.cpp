@@ -261,15 +261,18 @@ void maskAlpha(double w, double scale, Painter painter, MaskAlpha* out) {
   out->w = px.w;
   out->h = px.h;
   out->scale = scale;
-  out->a.assign(static_cast<std::size_t>(px.w) * px.h, 0);
+  const int stride = px.w + 2;
+  out->a.assign(static_cast<std::size_t>(stride) * (px.h + 2), 0);
   const unsigned char* data = cairo_image_surface_get_data(surf);
-  const int stride = cairo_image_surface_get_stride(surf);
   if (data != nullptr && cairo_surface_status(surf) == CAIRO_STATUS_SUCCESS) {
-    for (int y = 0; y < px.h; ++y) {
+    const int pitch = cairo_image_surface_get_stride(surf);
+    for (int y = -1; y <= px.h; ++y) {
+      const int sy = std::clamp(y, 0, px.h - 1);
       const auto* row =
-          reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-      for (int x = 0; x < px.w; ++x)
-        out->a[static_cast<std::size_t>(y) * px.w + x] = static_cast<uint8_t>(row[x] >> 24);
+          reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(sy) * pitch);
+      uint8_t* to = out->a.data() + static_cast<std::size_t>(y + 1) * stride;
+      for (int x = -1; x <= px.w; ++x)
+        to[x + 1] = static_cast<uint8_t>(row[std::clamp(x, 0, px.w - 1)] >> 24);
     }
   }
   cairo_surface_destroy(surf);

@@ -26,9 +26,11 @@ SDL_Texture* hexShieldTexture();  // 256 x 256 hexagon grid with a bright rim
 // the size, so another size repaints it in place.
 SDL_Texture* vignetteTexture(double w, double h);
 
-// The alpha of a mask's pixels as its texture holds them at a device scale, row by row (white
-// masks: the colour of their premultiplied pixels is the alpha too). The light map made on the
-// CPU samples these, so that its glows and cones have the shapes the renderer adds elsewhere.
+// The alpha of a mask's pixels as its texture holds them at a device scale (white masks: the
+// colour of their premultiplied pixels is the alpha too), row by row with the edge texels
+// repeated once more on every side, as a filter clamped to the edge sees them: the plane is
+// (w + 2) x (h + 2), texel (x, y) at a[(y + 1) * (w + 2) + x + 1]. The light map made on the CPU
+// samples these, so that its glows and cones have the shapes the renderer adds elsewhere.
 struct MaskAlpha {
   int w = 0, h = 0;
   double scale = 0;  // the device scale painted for; 0 before the first paint

@@ -1,0 +1,200 @@
+// The light map made on the CPU against the one the GL renderer drew before: the band, glows and
+// turned cones, at both map resolutions, both filters and odd sizes; and the map's texture.
+#include "gfx/light_map.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gfx/gpu.h"
+#include "gfx/target.h"
+#include "support/gfx_harness.h"
+#include "support/light_map_reference.h"
+
+namespace gfx {
+namespace {
+
+// A band whose line runs at y0 and swings by amp over the view's width, 12 pixels a column.
+void band(LightList& L, double spanW, double y0, double amp) {
+  const int n = std::max(static_cast<int>(spanW / 12), 2);
+  for (int i = 0; i <= n; ++i) {
+    const double x = i * spanW / n;
+    const double y = y0 + amp * std::sin(0.21 * i) * std::cos(0.05 * i);
+    L.xs.push_back(x);
+    L.ya.push_back(y);
+    L.yb.push_back(y + 68);
+  }
+  L.bandRgb = 0x000000;
+  L.bandAlpha = 0.86;
+}
+
+const struct Picture {
+  const char* what;
+  std::function<void(LightList&, double w, double h)> fill;
+} kPictures[] = {
+    {"a flat band", [](LightList& L, double w, double) { band(L, w, 40.3, 0); }},
+    {"a band rising and falling steeply",
+     [](LightList& L, double w, double) { band(L, w, 60, 45); }},
+    {"no band: white", [](LightList&, double, double) {}},
+    {"glows of every size, some reaching off the map",
+     [](LightList& L, double w, double h) {
+       band(L, w, -200, 0);
+       L.glows = {{-40, -30, 160, 160, 0xfff0dc, 0.75},
+                  {w / 2 - 3, h / 2 - 3, 6.4, 6.4, 0xffffff, 1},
+                  {w - 90, h - 70, 180, 180, 0x7ac8ff, 0.5},
+                  {w / 3, 20.7, 97.3, 97.3, 0xff4a30, 1.7},
+                  {-500, -500, 1300, 1300, 0xffc080, 0.4},
+                  {w + 5, 10, 40, 40, 0xffffff, 1},
+                  {30.25, h - 33.5, 57.5, 57.5, 0x6affb0, 0.5}};
+     }},
+    {"cones turned every way, three copies and one",
+     [](LightList& L, double w, double h) {
+       band(L, w, 30, 10);
+       const double angles[] = {0, 37, 90, 143.5, 180, -65, 211.5, 300};
+       for (int i = 0; i < 8; ++i) {
+         const double cx = (0.15 + 0.1 * i) * w, cy = (i % 2 != 0 ? 0.3 : 0.7) * h;
+         L.cones.push_back({cx, cy, 0.9 * 90, 90, angles[i], 0xfff4e0, 1, i % 2 != 0 ? 1 : 3});
+         if (i % 3 == 0) L.cones.push_back({cx, cy, 1.6 * 90, 90, angles[i], 0xfff4e0, 0.6, 1});
+       }
+       L.cones.push_back({w / 2, h / 2, 0.9 * 700, 700, 71, 0xfff4e0, 1, 3});  // past the edges
+     }},
+    {"everything over everything, saturating",
+     [](LightList& L, double w, double h) {
+       band(L, w, 50, 20);
+       for (int i = 0; i < 12; ++i)
+         L.glows.push_back({w / 2 - 60 + 7 * i, h / 2 - 60, 120, 120, 0xffb060, 0.8});
+       L.cones.push_back({w / 2, h / 2 + 40, 0.9 * 160, 160, -12, 0xfff4e0, 1, 3});
+     }},
+};
+
+const struct Size {
+  int w, h;  // logical pixels
+  double scale;
+} kSizes[] = {{320, 180, 1}, {321, 181, 1}, {321, 181, 1.5}, {200, 113, 2}};
+
+struct LightMapGl : ::testing::Test {
+  void TearDown() override {
+    gpuShutdown();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+  }
+};
+
+TEST_F(LightMapGl, TheCpuMapIsTheDrawnOneWithinThreeLevels) {
+  for (const bool smooth : {true, false}) {
+    // The masks are filtered as the renderer's default filter has it when the backend starts.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, smooth ? "linear" : nullptr);
+    for (const Size& z : kSizes) {
+      qdtest::GlCanvas gl(static_cast<int>(std::ceil(z.w * z.scale)),
+                          static_cast<int>(std::ceil(z.h * z.scale)));
+      QD_REQUIRE_GL(gl);
+      gpuInit(gl.renderer());
+      gpuSetScale(z.scale);
+      // Half the view's pixels a side as on GL, and all of them as on the software renderer.
+      for (const int k : {2, 1}) {
+        for (const Picture& s : kPictures) {
+          char what[160];
+          std::snprintf(what, sizeof what, "%s, %dx%d at %g, a map pixel of %d, %s", s.what, z.w,
+                        z.h, z.scale, k, smooth ? "filtered" : "nearest");
+          SCOPED_TRACE(what);
+          LightPixels m;
+          m.scale = z.scale;
+          m.divisor = k;
+          m.w = static_cast<int>(std::ceil(z.w * z.scale / k));
+          m.h = static_cast<int>(std::ceil(z.h * z.scale / k));
+          m.smooth = smooth;
+          LightList L;
+          s.fill(L, m.w * k / z.scale, m.h * k / z.scale);
+          paintLightMap(L, &m);
+          const std::vector<std::uint32_t> drawn = qdtest::drawnLightMap(L, z.w, z.h, k);
+          ASSERT_EQ(drawn.size(), m.px.size());
+          const qdtest::MapDiff d = qdtest::diffOf(m, drawn, 3);
+          if (smooth) {
+            EXPECT_LE(d.worst, 3) << d.over << " pixels off, the first at " << d.x << "," << d.y
+                                  << ": " << std::hex << d.cpu << " for " << d.drawn;
+          } else {
+            // Sampled nearest (only where the renderer's default is, as in the tools), a pixel
+            // whose texture coordinate falls right on a texel's edge may take the texel beside
+            // the one the rasteriser took: a step of the mask, never more, and seldom.
+            EXPECT_LE(d.worst, 24);
+            EXPECT_LE(d.over, static_cast<int>(m.px.size() / 100))
+                << "the first at " << d.x << "," << d.y << ": " << std::hex << d.cpu << " for "
+                << d.drawn;
+          }
+        }
+      }
+      gpuShutdown();
+    }
+  }
+}
+
+TEST(LightMap, LightsAddInTheirColourAndSaturate) {
+  // No renderer is needed to paint; the masks come from their painters.
+  LightPixels m;
+  m.w = 64;
+  m.h = 64;
+  LightList L;
+  band(L, 64, 200, 0);  // below the map: all white
+  paintLightMap(L, &m);
+  EXPECT_EQ(m.px[32 * 64 + 32], 0xFFFFFFFFu);
+  L.clear();
+  band(L, 64, -100, 0);  // above it: all the band's dark, 14 % left
+  L.glows = {{0, 0, 64, 64, 0xff0000, 1}};
+  paintLightMap(L, &m);
+  EXPECT_EQ(m.px[2 * 64 + 2], 0xFF242424u) << std::hex << m.px[2 * 64 + 2];
+  const std::uint32_t mid = m.px[32 * 64 + 32];
+  EXPECT_EQ(mid & 0xFFFF, 0x2424u) << "no green or blue added" << std::hex << mid;
+  EXPECT_GT((mid >> 16) & 0xFF, 200u) << "red near full at the glow's middle";
+  // A word's red sits where the texture format wants it.
+  m.swapRB = true;
+  paintLightMap(L, &m);
+  EXPECT_EQ(m.px[32 * 64 + 32], (mid & 0xFF00FF00u) | ((mid >> 16) & 0xFF) | ((mid & 0xFF) << 16));
+  // Three copies of a cone saturate at white near its apex.
+  L.glows.clear();
+  L.cones = {{32, 32, 58, 64, 0, 0xffffff, 1, 3}};
+  paintLightMap(L, &m);
+  EXPECT_EQ(m.px[6 * 64 + 32], 0xFFFFFFFFu) << std::hex << m.px[6 * 64 + 32];
+  EXPECT_EQ(m.px[6 * 64 + 2], 0xFF242424u) << "clear beside the apex";
+}
+
+TEST(LightMapTexture, UploadedOnceAFrameIntoOneStreamingTexture) {
+  for (const bool gl : {false, true}) {
+    SCOPED_TRACE(gl ? "GL" : "software");
+    std::unique_ptr<qdtest::SoftCanvas> soft;
+    std::unique_ptr<qdtest::GlCanvas> glc;
+    SDL_Renderer* r = nullptr;
+    if (gl) {
+      glc = std::make_unique<qdtest::GlCanvas>(321, 181);
+      if (!glc->ok()) continue;
+      r = glc->renderer();
+    } else {
+      soft = std::make_unique<qdtest::SoftCanvas>(321, 181);
+      r = soft->renderer();
+    }
+    gpuInit(r);
+    gpuSetScale(1);
+    LightMap map;
+    band(map.list, 330, 60, 0);
+    SDL_Texture* first = gpuLightMap(map.list, 321, 181, &map.pixels);
+    ASSERT_NE(first, nullptr);
+    const SmoothMapSize size = gpuSmoothMapSize(321, 181);
+    EXPECT_EQ(map.pixels.w, size.w);
+    EXPECT_EQ(map.pixels.h, size.h);
+    int access = -1, w = 0, h = 0;
+    SDL_QueryTexture(first, nullptr, &access, &w, &h);
+    EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING);
+    EXPECT_EQ(w, size.w);
+    EXPECT_EQ(h, size.h);
+    EXPECT_EQ(gpuLightMap(map.list, 321, 181, &map.pixels), first) << "kept between frames";
+    EXPECT_NE(gpuLightMap(map.list, 400, 181, &map.pixels), nullptr) << "made again for a new size";
+    EXPECT_EQ(map.pixels.w, gpuSmoothMapSize(400, 181).w);
+    EXPECT_EQ(gpuLightMap(map.list, 0, 181, &map.pixels), nullptr) << "nothing for no view";
+    gpuShutdown();
+  }
+}
+
+}  // namespace
+}  // namespace gfx
