@@ -1,8 +1,9 @@
 // The light map in a cave of level 35 at 1280 x 720: the ship beside the first stranded
 // astronaut with its engines burning and the searchlight's last stage, the level's crystals
-// around. BM_LightMap is the main-thread CPU time of making the map (listing the lights,
-// painting the pixels and uploading them) on GL (at half the view's pixels a side) and on the
-// software renderer (at all of them); BM_LightMapPaint the painting alone. BM_CaveFrameGl is
+// around. BM_LightMap is the main-thread CPU time of making the map and multiplying it (listing
+// the lights, handing them to the painter thread, waiting for it, the upload and the copy) on GL
+// (at half the view's pixels a side) and on the software renderer (at all of them);
+// BM_LightMapPaint the painting alone, as the painter thread does it. BM_CaveFrameGl is
 // a whole frame of the scene there on GL with its present: the main thread's CPU time and the
 // process's (llvmpipe rasterises on threads of its own), per frame.
 #include <SDL.h>
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -123,8 +123,8 @@ void lightMap(benchmark::State& state, bool gl) {
     const double c0 = clockMs(CLOCK_THREAD_CPUTIME_ID);
     double from = 0;
     SDL_Texture* map = cave.scene.renderLightMap(cave.ship, cave.ship.pos, cave.rescue, &from);
+    cave.scene.multiplyLightMap(map, from);
     cpu.push_back(clockMs(CLOCK_THREAD_CPUTIME_ID) - c0);
-    benchmark::DoNotOptimize(map);
     SDL_RenderFlush(stage.renderer);
   }
   const gfx::LightMap& m = cave.scene.lightMap();
@@ -148,7 +148,8 @@ void BM_LightMapPaint(benchmark::State& state) {
   }
   Cave cave(stage.renderer);
   double from = 0;
-  cave.scene.renderLightMap(cave.ship, cave.ship.pos, cave.rescue, &from);
+  cave.scene.multiplyLightMap(
+      cave.scene.renderLightMap(cave.ship, cave.ship.pos, cave.rescue, &from), from);
   gfx::LightList list = cave.scene.lightMap().list;
   if (state.range(1) == 1) list.glows.clear(), list.cones.clear();
   if (state.range(1) == 2) list.cones.clear();
@@ -159,7 +160,6 @@ void BM_LightMapPaint(benchmark::State& state) {
     const double x0 = std::max(0.0, g.x / k), x1 = std::min<double>(pixels.w, (g.x + g.w) / k);
     const double y0 = std::max(0.0, g.y / k), y1 = std::min<double>(pixels.h, (g.y + g.h) / k);
     if (x1 > x0 && y1 > y0) area += (x1 - x0) * (y1 - y0);
-    std::printf("glow %g %g %g %g\n", g.x, g.y, g.w, g.h);
   }
   state.counters["glow_px"] = area;
   for (auto _ : state) {
@@ -207,5 +207,10 @@ BENCHMARK(BM_LightMap)
     ->Arg(0)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LightMapPaint)->Args({1,0})->Args({1,1})->Args({1,2})->Args({0,0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LightMapPaint)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaveFrameGl)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/gpu_state.h"
+#include "gfx/light_map.h"
 
 namespace gfx {
 
@@ -275,6 +276,7 @@ void gpuInit(SDL_Renderer* renderer) {
 void gpuShutdown() {
   detail::flushBatch();
   detail::stopWorkers();
+  detail::stopLightPainter();
   State& s = st();
   for (auto& [key, e] : s.textures) detail::destroyTexture(e.tex);
   s.textures.clear();

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -402,18 +407,84 @@ void paintLightMap(const LightList& list, LightPixels* map) {
   for (const LightCone& c : list.cones) addCone(c, m);
 }
 
-SDL_Texture* gpuLightMap(const LightList& list, double w, double h, LightPixels* map) {
+namespace {
+
+// The painter thread and its one job: the list and the map of the open paint, and the texture it
+// goes into (main thread only).
+struct LightPainter {
+  std::mutex m;
+  std::condition_variable cv;
+  std::thread thread;
+  const LightList* list = nullptr;
+  LightPixels* map = nullptr;  // the open paint's map, until it is uploaded or waited for
+  bool queued = false;         // handed on, not yet taken
+  bool busy = false;           // being painted
+  bool stop = false;
+  bool failed = false;  // the thread could not be started: paint on the main thread
+  SDL_Texture* tex = nullptr;
+};
+
+LightPainter& painter() {
+  static LightPainter p;
+  return p;
+}
+
+void paintLoop() {
+  LightPainter& p = painter();
+  std::unique_lock lock(p.m);
+  for (;;) {
+    p.cv.wait(lock, [&] { return p.stop || p.queued; });
+    if (p.stop) return;
+    p.queued = false;
+    p.busy = true;
+    const LightList* list = p.list;
+    LightPixels* map = p.map;
+    lock.unlock();
+    paintLightMap(*list, map);
+    lock.lock();
+    p.busy = false;
+    p.cv.notify_all();
+  }
+}
+
+// Waits until the painter holds no job of map (of any map for null) and forgets it.
+void waitFor(const LightPixels* map) {
+  LightPainter& p = painter();
+  std::unique_lock lock(p.m);
+  if (p.map == nullptr || (map != nullptr && p.map != map)) return;
+  p.cv.wait(lock, [&] { return !p.queued && !p.busy; });
+  p.map = nullptr;
+  p.list = nullptr;
+}
+
+bool ensurePainter() {
+  LightPainter& p = painter();
+  if (p.thread.joinable()) return true;
+  if (p.failed) return false;
+  p.stop = false;
+  try {
+    p.thread = std::thread(paintLoop);
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "[licht] Lichtfaden startet nicht: %s\n", e.what());
+    p.failed = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LightMap::~LightMap() {
+  gpuLightMapWait(&pixels);
+}
+
+SDL_Texture* gpuLightMapBegin(const LightList& list, double w, double h, LightPixels* map) {
   detail::State& s = st();
   if (s.renderer == nullptr) return nullptr;
   const SmoothMapSize size = gpuSmoothMapSize(w, h);
   if (size.w <= 0 || size.h <= 0 || detail::tooLarge(size.w, size.h)) return nullptr;
-  map->w = size.w;
-  map->h = size.h;
-  map->scale = s.scale;
-  map->divisor = gpuSmoothMapDivisor();
-  map->smooth = s.smooth;
-  map->swapRB = s.format == SDL_PIXELFORMAT_ABGR8888;
-  paintLightMap(list, map);
+  // A paint still open (a map never uploaded) ends first: its pixels are about to change.
+  waitFor(nullptr);
 
   static const std::string kKey = "lightmap";
   SDL_Texture* tex = nullptr;
@@ -432,11 +503,76 @@ SDL_Texture* gpuLightMap(const LightList& list, double w, double h, LightPixels*
     if (tex == nullptr) return nullptr;
     detail::applyBlend(tex);
     // Stretched back up over the view: without filtering its pixels would show as blocks.
-    if (map->divisor > 1) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    if (gpuSmoothMapDivisor() > 1) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     detail::store(kKey, tex, size.w, size.h);
   }
-  SDL_UpdateTexture(tex, nullptr, map->px.data(), size.w * 4);
+
+  map->w = size.w;
+  map->h = size.h;
+  map->scale = s.scale;
+  map->divisor = gpuSmoothMapDivisor();
+  map->smooth = s.smooth;
+  map->swapRB = s.format == SDL_PIXELFORMAT_ABGR8888;
+  LightPainter& p = painter();
+  p.tex = tex;
+  if (!ensurePainter()) {
+    paintLightMap(list, map);
+    std::lock_guard lock(p.m);
+    p.map = map;
+    return tex;
+  }
+  {
+    std::lock_guard lock(p.m);
+    p.list = &list;
+    p.map = map;
+    p.queued = true;
+  }
+  p.cv.notify_all();
   return tex;
 }
+
+void gpuLightMapUpload(LightPixels* map) {
+  LightPainter& p = painter();
+  {
+    std::unique_lock lock(p.m);
+    if (p.map != map || p.tex == nullptr) return;
+    p.cv.wait(lock, [&] { return !p.queued && !p.busy; });
+    p.map = nullptr;
+    p.list = nullptr;
+  }
+  if (st().renderer != nullptr && !map->px.empty())
+    SDL_UpdateTexture(p.tex, nullptr, map->px.data(), map->w * 4);
+}
+
+void gpuLightMapWait(const LightPixels* map) {
+  if (map != nullptr) waitFor(map);
+}
+
+SDL_Texture* gpuLightMap(const LightList& list, double w, double h, LightPixels* map) {
+  SDL_Texture* tex = gpuLightMapBegin(list, w, h, map);
+  if (tex != nullptr) gpuLightMapUpload(map);
+  return tex;
+}
+
+namespace detail {
+
+void stopLightPainter() {
+  LightPainter& p = painter();
+  {
+    std::lock_guard lock(p.m);
+    p.stop = true;
+    p.queued = false;
+  }
+  p.cv.notify_all();
+  if (p.thread.joinable()) p.thread.join();
+  std::lock_guard lock(p.m);
+  p.stop = false;
+  p.map = nullptr;
+  p.list = nullptr;
+  p.tex = nullptr;
+  p.failed = false;
+}
+
+}  // namespace detail
 
 }  // namespace gfx

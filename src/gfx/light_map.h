@@ -1,6 +1,7 @@
 // The light map made on the CPU: the shade band written opaque column by column and the lights
 // added on it, into a picture of the smooth map's size that is uploaded once a frame and then
-// multiplied over the world. A software rasteriser drawing the same map costs several times more.
+// multiplied over the world. A software rasteriser drawing the same map costs several times more;
+// a thread of its own paints it while the main thread draws the frame's world.
 #pragma once
 
 #include <SDL.h>
@@ -62,10 +63,16 @@ struct LightPixels {
   std::vector<float> scratch;
 };
 
-// A view's light map between frames: its list and its pixels.
+// A view's light map between frames: its list and its pixels. Going away, it waits for a paint
+// of its pixels still under way.
 struct LightMap {
   LightList list;
   LightPixels pixels;
+
+  LightMap() = default;
+  ~LightMap();
+  LightMap(const LightMap&) = delete;
+  LightMap& operator=(const LightMap&) = delete;
 };
 
 // Paints the list into map->px at the size and scale map holds: every pixel of the band, then
@@ -73,10 +80,24 @@ struct LightMap {
 // (its alpha squared, times colour and strength). What lies outside the map costs nothing.
 void paintLightMap(const LightList& list, LightPixels* map);
 
-// Sets map up for a view of w x h logical pixels on the current renderer, paints the list and
-// uploads it to the map's streaming texture (kept in the cache as "lightmap"), which comes back
-// filtered where the map has fewer pixels than the view. Null without a renderer, for an empty
-// view, or when the texture cannot be made.
+// Sets map up for a view of w x h logical pixels on the current renderer and hands the list to
+// the light map's own painter thread, which paints it while the frame's world is drawn; returns
+// the map's streaming texture (kept in the cache as "lightmap"), filtered where the map has
+// fewer pixels than the view, which gpuLightMapUpload fills. Until then list and map must stay
+// as they are. Null without a renderer, for an empty view, or when the texture cannot be made.
+// Without the thread the list is painted at once.
+SDL_Texture* gpuLightMapBegin(const LightList& list, double w, double h, LightPixels* map);
+// Waits for the paint that gpuLightMapBegin handed on and uploads it; nothing when none of map
+// is open. Once a frame, before the map is multiplied.
+void gpuLightMapUpload(LightPixels* map);
+// Waits for a paint of map under way, uploading nothing.
+void gpuLightMapWait(const LightPixels* map);
+// gpuLightMapBegin and gpuLightMapUpload at once.
 SDL_Texture* gpuLightMap(const LightList& list, double w, double h, LightPixels* map);
+
+namespace detail {
+// Joins the painter thread, forgetting a paint not yet begun; run by gpuShutdown.
+void stopLightPainter();
+}  // namespace detail
 
 }  // namespace gfx

@@ -208,7 +208,7 @@ SDL_Texture* Scene::renderLightMap(const core::ShipState& ship, core::Vec2 shipP
   const double g = gpuScale();
   const int k = gpuSmoothMapDivisor();
   darkJobInto(job, lightMap_.list);
-  SDL_Texture* tex = gpuLightMap(lightMap_.list, W, H, &lightMap_.pixels);
+  SDL_Texture* tex = gpuLightMapBegin(lightMap_.list, W, H, &lightMap_.pixels);
   // Above the band the map is white and multiplying changes nothing; the margin keeps the
   // filtered texels of the band's first rows.
   *from = std::clamp(job.top - 2.0 * k / g, 0.0, H);
@@ -217,6 +217,7 @@ SDL_Texture* Scene::renderLightMap(const core::ShipState& ship, core::Vec2 shipP
 
 void Scene::multiplyLightMap(SDL_Texture* map, double from) const {
   if (map == nullptr) return;
+  gpuLightMapUpload(&lightMap_.pixels);
   const double W = camera_.viewW;
   const double H = camera_.viewH;
   const SmoothMapSize size = gpuSmoothMapSize(W, H);
