@@ -28,7 +28,7 @@ using detail::st;
 
 constexpr float kFar = 1e30f;
 
-// A colour's channels in the map's word order, each a byte times k (rounded as a tint is).
+// A colour's channels in the map's word order, from the high one.
 struct Channels {
   int hi = 0, mid = 0, lo = 0;
 };
@@ -46,8 +46,8 @@ Channels tintOf(std::uint32_t rgb, double strength, bool swapRB) {
   return swapRB ? Channels{c.lo, c.mid, c.hi} : c;
 }
 
-// What copies of a premultiplied white mask in a tint add where its sampled alpha is a (0..1),
-// worked in bytes as the rasteriser blends: the texel times the tint, that times the texel's
+// What copies of a premultiplied white mask in a tint add where its sampled alpha is a8 (a
+// byte), worked in bytes as the rasteriser blends: the texel times the tint, that times the texel's
 // alpha again (additive blending weighs the colour by alpha), each product rounded to a byte.
 struct Added {
   int tint[3];  // per copy, in word order from the high channel
@@ -231,12 +231,12 @@ void addGlow(const LightGlow& G, LightPixels& m) {
   // Filtering is separable: each mask row is filtered across once for the columns (and kept
   // while the next map row still needs it), then two such rows are mixed per map row.
   const int nc = c1 - c0, stride = s.w + 2;
-  m.scratch.resize(static_cast<std::size_t>(5) * nc);
+  m.scratch.resize(static_cast<std::size_t>(3) * nc);
+  m.taps.resize(static_cast<std::size_t>(2) * nc);
   float* fu = m.scratch.data();
-  auto* iu0 = reinterpret_cast<std::int32_t*>(fu + nc);
-  auto* iu1 = iu0 + nc;
-  float* across[2] = {reinterpret_cast<float*>(iu1 + nc), reinterpret_cast<float*>(iu1 + nc) + nc};
-  static_assert(sizeof(float) == sizeof(std::int32_t));
+  float* across[2] = {fu + nc, fu + 2 * nc};
+  std::int32_t* iu0 = m.taps.data();
+  std::int32_t* iu1 = iu0 + nc;
   for (int j = 0; j < nc; ++j) {
     const Tap t = tapOf((c0 + j + 0.5 - x0) / (x1 - x0), s.w, m.smooth);
     iu0[j] = t.i0;
@@ -400,8 +400,9 @@ void paintLightMap(const LightList& list, LightPixels* map) {
   glowAlpha(m.scale, &m.glow);
   coneAlpha(m.scale, &m.cone);
   if (m.coneWedgeScale != m.cone.scale) findConeWedge(m);
-  // Room for the band's five per-column values or a glow's six: no frame allocates.
-  m.scratch.reserve(static_cast<std::size_t>(6) * m.w);
+  // Room for the band's five values a column or a glow's five: no frame allocates.
+  m.scratch.reserve(static_cast<std::size_t>(5) * m.w);
+  m.taps.reserve(static_cast<std::size_t>(2) * m.w);
   paintBand(list, m);
   for (const LightGlow& g : list.glows) addGlow(g, m);
   for (const LightCone& c : list.cones) addCone(c, m);

@@ -60,7 +60,8 @@ struct LightPixels {
   MaskAlpha glow, cone;
   // Where the cone's mask is clear (see findConeWedge), found again for another scale.
   double coneWedgeScale = -1, coneBase = 0.5, coneSlope = 0;
-  std::vector<float> scratch;
+  std::vector<float> scratch;      // the band's columns, a glow's weights and filtered rows
+  std::vector<std::int32_t> taps;  // a glow's texel columns
 };
 
 // A view's light map between frames: its list and its pixels. Going away, it waits for a paint
