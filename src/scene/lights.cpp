@@ -38,7 +38,7 @@ struct DarkJob {
   double headlightRange;
   // The logical width the map's pixels span (gpuSmoothMapSize).
   double spanW = 0;
-  double top = 0;  // set by the painter: the band's highest point, white all above
+  double top = 0;  // the band's highest point, white all above
 };
 
 // A glow of d world units centred on p, as glowAt places one.

@@ -15,6 +15,7 @@
 #include "gfx/light_map.h"
 #include "scene_fixture.h"
 #include "support/gfx_harness.h"
+#include "support/light_map_reference.h"
 #include "support/scene_probe.h"
 
 namespace gfx {
@@ -392,6 +393,71 @@ TYPED_TEST(Darkness, CrystalsAndGlimmersOffTheViewCostNothing) {
                        {0, {-300, -27}, 90, 1},
                        {1, {0, -60}, 0, 1}}),
             none);
+}
+
+// The map made on the CPU against the one the renderer drew before, from the same scene's
+// lights: a cave of level 35 with the ship's lights at every searchlight stage and heading, the
+// level's crystals, an enemy, an explosion, at odd window sizes.
+TEST(DarknessGl, TheMapIsTheDrawnOneWithinThreeLevelsInACave) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // as the game has it
+  const game::Site& site = game::level(35);
+  ASSERT_FALSE(site.stranded.empty());
+  const core::Vec2 at{site.stranded.front().x, site.stranded.front().y + 7};
+  game::Combat fight;
+  fight.enemies.resize(1);
+  fight.enemies[0].pos = {at.x + 9, at.y - 2};
+  fight.enemies[0].charge = 0.6;
+  const game::Rescue rescue;
+  const struct {
+    int w, h;
+    double scale;
+  } sizes[] = {{1280, 720, 1}, {995, 561, 1}, {853, 481, 1.5}};
+  for (const auto& z : sizes) {
+    qdtest::GlCanvas gl(static_cast<int>(std::ceil(z.w * z.scale)),
+                        static_cast<int>(std::ceil(z.h * z.scale)));
+    if (!gl.ok()) GTEST_SKIP() << gl.why();
+    gpuInit(gl.renderer());
+    gpuSetScale(z.scale);
+    {
+      Scene scene(site, game::baseShip());
+      Camera& c = cameraOf(scene);
+      c.viewW = z.w;
+      c.viewH = z.h;
+      c.scale = c.baseScale = z.h / 36.0;
+      c.center = c.snapped = at;
+      core::ShipState ship = hovering(at);
+      ship.thrusterOn = {true, true, false, true};
+      for (int stage = 1; stage <= 3; ++stage) {
+        for (const core::Vec2 dir : {core::Vec2{0, -1}, core::Vec2{0.6, -0.8}, core::Vec2{-1, 0}}) {
+          for (const bool busy : {false, true}) {
+            char what[96];
+            std::snprintf(what, sizeof what, "%dx%d at %g, searchlight %d, heading %g,%g%s", z.w,
+                          z.h, z.scale, stage, dir.x, dir.y, busy ? ", enemy and explosion" : "");
+            SCOPED_TRACE(what);
+            scene.setSearchlight(stage);
+            marksOf(scene).headDir = dir;
+            outfitOf(scene).combat = busy ? &fight : nullptr;
+            timeOf(scene) = 10;
+            marksOf(scene).explodeTime = busy ? 9.6 : -100;
+            marksOf(scene).explodePos = {at.x - 6, at.y - 3};
+            scene.drawDarkness(ship, ship.pos, rescue);
+            const LightMap& m = scene.lightMap();
+            ASSERT_FALSE(m.list.glows.empty());
+            ASSERT_GT(std::count_if(m.pixels.px.begin(), m.pixels.px.end(),
+                                    [](std::uint32_t p) { return ((p >> 8) & 0xFF) < 40; }),
+                      1000)
+                << "deep in the dark";
+            const qdtest::MapDiff d =
+                qdtest::diffOf(m.pixels, qdtest::drawnLightMap(m.list, z.w, z.h), 3);
+            EXPECT_LE(d.worst, 3) << d.over << " pixels off, the first at " << d.x << "," << d.y
+                                  << ": " << std::hex << d.cpu << " for " << d.drawn;
+          }
+        }
+      }
+    }
+    gpuShutdown();
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
 }
 
 struct Lights : ::testing::Test {
