@@ -24,6 +24,15 @@ bool encloses(const std::vector<core::Vec2>& loop, core::Vec2 p) {
   return in;
 }
 
+double segmentDistance(core::Vec2 p, core::Vec2 a, core::Vec2 b) {
+  const core::Vec2 ab = b - a;
+  const double len2 = core::dot(ab, ab);
+  const double t = len2 > 0.0 ? std::clamp(core::dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+  return core::distance(p, a + ab * t);
+}
+
+// A sample a ball covers this deep (m) is sound rock.
+constexpr double kCovered = 0.1;
 // Where the balls miss a sample of the field by less than this (m), the samples fell on a bend
 // so; the rock there is sound.
 constexpr double kSettle = 0.05;
@@ -36,49 +45,83 @@ void cutThinRock(core::Grid* grid, double radius) {
   if (nx < 3 || ny < 3 || !(step > 0.0)) return;
   std::vector<float>& v = grid->values;
   const auto idx = [nx](int i, int j) { return static_cast<std::size_t>(j) * nx + i; };
-  // How deep a sample lies in the rock: its field over the field's slope. The ground's part of
-  // the field is a height, which overstates the depth under a slanted face; the sliver it hides
-  // there is what must be found. At the top of a pinnacle, level between its two faces, the
-  // slope is that of the steeper face, or the pinnacle would look as deep as it is high.
-  std::vector<float> depth(v.size());
-  for (int j = 0; j < ny; ++j) {
-    const int j0 = std::max(j - 1, 0), j1 = std::min(j + 1, ny - 1);
-    for (int i = 0; i < nx; ++i) {
-      const std::size_t k = idx(i, j);
-      const int i0 = std::max(i - 1, 0), i1 = std::min(i + 1, nx - 1);
-      const double gx = (v[idx(i1, j)] - v[idx(i0, j)]) / ((i1 - i0) * step);
-      const double gy = (v[idx(i, j1)] - v[idx(i, j0)]) / ((j1 - j0) * step);
-      const double steepest =
-          std::max({std::abs(v[idx(i1, j)] - v[k]), std::abs(v[k] - v[idx(i0, j)]),
-                    std::abs(v[idx(i, j1)] - v[k]), std::abs(v[k] - v[idx(i, j0)])}) /
-          step;
-      depth[k] = static_cast<float>(v[k] / std::max({1.0, std::hypot(gx, gy), steepest}));
+  // How deep each sample lies in the rock, or out in the air: its distance to the outline the
+  // field traces, signed like the field. The field itself will not do: its ground is a height,
+  // which overstates the depth under a steep face many times over, and most so beside a cliff.
+  // Up to `far` only: no deeper ball matters here.
+  const double far = radius + 2.0;
+  std::vector<float> depth(v.size(), static_cast<float>(far));
+  for (const auto& loop : core::contours(*grid, 0.0)) {
+    for (std::size_t n = 0; n < loop.size(); ++n) {
+      const core::Vec2 a = loop[n], b = loop[(n + 1) % loop.size()];
+      const auto cell = [&](double c, double o) { return (c - o) / step; };
+      const int i0 =
+          std::max(0, static_cast<int>(std::floor(cell(std::min(a.x, b.x) - far, grid->origin.x))));
+      const int i1 = std::min(
+          nx - 1, static_cast<int>(std::ceil(cell(std::max(a.x, b.x) + far, grid->origin.x))));
+      const int j0 =
+          std::max(0, static_cast<int>(std::floor(cell(std::min(a.y, b.y) - far, grid->origin.y))));
+      const int j1 = std::min(
+          ny - 1, static_cast<int>(std::ceil(cell(std::max(a.y, b.y) + far, grid->origin.y))));
+      for (int j = j0; j <= j1; ++j) {
+        for (int i = i0; i <= i1; ++i) {
+          const core::Vec2 p{grid->origin.x + i * step, grid->origin.y + j * step};
+          float& d = depth[idx(i, j)];
+          d = std::min(d, static_cast<float>(segmentDistance(p, a, b)));
+        }
+      }
     }
+  }
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    if (!(v[k] > 0.0f)) depth[k] = -depth[k];
   }
   // The rock kept is the union of the balls of radius `radius` or more inside it: each sample
   // that deep carries the ball of its own depth. A sample nearer the face than that is rock
   // where one of those balls covers it; the ball that does lies within a few metres, as a deeper
   // ball further in covers no more of the face than a nearer one.
-  const int reach = static_cast<int>(std::ceil((radius + 2.0) / step));
-  std::vector<float> kept(v);
+  const int reach = static_cast<int>(std::ceil(far / step));
+  const auto covered = [&](int i, int j) {
+    double best = -far;
+    for (int b = std::max(j - reach, 0); b <= std::min(j + reach, ny - 1); ++b) {
+      for (int a = std::max(i - reach, 0); a <= std::min(i + reach, nx - 1); ++a) {
+        const double r = depth[idx(a, b)];
+        if (r < radius) continue;
+        best = std::max(best, r - step * std::hypot(a - i, b - j));
+      }
+    }
+    return best;
+  };
+  std::vector<char> cut(v.size(), 0);
+  // Rock no ball covers goes, and rock a ball barely covers comes nearer the face. Rock a ball
+  // covers well is sound and left alone, so its outline stays as it was to the hundredth: the
+  // balls, centred on the samples only, fall a little short of the face at a corner.
+  bool any = false;
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx; ++i) {
       const std::size_t k = idx(i, j);
-      // The air beside the rock is measured the same way, so that the face between the two is
-      // traced from one field and no spur of the old one is left between its samples.
-      if (!(v[k] > -2.0f * step) || depth[k] >= radius) continue;
-      double best = -(radius + 2.0);
-      for (int b = std::max(j - reach, 0); b <= std::min(j + reach, ny - 1); ++b) {
-        for (int a = std::max(i - reach, 0); a <= std::min(i + reach, nx - 1); ++a) {
-          const double r = depth[idx(a, b)];
-          if (r < radius) continue;
-          best = std::max(best, r - step * std::hypot(a - i, b - j));
-        }
+      const double own = depth[k];
+      if (!(v[k] > 0.0f) || own >= radius) continue;
+      if (!(covered(i, j) < std::min(own - kSettle, kCovered))) continue;
+      cut[k] = 1;
+      any = true;
+    }
+  }
+  if (!any) return;
+  // Around what is cut the field becomes the balls' own, rock and air alike, so that the new
+  // face is traced from one field: the ground's heights beside a distance would put it off.
+  // Air stays air, and a value of 0 would count as air.
+  std::vector<float> kept(v);
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      bool near = false;
+      for (int b = std::max(j - 1, 0); b <= std::min(j + 1, ny - 1) && !near; ++b) {
+        for (int a = std::max(i - 1, 0); a <= std::min(i + 1, nx - 1) && !near; ++a)
+          near = cut[idx(a, b)] != 0;
       }
-      // Sound rock is left alone, so its outline stays as it was to the hundredth. A value of 0
-      // would count as air; what is cut is air for certain.
-      if (best < v[k] - kSettle)
-        kept[k] = best > 0.0 ? static_cast<float>(best) : static_cast<float>(best) - 1e-3f;
+      if (!near) continue;
+      const std::size_t k = idx(i, j);
+      const float best = static_cast<float>(covered(i, j));
+      kept[k] = v[k] > 0.0f && best > 0.0f ? best : std::min(best, -1e-3f);
     }
   }
   v = std::move(kept);
