@@ -6,16 +6,18 @@
 #include <vector>
 
 #include "core/angles.h"
-#include "core/terrain.h"
+#include "core/level.h"
+#include "game/levels.h"
 #include "levelgen/cannon_spots.h"
 
 namespace {
 
-core::Terrain rockOf(const std::vector<std::vector<core::Vec2>>& loops) {
-  core::Terrain t;
-  for (const auto& l : loops) t.polygons.push_back({l, {}, {}});
-  t.finish();
-  return t;
+game::Site siteOf(const std::vector<std::vector<core::Vec2>>& loops) {
+  core::LevelData d;
+  d.boundsLeft = -50;
+  d.boundsRight = 50;
+  d.loops = loops;
+  return game::siteFromLevel(d);
 }
 
 // Flat ground at y 0 from -50 to 50.
@@ -39,7 +41,8 @@ core::Vec2 rightFaceNormal(double slope) {
 }
 
 TEST(LevelgenCannonSpots, ClearanceIsTheDistanceToTheNearestFace) {
-  const core::Terrain rock = rockOf({kGround});
+  const game::Site site = siteOf({kGround});
+  const core::Terrain& rock = site.terrain;
   EXPECT_NEAR(levelgen::rockClearance(rock, {3.0, 2.5}, 10.0), 2.5, 1e-9);
   EXPECT_NEAR(levelgen::rockClearance(rock, {3.0, 2.5}, 1.0), 1.0, 1e-9);
   EXPECT_NEAR(levelgen::rockClearance(rock, {-52.0, -21.0}, 10.0), std::hypot(2.0, 1.0), 1e-9);
@@ -72,7 +75,7 @@ TEST(LevelgenCannonSpots, WhatBlocksACannon) {
       {"a notch's far face across its fire", {notch(60.0)}, low, lowAim, false},
   };
   for (const Spot& s : spots) {
-    EXPECT_EQ(levelgen::cannonClear(rockOf(s.rock), s.pos, s.angle), s.clear) << s.name;
+    EXPECT_EQ(levelgen::cannonClear(siteOf(s.rock), s.pos, s.angle), s.clear) << s.name;
   }
 }
 
@@ -80,7 +83,7 @@ TEST(LevelgenCannonSpots, TurnsTheAimOutOfANotchOrDropsTheSpot) {
   // In a wide notch the aim along a face's normal looks into the other face; turned up it
   // looks out.
   {
-    const core::Terrain rock = rockOf({notch(40.0)});
+    const game::Site rock = siteOf({notch(40.0)});
     const core::Vec2 pos = onRightFace(40.0, 3.0), nrm = rightFaceNormal(40.0);
     const double face = core::degrees(std::atan2(nrm.y, nrm.x));
     const double want = face + 40.0;
@@ -94,7 +97,7 @@ TEST(LevelgenCannonSpots, TurnsTheAimOutOfANotchOrDropsTheSpot) {
   }
   // At the bottom of a narrow notch no aim is clear.
   {
-    const core::Terrain rock = rockOf({notch(70.0)});
+    const game::Site rock = siteOf({notch(70.0)});
     const core::Vec2 pos = onRightFace(70.0, 0.5), nrm = rightFaceNormal(70.0);
     double angle = -1.0;
     EXPECT_FALSE(levelgen::aimCannon(rock, pos, nrm, 90.0, &angle));
@@ -102,7 +105,7 @@ TEST(LevelgenCannonSpots, TurnsTheAimOutOfANotchOrDropsTheSpot) {
   }
   // Where the wanted aim is clear it is kept.
   {
-    const core::Terrain rock = rockOf({kGround});
+    const game::Site rock = siteOf({kGround});
     double angle = 0.0;
     ASSERT_TRUE(levelgen::aimCannon(rock, {0, 0}, {0, 1}, 110.0, &angle));
     EXPECT_EQ(angle, 110.0);

@@ -1,4 +1,5 @@
-// The generator's levels: no broken rock and no cannon aimed into it, on a few levels made here.
+// The generator's levels: no broken rock and no cannon aimed into it, on a few levels made here,
+// as the generator's own measures and the level check find them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "levelgen/cannon_spots.h"
 #include "levelgen/generator.h"
 #include "levelgen/rock_cleanup.h"
+#include "levelkit/rock_faults.h"
 #include "levelkit/traits.h"
 
 namespace {
@@ -38,9 +40,11 @@ TEST(LevelgenGenerator, LevelsHaveSoundRockAndClearCannons) {
       ADD_FAILURE() << "thin rock at " << t.at.x << " " << t.at.y;
     const game::Site site = game::siteFromLevel(d);
     for (const auto& c : d.cannons) {
-      EXPECT_TRUE(levelgen::cannonClear(site.terrain, c.pos, c.angle))
+      EXPECT_TRUE(levelgen::cannonClear(site, c.pos, c.angle))
           << "cannon at " << c.pos.x << " " << c.pos.y << " aimed " << c.angle;
     }
+    // And as the level check weighs them.
+    for (const std::string& e : levelkit::rockFaults(text, d, site).all()) ADD_FAILURE() << e;
     cannons += static_cast<int>(d.cannons.size());
   }
   EXPECT_GT(cannons, 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/angles.h"
+#include "levelkit/rock_faults.h"
 
 namespace levelgen {
 
@@ -22,10 +23,6 @@ double segmentDistance(core::Vec2 p, core::Vec2 a, core::Vec2 b) {
   const double t = len2 > 0.0 ? std::clamp(core::dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
   return core::distance(p, a + ab * t);
 }
-
-// The half field of fire of a cannon, as the game turns it (degrees).
-constexpr double kHalfField = 75.0;
-constexpr double kFieldStep = 15.0;
 
 }  // namespace
 
@@ -47,24 +44,23 @@ double rockClearance(const core::Terrain& rock, core::Vec2 p, double upTo) {
   return best;
 }
 
-bool cannonClear(const core::Terrain& rock, core::Vec2 pos, double angle) {
+bool cannonClear(const game::Site& site, core::Vec2 pos, double angle) {
+  const core::Terrain& rock = site.terrain;
   const core::Vec2 d = along(angle);
-  const core::Vec2 pivot = pos + d * kCannonPivot, fire = pos + d * kCannonFire,
-                   mouth = pos + d * kCannonMouth;
-  if (rock.inside(pivot) || rock.segmentHits(pivot, mouth)) return false;
+  const core::Vec2 fire = pos + d * levelkit::kBarrelLength, mouth = pos + d * kCannonMouth;
+  // The barrel on past the fire point, which the level check leaves to the drawing.
+  if (rock.segmentHits(pos + d * kCannonPivot, mouth) || rock.inside(mouth)) return false;
   for (const core::Vec2 p : {fire, 0.5 * (fire + mouth), mouth}) {
-    if (rock.inside(p) || rockClearance(rock, p, kCannonClearance) < kCannonClearance) return false;
+    if (rockClearance(rock, p, kCannonClearance) < kCannonClearance) return false;
   }
   if (rock.segmentHits(fire, fire + d * kCannonOpenAim)) return false;
-  // Most of the field of fire looks out over open air; a face close across a notch closes it.
-  int open = 0, rays = 0;
-  for (double a = -kHalfField; a <= kHalfField + 1e-9; a += kFieldStep, ++rays) {
-    if (!rock.segmentHits(fire, fire + along(angle + a) * kCannonOpenField)) ++open;
-  }
-  return 3 * open >= 2 * rays;
+  // What the level check asks, last: it weighs every edge of the level.
+  const levelkit::CannonView v = levelkit::cannonView(site, {pos, angle, 3.0, 0.0});
+  return !v.barrelInRock && v.clearance >= levelkit::kMuzzleClearance &&
+         v.open >= levelkit::kOpenShare;
 }
 
-bool aimCannon(const core::Terrain& rock, core::Vec2 pos, core::Vec2 normal, double want,
+bool aimCannon(const game::Site& site, core::Vec2 pos, core::Vec2 normal, double want,
                double* angle) {
   const double face = core::degrees(std::atan2(normal.y, normal.x));
   // The wanted aim as a turn from the normal, within what the mount allows.
@@ -76,7 +72,7 @@ bool aimCannon(const core::Terrain& rock, core::Vec2 pos, core::Vec2 normal, dou
     for (const double t : {off - step, off + step}) {
       if (std::abs(t) > kCannonTurn + 1e-9) continue;
       const double a = std::round(face + t);
-      if (!cannonClear(rock, pos, a)) continue;
+      if (!cannonClear(site, pos, a)) continue;
       *angle = a;
       return true;
     }

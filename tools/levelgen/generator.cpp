@@ -1163,7 +1163,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
           std::round(core::degrees(std::atan2(e->nrm.y, e->nrm.x)) + rng.range(-50.0, 50.0));
       c.reload = r2(rng.range(2.4, 4.5));
       c.delay = r2(rng.range(0.0, 2.0));
-      if (!aimCannon(site.terrain, c.pos, e->nrm, want, &c.angle)) continue;
+      if (!aimCannon(site, c.pos, e->nrm, want, &c.angle)) continue;
       if (place(probe.cannons, data.cannons, c)) ++placed;
     }
     const auto flatRun = [&](double x0, double x1, double* y) {
@@ -1237,7 +1237,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       const game::Site ts = game::siteFromLevel(trial);
       int hidden = 0;
       const double fightBudget = ship.maxShield;
-      if (cannonClear(ts.terrain, c.pos, c.angle) &&
+      if (cannonClear(ts, c.pos, c.angle) &&
           game::outpostFightDamage(ts, &hidden, &fightBudget) < 0.8 * ship.maxShield &&
           hidden == 0 && static_cast<double>(data.cannons.size()) + 1 <= R.cannons.hi) {
         data.cannons.push_back(c);
