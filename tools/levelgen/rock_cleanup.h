@@ -12,12 +12,14 @@
 
 #include "core/contour.h"
 #include "core/vec2.h"
+#include "levelkit/rock_faults.h"
 
 namespace levelgen {
 
-// The smallest outline or hole of air in rock a level keeps (m²), and the thinnest rock (m).
-inline constexpr double kMinRockArea = 4.0;
-inline constexpr double kMinRockWidth = 0.5;
+// The smallest outline or hole of air in rock a level keeps (m²), and the thinnest rock (m), as
+// the level check asks.
+inline constexpr double kMinRockArea = levelkit::kMinOutlineArea;
+inline constexpr double kMinRockWidth = levelkit::kMinRockThickness;
 
 // Rock is kept where a ball of this radius fits inside it (m): wider than half the thinnest
 // rock, since the outline's simplification may shave a little off what the field holds.
@@ -28,7 +30,8 @@ inline constexpr double kCleanArea = 5.0;
 
 // Cuts away all rock of the sampled field that no ball of `radius` inside the rock covers:
 // slivers between caves and specks go, blade tips end round. Rock is never added, and rock a
-// ball fits in everywhere keeps its outline.
+// ball fits in everywhere keeps its outline. A sliver between two caves is cut, not thickened:
+// more rock would narrow the passages beside it, which the caves were laid and proven to keep.
 void cutThinRock(core::Grid* grid, double radius = kRockBall);
 
 // Takes rock pieces smaller than `minArea` (m²) out of the field and fills holes of air smaller
