@@ -14,9 +14,11 @@
 #include "core/level.h"
 #include "game/combat_threat.h"
 #include "game/levels.h"
+#include "levelgen/cannon_spots.h"
 #include "levelgen/caves.h"
 #include "levelgen/land.h"
 #include "levelgen/reaches.h"
+#include "levelgen/rock_cleanup.h"
 #include "levelgen/shapes.h"
 #include "levelkit/autopilot.h"
 #include "levelkit/traits.h"
@@ -887,8 +889,10 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     for (const auto& p : d.plateaus) ymin = std::min(ymin, p.h - 25.0);
     for (const auto& i : d.islands) ymax = std::max(ymax, i.top + 4.0);
     for (double x = d.left; x <= d.right; x += 1.0) ymax = std::max(ymax, d.ground(x) + 6.0);
-    return core::makeGrid(d.left - 3.0, ymin, d.right + 3.0, ymax, 0.5,
-                          [&](double x, double y) { return d.field(x, y); });
+    core::Grid grid = core::makeGrid(d.left - 3.0, ymin, d.right + 3.0, ymax, 0.5,
+                                     [&](double x, double y) { return d.field(x, y); });
+    cleanRock(&grid);
+    return grid;
   };
   // Floating rocks up high, for the look and the outline count. Rock masses
   // standing in the caves and the rock between two ways in are outlines of
@@ -944,6 +948,17 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   std::rotate(loops.begin(), ground, ground + 1);
   for (auto& l : loops) {
     for (auto& p : l) p = {r2(p.x), r2(p.y)};
+  }
+  dropSmallLoops(&loops);
+  // Rock the cleaned field left thin only where the simplified outline shaved it: rare enough
+  // that another seed is the mend.
+  if (const std::vector<ThinSpot> thin = thinRock(loops, kMinRockWidth, d.left, d.right);
+      !thin.empty()) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "dünner Fels bei %.1f %.1f", thin.front().at.x,
+                  thin.front().at.y);
+    *why = buf;
+    return false;
   }
   // Where the shoulders begin the rock rises by less than the text's
   // hundredths; the outline's first corner there would tilt the whole base a
@@ -1144,9 +1159,11 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       if (!e || !awayFromBase(e->m.x) || guardZone(e->m) || !openAir(e->m, e->nrm, 3.0)) continue;
       core::LevelCannon c;
       c.pos = {r2(e->m.x), r2(e->m.y)};
-      c.angle = std::round(core::degrees(std::atan2(e->nrm.y, e->nrm.x)) + rng.range(-50.0, 50.0));
+      const double want =
+          std::round(core::degrees(std::atan2(e->nrm.y, e->nrm.x)) + rng.range(-50.0, 50.0));
       c.reload = r2(rng.range(2.4, 4.5));
       c.delay = r2(rng.range(0.0, 2.0));
+      if (!aimCannon(site, c.pos, e->nrm, want, &c.angle)) continue;
       if (place(probe.cannons, data.cannons, c)) ++placed;
     }
     const auto flatRun = [&](double x0, double x1, double* y) {
@@ -1220,7 +1237,8 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       const game::Site ts = game::siteFromLevel(trial);
       int hidden = 0;
       const double fightBudget = ship.maxShield;
-      if (game::outpostFightDamage(ts, &hidden, &fightBudget) < 0.8 * ship.maxShield &&
+      if (cannonClear(ts, c.pos, c.angle) &&
+          game::outpostFightDamage(ts, &hidden, &fightBudget) < 0.8 * ship.maxShield &&
           hidden == 0 && static_cast<double>(data.cannons.size()) + 1 <= R.cannons.hi) {
         data.cannons.push_back(c);
       }
