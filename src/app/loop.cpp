@@ -10,6 +10,7 @@
 
 #include "app/ctx.h"
 #include "app/events.h"
+#include "app/frame_pace.h"
 #include "app/frame_rules.h"
 #include "app/nav.h"
 #include "app/overlay.h"
@@ -51,6 +52,29 @@ void countFrame(Stats& s, double cpuStart, double cpuEnd, double gpuEnd, int ow,
   s.windowStart = gpuEnd;
 }
 
+// The rate of the display the window is on; 0 where it tells none.
+int displayHz(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+// Holds the pacer to the display the window is on, and says so when that changes.
+void followDisplay(SDL_Window* window, bool presentWaits, int& shownHz, FramePacer& pacer) {
+  const int hz = displayHz(window);
+  pacer.setPeriod(framePeriod(hz, presentWaits));
+  if (hz == shownHz) return;
+  shownHz = hz;
+  if (hz > 0) {
+    std::printf("[video] Bildschirm %d Hz\n", hz);
+  } else {
+    std::printf("[video] Bildschirm ohne Angabe der Bildrate: höchstens %d Bilder/s\n",
+                kUnknownDisplayHz);
+  }
+  std::fflush(stdout);
+}
+
 void shutdown(const LoopSetup& setup, Overlay& overlay) {
   store::saveSettings();
   store::saveProgress();
@@ -81,9 +105,16 @@ void runFrameLoop(const LoopSetup& setup) {
   stats.on = envOn("TQDELVEWICK_STATS");
   stats.windowStart = t0;
   bool firstPresented = false;
+  SDL_RendererInfo info;
+  const bool presentWaits =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  int shownHz = -1;
+  FramePacer pacer;
+  followDisplay(window, presentWaits, shownHz, pacer);
 
   bool running = true;
   while (running) {
+    sleepUntil(pacer.startAt(nowSeconds()));
     clearFrameInputs(ctx);
     FrameEvents events;
 
@@ -98,12 +129,17 @@ void runFrameLoop(const LoopSetup& setup) {
       mapEvent(e, SDL_GetWindowFlags(window), setup.sizeRequested, ctx, settings, events);
     }
     if (events.saveSettings) store::saveSettings();
-    if (events.geometryDirty) geometry.changed();
+    if (events.geometryDirty) {
+      geometry.changed();
+      // Moved or made fullscreen: perhaps onto another display.
+      followDisplay(window, presentWaits, shownHz, pacer);
+    }
     running = events.running;
 
     if (settings.fullscreen != fullscreenApplied) {
       SDL_SetWindowFullscreen(window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       fullscreenApplied = settings.fullscreen;
+      followDisplay(window, presentWaits, shownHz, pacer);
     }
 
     int mx = 0, my = 0;
