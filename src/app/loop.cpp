@@ -177,8 +177,12 @@ void runFrameLoop(const LoopSetup& setup) {
       gfx::gpuSetScale(ratio);
       gfx::gpuBeginFrame();
       gfx::gpuPumpAsync(gfx::kPumpUploads, gfx::kPumpMs);
-      SDL_SetRenderDrawColor(renderer, 2, 3, 9, 255);
-      SDL_RenderClear(renderer);
+      // A screen whose world covers the window leaves nothing of the clear to be seen: on a
+      // software GL that fill of every pixel costs a few per cent of the frame.
+      if (!nav::topCoversWindow()) {
+        SDL_SetRenderDrawColor(renderer, 2, 3, 9, 255);
+        SDL_RenderClear(renderer);
+      }
 
       nav::update(ctx);
 

@@ -58,6 +58,11 @@ bool empty() {
   return stack().empty();
 }
 
+bool topCoversWindow() {
+  const auto& s = stack();
+  return !s.empty() && s.back()->coversWindow();
+}
+
 void update(app::Ctx& ctx) {
   auto& s = stack();
   if (!s.empty()) s.back()->update(ctx);

@@ -31,6 +31,8 @@ void replace(Id id, int arg);
 void pop();
 void root(Id id, int arg);
 bool empty();
+// The top screen's world covers the whole window (Screen::coversWindow); false on an empty stack.
+bool topCoversWindow();
 // The top screen draws, then the one pending request is applied.
 void update(app::Ctx& ctx);
 

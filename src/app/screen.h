@@ -15,6 +15,10 @@ class Screen {
   virtual void update(Ctx& ctx) = 0;
   // The screen above this one was popped.
   virtual void resumed() {}
+  // Every frame of this screen draws opaque pixels over the whole window before anything else
+  // (a world with its sky and rock): the frame loop then leaves the window uncleared. Asked
+  // before each frame.
+  virtual bool coversWindow() const { return false; }
 };
 
 }  // namespace app

@@ -83,6 +83,8 @@ double linkWidth(app::Ctx& ctx, const std::string& label, double w) {
 class About : public app::Screen {
  public:
   void update(app::Ctx& ctx) override;
+  // The backdrop is drawn first on every frame, over the whole window.
+  bool coversWindow() const override { return true; }
 
  private:
   ui::Focus focus_;

@@ -60,6 +60,8 @@ class Ending : public app::Screen {
  public:
   explicit Ending(int difficulty);
   void update(app::Ctx& ctx) override;
+  // Its scene is drawn first on every frame, over the whole window.
+  bool coversWindow() const override { return true; }
 
  private:
   void drawTexts(app::Ctx& ctx, double t);

@@ -197,6 +197,8 @@ class Gallery : public app::Screen {
     }
   }
   void update(app::Ctx& ctx) override;
+  // The backdrop is drawn first on every frame, over the whole window.
+  bool coversWindow() const override { return true; }
 
  private:
   ui::Focus focus_;

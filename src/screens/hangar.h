@@ -38,6 +38,8 @@ class Hangar : public app::Screen {
   explicit Hangar(int level) : level(level) {}
   ~Hangar() override {}
   void update(app::Ctx& ctx) override;
+  // The backdrop is drawn first on every frame, over the whole window.
+  bool coversWindow() const override { return true; }
   // The equipment tab inside the content rectangle r, between the frame's ui::begin and end.
   void drawGear(app::Ctx& ctx, const gfx::Rect& r);
 

@@ -14,6 +14,8 @@ class Levels : public app::Screen {
  public:
   ~Levels() override {}
   void update(app::Ctx& ctx) override;
+  // The backdrop is drawn first on every frame, over the whole window.
+  bool coversWindow() const override { return true; }
 
   ui::Focus focus;
   ui::Scroll scroll;

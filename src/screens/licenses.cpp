@@ -101,6 +101,8 @@ double px(double k, double s) {
 class Licenses : public app::Screen {
  public:
   void update(app::Ctx& ctx) override;
+  // The backdrop is drawn first on every frame, over the whole window.
+  bool coversWindow() const override { return true; }
 
  private:
   ui::Focus focus_;

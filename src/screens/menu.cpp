@@ -71,6 +71,9 @@ class Menu : public app::Screen {
  public:
   ~Menu() override {}
 
+  // The backdrop is drawn first on every frame, over the whole window.
+  bool coversWindow() const override { return true; }
+
   void update(app::Ctx& ctx) override {
     drawBackdrop(ctx);
     if (ctx.cr == nullptr) return;

@@ -259,6 +259,8 @@ class Settings : public app::Screen {
     }
   }
   void update(app::Ctx& ctx) override;
+  // The backdrop is drawn first on every frame, over the whole window.
+  bool coversWindow() const override { return true; }
 
  private:
   // Returns whether this frame changed a setting.

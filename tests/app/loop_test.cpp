@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/nav.h"
 #include "gfx/gpu.h"
@@ -21,10 +23,13 @@ namespace {
 // The scripted top screen: fn runs on every frame with the frame's number from 1.
 std::function<void(int frame, app::Ctx&)> g_script;
 std::string g_report;
+bool g_covers = false;  // what the scripted screen says of its frames
+SDL_Renderer* g_renderer = nullptr;
 
 class Scripted : public app::Screen {
  public:
   void update(app::Ctx& ctx) override { g_script(++frame_, ctx); }
+  bool coversWindow() const override { return g_covers; }
 
  private:
   int frame_ = 0;
@@ -58,6 +63,7 @@ std::string runLoop(const std::string& folder) {
   if (window == nullptr) return std::string("window: ") + SDL_GetError();
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) return std::string("renderer: ") + SDL_GetError();
+  g_renderer = renderer;
   gfx::gpuInit(renderer);
   nav::setFactory(&makeScripted);
   app::Ctx start;
@@ -165,6 +171,57 @@ TEST(FrameLoop, EndsAfterTheFrameOfATerminationOrALastPop) {
     });
     EXPECT_EQ(report, "") << (how == 0 ? "termination" : "last pop");
   }
+}
+
+TEST(FrameLoop, TheWindowIsClearedOnlyUnderAScreenThatDoesNotCoverIt) {
+  // The first frame leaves red all over the window; the second looks at it before drawing.
+  for (const bool covers : {false, true}) {
+    qdtest::TempDir dir;
+    const std::string report = qdtest::inChild([&] {
+      g_covers = covers;
+      g_script = [](int frame, app::Ctx& ctx) {
+        if (frame == 1) {
+          SDL_SetRenderDrawColor(g_renderer, 255, 0, 0, 255);
+          SDL_RenderFillRect(g_renderer, nullptr);
+          return;
+        }
+        Uint32 p = 0;
+        const SDL_Rect at{640, 360, 1, 1};
+        SDL_RenderReadPixels(g_renderer, &at, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+        const Uint32 want = g_covers ? 0xffff0000u : 0xff020309u;
+        char got[64];
+        std::snprintf(got, sizeof got, "%08x", static_cast<unsigned>(p));
+        check(p == want, std::string(g_covers ? "covered" : "uncovered") + " window holds " + got);
+        ctx.quit = true;
+      };
+      return runLoop(dir.path());
+    });
+    EXPECT_EQ(report, "") << (covers ? "covering screen" : "other screen");
+  }
+}
+
+TEST(FrameLoop, FramesStartAtMostSixtyASecondWhereTheDisplayTellsNoRate) {
+  qdtest::TempDir dir;
+  const std::string report = qdtest::inChild([&] {
+    std::vector<double> times;
+    int hz = 0;
+    g_script = [&times, &hz](int frame, app::Ctx& ctx) {
+      times.push_back(ctx.time);
+      SDL_DisplayMode mode{};
+      if (frame == 1 && SDL_GetCurrentDisplayMode(0, &mode) == 0) hz = mode.refresh_rate;
+      if (frame == 31) ctx.quit = true;
+    };
+    std::string r = runLoop(dir.path());
+    // The offscreen driver tells no rate (or one of at most 60, which is held the same).
+    if (hz > 60) return "the offscreen display tells " + std::to_string(hz) + " Hz\n";
+    // Thirty frames after the first take half a second at least: the first frame's own start
+    // (the overlay made) is the one sixtieth allowed.
+    if (times.size() != 31 || times.back() - times.front() < 29.0 / 60) {
+      r += "31 frames in " + std::to_string(times.back() - times.front()) + " s\n";
+    }
+    return r;
+  });
+  EXPECT_EQ(report, "");
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ class Flight : public app::Screen {
   Flight& operator=(const Flight&) = delete;
 
   void update(app::Ctx& ctx) override;
+  // The world is drawn first on every frame, paused or not, over the whole window.
+  bool coversWindow() const override { return true; }
   // Back from the settings opened in the pause menu: the flight waits paused.
   void resumed() override;
 
