@@ -8,6 +8,7 @@
 
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
+#include "gfx/paint/masks.h"
 
 namespace app {
 
@@ -61,6 +62,32 @@ bool syncTile(const unsigned char* from, int fromStride, unsigned char* to, int 
   return changed;
 }
 
+// Premultiplied a over b, per channel, rounded as the renderer's blend rounds.
+std::uint32_t over(std::uint32_t a, std::uint32_t b) {
+  const std::uint32_t keep = 255 - (a >> 24);
+  if (keep == 0 || b == 0) return a;
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t x = ((b >> shift) & 0xffu) * keep + 128;
+    out |= (((a >> shift) & 0xffu) + ((x + (x >> 8)) >> 8)) << shift;
+  }
+  return out;
+}
+
+// The rectangle of the surface laid over the vignette, into the composed upload.
+void compose(const Overlay& o, const unsigned char* data, int stride, std::uint32_t* to,
+             const SDL_Rect& r) {
+  const unsigned char* under = cairo_image_surface_get_data(o.vignette);
+  const int underStride = cairo_image_surface_get_stride(o.vignette);
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const auto* a = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+    const auto* b =
+        reinterpret_cast<const std::uint32_t*>(under + static_cast<size_t>(y) * underStride);
+    std::uint32_t* row = to + static_cast<size_t>(y) * o.w;
+    for (int x = r.x; x < r.x + r.w; ++x) row[x] = over(a[x], b[x]);
+  }
+}
+
 // Adds the tile columns [a, b) of the tile row ty to the runs, joining a run of the row above
 // with the same columns.
 void addRun(std::vector<SDL_Rect>& runs, size_t rowStart, int a, int b, int ty, int w, int h) {
@@ -81,6 +108,7 @@ void addRun(std::vector<SDL_Rect>& runs, size_t rowStart, int a, int b, int ty, 
 void destroyOverlay(Overlay& o) {
   if (o.surface != nullptr) cairo_surface_destroy(o.surface);
   if (o.texture != nullptr) SDL_DestroyTexture(o.texture);
+  if (o.vignette != nullptr) cairo_surface_destroy(o.vignette);
   o = Overlay{};
 }
 
@@ -133,6 +161,7 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
 
 void clearOverlay(Overlay& o) {
   o.prepared = false;
+  o.vignetteWanted = 0;
   if (o.surface == nullptr) return;
   cairo_surface_flush(o.surface);
   unsigned char* data = cairo_image_surface_get_data(o.surface);
@@ -164,6 +193,12 @@ void prepareOverlay(Overlay& o) {
   if (o.surface == nullptr || o.texture == nullptr) return;
   const unsigned char* data = cairo_image_surface_get_data(o.surface);
   const int stride = cairo_image_surface_get_stride(o.surface);
+  // Another vignette under the interface, or none now: every tile goes up once more.
+  if (o.vignetteWanted != o.vignetteHeld) {
+    std::fill(o.shown.begin(), o.shown.end(), kTileUnknown);
+    o.vignetteHeld = o.vignetteWanted;
+  }
+  const bool under = o.vignetteHeld != 0;
 
   // Upload: tiles whose pixels are not what the texture holds there.
   auto* held = reinterpret_cast<unsigned char*>(o.uploaded.data());
@@ -198,13 +233,21 @@ void prepareOverlay(Overlay& o) {
       }
     }
   }
-  // In the texture's byte order and alpha, each run at its own place in the staging copy.
+  // Over the vignette, then in the texture's byte order and alpha, each run at its own place in
+  // the composed and the staging copy.
+  const unsigned char* from = data;
+  int fromStride = stride;
+  if (under) {
+    for (const SDL_Rect& r : o.uploads) compose(o, data, stride, o.composed.data(), r);
+    from = reinterpret_cast<const unsigned char*>(o.composed.data());
+    fromStride = o.w * 4;
+  }
   if (!o.staging.empty()) {
     auto* to = reinterpret_cast<unsigned char*>(o.staging.data());
     for (const SDL_Rect& r : o.uploads) {
       const size_t at = (static_cast<size_t>(r.y) * o.w + r.x) * 4;
-      gfx::gpuConvertPixels(data + static_cast<size_t>(r.y) * stride + r.x * 4, stride, to + at,
-                            o.w * 4, r.w, r.h, o.format, o.straight);
+      gfx::gpuConvertPixels(from + static_cast<size_t>(r.y) * fromStride + r.x * 4, fromStride,
+                            to + at, o.w * 4, r.w, r.h, o.format, o.straight);
     }
   }
 
@@ -214,10 +257,11 @@ void prepareOverlay(Overlay& o) {
     const size_t rowStart = o.runs.size();
     int runStart = -1;
     for (int tx = 0; tx <= o.tilesX; ++tx) {
-      std::uint8_t* shown =
-          tx < o.tilesX ? &o.shown[static_cast<size_t>(ty) * o.tilesX + tx] : nullptr;
-      const bool used = shown != nullptr && *shown == kTileCopy;
+      const size_t t = static_cast<size_t>(ty) * o.tilesX + tx;
+      std::uint8_t* shown = tx < o.tilesX ? &o.shown[t] : nullptr;
+      bool used = shown != nullptr && *shown == kTileCopy;
       if (used) *shown = kTileHeld;
+      used = used || (shown != nullptr && under && o.vignetteTiles[t] != 0);
       if (used && runStart < 0) runStart = tx;
       if (!used && runStart >= 0) {
         addRun(o.runs, rowStart, runStart, tx, ty, o.w, o.h);
@@ -235,15 +279,53 @@ void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
   const unsigned char* data = cairo_image_surface_get_data(o.surface);
   const int stride = cairo_image_surface_get_stride(o.surface);
   for (const SDL_Rect& r : o.uploads) {
-    if (o.staging.empty()) {
-      SDL_UpdateTexture(o.texture, &r, data + static_cast<size_t>(r.y) * stride + r.x * 4, stride);
-    } else {
+    if (!o.staging.empty()) {
       const auto* to = reinterpret_cast<const unsigned char*>(o.staging.data());
       SDL_UpdateTexture(o.texture, &r, to + (static_cast<size_t>(r.y) * o.w + r.x) * 4, o.w * 4);
+    } else if (o.vignetteHeld != 0) {
+      const auto* to = reinterpret_cast<const unsigned char*>(o.composed.data());
+      SDL_UpdateTexture(o.texture, &r, to + (static_cast<size_t>(r.y) * o.w + r.x) * 4, o.w * 4);
+    } else {
+      SDL_UpdateTexture(o.texture, &r, data + static_cast<size_t>(r.y) * stride + r.x * 4, stride);
     }
   }
   o.copies = static_cast<int>(o.runs.size());
   for (const SDL_Rect& r : o.runs) SDL_RenderCopy(renderer, o.texture, &r, &r);
+}
+
+bool foldVignette(Overlay& o, double w, double h, double scale) {
+  if (o.surface == nullptr || !(w > 0 && h > 0 && scale > 0)) return false;
+  if (o.vignette == nullptr || w != o.vignetteW || h != o.vignetteH || scale != o.vignetteScale) {
+    if (o.vignette == nullptr) {
+      o.vignette = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, o.w, o.h);
+      if (cairo_surface_status(o.vignette) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(o.vignette);
+        o.vignette = nullptr;
+        return false;
+      }
+      o.composed.assign(static_cast<size_t>(o.w) * o.h, 0);
+    }
+    cairo_surface_set_device_scale(o.vignette, scale, scale);
+    gfx::paintVignetteInto(o.vignette, w, h);
+    cairo_surface_flush(o.vignette);
+    const unsigned char* px = cairo_image_surface_get_data(o.vignette);
+    const int stride = cairo_image_surface_get_stride(o.vignette);
+    o.vignetteTiles.assign(o.shown.size(), 0);
+    for (int ty = 0; ty < o.tilesY; ++ty) {
+      for (int tx = 0; tx < o.tilesX; ++tx) {
+        const int x0 = tx * kOverlayTileW, y0 = ty * kOverlayTileH;
+        o.vignetteTiles[static_cast<size_t>(ty) * o.tilesX + tx] =
+            tileUsed(px, stride, x0, y0, std::min(x0 + kOverlayTileW, o.w),
+                     std::min(y0 + kOverlayTileH, o.h));
+      }
+    }
+    o.vignetteW = w;
+    o.vignetteH = h;
+    o.vignetteScale = scale;
+    ++o.vignettePainted;
+  }
+  o.vignetteWanted = o.vignettePainted;
+  return true;
 }
 
 }  // namespace app

@@ -35,6 +35,16 @@ struct Overlay {
   bool straight = false;                     // the texture holds straight alpha
   int uploadedTiles = 0;                     // of the last preparation, for tests and benchmarks
   int copies = 0;                            // draw calls of the last copyOverlay
+  // The vignette laid in under the interface (foldVignette): its pixels for the view it was
+  // painted for, per tile whether it holds any, and the upload composed of both. Paintings are
+  // counted so that the texture's copy can be told from a newer one; 0 is none.
+  cairo_surface_t* vignette = nullptr;
+  double vignetteW = 0, vignetteH = 0, vignetteScale = 0;
+  std::vector<std::uint8_t> vignetteTiles;
+  std::vector<std::uint32_t> composed;
+  int vignettePainted = 0;
+  int vignetteWanted = 0;  // this frame's, until the next clear
+  int vignetteHeld = 0;    // the one the texture holds under the interface
 };
 
 // (Re)makes both for an output size, keeping them while the size stays. False when either
@@ -54,6 +64,13 @@ void prepareOverlay(Overlay& overlay);
 // HUD leaves most of the window transparent and most of its pieces still from one frame to the
 // next, and uploading and blending all of it cost more than all the HUD's drawing.
 void copyOverlay(Overlay& overlay, SDL_Renderer* renderer);
+// For this frame only (the next clear forgets it): the overlay goes over the world with the
+// vignette of a w x h logical view at this device scale under the interface, and the world
+// leaves its own out. Its texture then holds the vignette, uploaded once, and the frame copies
+// one full-window picture fewer. The picture is the same only while nothing but black is drawn
+// over the world's vignette (black commutes with it under "over"). Call it before the overlay is
+// prepared. False, and nothing folded, where the overlay or the vignette's pixels are missing.
+bool foldVignette(Overlay& overlay, double w, double h, double scale);
 void destroyOverlay(Overlay& overlay);
 
 }  // namespace app

@@ -215,10 +215,12 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
   drawCombatGlow();
   particles_.drawAdditive(camera_, time_);
 
-  drawVignette();
+  if (!outfit_.vignetteElsewhere) drawVignette();
   if (intro_.introAlpha > 0) gpuFillRect(0, 0, W, H, 0x000000, intro_.introAlpha);
-  const double d = time_ - marks_.explodeTime;
-  if (d >= 0 && d < 0.25) gpuFillRect(0, 0, W, H, 0xfff1d8, (1 - 4 * d) * 0.55);
+  if (flashing()) {
+    const double d = time_ - marks_.explodeTime;
+    gpuFillRect(0, 0, W, H, 0xfff1d8, (1 - d / kFlashTime) * 0.55);
+  }
 }
 
 }  // namespace gfx

@@ -108,8 +108,8 @@ class Scene {
     double gateTime = 0;
   };
   // What the owner fits the scene with: the ship's upgrade levels (in game::Upgrade order), the
-  // searchlight stage and headlight length, the flight's fight and gear (null outside flights)
-  // and the effects setting.
+  // searchlight stage and headlight length, the flight's fight and gear (null outside flights),
+  // the effects setting, and whether the vignette is laid in under the interface instead.
   struct Outfit {
     std::array<int, 8> upgrades{};
     int searchlight = 0;
@@ -117,6 +117,7 @@ class Scene {
     const game::Combat* combat = nullptr;
     const game::Gear* gear = nullptr;
     int effectLevel = 2;
+    bool vignetteElsewhere = false;
   };
   // The world's own life: the drifting-rain carry, the sand sources (searched once) and the
   // running trickles with the pause before the next.
@@ -178,6 +179,9 @@ class Scene {
     double lastGpuScale = 0;
   };
 
+  // Seconds the flash of an explosion lasts.
+  static constexpr double kFlashTime = 0.25;
+
   // Tests reach the private parts through this, defined in their support code.
   struct Probe;
   friend struct Probe;
@@ -199,6 +203,14 @@ class Scene {
   void setFight(const game::Combat* combat, const game::Gear* gear) {
     outfit_.combat = combat;
     outfit_.gear = gear;
+  }
+  // For the frame to come: the owner lays the vignette in under its interface (the overlay can
+  // fold it into its own picture), and draw leaves it out. Only while nothing is flashing().
+  void setVignetteElsewhere(bool elsewhere) { outfit_.vignetteElsewhere = elsewhere; }
+  // The flash of the ship's explosion, drawn over the vignette, shows in this frame.
+  bool flashing() const {
+    const double d = time_ - marks_.explodeTime;
+    return d >= 0 && d < kFlashTime;
   }
   // Every frame before update: the real frame time, on which the intro cover runs.
   void setFrameDt(double dt) { intro_.frameDt = dt; }

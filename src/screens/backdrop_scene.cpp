@@ -9,6 +9,7 @@
 #include "platform/store.h"
 #include "scene/scene.h"
 #include "screens/backdrop.h"
+#include "screens/fold_vignette.h"
 
 namespace screens {
 
@@ -56,6 +57,7 @@ void drawBackdrop(app::Ctx& ctx) {
   b->scene.setUpgrades(store::progress()->upgrades);
   static const core::StepEvents kNoEvents{};
   b->scene.update(ctx.dt, moving, focus, kNoEvents, ctx.width, ctx.height);
+  foldVignette(ctx, b->scene);
   b->scene.draw(b->ship, b->ship.pos, b->rescue);
 }
 

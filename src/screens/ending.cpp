@@ -25,6 +25,7 @@
 #include "scene/scene.h"
 #include "screens/ending.h"
 #include "screens/factory.h"
+#include "screens/fold_vignette.h"
 
 namespace screens {
 
@@ -144,6 +145,7 @@ void Ending::update(app::Ctx& ctx) {
   scene_->setFrameDt(ctx.dt);
   static const core::StepEvents kNoEvents{};
   scene_->update(ctx.dt, drawn, drawn.pos, kNoEvents, W, H);
+  foldVignette(ctx, *scene_);
   scene_->draw(drawn, drawn.pos, rescue_);
   const gfx::Camera& cam = scene_->camera();
   double right = drawn.pos.x;

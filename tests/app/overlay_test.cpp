@@ -8,7 +8,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "gfx/batch.h"
+#include "gfx/blit.h"
+#include "gfx/gpu.h"
+#include "gfx/paint/masks.h"
 #include "support/child_process.h"
 #include "support/gfx_harness.h"
 
@@ -216,6 +221,135 @@ TEST(Overlay, OnlyTilesThatChangedAreUploadedOnGl) {
     qdtest::GlCanvas canvas(300, 100);
     if (!canvas.ok()) return "skip: " + canvas.why();
     return tileStory(canvas, false) + tileStory(canvas, true);
+  });
+  if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report;
+  EXPECT_EQ(report, "");
+}
+
+// The vignette laid in under the interface against the world's own vignette copy: frames of a
+// striped world, an interface of see-through and opaque pieces over the vignette's dark edge,
+// the vignette folded in or drawn by the world, at a device scale. Reports every frame whose
+// picture differs from the world's way by more than 3 levels of a channel anywhere, and every
+// upload count that is off.
+template <class Canvas>
+std::string foldStory(Canvas& canvas, double scale) {
+  constexpr int W = 300, H = 100;
+  std::ostringstream r;
+  gfx::gpuInit(canvas.renderer());
+  gfx::gpuSetScale(scale);
+  const double w = W / scale, h = H / scale;
+  app::Overlay ref, folded;
+  if (!app::ensureOverlay(ref, canvas.renderer(), W, H) ||
+      !app::ensureOverlay(folded, canvas.renderer(), W, H)) {
+    return "no overlay";
+  }
+  auto world = [&] {
+    for (int i = 0; i < 10; ++i) {
+      SDL_SetRenderDrawColor(canvas.renderer(), static_cast<Uint8>(25 * i), 200,
+                             static_cast<Uint8>(255 - 20 * i), 255);
+      const SDL_Rect band{30 * i, 0, 30, H};
+      SDL_RenderFillRect(canvas.renderer(), &band);
+    }
+  };
+  auto worldVignette = [&] {
+    const gfx::GpuBatch batch;
+    SDL_Texture* v = gfx::vignetteTexture(w, h);
+    gfx::gpuFilterFor(v, 0, 0, w, h);
+    gfx::gpuBlit(v, 0, 0, w, h, 1);
+  };
+  // The interface of a frame: a see-through white panel over the top-left corner, an opaque
+  // orange box on the right edge, a fading bar along the bottom; the second kind moves the box.
+  auto interface = [&](app::Overlay& o, int kind) {
+    app::clearOverlay(o);
+    cairo_t* cr = cairo_create(o.surface);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.4);
+    cairo_rectangle(cr, 0, 0, 0.3 * w, 0.4 * h);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 0.5, 0);
+    cairo_rectangle(cr, kind == 0 ? 0.8 * w : 0.7 * w, 0.3 * h, 0.15 * w, 0.3 * h);
+    cairo_fill(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0.2, 0.9, 1, 0.9);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0.2, 0.9, 1, 0);
+    cairo_set_source(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_rectangle(cr, 0, 0.85 * h, w, 0.1 * h);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(o.surface);
+  };
+  auto picture = [&] {
+    std::vector<uint32_t> px(static_cast<size_t>(W) * H);
+    SDL_RenderReadPixels(canvas.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), W * 4);
+    return px;
+  };
+  const struct {
+    int kind;
+    bool fold;
+  } frames[] = {{0, true}, {0, true}, {1, true}, {1, false}, {1, false}, {0, true}};
+  for (size_t f = 0; f < std::size(frames); ++f) {
+    // The world's way: its own vignette, then the interface over it.
+    world();
+    worldVignette();
+    interface(ref, frames[f].kind);
+    app::copyOverlay(ref, canvas.renderer());
+    const std::vector<uint32_t> want = picture();
+    // Folded: the world without it, the overlay with it under the interface (asked for after
+    // the interface was drawn, as may happen).
+    world();
+    interface(folded, frames[f].kind);
+    if (frames[f].fold) {
+      if (!app::foldVignette(folded, w, h, scale)) r << "frame " << f << " not folded; ";
+    } else {
+      worldVignette();
+    }
+    app::copyOverlay(folded, canvas.renderer());
+    const std::vector<uint32_t> got = picture();
+    int off = 0, worst = 0;
+    for (size_t k = 0; k < got.size(); ++k) {
+      const int d = qdtest::channelDiff(got[k], want[k]);
+      worst = std::max(worst, d);
+      off += d > 3;
+    }
+    if (off > 0) r << "frame " << f << ": " << off << " pixels off, by up to " << worst << "; ";
+    // The corner is darkened at all: the comparison sees the vignette.
+    if (qdtest::unpackArgb(got.back()).r > 200) r << "frame " << f << ": no vignette; ";
+  }
+  // An unchanged folded frame uploads nothing.
+  world();
+  interface(folded, 0);
+  app::foldVignette(folded, w, h, scale);
+  app::copyOverlay(folded, canvas.renderer());
+  world();
+  interface(folded, 0);
+  app::foldVignette(folded, w, h, scale);
+  app::copyOverlay(folded, canvas.renderer());
+  if (folded.uploadedTiles != 0) r << "unchanged folded frame uploaded " << folded.uploadedTiles;
+  app::destroyOverlay(ref);
+  app::destroyOverlay(folded);
+  gfx::gpuShutdown();
+  return r.str();
+}
+
+TEST(Overlay, FoldedVignetteShowsTheWorldsPictureOnTheSoftwareRenderer) {
+  for (const double scale : {1.0, 1.5}) {
+    qdtest::SoftCanvas canvas(300, 100);
+    ASSERT_TRUE(canvas.ok()) << canvas.why();
+    EXPECT_EQ(foldStory(canvas, scale), "") << "at " << scale;
+  }
+}
+
+TEST(Overlay, FoldedVignetteShowsTheWorldsPictureOnGl) {
+  const std::string report = qdtest::inChild([]() -> std::string {
+    std::string r;
+    for (const double scale : {1.0, 1.5}) {
+      qdtest::GlCanvas canvas(300, 100);
+      if (!canvas.ok()) return "skip: " + canvas.why();
+      const std::string story = foldStory(canvas, scale);
+      if (!story.empty()) r += "at " + std::to_string(scale) + ": " + story + "\n";
+    }
+    return r;
   });
   if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report;
   EXPECT_EQ(report, "");

@@ -1,5 +1,9 @@
-// Drawing a scene: rock tiles dropped on a resize, scale or scene switch; the cover and the flash.
+// Drawing a scene: rock tiles dropped on a resize, scale or scene switch; the cover and the
+// flash; the vignette left to the owner.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "gfx/gpu.h"
 #include "scene_fixture.h"
@@ -85,6 +89,50 @@ TEST_F(SceneDraw, CoverAndExplosionFlash) {
   scene.draw(ship, ship.pos, rescue);
   const qdtest::Rgba after = canvas.pixel(5, 5);
   EXPECT_LT(after.r, 100);
+}
+
+TEST_F(SceneDraw, TheVignetteIsLeftOutWhereTheOwnerLaysItElsewhere) {
+  scene.update(0, ship, ship.pos, none, 320, 180);
+  introOf(scene).introAlpha = 0;
+  auto picture = [&] {
+    canvas.clear(0, 0, 0);
+    scene.draw(ship, ship.pos, rescue);
+    SDL_RenderFlush(canvas.renderer());
+    const auto* px = static_cast<const uint32_t*>(canvas.surface()->pixels);
+    return std::vector<uint32_t>(px, px + 320 * 180);
+  };
+  const std::vector<uint32_t> with = picture();
+  scene.setVignetteElsewhere(true);
+  const std::vector<uint32_t> without = picture();
+  scene.setVignetteElsewhere(false);
+  EXPECT_EQ(picture(), with);
+  // The middle is clear of it; towards the edges the picture is lighter without it.
+  int lighter = 0, darker = 0;
+  for (int y = 0; y < 180; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const size_t k = static_cast<size_t>(y) * 320 + x;
+      const qdtest::Rgba a = qdtest::unpackArgb(with[k]), b = qdtest::unpackArgb(without[k]);
+      const int d = (b.r + b.g + b.b) - (a.r + a.g + a.b);
+      lighter += d > 3;
+      darker += d < 0;
+    }
+  EXPECT_EQ(with[90 * 320 + 160], without[90 * 320 + 160]);
+  EXPECT_GT(lighter, 320 * 180 / 10);
+  EXPECT_EQ(darker, 0);
+}
+
+TEST_F(SceneDraw, FlashingForAQuarterSecondAfterTheExplosion) {
+  timeOf(scene) = 10;
+  EXPECT_FALSE(scene.flashing());
+  scene.explode(ship, ship.pos);
+  for (const double t : {10.0, 10.1, 10.24}) {
+    timeOf(scene) = t;
+    EXPECT_TRUE(scene.flashing()) << t;
+  }
+  for (const double t : {9.99, 10.25, 12.0}) {
+    timeOf(scene) = t;
+    EXPECT_FALSE(scene.flashing()) << t;
+  }
 }
 
 }  // namespace

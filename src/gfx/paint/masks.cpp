@@ -351,4 +351,14 @@ void coneAlpha(double scale, MaskAlpha* out) {
   maskAlpha(256, scale, paintCone, out);
 }
 
+void paintVignetteInto(cairo_surface_t* target, double w, double h) {
+  cairo_t* cr = cairo_create(target);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  VignetteArgs args{w, h};
+  paintVignette(cr, &args);
+  cairo_destroy(cr);
+}
+
 }  // namespace gfx

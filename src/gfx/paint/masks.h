@@ -3,6 +3,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <cairo.h>
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,9 @@ SDL_Texture* hexShieldTexture();  // 256 x 256 hexagon grid with a bright rim
 // A black darkening toward the corners of a w x h view. The key does not carry
 // the size, so another size repaints it in place.
 SDL_Texture* vignetteTexture(double w, double h);
+// The same pixels painted into an ARGB32 image surface of the view's device size, its device
+// scale set: for a picture that lays the vignette in under its own.
+void paintVignetteInto(cairo_surface_t* target, double w, double h);
 
 // The alpha of a mask's pixels as its texture holds them at a device scale (white masks: the
 // colour of their premultiplied pixels is the alpha too), row by row with the edge texels

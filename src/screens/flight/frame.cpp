@@ -12,6 +12,7 @@
 #include "platform/store.h"
 #include "screens/backdrop.h"
 #include "screens/flight/flight.h"
+#include "screens/fold_vignette.h"
 
 namespace screens {
 
@@ -148,6 +149,7 @@ void Flight::update(app::Ctx& ctx) {
   scene_->setFrameDt(ctx.dt);
   scene_->update(run_.paused ? 0.0 : ctx.dt, sim_.ship, frame_.drawPos, frame_.events.step,
                  ctx.width, ctx.height);
+  foldVignette(ctx, *scene_);
   logShipBox();
   fillHud(ctx, shown_.hud);
   // Under the closed cover: the driver meets the flight's kinds of copy before the player looks.
