@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark program.
+# Builds and runs every benchmark program; with --peer instead the whole game beside the peer
+# cave game (bench/peer.sh, which takes the rest of the arguments).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 scripts/build.sh
+if [[ ${1:-} == --peer ]]; then
+  shift
+  exec bench/peer.sh "$@"
+fi
 # The flight and screen benchmarks book and save as the game does: they get a throw-away data
 # folder, so a benchmark run never replaces the player's own saves.
 scratch=$(mktemp -d)
