@@ -62,11 +62,11 @@ struct Stage {
   cairo_t* cr = nullptr;
 
   explicit Stage(bool gl, int width = kW, int height = kH) : w(width), h(height) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // as the game has it
     if (gl) {
       if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 0);
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // as the game has it
       // Naming the driver turns SDL's batching off unless asked for; the game batches.
       SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
       window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_stage.h"
 #include "core/flight.h"
 #include "game/level_cache.h"
 #include "game/levels.h"
@@ -29,48 +30,16 @@
 
 namespace {
 
-constexpr int kW = 1280;
-constexpr int kH = 720;
+using benchstage::kH;
+using benchstage::kW;
+using benchstage::percentile;
+using benchstage::Stage;
 
 double clockMs(clockid_t id) {
   timespec t{};
   clock_gettime(id, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
-
-double percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
-struct Stage {
-  SDL_Surface* surface = nullptr;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-
-  explicit Stage(bool gl) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // as the game has it
-    if (gl) {
-      if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 0);
-      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-      SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-      window = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-      if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    } else {
-      surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
-    }
-    if (renderer) gfx::gpuInit(renderer);
-  }
-  ~Stage() {
-    gfx::gpuShutdown();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    if (surface) SDL_FreeSurface(surface);
-  }
-};
 
 // The cave scene with its tiles painted and the cover lifted.
 struct Cave {
