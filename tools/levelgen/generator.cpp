@@ -392,6 +392,11 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
           // The base ship fetches the first world's crowd in many trips: a shallower gallery.
           if (d.n <= 10) plan.depth *= 0.8;
         }
+        // The finale: the deepest and largest system of all, its crowd spread over two tubes.
+        if (d.n == levelkit::kLevels) {
+          plan.maxTiers = 2;
+          plan.depth *= 1.1;
+        }
       } else if (d.n >= 8) {
         // Beside a spread system the other caves stay shallower.
         plan.depth *= rng.range(0.55, 0.8);
@@ -787,9 +792,10 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
         const double width = d.right - d.left;
         // Narrower when the rest did not fit beside it.
         const double want = width *
-                            (n <= 10   ? rng.range(0.18, 0.26)
-                             : n <= 20 ? rng.range(0.42, 0.55)
-                                       : rng.range(0.5, 0.65)) *
+                            (n <= 10                ? rng.range(0.18, 0.26)
+                             : n <= 20              ? rng.range(0.42, 0.55)
+                             : n == levelkit::kLevels ? rng.range(0.68, 0.78)
+                                                    : rng.range(0.5, 0.65)) *
                             (1.0 - 0.12 * crowd) * (strandedCount(n) >= 12 ? 0.8 : 1.0);
         const double gap = rng.range(4.0, n > 10 || roam ? 40.0 : 24.0);
         d.spreadSpan = std::max(90.0, std::min(want, (right ? spaceR : spaceL) - gap - 12.0));

@@ -23,8 +23,9 @@ bool roomForChamber(core::Vec2 c, double rx, double ry, const RoomFor& room) {
   return true;
 }
 
-Blob chamberAt(core::Vec2 c, double rx, double ry, double lumpy, Rng& rng) {
-  return {c,
+Blob chamberAt(core::Vec2 c, double rx, double ry, const CaveStyle& style, Rng& rng) {
+  const double lumpy = style.lumpy;
+  Blob b{c,
           rx,
           ry,
           lumpy * rng.range(0.3, 0.9),
@@ -33,6 +34,10 @@ Blob chamberAt(core::Vec2 c, double rx, double ry, double lumpy, Rng& rng) {
           rng.range(0, 2 * kPi),
           rng.range(0, 2 * kPi),
           rng.range(0, 2 * kPi)};
+  // The world's crags on the halls of a reach too.
+  b.jag = style.jag;
+  b.pj = rng.range(0, 2 * kPi);
+  return b;
 }
 
 }  // namespace
@@ -41,7 +46,7 @@ Reach reachOut(const GalleryEnd& e, const CaveStyle& style, double want, const R
                Rng& rng) {
   Reach out;
   const double r = std::max(0.5 * kMinPassage + 1.0, e.r * rng.range(1.5, 2.0));
-  const double breathe = rng.range(0.0, 0.12), bph = rng.range(0, 2 * kPi);
+  const double breathe = rng.range(0.0, style.breathe), bph = rng.range(0, 2 * kPi);
   double slope = style.slope * (rng.chance(0.5) ? 1.0 : -1.0) * rng.range(0.3, 1.0);
   const double wander = 0.3 * style.wind;
   // Its length counts from the chamber's rim.
@@ -71,7 +76,7 @@ Reach reachOut(const GalleryEnd& e, const CaveStyle& style, double want, const R
       if (!rng.chance(hallChance)) continue;
       const double rx = r * rng.range(2.0, 3.2), ry = r * rng.range(1.2, 1.7);
       if (roomForChamber(p, rx, ry * (1.0 + style.lumpy), room))
-        out.blobs.push_back(chamberAt(p, rx, ry, style.lumpy, rng));
+        out.blobs.push_back(chamberAt(p, rx, ry, style, rng));
     }
   }
   if (went < kMinReach) return {};
@@ -79,7 +84,7 @@ Reach reachOut(const GalleryEnd& e, const CaveStyle& style, double want, const R
   const double rx = r * rng.range(1.4, 2.2), ry = r * rng.range(1.0, 1.3);
   const core::Vec2 c = p + core::Vec2{e.out * 0.5 * rx, 0.0};
   if (roomForChamber(c, rx, ry * (1.0 + style.lumpy), room))
-    out.blobs.push_back(chamberAt(c, rx, ry, style.lumpy, rng));
+    out.blobs.push_back(chamberAt(c, rx, ry, style, rng));
   out.length = went;
   return out;
 }
