@@ -20,6 +20,7 @@ using core::kPi;
 // grooves joined at several places, triton's ways strings of knobbly pockets, titan's meanders,
 // pluto's galleries a few great halls, eris's narrow steep clefts full of spikes, io's wide
 // lava tubes deep down.
+// clang-format off
 constexpr CaveStyle kStyles[10] = {
     {.habit = Habit::Soft, .wind = 0.50, .steep = 0.35, .lumpy = 0.18, .pillars = 0.30,
      .loops = 0.20, .pockets = 1.0, .branch = 0.3, .spikes = 0.3, .rooms = 1.0, .tiers = 1.6,
@@ -27,14 +28,14 @@ constexpr CaveStyle kStyles[10] = {
     {.habit = Habit::Pits, .wind = 0.12, .steep = 0.90, .lumpy = 0.08, .pillars = 0.10,
      .loops = 0.25, .pockets = 0.6, .branch = 0.4, .spikes = 0.3, .rooms = 0.8, .tiers = 3.4,
      .slope = 0.0, .halls = 0.10, .spacing = 1.8, .mouths = 0.95, .chamberX = 0.8,
-     .chamberY = 1.3, .breathe = 0.04, .gallery = 0.85, .tierGap = 14.0},
-    {.habit = Habit::IceTubes, .wind = 0.30, .steep = 0.20, .lumpy = 0.03, .pillars = 0.05,
-     .loops = 0.30, .pockets = 0.4, .branch = 0.3, .spikes = 0.6, .rooms = 0.5, .tiers = 2.0,
-     .slope = 0.025, .halls = 0.0, .spacing = 5.0, .mouths = 0.90, .chamberX = 0.75,
-     .chamberY = 0.75, .breathe = 0.0, .gallery = 1.1, .tierGap = 4.0},
-    {.habit = Habit::CragHalls, .wind = 0.25, .steep = 0.50, .lumpy = 0.20, .pillars = 0.60,
+     .chamberY = 1.3, .breathe = 0.04, .gallery = 0.6, .tierGap = 8.0, .deep = 2.3},
+    {.habit = Habit::IceTubes, .wind = 0.30, .steep = 0.20, .lumpy = 0.03, .pillars = 0.0,
+     .loops = 0.10, .pockets = 0.2, .branch = 0.3, .spikes = 0.2, .rooms = 0.5, .tiers = 2.0,
+     .slope = 0.025, .halls = 0.0, .spacing = 5.0, .mouths = 0.60, .chamberX = 0.75,
+     .chamberY = 0.75, .breathe = 0.0, .gallery = 0.65, .tierGap = 4.0, .deep = 2.1},
+    {.habit = Habit::CragHalls, .wind = 0.25, .steep = 0.50, .lumpy = 0.20, .pillars = 0.10,
      .loops = 0.30, .pockets = 1.0, .branch = 0.3, .spikes = 1.0, .rooms = 1.3, .tiers = 2.0,
-     .slope = 0.08, .halls = 0.75, .spacing = 1.3, .mouths = 0.85, .hallSize = 1.15, .jag = 0.16,
+     .slope = 0.08, .halls = 0.85, .spacing = 1.3, .mouths = 0.85, .hallSize = 0.9, .jag = 0.30,
      .breathe = 0.15, .gallery = 0.85},
     {.habit = Habit::Grooves, .wind = 0.10, .steep = 0.30, .lumpy = 0.04, .pillars = 0.0,
      .loops = 1.0, .pockets = 0.3, .branch = 0.2, .spikes = 0.3, .rooms = 1.0, .tiers = 2.8,
@@ -42,24 +43,25 @@ constexpr CaveStyle kStyles[10] = {
      .chamberY = 0.7, .breathe = 0.03, .tierGap = -6.0},
     {.habit = Habit::Pockets, .wind = 0.45, .steep = 0.50, .lumpy = 0.30, .pillars = 0.20,
      .loops = 0.30, .pockets = 4.0, .branch = 0.6, .spikes = 0.3, .rooms = 1.2, .tiers = 2.0,
-     .slope = 0.06, .halls = 0.05, .spacing = 1.8, .mouths = 0.85, .chamberX = 0.65,
-     .chamberY = 0.75, .breathe = 0.10, .gallery = 0.8},
+     .slope = 0.06, .halls = 0.0, .spacing = 1.8, .mouths = 0.85, .chamberX = 0.65,
+     .chamberY = 0.75, .breathe = 0.10, .gallery = 0.6},
     {.habit = Habit::Meanders, .wind = 1.60, .steep = 0.30, .lumpy = 0.10, .pillars = 0.10,
      .loops = 0.40, .pockets = 1.0, .branch = 0.4, .spikes = 0.3, .rooms = 0.6, .tiers = 1.8,
-     .slope = 0.04, .halls = 0.05, .spacing = 4.2, .mouths = 0.90, .chamberX = 0.8,
-     .chamberY = 0.8, .breathe = 0.05, .gallery = 0.9},
+     .slope = 0.04, .halls = 0.0, .spacing = 8.0, .mouths = 0.90, .chamberX = 0.8,
+     .chamberY = 0.8, .breathe = 0.05, .gallery = 0.75},
     {.habit = Habit::GreatHalls, .wind = 0.30, .steep = 0.45, .lumpy = 0.14, .pillars = 0.80,
      .loops = 0.40, .pockets = 0.5, .branch = 0.3, .spikes = 1.0, .rooms = 1.5, .tiers = 1.5,
-     .slope = 0.04, .halls = 0.95, .spacing = 1.0, .mouths = 0.85, .hallSize = 1.7,
-     .breathe = 0.08},
+     .slope = 0.04, .halls = 0.95, .spacing = 1.0, .mouths = 0.85, .hallSize = 2.0,
+     .chamberX = 1.5, .chamberY = 1.4, .breathe = 0.08, .gallery = 0.7},
     {.habit = Habit::Clefts, .wind = 0.20, .steep = 0.85, .lumpy = 0.12, .pillars = 0.10,
-     .loops = 0.30, .pockets = 1.5, .branch = 0.5, .spikes = 2.6, .rooms = 1.0, .tiers = 2.6,
+     .loops = 0.30, .pockets = 1.5, .branch = 0.5, .spikes = 2.6, .rooms = 1.0, .tiers = 2.0,
      .slope = 0.30, .halls = 0.10, .spacing = 1.6, .mouths = 0.90, .chamberX = 0.65,
-     .chamberY = 1.5, .jag = 0.08, .breathe = 0.06, .gallery = 0.75, .narrow = 0.93},
+     .chamberY = 1.5, .jag = 0.08, .breathe = 0.06, .gallery = 0.75, .narrow = 0.93, .deep = 1.5},
     {.habit = Habit::LavaTubes, .wind = 0.25, .steep = 0.30, .lumpy = 0.04, .pillars = 0.10,
      .loops = 0.60, .pockets = 1.0, .branch = 0.3, .spikes = 0.2, .rooms = 0.6, .tiers = 1.6,
      .slope = 0.02, .halls = 0.10, .spacing = 4.5, .mouths = 0.95, .chamberX = 0.9,
-     .chamberY = 0.75, .breathe = 0.0, .gallery = 1.3}};
+     .chamberY = 0.75, .breathe = 0.0, .gallery = 1.2, .deep = 2.5}};
+// clang-format on
 
 struct Node {
   bool room = false;
@@ -69,9 +71,10 @@ struct Node {
   double rx = 0.0, ry = 0.0;              // chambers
   bool pillar = false;
   bool hall = false;
-  bool roofWay = false;  // a way comes in through the roof: no hanging rock in it
-  int from = -1;         // node the way in comes from
-  int inSide = 0;        // side of the way in, in u
+  bool roofWay = false;               // a way comes in through the roof: no hanging rock in it
+  int from = -1;                      // node the way in comes from
+  int inSide = 0;                     // side of the way in, in u
+  double hallRx = 0.0, hallRy = 0.0;  // a room in one of pluto's great halls: the hall's size
 };
 
 class Builder {
@@ -109,6 +112,7 @@ class Builder {
   void knobs(core::Vec2 a, core::Vec2 b, double r);
   void pit(core::Vec2 top, double bottom, double r);
   void cleft(core::Vec2 a, core::Vec2 b);
+  void ramp(core::Vec2 a, core::Vec2 b);
   void grooveLinks(int t);
   void sizeChamber(Node& n, double d2);
 
@@ -161,7 +165,7 @@ bool Builder::cutsFloor(core::Vec2 a, core::Vec2 b, double r) const {
 // it into meanders, hang icicles from its roof or string knobbly pockets along it.
 void Builder::tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze) {
   const double len = core::distance(a, b);
-  const bool meander = habitWays_ && s_.habit == Habit::Meanders && amp > 0.0 && len > 30.0;
+  const bool meander = habitWays_ && s_.habit == Habit::Meanders && amp > 0.0 && len > 24.0;
   const int pieces = std::max(2, static_cast<int>(len / (meander ? 3.5 : 7.0)));
   const core::Vec2 along = len > 1e-9 ? (b - a) / len : core::Vec2{0, -1};
   const core::Vec2 nrm{-along.y, along.x};
@@ -169,15 +173,15 @@ void Builder::tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze) {
   const double freq = rng_.range(1.0, 2.4), ph = rng_.range(0, 2 * kPi);
   const double breathe = rng_.range(0.0, s_.breathe), bph = rng_.range(0, 2 * kPi);
   const int tight = squeeze ? rng_.irange(pieces / 3, std::max(pieces / 3, 2 * pieces / 3)) : -1;
-  const double bendAmp = meander ? std::min(std::max(amp, 1.6 * r_), 0.3 * len) : 0.0;
-  const int bends = std::max(2, static_cast<int>(std::lround(len / 26.0)));
+  const double bendAmp = meander ? std::min(std::max(amp, 1.8 * r_), 0.3 * len) : 0.0;
+  const int bends = std::max(2, static_cast<int>(std::lround(len / 16.0)));
   core::Vec2 prev = a;
   double rAll = 1e9;
   for (int i = 1; i <= pieces; ++i) {
     const double t = static_cast<double>(i) / pieces;
     const double off = amp * std::sin(kPi * t) * std::sin(freq * kPi * t + ph);
-    const core::Vec2 q = a + (b - a) * t +
-                         (meander ? meanderOffset(t, along, bendAmp, bends) : nrm * off);
+    const core::Vec2 q =
+        a + (b - a) * t + (meander ? meanderOffset(t, along, bendAmp, bends) : nrm * off);
     double r = r_ * wide_ * (1.0 + breathe * std::sin(5.0 * t + bph));
     if (i == tight || i == tight + 1) r = std::max(0.5 * kMinPassage, 0.78 * r_);
     r = std::max(r, 0.5 * kMinPassage);
@@ -205,14 +209,15 @@ core::Vec2 Builder::meanderOffset(double t, core::Vec2 along, double amp, int be
 void Builder::icicles(core::Vec2 a, core::Vec2 b, double r) {
   const core::Vec2 d = b - a;
   if (std::abs(d.y) > 0.35 * std::abs(d.x)) return;
-  const double len = std::min(0.45 * r, 2.0 * r - kMinPassage - 3.0);
+  const double len = std::min(0.24 * r, 2.0 * r - kMinPassage - 3.0);
   if (len < 1.5) return;
   const double run = std::abs(d.x);
-  for (double s = rng_.range(3.0, 7.0); s < run - 3.0; s += rng_.range(5.0, 9.0)) {
+  // Close together, a comb along the roof.
+  for (double s = rng_.range(2.0, 4.0); s < run - 2.0; s += rng_.range(3.5, 5.5)) {
     const core::Vec2 q = a + d * (s / run);
     if (q.y + r > p_.h0 - 6.0) continue;
-    net_.spikes.push_back({X(q.x), q.y + r + 0.5, len * rng_.range(0.6, 1.0) + 0.5,
-                           rng_.range(0.9, 1.5)});
+    net_.spikes.push_back(
+        {X(q.x), q.y + r + 0.5, len * rng_.range(0.6, 1.0) + 0.5, rng_.range(0.8, 1.2)});
   }
 }
 
@@ -221,8 +226,8 @@ void Builder::knobs(core::Vec2 a, core::Vec2 b, double r) {
   const double len = core::distance(a, b);
   if (len < 3.0 * r) return;
   const core::Vec2 along = (b - a) / len, nrm{-along.y, along.x};
-  for (double s = rng_.range(1.0, 2.0) * r; s < len - r; s += r * rng_.range(2.2, 2.9)) {
-    const double pr = r * rng_.range(1.2, 1.55);
+  for (double s = rng_.range(1.0, 2.0) * r; s < len - r; s += r * rng_.range(2.0, 2.6)) {
+    const double pr = r * rng_.range(1.6, 2.0);
     const core::Vec2 q = a + along * s + nrm * (r * rng_.range(-0.3, 0.3));
     if (q.y + pr > p_.h0 - 8.0 || cutsFloor(q, q, pr)) continue;
     net_.blobs.push_back({W(q.x, q.y), pr * rng_.range(0.9, 1.2), pr * rng_.range(0.8, 1.0),
@@ -242,11 +247,31 @@ void Builder::pit(core::Vec2 top, double bottom, double r) {
   const double out = std::min(0.75 * r, 2.0 * r - kMinPassage - 4.0 - thick);
   if (out < 2.0) return;
   int side = rng_.chance(0.5) ? 1 : -1;
-  for (double y = top.y - rng_.range(8.0, 12.0); y > bottom + 8.0; y -= rng_.range(10.0, 13.0)) {
+  const double from = std::min(top.y, p_.h0 - 4.0);
+  for (double y = from - rng_.range(8.0, 12.0); y > bottom + 8.0; y -= rng_.range(10.0, 13.0)) {
     const double tilt = rng_.range(-1.0, 0.5);
     net_.pillars.push_back(
         {W(top.x + side * (r + 2.0), y), W(top.x + side * (r - out), y + tilt), thick});
     side = -side;
+  }
+}
+
+// Europa's and io's tubes: the way down from a to b runs as a ramp in long gentle legs that
+// turn back on each other, each falling no steeper than one in two, within the system's span.
+void Builder::ramp(core::Vec2 a, core::Vec2 b) {
+  const double drop = a.y - b.y;
+  const double run = std::clamp(0.25 * p_.span, 50.0, 110.0);
+  const int legs = std::max(1, static_cast<int>(std::ceil(drop / (0.5 * run))));
+  // The legs swing out to the side with more room and back.
+  const double lo = 6.0 + r_, hi = p_.span - 6.0 - r_;
+  const int out = a.x + run <= hi ? 1 : -1;
+  core::Vec2 prev = a;
+  for (int k = 1; k <= legs; ++k) {
+    core::Vec2 q{k % 2 == 1 ? std::clamp(a.x + out * run, lo, hi) : a.x,
+                 a.y - drop * static_cast<double>(k) / legs};
+    if (k == legs) q = b;
+    tunnel(prev, q, 0.0, false);
+    prev = q;
   }
 }
 
@@ -297,9 +322,11 @@ void Builder::room(Node& n) {
   b.dome = rng_.range(0.1, 0.3) * n.h;
   b.bevel = rng_.range(2.0, 5.0);
   net_.rooms.push_back(b);
-  Blob roof{W(n.u + rng_.range(-0.2, 0.2) * n.hl, n.floor + 0.55 * n.h),
-            n.hl * rng_.range(0.9, 1.15),
-            n.h * rng_.range(0.7, 0.95),
+  const bool inHall = n.hallRx > 0.0;
+  Blob roof{inHall ? W(n.u, n.floor + 0.45 * n.hallRy)
+                   : W(n.u + rng_.range(-0.2, 0.2) * n.hl, n.floor + 0.55 * n.h),
+            inHall ? n.hallRx : n.hl * rng_.range(0.9, 1.15),
+            inHall ? n.hallRy : n.h * rng_.range(0.7, 0.95),
             s_.lumpy * rng_.range(0.3, 1.0),
             s_.lumpy * rng_.range(0.2, 0.7),
             s_.lumpy * rng_.range(0.0, 0.5),
@@ -428,8 +455,8 @@ CaveNet Builder::build() {
       n.y = n.floor + 0.5 * n.h;
     } else {
       n.pillar = rng_.chance(s_.pillars);
-      n.rx = 2.0 * r_ * rng_.range(1.1, 1.8);
-      n.ry = 2.0 * r_ * rng_.range(0.8, 1.2);
+      n.rx = 2.0 * r_ * rng_.range(1.1, 1.8) * s_.chamberX;
+      n.ry = 2.0 * r_ * rng_.range(0.8, 1.2) * s_.chamberY;
       if (n.pillar) {
         // Room for a full passage above and below the rock mass.
         n.rx = std::max(n.rx, 2.0 * r_ + 12.0);
@@ -553,9 +580,11 @@ void Builder::sizeChamber(Node& n, double d2) {
   const double hall = n.hall ? s_.hallSize : 1.0;
   const double sx = n.hall ? hall : s_.chamberX, sy = n.hall ? hall : s_.chamberY;
   n.rx = roomy * sx *
-         (n.hall ? std::max(26.0, d2 * rng_.range(1.8, 2.6)) : std::max(16.0, d2 * rng_.range(1.3, 2.0)));
+         (n.hall ? std::max(26.0, d2 * rng_.range(1.8, 2.6))
+                 : std::max(16.0, d2 * rng_.range(1.3, 2.0)));
   n.ry = roomy * sy *
-         (n.hall ? std::max(15.0, d2 * rng_.range(0.9, 1.3)) : std::max(11.0, d2 * rng_.range(0.8, 1.2)));
+         (n.hall ? std::max(15.0, d2 * rng_.range(0.9, 1.3))
+                 : std::max(11.0, d2 * rng_.range(0.8, 1.2)));
   // A chamber is never narrower than the gallery through it.
   n.rx = std::max(n.rx, 1.1 * r_ * wide_);
   n.ry = std::max(n.ry, 1.05 * r_ * std::max(1.0, 1.5 * s_.gallery));
@@ -650,14 +679,15 @@ void Builder::stackGalleries(double h) {
     }
     // The first gallery lies at a depth of its own, so that systems of
     // different levels do not fill the same ground.
-    const double sink = s_.habit == Habit::LavaTubes && !p_.plain
-                            ? rng_.range(0.45, 0.7) * p_.depth
-                            : rng_.range(0.0, p_.plain ? p_.sink : 0.6 * p_.sink) * p_.depth;
+    const double sink = p_.plain                       ? rng_.range(0.0, p_.sink) * p_.depth
+                        : s_.habit == Habit::LavaTubes ? rng_.range(0.7, 0.95) * p_.depth
+                        : s_.habit == Habit::IceTubes  ? rng_.range(0.25, 0.45) * p_.depth
+                                                       : rng_.range(0.0, 0.6 * p_.sink) * p_.depth;
     const double base =
         floorOfLast - top -
         (t == 0 ? sink
                 : std::max(4.0, 0.6 * d2 + 5.0 + s_.tierGap + 2.0 * swell_ + rng_.range(0.0, 6.0)));
-    const double deepest = p_.h0 - (p_.plain ? 1.5 : 1.8) * p_.depth;
+    const double deepest = p_.h0 - (p_.plain ? 1.5 : s_.deep) * p_.depth;
     if (t > 0 && base - bottom - swell_ < deepest) {
       nodes_.resize(static_cast<size_t>(rows_[static_cast<size_t>(t)].front()));
       slotHalf_.resize(nodes_.size());
@@ -707,6 +737,11 @@ void Builder::chooseRooms(int roomsWanted, double h) {
   for (int k = 0; k < rooms; ++k) {
     Node& n = node(slots[static_cast<size_t>(k)]);
     n.room = true;
+    // Pluto's crowds wait on the floor of a great hall, not in a room of their own.
+    if (n.hall && s_.habit == Habit::GreatHalls) {
+      n.hallRx = n.rx;
+      n.hallRy = n.ry;
+    }
     n.hall = n.pillar = false;
     n.people = left / (rooms - k) + (left % (rooms - k) != 0 ? 1 : 0);
     left -= n.people;
@@ -758,7 +793,21 @@ void Builder::wayIn() {
   const double wide = wide_;
   wide_ = 1.0;
   tunnel({mouth.x, p_.h0 + 70.0}, mouth, 0.0, false);  // up through the hill over it
-  tunnel(mouth, pb, s_.wind * r_ * (1.0 - s_.steep), false);
+  // Down in the world's way: callisto's pit, eris's cleft, elsewhere a way that winds as the
+  // world's ways do.
+  if (s_.habit == Habit::Pits && mouth.y - pb.y > 20.0) {
+    const double r = 1.25 * r_;
+    pit(mouth, pb.y, r);
+    net_.blobs.push_back({W(mouth.x, pb.y), r * 1.2, r * 1.05, 0.05, 0.05, 0.0, 0.0, 0.0, 0.0});
+    tunnel({mouth.x, pb.y}, pb, 0.0, false);
+  } else if (s_.habit == Habit::Clefts && mouth.y - pb.y > 20.0) {
+    cleft(mouth, pb);
+  } else if ((s_.habit == Habit::IceTubes || s_.habit == Habit::LavaTubes) &&
+             mouth.y - pb.y > 30.0) {
+    ramp(mouth, pb);
+  } else {
+    tunnel(mouth, pb, s_.wind * r_ * (1.0 - s_.steep), false);
+  }
   if (n.room) tunnel(pb, {n.u - (n.hl - 2.0), n.y}, 0.0, false);
   wide_ = wide;
   node(first).inSide = -1;
@@ -834,7 +883,8 @@ void Builder::downBetween() {
       const double r = 1.25 * r_;
       pit({na.u, na.y}, nb.y, r);
       net_.blobs.push_back({W(na.u, nb.y), r * 1.2, r * 1.05, 0.05, 0.05, 0.0, 0.0, 0.0, 0.0});
-      if (std::abs(nb.u - na.u) > r) tunnel({na.u, nb.y}, port(nb, nb.u > na.u ? -1 : 1), 0.0, false);
+      if (std::abs(nb.u - na.u) > r)
+        tunnel({na.u, nb.y}, port(nb, nb.u > na.u ? -1 : 1), 0.0, false);
     } else if (s_.habit == Habit::Clefts && !na.room && !nb.room) {
       cleft({na.u, na.y}, {nb.u, nb.y});
     } else {
@@ -882,10 +932,16 @@ void Builder::secondMouth() {
   const int side = n.u + out + 2.0 * r_ < p_.span ? 1 : -1;
   const core::Vec2 b{n.u + side * out, p_.h0 + 70.0};
   if (cutsFloor(a, b, r_)) return;
-  const bool habit = habitWays_;
-  habitWays_ = false;
-  tunnel(a, b, s_.wind * r_ * 0.5, false);
-  habitWays_ = habit;
+  if (s_.habit == Habit::Pits) {
+    // Callisto's second way in is a pit too, straight up through the rock.
+    const core::Vec2 top{n.u, p_.h0 + 70.0};
+    if (cutsFloor(a, top, 1.25 * r_)) return;
+    pit(top, a.y, 1.25 * r_);
+  } else if (s_.habit == Habit::Clefts) {
+    cleft(b, a);
+  } else {
+    tunnel(a, b, s_.wind * r_ * 0.5, false);
+  }
   reach(std::max(a.x, b.x), a.y, r_);
 }
 

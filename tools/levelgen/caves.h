@@ -49,6 +49,7 @@ struct CaveStyle {
   double gallery = 1.0;   // a gallery's width, times the usual
   double tierGap = 0.0;   // rock between two galleries, metres more (less) than usual
   double narrow = 1.0;    // the world's passages, times the level's width
+  double deep = 1.8;      // how far under the entrance the galleries may lie, times the depth
 };
 const CaveStyle& caveStyle(int decade);
 
