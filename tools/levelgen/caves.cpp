@@ -685,7 +685,7 @@ void Builder::stackGalleries(double h) {
                                                        : rng_.range(0.0, 0.6 * p_.sink) * p_.depth;
     const double base =
         floorOfLast - top -
-        (t == 0 ? sink
+        (t == 0 ? sink + p_.lane
                 : std::max(4.0, 0.6 * d2 + 5.0 + s_.tierGap + 2.0 * swell_ + rng_.range(0.0, 6.0)));
     const double deepest = p_.h0 - (p_.plain ? 1.5 : s_.deep) * p_.depth;
     if (t > 0 && base - bottom - swell_ < deepest) {

@@ -77,6 +77,9 @@ struct CavePlan {
   bool spread = false;
   int maxTiers = 3;
   double sink = 0.4;  // share of the depth the first gallery may lie lower
+  // Metres the first gallery lies lower still: the levels of a world take turns in three depths,
+  // so that their systems do not fill the same ground.
+  double lane = 0.0;
   // The first world's systems stay plain: level galleries entered beside the base, few
   // bypasses, ways no roomier than needed.
   bool plain = false;

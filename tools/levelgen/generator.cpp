@@ -401,6 +401,8 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         // Beside a spread system the other caves stay shallower.
         plan.depth *= rng.range(0.55, 0.8);
       }
+      // Past the first world the great systems of a world take turns in three depths.
+      if (plan.spread && d.n > 10) plan.lane = ((d.n - 1) % 3) * 0.3 * plan.depth;
       plan.reaches = d.decade >= kReachWorld;
       const CaveNet net = plan.spread && d.earlier && !d.earlier->empty()
                               ? layAwayFrom(plan, caveStyle(d.decade), *d.earlier, rng)
@@ -855,7 +857,9 @@ bool Making::layPlaces() {
                              : n == levelkit::kLevels ? rng.range(0.68, 0.78)
                                                       : rng.range(0.5, 0.65)) *
                             (1.0 - 0.12 * crowd) * (strandedCount(n) >= 12 ? 0.8 : 1.0);
-        const double gap = rng.range(4.0, n > 10 || roam ? 40.0 : 24.0);
+        // Past the first world they also take turns near the base and further out.
+        const double lane = n > 10 && ((n - 1) / 3) % 2 == 1 ? 0.12 * width : 0.0;
+        const double gap = rng.range(4.0, n > 10 || roam ? 40.0 : 24.0) + lane;
         d.spreadSpan = std::max(90.0, std::min(want, (right ? spaceR : spaceL) - gap - 12.0));
         if (right) {
           uRight += gap;
