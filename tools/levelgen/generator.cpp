@@ -402,7 +402,9 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         plan.depth *= rng.range(0.55, 0.8);
       }
       // Past the first world the great systems of a world take turns in three depths.
-      if (plan.spread && d.n > 10) plan.lane = ((d.n - 1) % 3) * 0.3 * plan.depth;
+      // Io's tubes lie deep already: its turns are shallower.
+      if (plan.spread && d.n > 10)
+        plan.lane = ((d.n - 1) % 3) * (d.decade == 9 ? 0.12 : 0.3) * plan.depth;
       plan.reaches = d.decade >= kReachWorld;
       const CaveNet net = plan.spread && d.earlier && !d.earlier->empty()
                               ? layAwayFrom(plan, caveStyle(d.decade), *d.earlier, rng)
