@@ -5,8 +5,8 @@
 // 40 % of the smaller one's cave air at the same place, overlap.h) and, from the second world on,
 // spread as the world wishes: far sideways, filling their ground, two ways in or a loop (a span
 // of 28 % in the second world; from the third on 35 % and a fill of 15 % of the rock box). The
-// wishes are looked for in the first 24 seeds, else the closest is kept: of those that keep out,
-// the one that misses the fewest. From the sixth world on they are looked for in the first 30;
+// wishes are looked for in the first 90 seeds, else the closest is kept: of those that keep out,
+// the one that misses the fewest. From the sixth world on they are looked for in the first 120;
 // of the closest, those whose caves fill 15 % come first, then the fewest misses, then the
 // fullest; and the search goes on while none that keeps out fills 7.5 %. When every seed that
 // keeps out of the earlier caves fails the proof, the rest of the range is tried. A flight of the

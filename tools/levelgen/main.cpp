@@ -10,7 +10,7 @@
 //
 // Levels before the range are read from OUTDIR for the near-copy check. --remake makes the
 // range's levels again in a finished set: each keeps out of every other level of OUTDIR, those
-// after it too, and the whole seed range is looked through for one that keeps out of them.
+// after it too, and the whole seed range is looked through for one that meets every wish.
 
 #include <algorithm>
 #include <chrono>
@@ -43,13 +43,14 @@ constexpr double kMaxFlightTime = 850.0;
 constexpr double kMaxHardFlightTime = 1000.0;
 // Seeds looked through for one that meets every wish of its world: more from the sixth world
 // on, where few seeds keep out of the earlier levels' caves and the closest of a few would be a
-// small cave; twice as many when a finished set is remade, where fewer still keep out. Few enough
-// that a level whose wishes no seed meets falls back on the closest in minutes, not an hour.
+// small cave; all of them when a finished set is remade, where fewer still keep out. Fewer seeds
+// make the set faster but its caves spread and fill less: the worlds' spans and fills are met by
+// the search.
 int wishSeeds(int n, bool remake) {
-  if (remake) return 60;
+  if (remake) return levelkit::kLastSeedOffset + 1;
   const int decade = levelkit::decadeOf(n);
-  if (decade >= levelgen::kCrowdedWorld) return 30;
-  return 24;
+  if (decade >= levelgen::kCrowdedWorld) return 120;
+  return 90;
 }
 
 // A laid-out seed, before and after its proof.
