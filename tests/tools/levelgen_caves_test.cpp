@@ -2,7 +2,9 @@
 // autopilot can fly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "levelgen/caves.h"
 #include "levelkit/autopilot.h"
@@ -67,3 +69,109 @@ TEST(LevelgenCaves, ACrowdStandsInsideItsRooms) {
 }
 
 }  // namespace
+
+namespace habits {
+
+// What a spread system of one world is made of, over a few seeds.
+struct Shape {
+  int pits = 0;          // vertical passages over 20 m
+  int ledges = 0;        // rock masses standing out from a pit's wall
+  int spikes = 0;        // hanging rock
+  int jagged = 0;        // chambers with teeth on their rims
+  double jag = 0.0;      // the sharpest teeth
+  int crossLinks = 0;    // short vertical ways between two galleries
+  int pockets = 0;       // small round chambers
+  int steep = 0;         // passages nearer the vertical than 60 degrees
+  double turn = 0.0;     // mean turn between one piece of a passage and the next, degrees
+  double largest = 0.0;  // half length of the largest chamber
+  double deepest = 0.0;  // m under the entrance
+};
+
+Shape layWorld(int decade) {
+  Shape s;
+  double turns = 0.0;
+  int pairs = 0;
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    levelgen::Rng rng(seed * 7919 + decade);
+    levelgen::CavePlan plan;
+    const int level = 10 * decade + 5;
+    plan.people = 6;
+    plan.width = levelgen::passageWidth(level);
+    plan.depth = levelgen::caveDepth(level);
+    plan.span = 320.0;
+    plan.spread = true;
+    plan.reaches = decade >= 2;
+    const levelgen::CaveNet net = levelgen::layCave(plan, levelgen::caveStyle(decade), rng);
+    const double r = 0.5 * plan.width;
+    for (size_t i = 0; i < net.tubes.size(); ++i) {
+      const auto& t = net.tubes[i];
+      const core::Vec2 d = t.b - t.a;
+      const double len = core::length(d);
+      if (len < 1e-6) continue;
+      if (std::abs(d.x) < 0.01 && len > 20.0) ++s.pits;
+      if (std::abs(d.x) < 0.01 && len > 4.0 && len < 40.0) ++s.crossLinks;
+      if (std::abs(d.y) > 1.73 * std::abs(d.x) && len > 5.0) ++s.steep;
+      if (i + 1 < net.tubes.size() && core::distance(t.b, net.tubes[i + 1].a) < 1e-6) {
+        const core::Vec2 e = net.tubes[i + 1].b - net.tubes[i + 1].a;
+        if (core::length(e) > 1e-6) {
+          const double c = std::clamp(core::dot(d, e) / (len * core::length(e)), -1.0, 1.0);
+          turns += std::acos(c) * 180.0 / 3.14159265358979;
+          ++pairs;
+        }
+      }
+    }
+    for (const auto& p : net.pillars) {
+      for (const auto& t : net.tubes) {
+        const bool vertical = std::abs(t.b.x - t.a.x) < 0.01 && std::abs(t.b.y - t.a.y) > 20.0;
+        if (vertical && std::abs(p.a.x - t.a.x) > t.r && std::abs(p.b.x - t.a.x) < t.r &&
+            p.a.y <= std::max(t.a.y, t.b.y) && p.a.y >= std::min(t.a.y, t.b.y))
+          ++s.ledges;
+      }
+    }
+    s.spikes += static_cast<int>(net.spikes.size());
+    for (const auto& b : net.blobs) {
+      if (b.jag > 0.0) ++s.jagged;
+      s.jag = std::max(s.jag, b.jag);
+      if (b.rx < 2.2 * r && b.rx > 0.5 * r) ++s.pockets;
+      s.largest = std::max(s.largest, b.rx);
+    }
+    s.deepest = std::max(s.deepest, plan.h0 - net.deepest);
+  }
+  s.turn = pairs > 0 ? turns / pairs : 0.0;
+  return s;
+}
+
+}  // namespace habits
+
+// Each world's systems are built of its own shape: what sets one world apart from the rest is
+// there, and the worlds it is weighed against lack it.
+TEST(LevelgenCaves, EachWorldLaysItsOwnShape) {
+  std::vector<habits::Shape> w(10);
+  for (int decade = 1; decade < 10; ++decade) w[decade] = habits::layWorld(decade);
+  // Callisto: pits straight down between its galleries, ledges on their walls.
+  EXPECT_GE(w[1].pits, 6);
+  EXPECT_GE(w[1].ledges, 6);
+  for (int other : {2, 3, 5, 6, 7, 9}) EXPECT_EQ(w[other].ledges, 0) << "world " << other;
+  // Europa: icicles by the dozen along its tubes, and no great halls.
+  for (int other : {1, 4, 6, 9}) EXPECT_GT(w[2].spikes, 3 * w[other].spikes) << "world " << other;
+  EXPECT_LT(w[2].largest, w[7].largest * 0.5);
+  // Titania: crags on its halls' rims; eris's clefts have a few, the smooth worlds none.
+  EXPECT_GT(w[3].jag, 2.0 * w[8].jag);
+  EXPECT_GT(w[8].jagged, 0);
+  for (int other : {1, 2, 4, 5, 6, 7, 9}) EXPECT_EQ(w[other].jagged, 0) << "world " << other;
+  // Ganymede: grooves joined by short ways straight across.
+  EXPECT_GE(w[4].crossLinks, 12);
+  EXPECT_GT(w[4].crossLinks, 2 * w[6].crossLinks);
+  // Triton: strings of small pockets.
+  for (int other : {2, 4, 6, 9}) EXPECT_GT(w[5].pockets, 2 * w[other].pockets) << "world " << other;
+  // Titan: its passages turn at every piece.
+  for (int other : {2, 4, 9}) EXPECT_GT(w[6].turn, 2.0 * w[other].turn) << "world " << other;
+  // Pluto: the largest chambers of all.
+  for (int other = 1; other < 10; ++other)
+    if (other != 7) EXPECT_GT(w[7].largest, w[other].largest) << "world " << other;
+  // Eris: steep legs and spikes (titan's meanders turn steep in their bends too).
+  for (int other : {2, 4, 9}) EXPECT_GT(w[8].steep, w[other].steep) << "world " << other;
+  // Io: its tubes lie deepest under their entrance.
+  for (int other : {2, 3, 4, 5, 6, 7, 8})
+    EXPECT_GT(w[9].deepest, w[other].deepest) << "world " << other;
+}

@@ -13,21 +13,55 @@ namespace {
 
 using core::kPi;
 
-// The moon's soft caverns, callisto's pits, europa's long ice tubes with
-// icicles, titania's crag halls, ganymede's parallel grooves that rejoin,
-// triton's knobbly pockets, titan's meanders, pluto's great halls, eris's
-// steep spiky clefts and io's lava tubes.
+// Each world's caves, by their habit. The first fourteen measures are those of every system; the
+// habit's own follow, and the habit picks the shape functions below (tunnel, chamber, the links
+// between galleries): callisto's ways down are vertical pits with ledges, europa's galleries long
+// smooth tubes hung with icicles, titania's halls jagged crags, ganymede's galleries parallel
+// grooves joined at several places, triton's ways strings of knobbly pockets, titan's meanders,
+// pluto's galleries a few great halls, eris's narrow steep clefts full of spikes, io's wide
+// lava tubes deep down.
+// clang-format off
 constexpr CaveStyle kStyles[10] = {
-    {0.50, 0.35, 0.18, 0.30, 0.20, 1.0, 0.3, 0.3, 1.0, 1.6, 0.06, 0.45, 2.2, 0.90},
-    {0.20, 0.85, 0.12, 0.25, 0.15, 1.5, 0.4, 0.5, 0.8, 2.8, 0.03, 0.25, 1.8, 0.95},
-    {0.90, 0.20, 0.05, 0.15, 0.30, 0.8, 0.3, 1.4, 0.6, 1.8, 0.02, 0.15, 3.5, 0.90},
-    {0.40, 0.50, 0.22, 0.70, 0.30, 1.0, 0.3, 0.8, 1.3, 2.0, 0.10, 0.60, 2.0, 0.85},
-    {0.60, 0.30, 0.10, 0.30, 0.85, 0.8, 0.2, 0.4, 1.0, 2.8, 0.03, 0.25, 2.4, 0.80},
-    {0.50, 0.50, 0.25, 0.30, 0.30, 2.5, 0.6, 0.4, 1.2, 2.0, 0.08, 0.30, 2.0, 0.85},
-    {1.10, 0.30, 0.12, 0.20, 0.50, 1.2, 0.4, 0.3, 0.8, 1.8, 0.05, 0.20, 2.6, 0.90},
-    {0.30, 0.45, 0.15, 0.80, 0.40, 1.0, 0.3, 1.0, 1.5, 1.7, 0.04, 0.80, 2.0, 0.85},
-    {0.50, 0.75, 0.20, 0.40, 0.30, 1.5, 0.5, 1.8, 1.0, 2.4, 0.18, 0.50, 2.0, 0.90},
-    {0.80, 0.30, 0.08, 0.30, 0.70, 2.0, 0.3, 0.3, 0.8, 2.0, 0.06, 0.40, 3.0, 0.95}};
+    {.habit = Habit::Soft, .wind = 0.50, .steep = 0.35, .lumpy = 0.18, .pillars = 0.30,
+     .loops = 0.20, .pockets = 1.0, .branch = 0.3, .spikes = 0.3, .rooms = 1.0, .tiers = 1.6,
+     .slope = 0.06, .halls = 0.45, .spacing = 2.2, .mouths = 0.90},
+    {.habit = Habit::Pits, .wind = 0.12, .steep = 0.90, .lumpy = 0.08, .pillars = 0.10,
+     .loops = 0.25, .pockets = 0.6, .branch = 0.4, .spikes = 0.3, .rooms = 0.8, .tiers = 3.4,
+     .slope = 0.0, .halls = 0.10, .spacing = 1.8, .mouths = 0.95, .chamberX = 0.8,
+     .chamberY = 1.3, .breathe = 0.04, .gallery = 0.6, .tierGap = 8.0, .deep = 2.3},
+    {.habit = Habit::IceTubes, .wind = 0.30, .steep = 0.20, .lumpy = 0.03, .pillars = 0.0,
+     .loops = 0.10, .pockets = 0.2, .branch = 0.3, .spikes = 0.2, .rooms = 0.5, .tiers = 2.0,
+     .slope = 0.025, .halls = 0.0, .spacing = 5.0, .mouths = 0.60, .chamberX = 0.75,
+     .chamberY = 0.75, .breathe = 0.0, .gallery = 0.65, .tierGap = 4.0, .deep = 2.1},
+    {.habit = Habit::CragHalls, .wind = 0.25, .steep = 0.50, .lumpy = 0.20, .pillars = 0.10,
+     .loops = 0.30, .pockets = 1.0, .branch = 0.3, .spikes = 1.0, .rooms = 1.3, .tiers = 2.0,
+     .slope = 0.08, .halls = 0.85, .spacing = 1.3, .mouths = 0.85, .hallSize = 0.9, .jag = 0.30,
+     .breathe = 0.15, .gallery = 0.85},
+    {.habit = Habit::Grooves, .wind = 0.10, .steep = 0.30, .lumpy = 0.04, .pillars = 0.0,
+     .loops = 1.0, .pockets = 0.3, .branch = 0.2, .spikes = 0.3, .rooms = 1.0, .tiers = 2.8,
+     .slope = 0.10, .halls = 0.0, .spacing = 2.6, .mouths = 0.80, .chamberX = 0.8,
+     .chamberY = 0.7, .breathe = 0.03, .tierGap = -6.0},
+    {.habit = Habit::Pockets, .wind = 0.45, .steep = 0.50, .lumpy = 0.30, .pillars = 0.20,
+     .loops = 0.30, .pockets = 4.0, .branch = 0.6, .spikes = 0.3, .rooms = 1.2, .tiers = 2.0,
+     .slope = 0.06, .halls = 0.0, .spacing = 1.8, .mouths = 0.85, .chamberX = 0.65,
+     .chamberY = 0.75, .breathe = 0.10, .gallery = 0.6},
+    {.habit = Habit::Meanders, .wind = 1.60, .steep = 0.30, .lumpy = 0.10, .pillars = 0.10,
+     .loops = 0.40, .pockets = 1.0, .branch = 0.4, .spikes = 0.3, .rooms = 0.6, .tiers = 1.8,
+     .slope = 0.04, .halls = 0.0, .spacing = 8.0, .mouths = 0.90, .chamberX = 0.8,
+     .chamberY = 0.8, .breathe = 0.05, .gallery = 0.75},
+    {.habit = Habit::GreatHalls, .wind = 0.30, .steep = 0.45, .lumpy = 0.14, .pillars = 0.80,
+     .loops = 0.40, .pockets = 0.5, .branch = 0.3, .spikes = 1.0, .rooms = 1.5, .tiers = 1.5,
+     .slope = 0.04, .halls = 0.95, .spacing = 1.0, .mouths = 0.85, .hallSize = 2.0,
+     .chamberX = 1.5, .chamberY = 1.4, .breathe = 0.08, .gallery = 0.7},
+    {.habit = Habit::Clefts, .wind = 0.20, .steep = 0.85, .lumpy = 0.12, .pillars = 0.10,
+     .loops = 0.30, .pockets = 1.5, .branch = 0.5, .spikes = 2.6, .rooms = 1.0, .tiers = 2.0,
+     .slope = 0.30, .halls = 0.10, .spacing = 1.6, .mouths = 0.90, .chamberX = 0.65,
+     .chamberY = 1.5, .jag = 0.08, .breathe = 0.06, .gallery = 0.75, .narrow = 0.93, .deep = 1.5},
+    {.habit = Habit::LavaTubes, .wind = 0.25, .steep = 0.30, .lumpy = 0.04, .pillars = 0.10,
+     .loops = 0.60, .pockets = 1.0, .branch = 0.3, .spikes = 0.2, .rooms = 0.6, .tiers = 1.6,
+     .slope = 0.02, .halls = 0.10, .spacing = 4.5, .mouths = 0.95, .chamberX = 0.9,
+     .chamberY = 0.75, .breathe = 0.0, .gallery = 1.2, .deep = 2.5}};
+// clang-format on
 
 struct Node {
   bool room = false;
@@ -37,15 +71,16 @@ struct Node {
   double rx = 0.0, ry = 0.0;              // chambers
   bool pillar = false;
   bool hall = false;
-  bool roofWay = false;  // a way comes in through the roof: no hanging rock in it
-  int from = -1;         // node the way in comes from
-  int inSide = 0;        // side of the way in, in u
+  bool roofWay = false;               // a way comes in through the roof: no hanging rock in it
+  int from = -1;                      // node the way in comes from
+  int inSide = 0;                     // side of the way in, in u
+  double hallRx = 0.0, hallRy = 0.0;  // a room in one of pluto's great halls: the hall's size
 };
 
 class Builder {
  public:
   Builder(const CavePlan& p, const CaveStyle& s, Rng& rng)
-      : p_(p), s_(s), rng_(rng), r_(0.5 * std::max(p.width, kMinPassage)) {}
+      : p_(p), s_(s), rng_(rng), r_(0.5 * std::max(p.width * s.narrow, kMinPassage)) {}
 
   CaveNet build();
   // Galleries across the span, stacked, linked at their ends.
@@ -59,6 +94,7 @@ class Builder {
     if (!n.room) return {n.u, n.y};
     return {n.u + side * (n.hl + 0.8 * r_), n.y};
   }
+  Node& node(int k) { return nodes_[static_cast<size_t>(k)]; }
   bool cutsFloor(core::Vec2 a, core::Vec2 b, double r) const;
   void tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze);
   void connect(int from, int to, double ampScale, bool squeeze);
@@ -70,14 +106,45 @@ class Builder {
     net_.deepest = std::min(net_.deepest, y - r);
   }
 
+  // The habits' shapes, one function each.
+  core::Vec2 meanderOffset(double t, core::Vec2 along, double amp, int bends) const;
+  void icicles(core::Vec2 a, core::Vec2 b, double r);
+  void knobs(core::Vec2 a, core::Vec2 b, double r);
+  void pit(core::Vec2 top, double bottom, double r);
+  void cleft(core::Vec2 a, core::Vec2 b);
+  void ramp(core::Vec2 a, core::Vec2 b);
+  void grooveLinks(int t);
+  void sizeChamber(Node& n, double d2);
+
+  // The stages of a spread system, in order.
+  void slotGalleries(int tiers, double roomHalf, double h);
+  void stackGalleries(double h);
+  void chooseRooms(int roomsWanted, double h);
+  void placeNodes();
+  void markEnds();
+  void wayIn();
+  void alongGalleries();
+  void downBetween();
+  void secondMouth();
+  void bypasses();
+
   const CavePlan& p_;
   const CaveStyle& s_;
   Rng& rng_;
   double r_;
   double wide_ = 1.0;  // galleries are roomier than the ways between them
   double spikeLift_ = 0.0;
+  bool habitWays_ = false;  // the habit shapes the tunnel being laid
   std::vector<Node> nodes_;
   CaveNet net_;
+  // A spread system's layout: the galleries' slots near to far, each slot's half length, the
+  // galleries' heights, their slope and swell.
+  Node entry_;
+  std::vector<std::vector<int>> rows_;
+  std::vector<double> slotHalf_, bases_;
+  double slope_ = 0.0, swell_ = 0.0, swellLen_ = 90.0, swellPh_ = 0.0;
+  int squeezes_ = 1;
+  double swellAt(double u) const { return swell_ * std::sin(2.0 * kPi * u / swellLen_ + swellPh_); }
 };
 
 bool Builder::cutsFloor(core::Vec2 a, core::Vec2 b, double r) const {
@@ -94,27 +161,132 @@ bool Builder::cutsFloor(core::Vec2 a, core::Vec2 b, double r) const {
 }
 
 // A winding passage from a to b (u, y): a chain of round pieces whose middle
-// wanders off the straight line and whose width breathes a little.
+// wanders off the straight line and whose width breathes a little. The world's habit may wind
+// it into meanders, hang icicles from its roof or string knobbly pockets along it.
 void Builder::tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze) {
   const double len = core::distance(a, b);
-  const int pieces = std::max(2, static_cast<int>(len / 7.0));
+  const bool meander = habitWays_ && s_.habit == Habit::Meanders && amp > 0.0 && len > 24.0;
+  const int pieces = std::max(2, static_cast<int>(len / (meander ? 3.5 : 7.0)));
   const core::Vec2 along = len > 1e-9 ? (b - a) / len : core::Vec2{0, -1};
   const core::Vec2 nrm{-along.y, along.x};
   amp = std::min(amp, 0.35 * len);
   const double freq = rng_.range(1.0, 2.4), ph = rng_.range(0, 2 * kPi);
-  const double breathe = rng_.range(0.0, 0.12), bph = rng_.range(0, 2 * kPi);
+  const double breathe = rng_.range(0.0, s_.breathe), bph = rng_.range(0, 2 * kPi);
   const int tight = squeeze ? rng_.irange(pieces / 3, std::max(pieces / 3, 2 * pieces / 3)) : -1;
+  const double bendAmp = meander ? std::min(std::max(amp, 1.8 * r_), 0.3 * len) : 0.0;
+  const int bends = std::max(2, static_cast<int>(std::lround(len / 16.0)));
   core::Vec2 prev = a;
+  double rAll = 1e9;
   for (int i = 1; i <= pieces; ++i) {
     const double t = static_cast<double>(i) / pieces;
     const double off = amp * std::sin(kPi * t) * std::sin(freq * kPi * t + ph);
-    const core::Vec2 q = a + (b - a) * t + nrm * off;
+    const core::Vec2 q =
+        a + (b - a) * t + (meander ? meanderOffset(t, along, bendAmp, bends) : nrm * off);
     double r = r_ * wide_ * (1.0 + breathe * std::sin(5.0 * t + bph));
     if (i == tight || i == tight + 1) r = std::max(0.5 * kMinPassage, 0.78 * r_);
     r = std::max(r, 0.5 * kMinPassage);
+    rAll = std::min(rAll, r);
     net_.tubes.push_back({W(prev.x, prev.y), W(q.x, q.y), r});
     net_.narrowest = std::min(net_.narrowest, 2.0 * r);
     reach(std::max(prev.x, q.x), std::min(prev.y, q.y), r);
+    prev = q;
+  }
+  if (!habitWays_ || squeeze) return;
+  if (s_.habit == Habit::IceTubes) icicles(a, b, rAll);
+  if (s_.habit == Habit::Pockets) knobs(a, b, rAll);
+}
+
+// Titan: a meander swings from side to side in whole bends, and each bend leans on along the
+// way, as a river's loops do. Zero at both ends.
+core::Vec2 Builder::meanderOffset(double t, core::Vec2 along, double amp, int bends) const {
+  const core::Vec2 nrm{-along.y, along.x};
+  const double w = bends * kPi * t;
+  return nrm * (amp * std::sin(w)) + along * (0.35 * amp * std::sin(2.0 * w));
+}
+
+// Europa: icicles hang from the roof of a level stretch of ice tube, short enough to leave a
+// squeeze's room under their tips.
+void Builder::icicles(core::Vec2 a, core::Vec2 b, double r) {
+  const core::Vec2 d = b - a;
+  if (std::abs(d.y) > 0.35 * std::abs(d.x)) return;
+  const double len = std::min(0.24 * r, 2.0 * r - kMinPassage - 3.0);
+  if (len < 1.5) return;
+  const double run = std::abs(d.x);
+  // Close together, a comb along the roof.
+  for (double s = rng_.range(2.0, 4.0); s < run - 2.0; s += rng_.range(3.5, 5.5)) {
+    const core::Vec2 q = a + d * (s / run);
+    if (q.y + r > p_.h0 - 6.0) continue;
+    net_.spikes.push_back(
+        {X(q.x), q.y + r + 0.5, len * rng_.range(0.6, 1.0) + 0.5, rng_.range(0.8, 1.2)});
+  }
+}
+
+// Triton: a way strung with small knobbly pockets, one every few passage widths.
+void Builder::knobs(core::Vec2 a, core::Vec2 b, double r) {
+  const double len = core::distance(a, b);
+  if (len < 3.0 * r) return;
+  const core::Vec2 along = (b - a) / len, nrm{-along.y, along.x};
+  for (double s = rng_.range(1.0, 2.0) * r; s < len - r; s += r * rng_.range(2.0, 2.6)) {
+    const double pr = r * rng_.range(1.6, 2.0);
+    const core::Vec2 q = a + along * s + nrm * (r * rng_.range(-0.3, 0.3));
+    if (q.y + pr > p_.h0 - 8.0 || cutsFloor(q, q, pr)) continue;
+    net_.blobs.push_back({W(q.x, q.y), pr * rng_.range(0.9, 1.2), pr * rng_.range(0.8, 1.0),
+                          rng_.range(0.1, 0.3), rng_.range(0.1, 0.25), rng_.range(0.05, 0.2),
+                          rng_.range(0, 2 * kPi), rng_.range(0, 2 * kPi), rng_.range(0, 2 * kPi)});
+  }
+}
+
+// Callisto: a vertical pit from `top` down to the height `bottom`, with ledges standing out from
+// its walls on alternate sides; the way down stays a squeeze's room wide beside each.
+void Builder::pit(core::Vec2 top, double bottom, double r) {
+  if (top.y - bottom < 4.0) return;
+  net_.tubes.push_back({W(top.x, top.y), W(top.x, bottom), r});
+  net_.narrowest = std::min(net_.narrowest, 2.0 * r);
+  reach(top.x + r, bottom, r);
+  const double thick = 1.6;
+  const double out = std::min(0.75 * r, 2.0 * r - kMinPassage - 4.0 - thick);
+  if (out < 2.0) return;
+  int side = rng_.chance(0.5) ? 1 : -1;
+  const double from = std::min(top.y, p_.h0 - 4.0);
+  for (double y = from - rng_.range(8.0, 12.0); y > bottom + 8.0; y -= rng_.range(10.0, 13.0)) {
+    const double tilt = rng_.range(-1.0, 0.5);
+    net_.pillars.push_back(
+        {W(top.x + side * (r + 2.0), y), W(top.x + side * (r - out), y + tilt), thick});
+    side = -side;
+  }
+}
+
+// Europa's and io's tubes: the way down from a to b runs as a ramp in long gentle legs that
+// turn back on each other, each falling no steeper than one in two, within the system's span.
+void Builder::ramp(core::Vec2 a, core::Vec2 b) {
+  const double drop = a.y - b.y;
+  const double run = std::clamp(0.25 * p_.span, 50.0, 110.0);
+  const int legs = std::max(1, static_cast<int>(std::ceil(drop / (0.5 * run))));
+  // The legs swing out to the side with more room and back.
+  const double lo = 6.0 + r_, hi = p_.span - 6.0 - r_;
+  const int out = a.x + run <= hi ? 1 : -1;
+  core::Vec2 prev = a;
+  for (int k = 1; k <= legs; ++k) {
+    core::Vec2 q{k % 2 == 1 ? std::clamp(a.x + out * run, lo, hi) : a.x,
+                 a.y - drop * static_cast<double>(k) / legs};
+    if (k == legs) q = b;
+    tunnel(prev, q, 0.0, false);
+    prev = q;
+  }
+}
+
+// Eris: a cleft from a down to b in steep legs that zigzag, each nearer the vertical than the
+// horizontal.
+void Builder::cleft(core::Vec2 a, core::Vec2 b) {
+  const int legs = std::clamp(static_cast<int>(std::abs(a.y - b.y) / 18.0), 2, 4);
+  const double lean = 0.35 * std::abs(a.y - b.y) / legs;
+  int side = rng_.chance(0.5) ? 1 : -1;
+  core::Vec2 prev = a;
+  for (int k = 1; k <= legs; ++k) {
+    core::Vec2 q = a + (b - a) * (static_cast<double>(k) / legs);
+    if (k < legs) q.x += side * lean;
+    tunnel(prev, q, 0.0, false);
+    side = -side;
     prev = q;
   }
 }
@@ -132,10 +304,13 @@ void Builder::connect(int from, int to, double ampScale, bool squeeze) {
   // Inside a room the way keeps to a plain passage: a roomy gallery would cut through the
   // floor the astronauts stand on.
   const double wide = wide_;
+  const bool habit = habitWays_;
   wide_ = 1.0;
+  habitWays_ = false;
   if (a.room) tunnel({a.u + sa * (a.hl - 2.0), a.y}, pa, 0.0, false);
   if (b.room) tunnel(pb, {b.u + sb * (b.hl - 2.0), b.y}, 0.0, false);
   wide_ = wide;
+  habitWays_ = habit;
   if (b.inSide == 0) b.inSide = sb;
   tunnel(pa, pb, ampScale * s_.wind * 2.0 * r_ * rng_.range(0.5, 1.0), squeeze);
 }
@@ -147,9 +322,11 @@ void Builder::room(Node& n) {
   b.dome = rng_.range(0.1, 0.3) * n.h;
   b.bevel = rng_.range(2.0, 5.0);
   net_.rooms.push_back(b);
-  Blob roof{W(n.u + rng_.range(-0.2, 0.2) * n.hl, n.floor + 0.55 * n.h),
-            n.hl * rng_.range(0.9, 1.15),
-            n.h * rng_.range(0.7, 0.95),
+  const bool inHall = n.hallRx > 0.0;
+  Blob roof{inHall ? W(n.u, n.floor + 0.45 * n.hallRy)
+                   : W(n.u + rng_.range(-0.2, 0.2) * n.hl, n.floor + 0.55 * n.h),
+            inHall ? n.hallRx : n.hl * rng_.range(0.9, 1.15),
+            inHall ? n.hallRy : n.h * rng_.range(0.7, 0.95),
             s_.lumpy * rng_.range(0.3, 1.0),
             s_.lumpy * rng_.range(0.2, 0.7),
             s_.lumpy * rng_.range(0.0, 0.5),
@@ -157,6 +334,10 @@ void Builder::room(Node& n) {
             rng_.range(0, 2 * kPi),
             rng_.range(0, 2 * kPi)};
   roof.floor = n.floor;
+  if (s_.jag > 0.0) {
+    roof.jag = 0.5 * s_.jag;
+    roof.pj = rng_.range(0, 2 * kPi);
+  }
   net_.blobs.push_back(roof);
   net_.slabs.push_back({x0 - 0.5, x1 + 0.5, n.floor - 3.0, n.floor, 0.0, 0.0});
   reach(n.u + n.hl, n.floor, 0.0);
@@ -182,6 +363,11 @@ void Builder::chamber(const Node& n, bool pillar) {
          rng_.range(0, 2 * kPi),
          rng_.range(0, 2 * kPi),
          rng_.range(0, 2 * kPi)};
+  // Titania's halls and eris's clefts wear crags; round a rock mass the way stays smooth.
+  if (!pillar && s_.jag > 0.0) {
+    b.jag = s_.jag * rng_.range(0.7, 1.2);
+    b.pj = rng_.range(0, 2 * kPi);
+  }
   net_.blobs.push_back(b);
   reach(n.u + n.rx, n.y - n.ry, 0.0);
   if (pillar) {
@@ -230,6 +416,7 @@ void Builder::pocket() {
 
 CaveNet Builder::build() {
   net_.deepest = p_.h0;
+  habitWays_ = true;
   // Rooms for the astronauts, two or three each; the deepest holds the most.
   const int rooms = std::clamp((p_.people + 2) / 3, 1, 3);
   const int chambers = static_cast<int>(s_.rooms * rng_.range(0.3, 1.3) + 0.35);
@@ -268,8 +455,8 @@ CaveNet Builder::build() {
       n.y = n.floor + 0.5 * n.h;
     } else {
       n.pillar = rng_.chance(s_.pillars);
-      n.rx = 2.0 * r_ * rng_.range(1.1, 1.8);
-      n.ry = 2.0 * r_ * rng_.range(0.8, 1.2);
+      n.rx = 2.0 * r_ * rng_.range(1.1, 1.8) * s_.chamberX;
+      n.ry = 2.0 * r_ * rng_.range(0.8, 1.2) * s_.chamberY;
       if (n.pillar) {
         // Room for a full passage above and below the rock mass.
         n.rx = std::max(n.rx, 2.0 * r_ + 12.0);
@@ -358,6 +545,10 @@ CaveNet Builder::finish(double lo, double hi) {
   return net_;
 }
 
+// A spread system, stage by stage: slots along the galleries, the galleries stacked under one
+// another, rooms among the slots, the nodes' heights, the ends reaches may run on from, the way
+// in, the ways along and down between the galleries (shaped by the world's habit), a second way
+// in and the bypasses.
 CaveNet Builder::spread() {
   net_.deepest = p_.h0;
   const double d2 = 2.0 * r_;
@@ -367,50 +558,82 @@ CaveNet Builder::spread() {
   const int perRoom = (p_.people + roomsWanted - 1) / roomsWanted;
   const double roomHalf = 0.5 * (40.0 + 8.0 * std::max(0, perRoom - 1));
   const double h = std::max(14.0, 0.75 * d2 + 6.0);
-  // Vertical reach of a node above and below its centre, rims and roofs included.
-  const auto up = [&](const Node& n) { return n.room ? 1.1 * n.h : n.ry * (1.0 + s_.lumpy); };
-  const auto down = [&](const Node& n) {
-    return n.room ? 0.5 * n.h + 3.0 : n.ry * (1.0 + s_.lumpy);
-  };
+  habitWays_ = true;
+  slotGalleries(tiers, roomHalf, h);
+  stackGalleries(h);
+  chooseRooms(roomsWanted, h);
+  if (rows_.empty()) return net_;  // too short a span to spread: the caller grows a plain one
+  placeNodes();
+  markEnds();
+  wayIn();
+  alongGalleries();
+  downBetween();
+  secondMouth();
+  bypasses();
+  if (s_.slope >= 0.2) spikeLift_ = r_ + std::abs(slope_) * 20.0;
+  return finish(0.8, 1.8);
+}
 
-  Node entry;
-  entry.u = 5.0 + r_ + rng_.range(2.0, 14.0);
+// A chamber's size on a gallery: the world's halls and chambers, roomier than a plain system's.
+void Builder::sizeChamber(Node& n, double d2) {
+  const double roomy = p_.plain ? 1.0 : 1.15;
+  const double hall = n.hall ? s_.hallSize : 1.0;
+  const double sx = n.hall ? hall : s_.chamberX, sy = n.hall ? hall : s_.chamberY;
+  n.rx = roomy * sx *
+         (n.hall ? std::max(26.0, d2 * rng_.range(1.8, 2.6))
+                 : std::max(16.0, d2 * rng_.range(1.3, 2.0)));
+  n.ry = roomy * sy *
+         (n.hall ? std::max(15.0, d2 * rng_.range(0.9, 1.3))
+                 : std::max(11.0, d2 * rng_.range(0.8, 1.2)));
+  // A chamber is never narrower than the gallery through it.
+  n.rx = std::max(n.rx, 1.1 * r_ * wide_);
+  n.ry = std::max(n.ry, 1.05 * r_ * std::max(1.0, 1.5 * s_.gallery));
+  if (n.pillar) {
+    n.rx = std::max(n.rx, d2 + 14.0);
+    n.ry = std::max(n.ry, (d2 + 4.0 + 3.5) / (1.0 - 0.6 * s_.lumpy));
+  }
+}
+
+// Slots along each gallery, near to far; each becomes a chamber, a great hall or a room for
+// astronauts. Ganymede's grooves lie in step with the first, so that they run side by side.
+void Builder::slotGalleries(int tiers, double roomHalf, double h) {
+  const double d2 = 2.0 * r_;
+  entry_.u = 5.0 + r_ + rng_.range(2.0, 14.0);
   // Most systems are entered some way out under the hills rather than right beside the base,
   // so that the ground next to the base is not the first chamber of every level; the deeper
   // galleries still reach back under it.
-  if (!p_.plain && rng_.chance(0.5)) entry.u += rng_.range(0.12, 0.4) * p_.span;
-  entry.y = p_.h0 + 3.0;
-  nodes_.push_back(entry);
-  // Slots along each gallery, near to far; each becomes a chamber, a great hall
-  // or a room for astronauts.
-  std::vector<std::vector<int>> rows(static_cast<size_t>(tiers));
-  std::vector<double> slotHalf;
-  slotHalf.push_back(0.0);
-  const double slope = s_.slope * (rng_.chance(0.5) ? 1.0 : -1.0) * rng_.range(0.5, 1.2);
+  if (!p_.plain && rng_.chance(0.5)) entry_.u += rng_.range(0.12, 0.4) * p_.span;
+  entry_.y = p_.h0 + 3.0;
+  nodes_.push_back(entry_);
+  rows_.assign(static_cast<size_t>(tiers), {});
+  slotHalf_.assign(1, 0.0);
+  slope_ = s_.slope * (rng_.chance(0.5) ? 1.0 : -1.0) * rng_.range(0.5, 1.2);
   // The galleries rise and fall in a long swell of the system's own, so that the galleries of
-  // two levels cross each other instead of lying in the same ground.
-  const double swell = !p_.plain && rng_.chance(0.5) ? rng_.range(0.4, 0.9) * h : 0.0;
-  const double swellLen = std::max(90.0, rng_.range(0.45, 0.9) * p_.span);
-  const double swellPh = rng_.range(0.0, 2.0 * kPi);
-  const auto swellAt = [&](double u) {
-    return swell * std::sin(2.0 * kPi * u / swellLen + swellPh);
-  };
+  // two levels cross each other instead of lying in the same ground; grooves keep straight.
+  const bool swells = !p_.plain && s_.habit != Habit::Grooves && rng_.chance(0.5);
+  swell_ = swells ? rng_.range(0.4, 0.9) * h : 0.0;
+  swellLen_ = std::max(90.0, rng_.range(0.45, 0.9) * p_.span);
+  swellPh_ = rng_.range(0.0, 2.0 * kPi);
+  wide_ = p_.plain ? 1.25 : s_.gallery * 1.65;
   for (int t = 0; t < tiers; ++t) {
-    double u = t == 0 ? entry.u + rng_.range(0.6, 3.0) * d2 : rng_.range(6.0, 40.0);
+    auto& row = rows_[static_cast<size_t>(t)];
+    if (t > 0 && s_.habit == Habit::Grooves) {
+      for (int k : rows_[0]) {
+        Node n = node(k);
+        n.hall = n.pillar = false;
+        row.push_back(static_cast<int>(nodes_.size()));
+        slotHalf_.push_back(slotHalf_[static_cast<size_t>(k)]);
+        nodes_.push_back(n);
+      }
+      continue;
+    }
+    double u = t == 0 ? entry_.u + rng_.range(0.6, 3.0) * d2 : rng_.range(6.0, 40.0);
     bool first = true;
     for (;;) {
       Node n;
       n.hall = rng_.chance(s_.halls);
       n.pillar = rng_.chance(n.hall ? s_.pillars : 0.3 * s_.pillars);
-      const double roomy = p_.plain ? 1.0 : 1.15;
-      n.rx = roomy * (n.hall ? std::max(26.0, d2 * rng_.range(1.8, 2.6))
-                             : std::max(16.0, d2 * rng_.range(1.3, 2.0)));
-      n.ry = roomy * (n.hall ? std::max(15.0, d2 * rng_.range(0.9, 1.3))
-                             : std::max(11.0, d2 * rng_.range(0.8, 1.2)));
-      if (n.pillar) {
-        n.rx = std::max(n.rx, d2 + 14.0);
-        n.ry = std::max(n.ry, (d2 + 4.0 + 3.5) / (1.0 - 0.6 * s_.lumpy));
-      }
+      sizeChamber(n, d2);
       const double half = std::max(n.rx, n.hall ? 0.0 : roomHalf);
       const double gap = s_.spacing * r_ * rng_.range(0.4, 0.9) + 4.0;
       const double at = first ? u + half : u + gap + half;
@@ -418,59 +641,74 @@ CaveNet Builder::spread() {
       n.u = at;
       u = at + half;
       first = false;
-      rows[static_cast<size_t>(t)].push_back(static_cast<int>(nodes_.size()));
+      row.push_back(static_cast<int>(nodes_.size()));
       nodes_.push_back(n);
-      slotHalf.push_back(half);
+      slotHalf_.push_back(half);
       if (at + half > p_.span - 4.0) break;
     }
     // The gallery reaches the whole span: what is left over lengthens the
     // passages between its chambers.
-    const auto& row = rows[static_cast<size_t>(t)];
     const size_t last = static_cast<size_t>(row.back());
-    const double slack = p_.span - 4.0 - (nodes_[last].u + slotHalf[last]);
+    const double slack = p_.span - 4.0 - (nodes_[last].u + slotHalf_[last]);
     if (row.size() >= 2 && slack > 0.0) {
       for (size_t i = 1; i < row.size(); ++i)
-        nodes_[static_cast<size_t>(row[i])].u += slack * static_cast<double>(i) / (row.size() - 1);
+        node(row[i]).u += slack * static_cast<double>(i) / (row.size() - 1);
     }
   }
-  // Heights: each gallery under the one before, sloping with the world's
-  // habit; galleries that would lie too deep are left out. A chamber may still
-  // become a room, so its reach is the larger of both.
-  std::vector<double> bases;
-  {
-    double floorOfLast = p_.h0 - d2 - 8.0;
-    for (int t = 0; t < tiers; ++t) {
-      double top = 0.0, bottom = 0.0;
-      for (int k : rows[static_cast<size_t>(t)]) {
-        const Node& n = nodes_[static_cast<size_t>(k)];
-        const double reachUp = n.hall ? up(n) : std::max(up(n), 1.15 * h);
-        top = std::max(top, reachUp + (t == 0 ? std::abs(slope) * 0.5 * p_.span + swell : 0.0));
-        bottom = std::max(bottom, n.hall ? down(n) : std::max(down(n), 0.6 * h + 3.0));
-      }
-      // The first gallery lies at a depth of its own, so that systems of
-      // different levels do not fill the same ground.
-      double base = floorOfLast - top -
-                    (t == 0 ? rng_.range(0.0, p_.plain ? p_.sink : 0.6 * p_.sink) * p_.depth
-                            : 0.6 * d2 + 5.0 + 2.0 * swell + rng_.range(0.0, 6.0));
-      if (t > 0 && base - bottom - swell < p_.h0 - (p_.plain ? 1.5 : 1.8) * p_.depth) {
-        nodes_.resize(static_cast<size_t>(rows[static_cast<size_t>(t)].front()));
-        rows.resize(static_cast<size_t>(t));
-        break;
-      }
-      bases.push_back(base);
-      floorOfLast = base - bottom;
-    }
-  }
-  const int kept = static_cast<int>(rows.size());
+}
 
-  // Rooms in slots that are neither gallery ends nor halls, the deeper tiers
-  // first; when too few, gallery ends far from the links as well.
+// Heights: each gallery under the one before, sloping with the world's habit; galleries that
+// would lie too deep are left out. A chamber may still become a room, so its reach is the larger
+// of both. Io's first tube lies deep down, callisto's galleries far apart for deep pits between.
+void Builder::stackGalleries(double h) {
+  const double d2 = 2.0 * r_;
+  const auto up = [&](const Node& n) { return n.room ? 1.1 * n.h : n.ry * (1.0 + s_.lumpy); };
+  const auto down = [&](const Node& n) {
+    return n.room ? 0.5 * n.h + 3.0 : n.ry * (1.0 + s_.lumpy);
+  };
+  bases_.clear();
+  double floorOfLast = p_.h0 - d2 - 8.0;
+  const int tiers = static_cast<int>(rows_.size());
+  for (int t = 0; t < tiers; ++t) {
+    double top = 0.0, bottom = 0.0;
+    for (int k : rows_[static_cast<size_t>(t)]) {
+      const Node& n = node(k);
+      const double reachUp = n.hall ? up(n) : std::max(up(n), 1.15 * h);
+      top = std::max(top, reachUp + (t == 0 ? std::abs(slope_) * 0.5 * p_.span + swell_ : 0.0));
+      bottom = std::max(bottom, n.hall ? down(n) : std::max(down(n), 0.6 * h + 3.0));
+    }
+    // The first gallery lies at a depth of its own, so that systems of
+    // different levels do not fill the same ground.
+    const double sink = p_.plain                       ? rng_.range(0.0, p_.sink) * p_.depth
+                        : s_.habit == Habit::LavaTubes ? rng_.range(0.7, 0.95) * p_.depth
+                        : s_.habit == Habit::IceTubes  ? rng_.range(0.25, 0.45) * p_.depth
+                                                       : rng_.range(0.0, 0.6 * p_.sink) * p_.depth;
+    const double base =
+        floorOfLast - top -
+        (t == 0 ? sink + p_.lane
+                : std::max(4.0, 0.6 * d2 + 5.0 + s_.tierGap + 2.0 * swell_ + rng_.range(0.0, 6.0)));
+    const double deepest = p_.h0 - (p_.plain ? 1.5 : s_.deep) * p_.depth;
+    if (t > 0 && base - bottom - swell_ < deepest) {
+      nodes_.resize(static_cast<size_t>(rows_[static_cast<size_t>(t)].front()));
+      slotHalf_.resize(nodes_.size());
+      rows_.resize(static_cast<size_t>(t));
+      break;
+    }
+    bases_.push_back(base);
+    floorOfLast = base - bottom;
+  }
+}
+
+// Rooms in slots that are neither gallery ends nor halls, the deeper tiers first; when too few,
+// gallery ends far from the links as well.
+void Builder::chooseRooms(int roomsWanted, double h) {
+  const int kept = static_cast<int>(rows_.size());
   std::vector<int> slots;
   for (int t = kept - 1; t >= 0; --t) {
-    const auto& row = rows[static_cast<size_t>(t)];
+    const auto& row = rows_[static_cast<size_t>(t)];
     std::vector<int> inner;
     for (size_t i = 1; i + 1 < row.size(); ++i)
-      if (!nodes_[static_cast<size_t>(row[i])].hall) inner.push_back(row[i]);
+      if (!node(row[i]).hall) inner.push_back(row[i]);
     for (size_t i = inner.size(); i > 1; --i)
       std::swap(inner[i - 1], inner[static_cast<size_t>(rng_.irange(0, static_cast<int>(i - 1)))]);
     slots.insert(slots.end(), inner.begin(), inner.end());
@@ -482,32 +720,44 @@ CaveNet Builder::spread() {
   const size_t fewest = p_.reaches ? std::min<size_t>(2, static_cast<size_t>(roomsWanted))
                                    : std::numeric_limits<size_t>::max();
   for (int t = kept - 1; t >= 0; --t) {
-    const auto& row = rows[static_cast<size_t>(t)];
+    const auto& row = rows_[static_cast<size_t>(t)];
     if (row.size() >= 2 && slots.size() < fewest) slots.push_back(row.back());
     if ((t > 0 || row.size() == 1) && !p_.reaches) slots.push_back(row.front());
   }
   for (int t = kept - 1; t >= 0 && p_.reaches; --t) {
-    const auto& row = rows[static_cast<size_t>(t)];
+    const auto& row = rows_[static_cast<size_t>(t)];
     if ((t > 0 || row.size() == 1) && slots.size() < fewest) slots.push_back(row.front());
   }
   const int rooms = std::min<int>(roomsWanted, static_cast<int>(slots.size()));
-  if (rooms == 0) return net_;  // too short a span to spread: the caller grows a plain one
+  if (rooms == 0) {
+    rows_.clear();
+    return;
+  }
   int left = p_.people;
   for (int k = 0; k < rooms; ++k) {
-    Node& n = nodes_[static_cast<size_t>(slots[static_cast<size_t>(k)])];
+    Node& n = node(slots[static_cast<size_t>(k)]);
     n.room = true;
+    // Pluto's crowds wait on the floor of a great hall, not in a room of their own.
+    if (n.hall && s_.habit == Habit::GreatHalls) {
+      n.hallRx = n.rx;
+      n.hallRy = n.ry;
+    }
     n.hall = n.pillar = false;
     n.people = left / (rooms - k) + (left % (rooms - k) != 0 ? 1 : 0);
     left -= n.people;
     n.hl = std::min(0.5 * (30.0 + 8.0 * std::max(0, n.people - 1) + rng_.range(0.0, 10.0)),
-                    slotHalf[static_cast<size_t>(slots[static_cast<size_t>(k)])]);
+                    slotHalf_[static_cast<size_t>(slots[static_cast<size_t>(k)])]);
     n.h = h * rng_.range(1.0, 1.2);
   }
-  for (int t = 0; t < kept; ++t) {
-    for (int k : rows[static_cast<size_t>(t)]) {
-      Node& n = nodes_[static_cast<size_t>(k)];
-      const double y = bases[static_cast<size_t>(t)] + slope * (n.u - 0.5 * p_.span) +
-                       swellAt(n.u) + rng_.range(-0.5, 0.5) * s_.wind * r_;
+}
+
+// Each node at its gallery's height, on the gallery's slope and swell.
+void Builder::placeNodes() {
+  for (size_t t = 0; t < rows_.size(); ++t) {
+    for (int k : rows_[t]) {
+      Node& n = node(k);
+      const double y = bases_[t] + slope_ * (n.u - 0.5 * p_.span) + swellAt(n.u) +
+                       rng_.range(-0.5, 0.5) * std::min(s_.wind, 0.6) * r_;
       if (n.room) {
         n.floor = r2(y - 0.5 * n.h);
         n.y = n.floor + 0.5 * n.h;
@@ -516,97 +766,194 @@ CaveNet Builder::spread() {
       }
     }
   }
-  // Where reaches may run on: the outer chambers of the galleries (not rooms, whose floors a way
-  // out would cut), and on the base's side not the first gallery's, which the way in reaches.
-  for (int t = 0; t < kept; ++t) {
-    const auto& row = rows[static_cast<size_t>(t)];
+}
+
+// Where reaches may run on: the outer chambers of the galleries (not rooms, whose floors a way
+// out would cut), and on the base's side not the first gallery's, which the way in reaches.
+void Builder::markEnds() {
+  for (size_t t = 0; t < rows_.size(); ++t) {
+    const auto& row = rows_[t];
     for (int side : {-1, 1}) {
       if (side < 0 && t == 0) continue;
-      const Node& n = nodes_[static_cast<size_t>(side < 0 ? row.front() : row.back())];
+      const Node& n = node(side < 0 ? row.front() : row.back());
       if (n.room) continue;
       net_.ends.push_back({W(n.u, n.y), n.rx, n.ry, r_, side * p_.dir});
     }
   }
-  // The ways: in along the first gallery, along each gallery, and down from
-  // one to the next at alternate ends; a second link makes a loop.
-  int squeezes = 1;
-  const auto way = [&](int from, int to) {
-    const bool squeeze = squeezes > 0 && rng_.chance(0.3);
-    if (squeeze) --squeezes;
-    nodes_[static_cast<size_t>(to)].from = from;
-    connect(from, to, 1.0, squeeze);
-  };
-  {
-    const Node& n = nodes_[static_cast<size_t>(rows[0].front())];
-    const core::Vec2 mouth{entry.u, p_.h0 - r_};
-    net_.blobs.push_back({W(mouth.x, mouth.y + 1.0), 1.4 * r_, 1.1 * r_, 0.05, 0.05, 0.0,
-                          rng_.range(0, 6.28), rng_.range(0, 6.28), 0.0});
-    const core::Vec2 pb = port(n, -1);
-    tunnel({mouth.x, p_.h0 + 70.0}, mouth, 0.0, false);  // up through the hill over it
+}
+
+// The way in: a funnel mouth, up through the hill over it, and along to the first gallery.
+void Builder::wayIn() {
+  const int first = rows_[0].front();
+  const Node& n = node(first);
+  const core::Vec2 mouth{entry_.u, p_.h0 - r_};
+  net_.blobs.push_back({W(mouth.x, mouth.y + 1.0), 1.4 * r_, 1.1 * r_, 0.05, 0.05, 0.0,
+                        rng_.range(0, 6.28), rng_.range(0, 6.28), 0.0});
+  const core::Vec2 pb = port(n, -1);
+  const double wide = wide_;
+  wide_ = 1.0;
+  tunnel({mouth.x, p_.h0 + 70.0}, mouth, 0.0, false);  // up through the hill over it
+  // Down in the world's way: callisto's pit, eris's cleft, elsewhere a way that winds as the
+  // world's ways do.
+  if (s_.habit == Habit::Pits && mouth.y - pb.y > 20.0) {
+    const double r = 1.25 * r_;
+    pit(mouth, pb.y, r);
+    net_.blobs.push_back({W(mouth.x, pb.y), r * 1.2, r * 1.05, 0.05, 0.05, 0.0, 0.0, 0.0, 0.0});
+    tunnel({mouth.x, pb.y}, pb, 0.0, false);
+  } else if (s_.habit == Habit::Clefts && mouth.y - pb.y > 20.0) {
+    cleft(mouth, pb);
+  } else if ((s_.habit == Habit::IceTubes || s_.habit == Habit::LavaTubes) &&
+             mouth.y - pb.y > 30.0) {
+    ramp(mouth, pb);
+  } else {
     tunnel(mouth, pb, s_.wind * r_ * (1.0 - s_.steep), false);
-    if (n.room) tunnel(pb, {n.u - (n.hl - 2.0), n.y}, 0.0, false);
-    nodes_[static_cast<size_t>(rows[0].front())].inSide = -1;
   }
-  wide_ = p_.plain ? rng_.range(1.15, 1.35) : rng_.range(1.5, 1.85);
-  for (int t = 0; t < kept; ++t) {
-    const auto& row = rows[static_cast<size_t>(t)];
-    for (size_t i = 1; i < row.size(); ++i) way(row[i - 1], row[i]);
+  if (n.room) tunnel(pb, {n.u - (n.hl - 2.0), n.y}, 0.0, false);
+  wide_ = wide;
+  node(first).inSide = -1;
+}
+
+// The galleries themselves, chamber to chamber, roomier than the ways between them.
+void Builder::alongGalleries() {
+  for (const auto& row : rows_) {
+    for (size_t i = 1; i < row.size(); ++i) {
+      const bool squeeze = squeezes_ > 0 && rng_.chance(0.3);
+      if (squeeze) --squeezes_;
+      node(row[i]).from = row[i - 1];
+      connect(row[i - 1], row[i], 1.0, squeeze);
+    }
   }
   wide_ = 1.0;
+}
+
+// Ganymede: grooves side by side are joined at their ends and at a few places between, so that
+// they part and rejoin along their length.
+void Builder::grooveLinks(int t) {
+  const auto& upper = rows_[static_cast<size_t>(t)];
+  const auto& lower = rows_[static_cast<size_t>(t + 1)];
+  const size_t n = std::min(upper.size(), lower.size());
+  if (n == 0) return;
+  const size_t firstAt = t % 2 == 0 ? n - 1 : 0;
+  for (size_t i = 0; i < n; ++i) {
+    const bool main = i == firstAt;
+    if (!main && i != 0 && i + 1 != n && !rng_.chance(0.4)) continue;
+    Node& a = node(upper[i]);
+    Node& b = node(lower[i]);
+    if (main) {
+      b.roofWay = true;
+      b.from = upper[i];
+      connect(upper[i], lower[i], 0.0, false);
+      continue;
+    }
+    if (a.room || b.room) continue;
+    const core::Vec2 pa{a.u, a.y}, pb{b.u, b.y};
+    if (cutsFloor(pa, pb, r_)) continue;
+    b.roofWay = true;
+    tunnel(pa, pb, 0.0, false);
+  }
+}
+
+// Down from one gallery to the next at alternate ends, in the world's way: callisto's pits,
+// eris's clefts, ganymede's cross-links, elsewhere a winding way; a second link makes a loop.
+void Builder::downBetween() {
   const auto below = [&](int t, double u) {
-    int best = rows[static_cast<size_t>(t)].front();
-    for (int k : rows[static_cast<size_t>(t)]) {
-      const Node& n = nodes_[static_cast<size_t>(k)];
-      if (!n.room && std::abs(n.u - u) < std::abs(nodes_[static_cast<size_t>(best)].u - u))
-        best = k;
+    int best = rows_[static_cast<size_t>(t)].front();
+    for (int k : rows_[static_cast<size_t>(t)]) {
+      const Node& n = node(k);
+      if (!n.room && std::abs(n.u - u) < std::abs(node(best).u - u)) best = k;
     }
     return best;
   };
+  const int kept = static_cast<int>(rows_.size());
   for (int t = 0; t + 1 < kept; ++t) {
-    const auto& row = rows[static_cast<size_t>(t)];
+    if (s_.habit == Habit::Grooves) {
+      grooveLinks(t);
+      continue;
+    }
+    const auto& row = rows_[static_cast<size_t>(t)];
     const bool far = t % 2 == 0;
     const int a = far ? row.back() : row.front();
-    const int b = below(t + 1, nodes_[static_cast<size_t>(a)].u);
-    nodes_[static_cast<size_t>(b)].roofWay = true;
-    way(a, b);
+    const int b = below(t + 1, node(a).u);
+    node(b).roofWay = true;
+    node(b).from = a;
+    const Node& na = node(a);
+    const Node& nb = node(b);
+    if (s_.habit == Habit::Pits && !na.room) {
+      // Straight down from the chamber's middle to the lower gallery's height, then across.
+      const double r = 1.25 * r_;
+      pit({na.u, na.y}, nb.y, r);
+      net_.blobs.push_back({W(na.u, nb.y), r * 1.2, r * 1.05, 0.05, 0.05, 0.0, 0.0, 0.0, 0.0});
+      if (std::abs(nb.u - na.u) > r)
+        tunnel({na.u, nb.y}, port(nb, nb.u > na.u ? -1 : 1), 0.0, false);
+    } else if (s_.habit == Habit::Clefts && !na.room && !nb.room) {
+      cleft({na.u, na.y}, {nb.u, nb.y});
+    } else {
+      connect(a, b, 1.0, false);
+    }
     if (row.size() >= 3 && rng_.chance(s_.loops)) {
-      const int b = far ? row.front() : row.back();
-      const int c = below(t + 1, nodes_[static_cast<size_t>(b)].u);
-      const Node& nc = nodes_[static_cast<size_t>(c)];
-      if (!nodes_[static_cast<size_t>(b)].room && !nc.room) {
-        nodes_[static_cast<size_t>(c)].roofWay = true;
-        const core::Vec2 pa = port(nodes_[static_cast<size_t>(b)], 1), pc = port(nc, 1);
+      const int b2 = far ? row.front() : row.back();
+      const int c = below(t + 1, node(b2).u);
+      const Node& nc = node(c);
+      if (!node(b2).room && !nc.room) {
+        node(c).roofWay = true;
+        const core::Vec2 pa = port(node(b2), 1), pc = port(nc, 1);
         if (!cutsFloor(pa, pc, r_)) tunnel(pa, pc, s_.wind * r_, false);
       }
     }
   }
-  // A second way in from the surface at the far end of the first gallery.
-  {
-    Node& n = nodes_[static_cast<size_t>(rows[0].back())];
-    if (rows[0].size() >= 2 && rng_.chance(s_.mouths)) {
-      n.roofWay = true;
-      // Slanting, so the rock above it still roofs the way; it ends high in the sky, so it
-      // breaks through whatever hill lies over the system.
-      const core::Vec2 a{n.u, n.y};
-      const double rise = p_.h0 + 70.0 - n.y;
-      const double out = rise * rng_.range(0.7, 1.0);
-      const int side = n.u + out + 2.0 * r_ < p_.span ? 1 : -1;
-      const core::Vec2 b{n.u + side * out, p_.h0 + 70.0};
-      if (!cutsFloor(a, b, r_)) {
-        tunnel(a, b, s_.wind * r_ * 0.5, false);
-        reach(std::max(a.x, b.x), a.y, r_);
-      }
+  // Callisto's deepest gallery has pits of its own, dead ends with ledges down their walls.
+  if (s_.habit == Habit::Pits && !p_.plain) {
+    const auto& row = rows_.back();
+    const double floor = p_.h0 - 1.9 * p_.depth;
+    for (int k : row) {
+      Node& n = node(k);
+      if (n.room || !rng_.chance(0.5)) continue;
+      const double r = 1.1 * r_;
+      const double bottom = std::max(floor, n.y - n.ry - rng_.range(18.0, 32.0));
+      if (n.y - n.ry - bottom < 12.0 || cutsFloor({n.u, n.y}, {n.u, bottom - r}, r)) continue;
+      n.roofWay = true;  // no hanging rock over the pit's mouth
+      pit({n.u, n.y}, bottom, r);
+      net_.blobs.push_back({W(n.u, bottom), r * 1.1, r, 0.05, 0.05, 0.0, 0.0, 0.0, 0.0});
+      reach(n.u + r, bottom - r, 0.0);
     }
   }
-  // Bypasses: beside a stretch of a gallery a second way arches over it (or dips under
-  // it when the cover above is thin), leaving solid rock between the two.
-  for (int t = 0; t < kept; ++t) {
-    const auto& row = rows[static_cast<size_t>(t)];
+}
+
+// A second way in from the surface at the far end of the first gallery.
+void Builder::secondMouth() {
+  Node& n = node(rows_[0].back());
+  if (rows_[0].size() < 2 || !rng_.chance(s_.mouths)) return;
+  n.roofWay = true;
+  // Slanting, so the rock above it still roofs the way; it ends high in the sky, so it
+  // breaks through whatever hill lies over the system.
+  const core::Vec2 a{n.u, n.y};
+  const double rise = p_.h0 + 70.0 - n.y;
+  const double out = rise * rng_.range(0.7, 1.0);
+  const int side = n.u + out + 2.0 * r_ < p_.span ? 1 : -1;
+  const core::Vec2 b{n.u + side * out, p_.h0 + 70.0};
+  if (cutsFloor(a, b, r_)) return;
+  if (s_.habit == Habit::Pits) {
+    // Callisto's second way in is a pit too, straight up through the rock.
+    const core::Vec2 top{n.u, p_.h0 + 70.0};
+    if (cutsFloor(a, top, 1.25 * r_)) return;
+    pit(top, a.y, 1.25 * r_);
+  } else if (s_.habit == Habit::Clefts) {
+    cleft(b, a);
+  } else {
+    tunnel(a, b, s_.wind * r_ * 0.5, false);
+  }
+  reach(std::max(a.x, b.x), a.y, r_);
+}
+
+// Bypasses: beside a stretch of a gallery a second way arches over it (or dips under it when the
+// cover above is thin), leaving solid rock between the two.
+void Builder::bypasses() {
+  for (const auto& row : rows_) {
     if (row.size() < 2 || !rng_.chance(p_.plain ? 0.5 * s_.loops : std::min(1.0, s_.loops + 0.35)))
       continue;
     const size_t i = static_cast<size_t>(rng_.irange(1, static_cast<int>(row.size()) - 1));
-    const Node& a = nodes_[static_cast<size_t>(row[i - 1])];
-    const Node& b = nodes_[static_cast<size_t>(row[i])];
+    const Node& a = node(row[i - 1]);
+    const Node& b = node(row[i]);
     const core::Vec2 pa = port(a, 1), pb = port(b, -1);
     const double apart = 2.6 * r_ + rng_.range(6.0, 10.0);  // a roomy gallery and a way
     const double lift = std::max(a.room ? a.h : a.ry, b.room ? b.h : b.ry) * 0.5 + apart;
@@ -621,8 +968,6 @@ CaveNet Builder::spread() {
       break;
     }
   }
-  if (s_.slope >= 0.2) spikeLift_ = r_ + std::abs(slope) * 20.0;
-  return finish(0.8, 1.8);
 }
 
 }  // namespace

@@ -8,8 +8,23 @@
 
 namespace levelgen {
 
+// The shape a world's caves are known by; each is laid by a function of its own (caves.cpp).
+enum class Habit {
+  Soft,        // moon: soft caverns
+  Pits,        // callisto: deep vertical pits with ledges between the galleries
+  IceTubes,    // europa: long smooth ice tubes, icicles hanging from the roof
+  CragHalls,   // titania: jagged halls of crags, one after the other
+  Grooves,     // ganymede: two or three parallel grooves that part and rejoin
+  Pockets,     // triton: knobbly strings of small pockets
+  Meanders,    // titan: winding meanders
+  GreatHalls,  // pluto: a few great halls
+  Clefts,      // eris: narrow steep clefts with spikes
+  LavaTubes,   // io: long lava tubes deep down
+};
+
 // How a world's caves grow.
 struct CaveStyle {
+  Habit habit;
   double wind;     // sideways wander of tunnels, in passage widths
   double steep;    // 0 spreads a system sideways, 1 drops it straight down
   double lumpy;    // how far chamber rims bulge and dent
@@ -25,8 +40,17 @@ struct CaveStyle {
   double halls;    // chance that a chamber on a gallery is a great hall
   double spacing;  // distance between chambers along a gallery, in passage widths
   double mouths;   // chance of a second way in from the surface
+  // The habit's own measures:
+  double hallSize = 1.0;  // great halls, times the usual size
+  double chamberX = 1.0;  // a chamber's length along its gallery, times the usual
+  double chamberY = 1.0;  // its height, times the usual
+  double jag = 0.0;       // teeth on chamber rims, share of the radius
+  double breathe = 0.12;  // how much a tunnel's width swells and narrows
+  double gallery = 1.0;   // a gallery's width, times the usual
+  double tierGap = 0.0;   // rock between two galleries, metres more (less) than usual
+  double narrow = 1.0;    // the world's passages, times the level's width
+  double deep = 1.8;      // how far under the entrance the galleries may lie, times the depth
 };
-
 const CaveStyle& caveStyle(int decade);
 
 // Narrowest squeeze: the autopilot's squeeze clearance of 3 m each side of
@@ -53,6 +77,9 @@ struct CavePlan {
   bool spread = false;
   int maxTiers = 3;
   double sink = 0.4;  // share of the depth the first gallery may lie lower
+  // Metres the first gallery lies lower still: the levels of a world take turns in three depths,
+  // so that their systems do not fill the same ground.
+  double lane = 0.0;
   // The first world's systems stay plain: level galleries entered beside the base, few
   // bypasses, ways no roomier than needed.
   bool plain = false;

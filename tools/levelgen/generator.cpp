@@ -392,10 +392,19 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
           // The base ship fetches the first world's crowd in many trips: a shallower gallery.
           if (d.n <= 10) plan.depth *= 0.8;
         }
+        // The finale: the deepest and largest system of all, its crowd spread over two tubes.
+        if (d.n == levelkit::kLevels) {
+          plan.maxTiers = 2;
+          plan.depth *= 1.25;
+        }
       } else if (d.n >= 8) {
         // Beside a spread system the other caves stay shallower.
         plan.depth *= rng.range(0.55, 0.8);
       }
+      // Past the first world the great systems of a world take turns in three depths.
+      // Io's tubes lie deep already: its turns are shallower.
+      if (plan.spread && d.n > 10)
+        plan.lane = ((d.n - 1) % 3) * (d.decade == 9 ? 0.12 : 0.3) * plan.depth;
       plan.reaches = d.decade >= kReachWorld;
       const CaveNet net = plan.spread && d.earlier && !d.earlier->empty()
                               ? layAwayFrom(plan, caveStyle(d.decade), *d.earlier, rng)
@@ -587,6 +596,7 @@ void addReaches(Design& d, std::uint32_t seed, const std::vector<const CaveAir*>
                                roomIn(e, end, shares ? &*shares : nullptr, &taken), own);
       e.tubes.insert(e.tubes.end(), r.tubes.begin(), r.tubes.end());
       e.blobs.insert(e.blobs.end(), r.blobs.begin(), r.blobs.end());
+      e.spikes.insert(e.spikes.end(), r.spikes.begin(), r.spikes.end());
       budget -= r.length;
       length += r.length;
     }
@@ -604,28 +614,81 @@ void addReaches(Design& d, std::uint32_t seed, const std::vector<const CaveAir*>
   if (best) d = std::move(*best);
 }
 
-}  // namespace
+// A rock face of the traced level: the middle of an outline edge and the way out into the air.
+struct Edge {
+  core::Vec2 m, nrm;
+};
 
-int strandedCount(int n) {
-  const Range r = levelkit::decadeRanges(n).stranded;
-  const int idx = (n - 1) % 10;
-  const int count = static_cast<int>(std::lround(r.lo + (r.hi - r.lo) * frac(idx)));
-  // An outpost's caged astronaut is not enough: one more waits in a cave.
-  return levelkit::hasOutpost(n) && n >= 5 ? std::max(2, count) : count;
-}
+// One level in the making: what its stages share, from the seed's random numbers to the level's
+// data. The stages run in the order generate calls them; each draws its random numbers in turn.
+struct Making {
+  Making(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* why,
+         const std::vector<const CaveAir*>* earlier, int layoutsWanted)
+      : n(n),
+        seed(seed),
+        ship(ship),
+        why(why),
+        earlier(earlier),
+        layoutsWanted(layoutsWanted),
+        rng(seed),
+        R(levelkit::decadeRanges(n)),
+        idx((n - 1) % 10),
+        hScale(std::min(1.0, 0.25 + n / 14.0)) {
+    d.n = n;
+    d.decade = levelkit::decadeOf(n);
+    d.earlier = earlier;
+  }
 
-bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
-              std::string* why, Stats* stats, const std::vector<const CaveAir*>* earlier,
-              int layoutsWanted) {
-  Rng rng(seed);
-  const levelkit::DecadeRanges& R = levelkit::decadeRanges(n);
-  const int idx = (n - 1) % 10;
+  // The bounds, the land around the base and the world's rough ground.
+  void chooseGround();
+  // The places of the astronauts and the great cave system, laid out several times where
+  // earlier levels' caves are to be kept out of.
+  bool layPlaces();
+  // Mountains with the world's crags in the room left towards the level walls.
+  void raiseMassifs();
+  // The rock outlines, with floating rocks up high, traced to the text's size.
+  bool traceRock();
+  // The level's data, and the astronauts standing on the traced rock.
+  bool standPeople();
+  // Crystals on open faces, glimmers on walls, drips under ceilings.
+  void decorate();
+  // Crates on open tops, loot floating in the air and the halls.
+  void placeCratesAndLoot();
+  // Enemies where the flown route barely passes, within the threat budget.
+  bool placeEnemies();
+
+  const Edge* pickEdge(std::vector<Edge>& from) {
+    return from.empty() ? nullptr : &from[rng.irange(0, static_cast<int>(from.size()) - 1)];
+  }
+  bool openAir(core::Vec2 p, core::Vec2 nrm, double len) const {
+    return !site.terrain.segmentHits(p + nrm * 0.4, p + nrm * len) &&
+           !site.terrain.inside(p + nrm * len);
+  }
+  bool topGround(double x, double* gy) const {
+    return site.terrain.groundBelow({x, 200.0}, 400.0, gy, nullptr);
+  }
+
+  const int n;
+  const std::uint32_t seed;
+  const core::ShipSpec& ship;
+  std::string* why;
+  const std::vector<const CaveAir*>* earlier;
+  const int layoutsWanted;
+  Rng rng;
+  const levelkit::DecadeRanges& R;
+  const int idx;
+  const double hScale;
   Design d;
-  d.n = n;
-  d.decade = levelkit::decadeOf(n);
-  d.earlier = earlier;
-  const double hScale = std::min(1.0, 0.25 + n / 14.0);
+  double uRight = 0.0, uLeft = 0.0;  // room the places use on either side of the base
+  double xsR = 0.0, xsL = 0.0;       // where the places start on either side
+  int crystals = 0, glimmers = 0, drips = 0;
+  std::vector<std::vector<core::Vec2>> loops;
+  core::LevelData data;
+  game::Site site;
+  std::vector<Edge> tops, walls, ceilings;
+};
 
+void Making::chooseGround() {
   // Bounds: several hundred metres around the pad.
   // Crowded levels get the wide end of their world's range.
   const bool crowded = strandedCount(n) >= 8;
@@ -662,13 +725,17 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       d.cones.push_back({x, d.decade == 9 ? rng.range(14.0, 26.0) : rng.range(10.0, 22.0)});
     }
   }
+}
+
+bool Making::layPlaces() {
   // Features, gradually: open ground first, then a cave under an overhang,
   // islands, a shaft into a chamber, a tunnel through a mountain, and from
   // the second half of the first world on deep cave systems; several
   // astronauts per place later on.
   const Design bare = d;
-  double uRight = 0.0, uLeft = 0.0;
-  const double xsR = d.land.featureStart(1), xsL = d.land.featureStart(-1);
+  uRight = uLeft = 0.0;
+  xsR = d.land.featureStart(1);
+  xsL = d.land.featureStart(-1);
   const double spaceR = d.right - std::max(50.0, d.land.wallFoot(1) + 10.0) - xsR;
   const double spaceL = xsL - (d.left + std::max(50.0, d.land.wallFoot(-1) + 10.0));
   // With earlier levels to keep out of, the places are laid out several times and the layout
@@ -787,11 +854,14 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
         const double width = d.right - d.left;
         // Narrower when the rest did not fit beside it.
         const double want = width *
-                            (n <= 10   ? rng.range(0.18, 0.26)
-                             : n <= 20 ? rng.range(0.42, 0.55)
-                                       : rng.range(0.5, 0.65)) *
+                            (n <= 10                  ? rng.range(0.18, 0.26)
+                             : n <= 20                ? rng.range(0.42, 0.55)
+                             : n == levelkit::kLevels ? rng.range(0.68, 0.78)
+                                                      : rng.range(0.5, 0.65)) *
                             (1.0 - 0.12 * crowd) * (strandedCount(n) >= 12 ? 0.8 : 1.0);
-        const double gap = rng.range(4.0, n > 10 || roam ? 40.0 : 24.0);
+        // Past the first world they also take turns near the base and further out.
+        const double lane = n > 10 && ((n - 1) / 3) % 2 == 1 ? 0.12 * width : 0.0;
+        const double gap = rng.range(4.0, n > 10 || roam ? 40.0 : 24.0) + lane;
         d.spreadSpan = std::max(90.0, std::min(want, (right ? spaceR : spaceL) - gap - 12.0));
         if (right) {
           uRight += gap;
@@ -855,6 +925,10 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     uRight = chosenR;
     uLeft = chosenL;
   }
+  return true;
+}
+
+void Making::raiseMassifs() {
   // The room left towards the level walls becomes mountains with the world's
   // crags, so no stretch of a level is bare plain.
   if (n > 1) {
@@ -880,8 +954,9 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   }
   for (const Box& b : d.land.overhangs(0.5 * kLooks[d.decade].wob, kLooks[d.decade].freq))
     d.inner.push_back(b);
-  addReaches(d, seed, earlier);
+}
 
+bool Making::traceRock() {
   // Rock outlines from the field.
   const auto traceGrid = [&] {
     double ymin = d.deepest - 24.0, ymax = 20.0;
@@ -919,15 +994,14 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
   }
   const core::Grid grid = traceGrid();
 
-  const int crystals = pickCount(R.crystals, idx, rng);
-  const int glimmers = pickCount(R.glimmers, idx, rng);
-  const int drips = pickCount(R.drips, idx, rng);
+  crystals = pickCount(R.crystals, idx, rng);
+  glimmers = pickCount(R.glimmers, idx, rng);
+  drips = pickCount(R.drips, idx, rng);
   const double targetKb = R.textKb.lo + (R.textKb.hi - R.textKb.lo) * rng.range(0.45, 0.85);
   const double other = 27.0 * (crystals + glimmers + drips) + 30.0 * 14 + 160.0;
   const double loopTarget = std::max(targetKb * 1024.0 - other, 0.35 * targetKb * 1024.0);
   // Coarser than this and the outline would eat into the tight passages.
   double lo = std::log(0.0002), hi = std::log(0.3);
-  std::vector<std::vector<core::Vec2>> loops;
   for (int it = 0; it < 12; ++it) {
     const double mid = 0.5 * (lo + hi);
     loops = core::contours(grid, std::exp(mid));
@@ -967,8 +1041,10 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     if (p.x >= d.land.left.edge - 1.0 && p.x <= d.land.right.edge + 1.0 && std::abs(p.y) <= 0.02)
       p.y = 0.0;
   }
+  return true;
+}
 
-  core::LevelData data;
+bool Making::standPeople() {
   data.level = n;
   data.world = levelkit::worldOf(n);
   data.seed = seed;
@@ -984,7 +1060,7 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     data.hasOutpost = true;
     data.outpost = d.outpostPos;
   }
-  game::Site site = game::siteFromLevel(data);
+  site = game::siteFromLevel(data);
   // Astronauts stand on the traced rock.
   for (auto& p : d.people) {
     double gy = 0.0;
@@ -995,13 +1071,12 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     p.y = r2(gy);
     (p.second ? data.stranded2 : data.stranded).push_back({p.x, p.y});
   }
+  return true;
+}
 
+void Making::decorate() {
   // Decorations on the outline edges: crystals on open faces, glimmers on
   // walls, drips under ceilings.
-  struct Edge {
-    core::Vec2 m, nrm;
-  };
-  std::vector<Edge> tops, walls, ceilings;
   for (const auto& l : site.outlines) {
     for (size_t i = 0; i < l.size(); ++i) {
       const core::Vec2 a = l[i], b = l[(i + 1) % l.size()];
@@ -1016,13 +1091,6 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       if (nrm.y > -0.2) tops.push_back({m, nrm});
     }
   }
-  const auto pickEdge = [&](std::vector<Edge>& from) -> const Edge* {
-    return from.empty() ? nullptr : &from[rng.irange(0, static_cast<int>(from.size()) - 1)];
-  };
-  const auto openAir = [&](core::Vec2 p, core::Vec2 nrm, double len) {
-    return !site.terrain.segmentHits(p + nrm * 0.4, p + nrm * len) &&
-           !site.terrain.inside(p + nrm * len);
-  };
   for (int placed = 0, tries = 0; placed < crystals && tries < 4000; ++tries) {
     const Edge* e = pickEdge(tops);
     if (!e) break;
@@ -1064,11 +1132,10 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     data.decos.push_back(g);
     ++placed;
   }
+}
 
+void Making::placeCratesAndLoot() {
   // Crates on open top surfaces, loot floating in open air above them.
-  const auto topGround = [&](double x, double* gy) {
-    return site.terrain.groundBelow({x, 200.0}, 400.0, gy, nullptr);
-  };
   const int crates = pickCount(R.crates, idx, rng);
   for (int placed = 0, tries = 0; placed < crates && tries < 400; ++tries) {
     const double x = rng.range(d.left + 50.0, d.right - 50.0);
@@ -1113,7 +1180,9 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
     data.loot.push_back({p, rng.chance(0.6) ? core::LootKind::Fuel : core::LootKind::Shield});
     ++placed;
   }
+}
 
+bool Making::placeEnemies() {
   // Enemies watch from places the flown route barely passes.
   if (n >= levelkit::kFirstCannon) {
     site = game::siteFromLevel(data);
@@ -1244,12 +1313,36 @@ bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string
       }
     }
   }
+  return true;
+}
 
-  *text = core::serializeLevel(data);
+}  // namespace
+
+int strandedCount(int n) {
+  const Range r = levelkit::decadeRanges(n).stranded;
+  const int idx = (n - 1) % 10;
+  const int count = static_cast<int>(std::lround(r.lo + (r.hi - r.lo) * frac(idx)));
+  // An outpost's caged astronaut is not enough: one more waits in a cave.
+  return levelkit::hasOutpost(n) && n >= 5 ? std::max(2, count) : count;
+}
+
+bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
+              std::string* why, Stats* stats, const std::vector<const CaveAir*>* earlier,
+              int layoutsWanted) {
+  Making m(n, seed, ship, why, earlier, layoutsWanted);
+  m.chooseGround();
+  if (!m.layPlaces()) return false;
+  m.raiseMassifs();
+  addReaches(m.d, seed, earlier);
+  if (!m.traceRock() || !m.standPeople()) return false;
+  m.decorate();
+  m.placeCratesAndLoot();
+  if (!m.placeEnemies()) return false;
+  *text = core::serializeLevel(m.data);
   if (stats) {
-    stats->narrowest = d.narrowest < 1e8 ? d.narrowest : 0.0;
+    stats->narrowest = m.d.narrowest < 1e8 ? m.d.narrowest : 0.0;
     stats->deepest = 0.0;
-    for (const auto& p : d.people) stats->deepest = std::min(stats->deepest, p.y);
+    for (const auto& p : m.d.people) stats->deepest = std::min(stats->deepest, p.y);
   }
   std::vector<std::string> errors;
   levelkit::checkTraits(n, *text, &errors);

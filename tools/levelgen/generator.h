@@ -12,6 +12,14 @@
 // keeps out of the earlier caves fails the proof, the rest of the range is tried. A flight of the
 // autopilot over 850 s at normal is rejected.
 //
+// Each world past the first grows its caves by a habit of its own (caves.h, Habit; the table of
+// per-world measures and one function per shape in caves.cpp): callisto's vertical pits with
+// ledges, europa's smooth ice tubes hung with icicles, titania's jagged crag halls, ganymede's
+// parallel grooves joined across, triton's strings of knobbly pockets, titan's meanders, pluto's
+// crowds waiting in a few great halls, eris's narrow steep clefts with spikes and io's wide lava
+// tubes deep down; the reaches keep the habit. The great systems of one world take turns in three
+// depths and near the base or further out, so that they keep out of each other's ground.
+//
 // Within one level: before its rock is traced, its places and its great cave system are laid out
 // several times and the layout that lies least in the earlier caves is kept. From level 8 on one
 // cave system spreads sideways under the land (caves.h): galleries stacked one under the other and

@@ -39,9 +39,13 @@ using levelgen::kMaxOverlap;
 // The autopilot's flight at normal stays well under a quarter of an hour: the
 // career's ship differs a little from the estimate flown here.
 constexpr double kMaxFlightTime = 850.0;
+// At hard the flight stays under 17 minutes: the smaller tank makes more trips.
+constexpr double kMaxHardFlightTime = 1000.0;
 // Seeds looked through for one that meets every wish of its world: more from the sixth world
 // on, where few seeds keep out of the earlier levels' caves and the closest of a few would be a
-// small cave; all of them when a finished set is remade, where fewer still keep out.
+// small cave; all of them when a finished set is remade, where fewer still keep out. Fewer seeds
+// make the set faster but its caves spread and fill less: the worlds' spans and fills are met by
+// the search.
 int wishSeeds(int n, bool remake) {
   if (remake) return levelkit::kLastSeedOffset + 1;
   const int decade = levelkit::decadeOf(n);
@@ -107,11 +111,16 @@ void prove(Made& m, int n, const core::ShipSpec& spec, const std::vector<int>& s
   }
   // Hard must be flyable too: a smaller tank and shield, the same caves.
   const game::Progress hard = levelkit::scheduledCareer(n, 1, stranded);
-  const levelkit::LevelCheck h = levelkit::checkLevel(n, m.text, game::flightShip(hard, n), &hard);
+  const levelkit::LevelCheck h =
+      levelkit::checkLevel(n, m.text, game::flightShip(hard, n), &hard, kMaxHardFlightTime + 1.0);
   if (!h.ok) {
     m.why = "hard: " + (!h.errors.empty() ? h.errors.front()
                         : !h.rock.empty() ? h.rock.front()
                                           : std::string("?"));
+    return;
+  }
+  if (h.flight.time > kMaxHardFlightTime) {
+    m.why = "hard: Flug zu lang: " + std::to_string(static_cast<int>(h.flight.time)) + " s";
     return;
   }
   m.proven = true;

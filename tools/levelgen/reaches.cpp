@@ -23,16 +23,21 @@ bool roomForChamber(core::Vec2 c, double rx, double ry, const RoomFor& room) {
   return true;
 }
 
-Blob chamberAt(core::Vec2 c, double rx, double ry, double lumpy, Rng& rng) {
-  return {c,
-          rx,
-          ry,
-          lumpy * rng.range(0.3, 0.9),
-          lumpy * rng.range(0.2, 0.6),
-          lumpy * rng.range(0.0, 0.4),
-          rng.range(0, 2 * kPi),
-          rng.range(0, 2 * kPi),
-          rng.range(0, 2 * kPi)};
+Blob chamberAt(core::Vec2 c, double rx, double ry, const CaveStyle& style, Rng& rng) {
+  const double lumpy = style.lumpy;
+  Blob b{c,
+         rx,
+         ry,
+         lumpy * rng.range(0.3, 0.9),
+         lumpy * rng.range(0.2, 0.6),
+         lumpy * rng.range(0.0, 0.4),
+         rng.range(0, 2 * kPi),
+         rng.range(0, 2 * kPi),
+         rng.range(0, 2 * kPi)};
+  // The world's crags on the halls of a reach too.
+  b.jag = style.jag;
+  b.pj = rng.range(0, 2 * kPi);
+  return b;
 }
 
 }  // namespace
@@ -40,8 +45,8 @@ Blob chamberAt(core::Vec2 c, double rx, double ry, double lumpy, Rng& rng) {
 Reach reachOut(const GalleryEnd& e, const CaveStyle& style, double want, const RoomFor& room,
                Rng& rng) {
   Reach out;
-  const double r = std::max(0.5 * kMinPassage + 1.0, e.r * rng.range(1.5, 2.0));
-  const double breathe = rng.range(0.0, 0.12), bph = rng.range(0, 2 * kPi);
+  const double r = std::max(0.5 * kMinPassage + 1.0, e.r * rng.range(1.5, 2.0) * style.gallery);
+  const double breathe = rng.range(0.0, style.breathe), bph = rng.range(0, 2 * kPi);
   double slope = style.slope * (rng.chance(0.5) ? 1.0 : -1.0) * rng.range(0.3, 1.0);
   const double wander = 0.3 * style.wind;
   // Its length counts from the chamber's rim.
@@ -49,10 +54,16 @@ Reach reachOut(const GalleryEnd& e, const CaveStyle& style, double want, const R
   core::Vec2 p = e.at;
   if (!room(p, r)) return out;
   double nextHall = rng.range(30.0, 55.0);
-  const double hallChance = std::max(0.7, style.halls);
+  // Halls as often as the world's galleries have them, and as large.
+  const double hallChance = style.halls;
+  // Titan's reaches meander up and down in bends of their own; triton's are strung with pockets.
+  const bool meander = style.habit == Habit::Meanders;
+  const double bend = kPi / rng.range(14.0, 20.0), bendAmp = 1.1 * r;
+  const bool knobs = style.habit == Habit::Pockets;
   double went = 0.0;
   while (went < want) {
     core::Vec2 q = p + core::Vec2{e.out * kStep, kStep * (slope + rng.range(-wander, wander))};
+    if (meander) q.y += bendAmp * (std::sin(bend * (went + kStep)) - std::sin(bend * went));
     const bool outside = e.out * (q.x - rim) > 0.0;
     if (!room(q, r)) {
       // Level, then a little down, before the reach ends here; from there on it runs level.
@@ -64,14 +75,29 @@ Reach reachOut(const GalleryEnd& e, const CaveStyle& style, double want, const R
       slope = 0.0;
     }
     out.tubes.push_back({p, q, r * (1.0 + breathe * std::sin(went / 15.0 + bph))});
+    // Europa's ice tubes run on hung with icicles, short enough to leave a squeeze under them.
+    const double icicle = std::min(0.24 * r, 2.0 * r - kMinPassage - 3.0);
+    if (style.habit == Habit::IceTubes && outside && icicle >= 1.5) {
+      for (double s = rng.range(0.0, 2.0); s < kStep; s += rng.range(3.5, 5.5)) {
+        const core::Vec2 at = p + (q - p) * (s / kStep);
+        out.spikes.push_back(
+            {at.x, at.y + r + 0.5, icicle * rng.range(0.6, 1.0) + 0.5, rng.range(0.8, 1.2)});
+      }
+    }
     if (outside) went += kStep;
     p = q;
+    if (knobs && outside && rng.chance(0.45)) {
+      const double pr = r * rng.range(1.35, 1.7);
+      if (room(p, pr))
+        out.blobs.push_back(chamberAt(p, pr * rng.range(0.9, 1.2), pr * 0.9, style, rng));
+    }
     if (outside && went >= nextHall && went + 20.0 < want) {
       nextHall = went + rng.range(35.0, 60.0);
       if (!rng.chance(hallChance)) continue;
-      const double rx = r * rng.range(2.0, 3.2), ry = r * rng.range(1.2, 1.7);
+      const double rx = r * rng.range(2.0, 3.2) * style.hallSize,
+                   ry = r * rng.range(1.2, 1.7) * style.hallSize;
       if (roomForChamber(p, rx, ry * (1.0 + style.lumpy), room))
-        out.blobs.push_back(chamberAt(p, rx, ry, style.lumpy, rng));
+        out.blobs.push_back(chamberAt(p, rx, ry, style, rng));
     }
   }
   if (went < kMinReach) return {};
@@ -79,7 +105,7 @@ Reach reachOut(const GalleryEnd& e, const CaveStyle& style, double want, const R
   const double rx = r * rng.range(1.4, 2.2), ry = r * rng.range(1.0, 1.3);
   const core::Vec2 c = p + core::Vec2{e.out * 0.5 * rx, 0.0};
   if (roomForChamber(c, rx, ry * (1.0 + style.lumpy), room))
-    out.blobs.push_back(chamberAt(c, rx, ry, style.lumpy, rng));
+    out.blobs.push_back(chamberAt(c, rx, ry, style, rng));
   out.length = went;
   return out;
 }

@@ -19,7 +19,8 @@ using RoomFor = std::function<bool(core::Vec2 p, double r)>;
 struct Reach {
   std::vector<Tube> tubes;
   std::vector<Blob> blobs;
-  double length = 0.0;  // m of gallery laid
+  std::vector<Spike> spikes;  // europa's icicles under its roof
+  double length = 0.0;        // m of gallery laid
 };
 
 // The first world (decade) whose caves have reaches.

@@ -93,20 +93,24 @@ struct Island {  // flat top, rounded underside
   }
 };
 // An organic chamber: an ellipse whose rim bulges and dents with a few
-// waves, cut flat at `floor` where astronauts or the ship must stand.
+// waves, cut flat at `floor` where astronauts or the ship must stand. A jagged
+// rim (`jag`) wears sharp teeth of rock pointing into the air, as crags do.
 struct Blob {
   core::Vec2 c;
   double rx, ry;
   double a2, a3, a5, p2, p3, p5;
   double floor = -1e9;
+  double jag = 0.0, pj = 0.0;
   double value(double x, double y) const {
     const double dx = (x - c.x) / rx, dy = (y - c.y) / ry;
     const double d = std::sqrt(dx * dx + dy * dy);
     if (d > 1.7)
       return std::min((1.6 - d) * std::min(rx, ry), y - floor);  // no rim reaches this far
     const double t = std::atan2(dy, dx);
-    const double rim =
-        1.0 + a2 * std::sin(2 * t + p2) + a3 * std::sin(3 * t + p3) + a5 * std::sin(5 * t + p5);
+    // |sin| has a cusp at each zero: there the rim dips to a point.
+    const double teeth = jag > 0.0 ? jag * (2.0 * std::abs(std::sin(5.5 * t + pj)) - 1.0) : 0.0;
+    const double rim = 1.0 + a2 * std::sin(2 * t + p2) + a3 * std::sin(3 * t + p3) +
+                       a5 * std::sin(5 * t + p5) + teeth;
     return std::min((rim - d) * std::min(rx, ry), y - floor);
   }
 };
