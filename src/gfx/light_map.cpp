@@ -17,6 +17,7 @@
 
 #include "core/angles.h"
 #include "gfx/blit.h"
+#include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
 #include "gfx/target.h"
 
@@ -488,18 +489,9 @@ SDL_Texture* gpuLightMapBegin(const LightList& list, double w, double h, LightPi
   waitFor(nullptr);
 
   static const std::string kKey = "lightmap";
-  SDL_Texture* tex = nullptr;
-  if (auto it = s.textures.find(kKey); it != s.textures.end()) {
-    if (it->second.w == size.w && it->second.h == size.h) {
-      it->second.stamp = s.frame;
-      tex = it->second.tex;
-    } else {
-      detail::flushBatch();
-      detail::destroyTexture(it->second.tex);
-      s.textures.erase(it);
-    }
-  }
+  SDL_Texture* tex = gpuCached(kKey, size.w, size.h, nullptr);
   if (tex == nullptr) {
+    gpuDrop(kKey);  // one of another size
     tex = SDL_CreateTexture(s.renderer, s.format, SDL_TEXTUREACCESS_STREAMING, size.w, size.h);
     if (tex == nullptr) return nullptr;
     detail::applyBlend(tex);
