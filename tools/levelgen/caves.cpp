@@ -36,7 +36,7 @@ constexpr CaveStyle kStyles[10] = {
     {.habit = Habit::CragHalls, .wind = 0.25, .steep = 0.50, .lumpy = 0.20, .pillars = 0.10,
      .loops = 0.30, .pockets = 1.0, .branch = 0.3, .spikes = 1.0, .rooms = 1.3, .tiers = 2.0,
      .slope = 0.08, .halls = 0.85, .spacing = 1.3, .mouths = 0.85, .hallSize = 0.9, .jag = 0.30,
-     .breathe = 0.15, .gallery = 0.85},
+     .cragStep = 6.0, .breathe = 0.15, .gallery = 0.85},
     {.habit = Habit::Grooves, .wind = 0.10, .steep = 0.30, .lumpy = 0.04, .pillars = 0.0,
      .loops = 1.0, .pockets = 0.3, .branch = 0.2, .spikes = 0.3, .rooms = 1.0, .tiers = 2.8,
      .slope = 0.10, .halls = 0.0, .spacing = 2.6, .mouths = 0.80, .chamberX = 0.8,
@@ -54,13 +54,13 @@ constexpr CaveStyle kStyles[10] = {
      .slope = 0.04, .halls = 0.95, .spacing = 1.0, .mouths = 0.85, .hallSize = 2.0,
      .chamberX = 1.5, .chamberY = 1.4, .breathe = 0.08, .gallery = 0.7},
     {.habit = Habit::Clefts, .wind = 0.20, .steep = 0.85, .lumpy = 0.12, .pillars = 0.10,
-     .loops = 0.30, .pockets = 1.5, .branch = 0.5, .spikes = 2.6, .rooms = 1.0, .tiers = 2.0,
-     .slope = 0.30, .halls = 0.10, .spacing = 1.6, .mouths = 0.90, .chamberX = 0.65,
-     .chamberY = 1.5, .jag = 0.08, .breathe = 0.06, .gallery = 0.75, .narrow = 0.93, .deep = 1.5},
+     .loops = 0.30, .pockets = 1.5, .branch = 0.5, .spikes = 2.6, .rooms = 1.0, .tiers = 3.0,
+     .slope = 0.45, .halls = 0.10, .spacing = 1.6, .mouths = 0.90, .chamberX = 0.9,
+     .chamberY = 1.5, .jag = 0.08, .breathe = 0.06, .gallery = 1.0, .narrow = 0.93, .deep = 1.6},
     {.habit = Habit::LavaTubes, .wind = 0.25, .steep = 0.30, .lumpy = 0.04, .pillars = 0.10,
      .loops = 0.60, .pockets = 1.0, .branch = 0.3, .spikes = 0.2, .rooms = 0.6, .tiers = 1.6,
      .slope = 0.02, .halls = 0.10, .spacing = 4.5, .mouths = 0.95, .chamberX = 0.9,
-     .chamberY = 0.75, .breathe = 0.0, .gallery = 1.2, .deep = 2.5}};
+     .chamberY = 0.75, .breathe = 0.0, .gallery = 1.8, .deep = 2.5}};
 // clang-format on
 
 struct Node {
@@ -367,6 +367,9 @@ void Builder::chamber(const Node& n, bool pillar) {
   if (!pillar && s_.jag > 0.0) {
     b.jag = s_.jag * rng_.range(0.7, 1.2);
     b.pj = rng_.range(0, 2 * kPi);
+    // A crag every few metres of the rim, however large the hall.
+    if (s_.cragStep > 0.0)
+      b.teeth = std::max(5.5, 0.5 * std::round(kPi * (n.rx + n.ry) / s_.cragStep));
   }
   net_.blobs.push_back(b);
   reach(n.u + n.rx, n.y - n.ry, 0.0);

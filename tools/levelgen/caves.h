@@ -45,6 +45,7 @@ struct CaveStyle {
   double chamberX = 1.0;  // a chamber's length along its gallery, times the usual
   double chamberY = 1.0;  // its height, times the usual
   double jag = 0.0;       // teeth on chamber rims, share of the radius
+  double cragStep = 0.0;  // metres of rim between two teeth (0: a few teeth round any rim)
   double breathe = 0.12;  // how much a tunnel's width swells and narrows
   double gallery = 1.0;   // a gallery's width, times the usual
   double tierGap = 0.0;   // rock between two galleries, metres more (less) than usual

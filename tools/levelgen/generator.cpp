@@ -384,9 +384,9 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
         d.spreadSpan = 0.0;
         // A crowd is fetched in several trips: the system stays shallower.
         if (strandedCount(d.n) >= 12) plan.maxTiers = 2;
-        // The first world's crowd is fetched with the base ship: one gallery.
-        // So is io's, the largest of all, in one long lava tube.
-        if ((d.n <= 10 || d.decade == 9) && strandedCount(d.n) >= 8) {
+        // The first world's crowd is fetched with the base ship: one gallery. Io's crowd waits
+        // in two tubes stacked deep down, its caves filling the deep ground they lie in.
+        if (d.n <= 10 && strandedCount(d.n) >= 8) {
           plan.maxTiers = 1;
           plan.sink = 0.0;
           // The base ship fetches the first world's crowd in many trips: a shallower gallery.

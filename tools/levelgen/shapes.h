@@ -101,6 +101,7 @@ struct Blob {
   double a2, a3, a5, p2, p3, p5;
   double floor = -1e9;
   double jag = 0.0, pj = 0.0;
+  double teeth = 5.5;  // half the number of teeth round the rim; twice it is whole
   double value(double x, double y) const {
     const double dx = (x - c.x) / rx, dy = (y - c.y) / ry;
     const double d = std::sqrt(dx * dx + dy * dy);
@@ -108,9 +109,9 @@ struct Blob {
       return std::min((1.6 - d) * std::min(rx, ry), y - floor);  // no rim reaches this far
     const double t = std::atan2(dy, dx);
     // |sin| has a cusp at each zero: there the rim dips to a point.
-    const double teeth = jag > 0.0 ? jag * (2.0 * std::abs(std::sin(5.5 * t + pj)) - 1.0) : 0.0;
+    const double crag = jag > 0.0 ? jag * (2.0 * std::abs(std::sin(teeth * t + pj)) - 1.0) : 0.0;
     const double rim = 1.0 + a2 * std::sin(2 * t + p2) + a3 * std::sin(3 * t + p3) +
-                       a5 * std::sin(5 * t + p5) + teeth;
+                       a5 * std::sin(5 * t + p5) + crag;
     return std::min((rim - d) * std::min(rx, ry), y - floor);
   }
 };
