@@ -60,7 +60,7 @@ constexpr CaveStyle kStyles[10] = {
     {.habit = Habit::LavaTubes, .wind = 0.25, .steep = 0.30, .lumpy = 0.04, .pillars = 0.10,
      .loops = 0.60, .pockets = 1.0, .branch = 0.3, .spikes = 0.2, .rooms = 0.6, .tiers = 1.6,
      .slope = 0.02, .halls = 0.10, .spacing = 4.5, .mouths = 0.95, .chamberX = 0.9,
-     .chamberY = 0.75, .breathe = 0.0, .gallery = 1.8, .deep = 2.5}};
+     .chamberY = 0.75, .breathe = 0.0, .gallery = 1.5, .deep = 2.5}};
 // clang-format on
 
 struct Node {
