@@ -136,14 +136,15 @@ inline Tap tapOf(double t, int n, bool smooth) {
 
 // The band: per column where it starts, where the first triangle of its quad gives way to the
 // second and where it is full, as the renderer interpolates the band's two triangles per quad;
-// then row by row.
-void paintBand(const LightList& L, LightPixels& m) {
+// then row by row. Returns the first row that is not all white (lights added to white leave it
+// white), the height when none is.
+int paintBand(const LightList& L, LightPixels& m) {
   const int W = m.w, H = m.h;
   std::uint32_t* px = m.px.data();
   const std::size_t n = L.xs.size();
   if (n < 2 || L.ya.size() != n || L.yb.size() != n) {
     std::fill(m.px.begin(), m.px.end(), 0xFFFFFFFFu);
-    return;
+    return H;
   }
   const double g = m.scale, k = m.divisor;
   // Corners on whole device pixels, as gpuShadeBand puts them.
@@ -191,6 +192,7 @@ void paintBand(const LightList& L, LightPixels& m) {
   const std::uint32_t dark = shade(1);
   // A white column keeps the rows below the band from being all dark.
   const bool covered = std::all_of(top, top + W, [](float t) { return t < kFar; });
+  int first = H;
   for (int y = 0; y < H; ++y) {
     std::uint32_t* row = px + static_cast<std::size_t>(y) * W;
     const float yc = y + 0.5f;
@@ -198,6 +200,7 @@ void paintBand(const LightList& L, LightPixels& m) {
       std::fill(row, row + W, 0xFFFFFFFFu);
       continue;
     }
+    first = std::min(first, y);
     if (yc >= maxFull && covered) {
       std::fill(row, row + W, dark);
       continue;
@@ -209,6 +212,7 @@ void paintBand(const LightList& L, LightPixels& m) {
       row[c] = shade(t);
     }
   }
+  return first;
 }
 
 void addGlow(const LightGlow& G, LightPixels& m) {
@@ -392,6 +396,108 @@ void findConeWedge(LightPixels& m) {
   m.coneBase = seen[first] - slope * v0;
 }
 
+// The filter's mix of two texels in each byte of their words: (a (256 - w) + b w) / 256, rounded,
+// w in 256ths.
+inline std::uint32_t mixWords(std::uint32_t a, std::uint32_t b, int w) {
+  std::uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    const int x = static_cast<int>((a >> sh) & 0xFF), y = static_cast<int>((b >> sh) & 0xFF);
+    out |= static_cast<std::uint32_t>((x * (256 - w) + y * w + 128) >> 8) << sh;
+  }
+  return out;
+}
+
+#if defined(__SSE2__)
+// The same in 16-bit lanes of bytes: at most 255 x 256 + 128, so no lane overflows unsigned.
+inline __m128i mixLanes(__m128i a, __m128i b, __m128i wa, __m128i wb) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(128)), 8);
+}
+#endif
+
+// A map row of n pixels stretched across to 2n device pixels as the filter samples it at their
+// centres, a quarter of a texel off each texel's own: the even one takes 3/4 of its texel and 1/4
+// of the left one, the odd one 3/4 and 1/4 of the right one, the edge texels repeated.
+void stretchAcross(const std::uint32_t* row, int n, std::uint32_t* out) {
+  const auto one = [&](int i) {
+    out[2 * i] = mixWords(row[std::max(i - 1, 0)], row[i], 192);
+    out[2 * i + 1] = mixWords(row[i], row[std::min(i + 1, n - 1)], 64);
+  };
+  int i = 0;
+  if (n > 0) one(i++);
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), w1 = _mm_set1_epi16(64), w3 = _mm_set1_epi16(192);
+  // Four texels a step, with the ones beside them on both sides inside the row.
+  for (; i + 5 <= n; i += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - 1));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 1));
+    const __m128i bl = _mm_unpacklo_epi8(b, zero), bh = _mm_unpackhi_epi8(b, zero);
+    const __m128i even = _mm_packus_epi16(mixLanes(_mm_unpacklo_epi8(a, zero), bl, w1, w3),
+                                          mixLanes(_mm_unpackhi_epi8(a, zero), bh, w1, w3));
+    const __m128i odd = _mm_packus_epi16(mixLanes(bl, _mm_unpacklo_epi8(c, zero), w3, w1),
+                                         mixLanes(bh, _mm_unpackhi_epi8(c, zero), w3, w1));
+    auto* p = reinterpret_cast<__m128i*>(out + 2 * i);
+    _mm_storeu_si128(p, _mm_unpacklo_epi32(even, odd));
+    _mm_storeu_si128(p + 1, _mm_unpackhi_epi32(even, odd));
+  }
+#endif
+  for (; i < n; ++i) one(i);
+}
+
+// n device pixels of a row mixed from two stretched map rows, w 256ths of the second.
+void mixRows(const std::uint32_t* a, const std::uint32_t* b, int w, int n, std::uint32_t* out) {
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
+  const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
+  for (; j + 4 <= n; j += 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + j));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j));
+    __m128i r = x;
+    // Much of a dark map is one shade: where both rows agree the mix is that shade.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF)
+      r = _mm_packus_epi16(
+          mixLanes(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero), wa, wb),
+          mixLanes(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero), wa, wb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), r);
+  }
+#endif
+  for (; j < n; ++j) out[j] = mixWords(a[j], b[j], w);
+}
+
+// The map stretched to the view's device pixels, as a copy of it onto twice its size a side
+// samples it filtered: separable, each map row stretched across once and kept while the device
+// rows below still need it.
+void stretchMap(LightPixels& m) {
+  const int n = 2 * m.w;
+  m.full.resize(static_cast<std::size_t>(m.fullW) * m.fullH);
+  m.across.resize(static_cast<std::size_t>(2) * n);
+  std::uint32_t* across[2] = {m.across.data(), m.across.data() + n};
+  int held[2] = {-1, -1};  // the map rows across[] holds
+  const auto rowAcross = [&](int i, int keep) -> const std::uint32_t* {
+    for (int b = 0; b < 2; ++b)
+      if (held[b] == i) return across[b];
+    const int b = held[0] == keep ? 1 : 0;
+    stretchAcross(m.px.data() + static_cast<std::size_t>(i) * m.w, m.w, across[b]);
+    held[b] = i;
+    return across[b];
+  };
+  for (int y = m.firstRow; y < m.fullH; ++y) {
+    // Device row y samples the map a quarter of a texel above or below its own row's middle.
+    const int own = y / 2, other = std::clamp(y % 2 == 0 ? own - 1 : own + 1, 0, m.h - 1);
+    const int r0 = std::min(own, other), r1 = std::max(own, other);
+    std::uint32_t* out = m.full.data() + static_cast<std::size_t>(y) * m.fullW;
+    const std::uint32_t* a = rowAcross(r0, r1);
+    if (r0 == r1) {
+      std::copy(a, a + m.fullW, out);
+    } else {
+      mixRows(a, rowAcross(r1, r0), y % 2 == 0 ? 192 : 64, m.fullW, out);
+    }
+  }
+}
+
 }  // namespace
 
 void paintLightMap(const LightList& list, LightPixels* map) {
@@ -404,9 +510,19 @@ void paintLightMap(const LightList& list, LightPixels* map) {
   // Room for the band's five values a column or a glow's five: no frame allocates.
   m.scratch.reserve(static_cast<std::size_t>(5) * m.w);
   m.taps.reserve(static_cast<std::size_t>(2) * m.w);
-  paintBand(list, m);
+  const int first = paintBand(list, m);
   for (const LightGlow& g : list.glows) addGlow(g, m);
   for (const LightCone& c : list.cones) addCone(c, m);
+  if (!m.stretch) {
+    m.firstRow = first;
+    return;
+  }
+  m.fullW = std::clamp(m.fullW, 0, 2 * m.w);
+  m.fullH = std::clamp(m.fullH, 0, 2 * m.h);
+  // A device row mixes the map row it lies in with the one above or below: the first that is
+  // not white is the one just above the map's first.
+  m.firstRow = first >= m.h ? m.fullH : std::min(std::max(0, 2 * first - 1), m.fullH);
+  stretchMap(m);
 }
 
 namespace {
@@ -484,26 +600,33 @@ SDL_Texture* gpuLightMapBegin(const LightList& list, double w, double h, LightPi
   detail::State& s = st();
   if (s.renderer == nullptr) return nullptr;
   const SmoothMapSize size = gpuSmoothMapSize(w, h);
-  if (size.w <= 0 || size.h <= 0 || detail::tooLarge(size.w, size.h)) return nullptr;
+  // The texture has the view's device pixels: the painter stretches the map to them, so that
+  // the copy takes a texel per pixel unfiltered, which costs the rasteriser half of a filtered
+  // stretch over the whole view.
+  const int fw = static_cast<int>(std::ceil(w * s.scale)),
+            fh = static_cast<int>(std::ceil(h * s.scale));
+  if (size.w <= 0 || size.h <= 0 || detail::tooLarge(fw, fh)) return nullptr;
   // A paint still open (a map never uploaded) ends first: its pixels are about to change.
   waitFor(nullptr);
 
   static const std::string kKey = "lightmap";
-  SDL_Texture* tex = gpuCached(kKey, size.w, size.h, nullptr);
+  SDL_Texture* tex = gpuCached(kKey, fw, fh, nullptr);
   if (tex == nullptr) {
     gpuDrop(kKey);  // one of another size
-    tex = SDL_CreateTexture(s.renderer, s.format, SDL_TEXTUREACCESS_STREAMING, size.w, size.h);
+    tex = SDL_CreateTexture(s.renderer, s.format, SDL_TEXTUREACCESS_STREAMING, fw, fh);
     if (tex == nullptr) return nullptr;
     detail::applyBlend(tex);
-    // Stretched back up over the view: without filtering its pixels would show as blocks.
-    if (gpuSmoothMapDivisor() > 1) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    detail::store(kKey, tex, size.w, size.h);
+    gpuSetNearest(s.renderer, tex, true);
+    detail::store(kKey, tex, fw, fh);
   }
 
   map->w = size.w;
   map->h = size.h;
+  map->fullW = fw;
+  map->fullH = fh;
   map->scale = s.scale;
   map->divisor = gpuSmoothMapDivisor();
+  map->stretch = map->divisor == 2;
   map->smooth = s.smooth;
   map->swapRB = s.format == SDL_PIXELFORMAT_ABGR8888;
   LightPainter& p = painter();
@@ -533,8 +656,13 @@ void gpuLightMapUpload(LightPixels* map) {
     p.map = nullptr;
     p.list = nullptr;
   }
-  if (st().renderer != nullptr && !map->px.empty())
-    SDL_UpdateTexture(p.tex, nullptr, map->px.data(), map->w * 4);
+  const std::vector<std::uint32_t>& px = map->stretch ? map->full : map->px;
+  const int w = map->stretch ? map->fullW : map->w, h = map->stretch ? map->fullH : map->h;
+  if (st().renderer == nullptr || px.size() < static_cast<std::size_t>(w) * h || map->firstRow >= h)
+    return;
+  // The white rows above are never multiplied: what the texture holds there does not matter.
+  const SDL_Rect rows{0, map->firstRow, w, h - map->firstRow};
+  SDL_UpdateTexture(p.tex, &rows, px.data() + static_cast<std::size_t>(map->firstRow) * w, w * 4);
 }
 
 void gpuLightMapWait(const LightPixels* map) {

@@ -1,7 +1,8 @@
 // The light map made on the CPU: the shade band written opaque column by column and the lights
-// added on it, into a picture of the smooth map's size that is uploaded once a frame and then
-// multiplied over the world. A software rasteriser drawing the same map costs several times more;
-// a thread of its own paints it while the main thread draws the frame's world.
+// added on it, into a picture of the smooth map's size, stretched to the view's pixels where that
+// is smaller, uploaded once a frame and then multiplied over the world texel for pixel. A software
+// rasteriser drawing the same map, or filtering it up while it multiplies, costs several times
+// more; a thread of its own paints it while the main thread draws the frame's world.
 #pragma once
 
 #include <SDL.h>
@@ -57,6 +58,16 @@ struct LightPixels {
   bool smooth = true;   // the masks sampled linearly, as the renderer's default filter does
   bool swapRB = false;  // red in the low byte of a word (ABGR8888), else in the third
   std::vector<std::uint32_t> px;  // w x h opaque words, rows from the top
+  // Where a map pixel covers more than one device pixel (divisor 2), the map stretched to
+  // fullW x fullH device pixels as the renderer's linear filter stretched it over the view, so
+  // that the copy samples it nearest; px itself at a divisor of 1.
+  bool stretch = false;
+  int fullW = 0, fullH = 0;
+  std::vector<std::uint32_t> full;
+  std::vector<std::uint32_t> across;  // two map rows stretched across, 2 w words each
+  // The first row of the uploaded picture (full, or px) that is not white, its height when all
+  // are: the rows above are neither stretched, uploaded nor multiplied.
+  int firstRow = 0;
   MaskAlpha glow, cone;
   // Where the cone's mask is clear (see findConeWedge), found again for another scale.
   double coneWedgeScale = -1, coneBase = 0.5, coneSlope = 0;
@@ -79,17 +90,20 @@ struct LightMap {
 // Paints the list into map->px at the size and scale map holds: every pixel of the band, then
 // each glow and cone added with saturation, as the renderer adds a premultiplied white mask
 // (its alpha squared, times colour and strength). What lies outside the map costs nothing.
+// With map->stretch, map->full is then made from it at map->fullW x map->fullH, from row
+// map->firstRow down: each device pixel filtered from the map's four nearest pixels as the
+// renderer samples a texture of half the size linearly, the edge pixels repeated.
 void paintLightMap(const LightList& list, LightPixels* map);
 
 // Sets map up for a view of w x h logical pixels on the current renderer and hands the list to
 // the light map's own painter thread, which paints it while the frame's world is drawn; returns
-// the map's streaming texture (kept in the cache as "lightmap"), filtered where the map has
-// fewer pixels than the view, which gpuLightMapUpload fills. Until then list and map must stay
+// the map's streaming texture (kept in the cache as "lightmap") of the view's device pixels,
+// sampled nearest, which gpuLightMapUpload fills. Until then list and map must stay
 // as they are. Null without a renderer, for an empty view, or when the texture cannot be made.
 // Without the thread the list is painted at once.
 SDL_Texture* gpuLightMapBegin(const LightList& list, double w, double h, LightPixels* map);
-// Waits for the paint that gpuLightMapBegin handed on and uploads it; nothing when none of map
-// is open. Once a frame, before the map is multiplied.
+// Waits for the paint that gpuLightMapBegin handed on and uploads its rows from map->firstRow
+// down; nothing when none of map is open. Once a frame, before the map is multiplied.
 void gpuLightMapUpload(LightPixels* map);
 // Waits for a paint of map under way, uploading nothing.
 void gpuLightMapWait(const LightPixels* map);

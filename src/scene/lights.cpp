@@ -189,7 +189,8 @@ SDL_Texture* Scene::renderLightMap(const core::ShipState& ship, core::Vec2 shipP
   }
   if (v.sy(m - 5) >= H) return nullptr;
 
-  // Shade and lights are soft: a map of a quarter of the pixels, filtered back up, looks the same.
+  // Shade and lights are soft: a map of a quarter of the pixels, filtered back up by its painter,
+  // looks the same.
   const SmoothMapSize size = gpuSmoothMapSize(W, H);
   DarkJob job{outfit_.combat,
               marks_.headDir,
@@ -218,10 +219,14 @@ SDL_Texture* Scene::renderLightMap(const core::ShipState& ship, core::Vec2 shipP
 void Scene::multiplyLightMap(SDL_Texture* map, double from) const {
   if (map == nullptr) return;
   gpuLightMapUpload(&lightMap_.pixels);
-  const double W = camera_.viewW;
-  const double H = camera_.viewH;
-  const SmoothMapSize size = gpuSmoothMapSize(W, H);
-  gpuBlitPart(map, 0, 0, size.spanW, size.spanH, 1, true, 0, from, W, H - from);
+  // The map has the view's device pixels and is white above its first row that is not; the
+  // clip reaches past the view's bottom so that its rounding never leaves the last row out.
+  const LightPixels& m = lightMap_.pixels;
+  if (m.firstRow >= m.fullH) return;
+  const double g = gpuScale();
+  const double W = m.fullW / g, H = m.fullH / g;
+  const double top = std::max(from, m.firstRow / g);
+  gpuBlitPart(map, 0, 0, W, H, 1, true, 0, top, W, H - top + 1);
 }
 
 void Scene::drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,

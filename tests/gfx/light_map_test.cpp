@@ -1,9 +1,11 @@
 // The light map made on the CPU against the one the GL renderer drew before: the band, glows and
-// turned cones, at both map resolutions, both filters and odd sizes; and the map's texture.
+// turned cones, at both map resolutions, both filters and odd sizes; the map stretched to the
+// view against the renderer's filtered stretch; and the map's texture.
 #include "gfx/light_map.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -131,6 +133,49 @@ TEST_F(LightMapGl, TheCpuMapIsTheDrawnOneWithinThreeLevels) {
   }
 }
 
+TEST_F(LightMapGl, TheStretchedMapIsTheFilteredOneWithinThreeLevels) {
+  // Odd window sizes leave the map's last column or row half outside the view; the device rows
+  // above the first one stretched must be white in the filtered picture too.
+  const Size sizes[] = {{995, 560, 1}, {1001, 563, 1}, {321, 181, 1.5}, {320, 180, 1}};
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  for (const Size& z : sizes) {
+    const int fw = static_cast<int>(std::ceil(z.w * z.scale));
+    const int fh = static_cast<int>(std::ceil(z.h * z.scale));
+    qdtest::GlCanvas gl(fw, fh);
+    QD_REQUIRE_GL(gl);
+    gpuInit(gl.renderer());
+    gpuSetScale(z.scale);
+    for (const Picture& s : kPictures) {
+      char what[160];
+      std::snprintf(what, sizeof what, "%s, %dx%d at %g", s.what, z.w, z.h, z.scale);
+      SCOPED_TRACE(what);
+      LightPixels m;
+      m.scale = z.scale;
+      m.divisor = 2;
+      m.w = (fw + 1) / 2;
+      m.h = (fh + 1) / 2;
+      m.stretch = true;
+      m.fullW = fw;
+      m.fullH = fh;
+      LightList L;
+      s.fill(L, m.w * 2 / z.scale, m.h * 2 / z.scale);
+      paintLightMap(L, &m);
+      ASSERT_EQ(m.full.size(), static_cast<std::size_t>(fw) * fh);
+      const std::vector<std::uint32_t> filtered = qdtest::filteredLightMap(m);
+      ASSERT_EQ(filtered.size(), m.full.size());
+      const qdtest::MapDiff d = qdtest::diffOf(m.full, filtered, fw, m.firstRow, 3);
+      EXPECT_LE(d.worst, 3) << d.over << " pixels off, the first at " << d.x << "," << d.y << ": "
+                            << std::hex << d.cpu << " for " << d.drawn;
+      const auto white = [](std::uint32_t p) { return (p & 0xFFFFFFu) == 0xFFFFFFu; };
+      ASSERT_LE(m.firstRow, fh);
+      EXPECT_TRUE(
+          std::all_of(filtered.begin(), filtered.begin() + std::size_t(m.firstRow) * fw, white))
+          << "white above row " << m.firstRow;
+    }
+    gpuShutdown();
+  }
+}
+
 TEST(LightMap, LightsAddInTheirColourAndSaturate) {
   // No renderer is needed to paint; the masks come from their painters.
   LightPixels m;
@@ -186,8 +231,13 @@ TEST(LightMapTexture, UploadedOnceAFrameIntoOneStreamingTexture) {
     int access = -1, w = 0, h = 0;
     SDL_QueryTexture(first, nullptr, &access, &w, &h);
     EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING);
-    EXPECT_EQ(w, size.w);
-    EXPECT_EQ(h, size.h);
+    // The view's pixels, copied texel for pixel without filtering.
+    EXPECT_EQ(w, 321);
+    EXPECT_EQ(h, 181);
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(first, &mode);
+    EXPECT_EQ(mode, SDL_ScaleModeNearest);
+    EXPECT_EQ(map.pixels.stretch, gl);
     EXPECT_EQ(gpuLightMap(map.list, 321, 181, &map.pixels), first) << "kept between frames";
     EXPECT_NE(gpuLightMap(map.list, 400, 181, &map.pixels), nullptr) << "made again for a new size";
     EXPECT_EQ(map.pixels.w, gpuSmoothMapSize(400, 181).w);

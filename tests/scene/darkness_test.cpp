@@ -130,11 +130,8 @@ TYPED_TEST(Darkness, TheDarkReachesTheLastColumnAndRowAtAnySize) {
     int w, h;
     double scale;
     bool profile;
-  } sizes[] = {{321, 180, 1, false},
-               {320, 181, 1, true},
-               {321, 181, 1, true},
-               {321, 181, 1.5, false},
-               {995, 560, 1, true}};
+  } sizes[] = {{321, 180, 1, false},   {320, 181, 1, true}, {321, 181, 1, true},
+               {321, 181, 1.5, false}, {995, 560, 1, true}, {1001, 563, 1, true}};
   for (const auto& z : sizes) {
     char what[64];
     std::snprintf(what, sizeof what, "%dx%d at %g%s", z.w, z.h, z.scale,
@@ -453,6 +450,86 @@ TEST(DarknessGl, TheMapIsTheDrawnOneWithinThreeLevelsInACave) {
                                   << ": " << std::hex << d.cpu << " for " << d.drawn;
           }
         }
+      }
+    }
+    gpuShutdown();
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+}
+
+// The frame the stretched map multiplies against the one the map of half the view's pixels gave
+// when the renderer filtered it up while multiplying: a cave of level 35 at odd window sizes, its
+// last column and row dark.
+TEST(DarknessGl, TheStretchedMapMultipliesAsTheFilteredOneDid) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // as the game has it
+  const game::Site& site = game::level(35);
+  ASSERT_FALSE(site.stranded.empty());
+  const core::Vec2 at{site.stranded.front().x, site.stranded.front().y + 7};
+  const game::Rescue rescue;
+  const struct {
+    int w, h;
+    double scale;
+  } sizes[] = {{995, 560, 1}, {1001, 563, 1}, {853, 481, 1.5}};
+  for (const auto& z : sizes) {
+    const int fw = static_cast<int>(std::ceil(z.w * z.scale));
+    const int fh = static_cast<int>(std::ceil(z.h * z.scale));
+    qdtest::GlCanvas gl(fw, fh);
+    if (!gl.ok()) GTEST_SKIP() << gl.why();
+    gpuInit(gl.renderer());
+    gpuSetScale(z.scale);
+    {
+      Scene scene(site, game::baseShip());
+      Camera& c = cameraOf(scene);
+      c.viewW = z.w;
+      c.viewH = z.h;
+      c.scale = c.baseScale = z.h / 36.0;
+      c.center = c.snapped = at;
+      core::ShipState ship = hovering(at);
+      ship.thrusterOn = {true, true, false, true};
+      scene.setSearchlight(3);
+      timeOf(scene) = 10;
+      for (const core::Vec2 dir : {core::Vec2{0, -1}, core::Vec2{-0.6, 0.8}}) {
+        char what[96];
+        std::snprintf(what, sizeof what, "%dx%d at %g, heading %g,%g", z.w, z.h, z.scale, dir.x,
+                      dir.y);
+        SCOPED_TRACE(what);
+        marksOf(scene).headDir = dir;
+        // Over white the frame is the map itself.
+        gl.clear(255, 255, 255);
+        scene.drawDarkness(ship, ship.pos, rescue);
+        const std::vector<std::uint32_t> frame = qdtest::readTarget(fw, fh);
+        const LightPixels& m = scene.lightMap().pixels;
+        ASSERT_TRUE(m.stretch);
+        SDL_Texture* half = qdtest::filteredLightMapTexture(m);
+        ASSERT_NE(half, nullptr);
+        gl.clear(255, 255, 255);
+        SDL_SetTextureBlendMode(half, SDL_BLENDMODE_MOD);
+        const SDL_Rect whole{0, 0, 2 * m.w, 2 * m.h};
+        SDL_RenderCopy(gl.renderer(), half, nullptr, &whole);
+        const std::vector<std::uint32_t> before = qdtest::readTarget(fw, fh);
+        SDL_DestroyTexture(half);
+        const qdtest::MapDiff d = qdtest::diffOf(frame, before, fw, 0, 3);
+        EXPECT_LE(d.worst, 3) << d.over << " pixels off, the first at " << d.x << "," << d.y << ": "
+                              << std::hex << d.cpu << " for " << d.drawn;
+        // Where the map is dark at the window's last column and row, so is the frame there.
+        const auto green = [&](int x, int y) {
+          return static_cast<int>((frame[static_cast<std::size_t>(y) * fw + x] >> 8) & 0xFF);
+        };
+        const auto mapGreen = [&](int x, int y) {
+          return static_cast<int>((m.px[static_cast<std::size_t>(y / 2) * m.w + x / 2] >> 8) &
+                                  0xFF);
+        };
+        int dark = 0, probes = 0;
+        const auto probe = [&](int x, int y) {
+          ++probes;
+          if (mapGreen(x, y) >= 40) return;
+          ++dark;
+          EXPECT_LT(green(x, y), 60) << "pixel " << x << "," << y;
+        };
+        for (int y = 0; y < fh; y += fh / 7) probe(fw - 1, y);
+        for (int x = 0; x < fw; x += fw / 9) probe(x, fh - 1);
+        probe(fw - 1, fh - 1);
+        EXPECT_GT(dark, probes / 2) << "deep rock at the window's edges";
       }
     }
     gpuShutdown();
