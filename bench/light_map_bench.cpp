@@ -101,6 +101,12 @@ void lightMap(benchmark::State& state, bool gl) {
   state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
   state.counters["map_w"] = m.pixels.w;
   state.counters["map_h"] = m.pixels.h;
+  // How much of the view the stretched map copies, and how much it fills with one shade.
+  double copied = 0, filled = 0;
+  for (const gfx::LightRun& run : m.pixels.runs)
+    (run.uniform ? filled : copied) += static_cast<double>(run.at.w) * run.at.h;
+  state.counters["copied_px"] = copied;
+  state.counters["filled_px"] = filled;
   state.counters["glows"] = static_cast<double>(m.list.glows.size());
   state.counters["cones"] = static_cast<double>(m.list.cones.size());
 }

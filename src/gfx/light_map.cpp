@@ -28,6 +28,9 @@ namespace {
 using detail::st;
 
 constexpr float kFar = 1e30f;
+// Device pixels a side of the tiles the stretched map is sorted into (see findRuns): small enough
+// for the dark around a light to come out whole, large enough to keep the copies few.
+constexpr int kLightTile = 64;
 
 // A colour's channels in the map's word order, from the high one.
 struct Channels {
@@ -415,20 +418,21 @@ inline __m128i mixLanes(__m128i a, __m128i b, __m128i wa, __m128i wb) {
 }
 #endif
 
-// A map row of n pixels stretched across to 2n device pixels as the filter samples it at their
-// centres, a quarter of a texel off each texel's own: the even one takes 3/4 of its texel and 1/4
-// of the left one, the odd one 3/4 and 1/4 of the right one, the edge texels repeated.
-void stretchAcross(const std::uint32_t* row, int n, std::uint32_t* out) {
+// Texels [i0, i1) of a map row of n pixels stretched across to device pixels [2 i0, 2 i1) as the
+// filter samples it at their centres, a quarter of a texel off each texel's own: the even one
+// takes 3/4 of its texel and 1/4 of the left one, the odd one 3/4 and 1/4 of the right one, the
+// edge texels repeated.
+void stretchAcross(const std::uint32_t* row, int n, int i0, int i1, std::uint32_t* out) {
   const auto one = [&](int i) {
     out[2 * i] = mixWords(row[std::max(i - 1, 0)], row[i], 192);
     out[2 * i + 1] = mixWords(row[i], row[std::min(i + 1, n - 1)], 64);
   };
-  int i = 0;
-  if (n > 0) one(i++);
+  int i = i0;
+  if (i == 0 && i < i1) one(i++);
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), w1 = _mm_set1_epi16(64), w3 = _mm_set1_epi16(192);
   // Four texels a step, with the ones beside them on both sides inside the row.
-  for (; i + 5 <= n; i += 4) {
+  for (; i + 4 <= i1 && i + 5 <= n; i += 4) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - 1));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 1));
@@ -442,7 +446,7 @@ void stretchAcross(const std::uint32_t* row, int n, std::uint32_t* out) {
     _mm_storeu_si128(p + 1, _mm_unpackhi_epi32(even, odd));
   }
 #endif
-  for (; i < n; ++i) one(i);
+  for (; i < i1; ++i) one(i);
 }
 
 // n device pixels of a row mixed from two stretched map rows, w 256ths of the second.
@@ -467,35 +471,101 @@ void mixRows(const std::uint32_t* a, const std::uint32_t* b, int w, int n, std::
   for (; j < n; ++j) out[j] = mixWords(a[j], b[j], w);
 }
 
-// The map stretched to the view's device pixels, as a copy of it onto twice its size a side
-// samples it filtered: separable, each map row stretched across once and kept while the device
-// rows below still need it.
+// The map pixels that device pixels [d0, d1) of a side sample, as the first and last index: from
+// the one beside the first's own on the low side to the one beside the last's own on the high
+// side, within the n there are.
+struct Span {
+  int first, last;
+};
+
+Span mapSpan(int d0, int d1, int n) {
+  const int a = d0 % 2 == 0 ? d0 / 2 - 1 : d0 / 2;
+  const int b = (d1 - 1) % 2 == 0 ? (d1 - 1) / 2 : (d1 - 1) / 2 + 1;
+  return Span{std::max(a, 0), std::min(b, n - 1)};
+}
+
+// The stretched map's rows from firstRow down in tiles, sorted by what the map pixels under each
+// hold: white ones left out, those of one shade throughout (deep rock, lit sky) kept as a shade,
+// the others to be copied; tiles of a kind side by side in a row joined.
+void findRuns(LightPixels& m) {
+  m.runs.clear();
+  for (int y0 = m.firstRow; y0 < m.fullH;) {
+    const int y1 = std::min(m.fullH, (y0 / kLightTile + 1) * kLightTile);
+    const Span rows = mapSpan(y0, y1, m.h);
+    for (int x0 = 0; x0 < m.fullW; x0 += kLightTile) {
+      const int x1 = std::min(m.fullW, x0 + kLightTile);
+      const Span cols = mapSpan(x0, x1, m.w);
+      const std::uint32_t v = m.px[static_cast<std::size_t>(rows.first) * m.w + cols.first];
+      bool one = true;
+      for (int r = rows.first; r <= rows.last && one; ++r) {
+        const std::uint32_t* p = m.px.data() + static_cast<std::size_t>(r) * m.w;
+        one =
+            std::all_of(p + cols.first, p + cols.last + 1, [v](std::uint32_t q) { return q == v; });
+      }
+      if (one && v == 0xFFFFFFFFu) continue;
+      if (!m.runs.empty()) {
+        LightRun& last = m.runs.back();
+        if (last.at.y == y0 && last.at.x + last.at.w == x0 && last.uniform == one &&
+            (!one || last.shade == v)) {
+          last.at.w += x1 - x0;
+          continue;
+        }
+      }
+      m.runs.push_back(LightRun{SDL_Rect{x0, y0, x1 - x0, y1 - y0}, v, one});
+    }
+    y0 = y1;
+  }
+}
+
+// Per row of tiles, the device columns from the first run to be copied to the end of the last
+// one; nothing where all are shades.
+template <class F>
+void eachCopiedSpan(const LightPixels& m, F&& f) {
+  for (std::size_t k = 0; k < m.runs.size();) {
+    const int y = m.runs[k].at.y, h = m.runs[k].at.h;
+    int x0 = m.fullW, x1 = 0;
+    for (; k < m.runs.size() && m.runs[k].at.y == y; ++k) {
+      if (m.runs[k].uniform) continue;
+      x0 = std::min(x0, m.runs[k].at.x);
+      x1 = std::max(x1, m.runs[k].at.x + m.runs[k].at.w);
+    }
+    if (x0 < x1) f(SDL_Rect{x0, y, x1 - x0, h});
+  }
+}
+
+// The map stretched to the view's device pixels where its runs are copied, as a copy of it onto
+// twice its size a side samples it filtered: separable, each map row stretched across once and
+// kept while the device rows below still need it.
 void stretchMap(LightPixels& m) {
   const int n = 2 * m.w;
   m.full.resize(static_cast<std::size_t>(m.fullW) * m.fullH);
   m.across.resize(static_cast<std::size_t>(2) * n);
   std::uint32_t* across[2] = {m.across.data(), m.across.data() + n};
-  int held[2] = {-1, -1};  // the map rows across[] holds
-  const auto rowAcross = [&](int i, int keep) -> const std::uint32_t* {
-    for (int b = 0; b < 2; ++b)
-      if (held[b] == i) return across[b];
-    const int b = held[0] == keep ? 1 : 0;
-    stretchAcross(m.px.data() + static_cast<std::size_t>(i) * m.w, m.w, across[b]);
-    held[b] = i;
-    return across[b];
-  };
-  for (int y = m.firstRow; y < m.fullH; ++y) {
-    // Device row y samples the map a quarter of a texel above or below its own row's middle.
-    const int own = y / 2, other = std::clamp(y % 2 == 0 ? own - 1 : own + 1, 0, m.h - 1);
-    const int r0 = std::min(own, other), r1 = std::max(own, other);
-    std::uint32_t* out = m.full.data() + static_cast<std::size_t>(y) * m.fullW;
-    const std::uint32_t* a = rowAcross(r0, r1);
-    if (r0 == r1) {
-      std::copy(a, a + m.fullW, out);
-    } else {
-      mixRows(a, rowAcross(r1, r0), y % 2 == 0 ? 192 : 64, m.fullW, out);
+  eachCopiedSpan(m, [&](const SDL_Rect& span) {
+    // Tiles start on even device columns: texels [x / 2, (x + w + 1) / 2) give them.
+    const int i0 = span.x / 2, i1 = std::min(m.w, (span.x + span.w + 1) / 2);
+    int held[2] = {-1, -1};  // the map rows across[] holds
+    const auto rowAcross = [&](int i, int keep) -> const std::uint32_t* {
+      for (int b = 0; b < 2; ++b)
+        if (held[b] == i) return across[b];
+      const int b = held[0] == keep ? 1 : 0;
+      stretchAcross(m.px.data() + static_cast<std::size_t>(i) * m.w, m.w, i0, i1, across[b]);
+      held[b] = i;
+      return across[b];
+    };
+    for (int y = span.y; y < span.y + span.h; ++y) {
+      // Device row y samples the map a quarter of a texel above or below its own row's middle.
+      const int own = y / 2, other = std::clamp(y % 2 == 0 ? own - 1 : own + 1, 0, m.h - 1);
+      const int r0 = std::min(own, other), r1 = std::max(own, other);
+      std::uint32_t* out = m.full.data() + static_cast<std::size_t>(y) * m.fullW + span.x;
+      const std::uint32_t* a = rowAcross(r0, r1) + span.x;
+      if (r0 == r1) {
+        std::copy(a, a + span.w, out);
+      } else {
+        mixRows(a, rowAcross(r1, r0) + span.x, y % 2 == 0 ? 192 : 64, span.w, out);
+      }
     }
-  }
+  });
 }
 
 }  // namespace
@@ -522,6 +592,9 @@ void paintLightMap(const LightList& list, LightPixels* map) {
   // A device row mixes the map row it lies in with the one above or below: the first that is
   // not white is the one just above the map's first.
   m.firstRow = first >= m.h ? m.fullH : std::min(std::max(0, 2 * first - 1), m.fullH);
+  m.runs.reserve(static_cast<std::size_t>((m.fullW + kLightTile - 1) / kLightTile) *
+                 ((m.fullH + kLightTile - 1) / kLightTile));
+  findRuns(m);
   stretchMap(m);
 }
 
@@ -656,13 +729,64 @@ void gpuLightMapUpload(LightPixels* map) {
     p.map = nullptr;
     p.list = nullptr;
   }
-  const std::vector<std::uint32_t>& px = map->stretch ? map->full : map->px;
-  const int w = map->stretch ? map->fullW : map->w, h = map->stretch ? map->fullH : map->h;
-  if (st().renderer == nullptr || px.size() < static_cast<std::size_t>(w) * h || map->firstRow >= h)
+  if (st().renderer == nullptr) return;
+  // What is never copied (white rows above, tiles of one shade) the texture need not hold.
+  if (map->stretch) {
+    if (map->full.size() < static_cast<std::size_t>(map->fullW) * map->fullH) return;
+    eachCopiedSpan(*map, [&](const SDL_Rect& span) {
+      const std::size_t at = static_cast<std::size_t>(span.y) * map->fullW + span.x;
+      SDL_UpdateTexture(p.tex, &span, map->full.data() + at, map->fullW * 4);
+    });
     return;
-  // The white rows above are never multiplied: what the texture holds there does not matter.
-  const SDL_Rect rows{0, map->firstRow, w, h - map->firstRow};
-  SDL_UpdateTexture(p.tex, &rows, px.data() + static_cast<std::size_t>(map->firstRow) * w, w * 4);
+  }
+  if (map->px.size() < static_cast<std::size_t>(map->w) * map->h || map->firstRow >= map->h) return;
+  const SDL_Rect rows{0, map->firstRow, map->w, map->h - map->firstRow};
+  SDL_UpdateTexture(p.tex, &rows, map->px.data() + static_cast<std::size_t>(map->firstRow) * map->w,
+                    map->w * 4);
+}
+
+void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from) {
+  detail::State& s = st();
+  SDL_Renderer* r = s.renderer;
+  if (tex == nullptr || r == nullptr) return;
+  const double g = s.scale;
+  if (!map.stretch) {
+    if (map.firstRow >= map.h) return;
+    // The clip reaches past the view's bottom so that its rounding never leaves the last row.
+    const double W = map.w / g, H = map.h / g, top = std::max(from, map.firstRow / g);
+    gpuBlitPart(tex, 0, 0, W, H, 1, true, 0, top, W, H - top + 1);
+    return;
+  }
+  // The shades first, as fills that multiply: no texel is read for them.
+  detail::flushBatch();
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_MOD);
+  for (const LightRun& run : map.runs) {
+    if (!run.uniform) continue;
+    const Channels c = channelsOf(run.shade, map.swapRB);
+    SDL_SetRenderDrawColor(r, static_cast<Uint8>(c.hi), static_cast<Uint8>(c.mid),
+                           static_cast<Uint8>(c.lo), 255);
+    SDL_RenderFillRect(r, &run.at);
+    ++s.drawCalls;
+  }
+  // Then the rest copied texel for pixel, gathered where blits are.
+  const float tw = static_cast<float>(map.fullW), th = static_cast<float>(map.fullH);
+  for (const LightRun& run : map.runs) {
+    if (run.uniform) continue;
+    const float x0 = static_cast<float>(run.at.x), y0 = static_cast<float>(run.at.y);
+    const float x1 = x0 + static_cast<float>(run.at.w), y1 = y0 + static_cast<float>(run.at.h);
+    const detail::Quad q{
+        {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}},
+        {{x0 / tw, y0 / th}, {x1 / tw, y0 / th}, {x1 / tw, y1 / th}, {x0 / tw, y1 / th}}};
+    if (detail::queueQuad(tex, SDL_BLENDMODE_MOD, SDL_Color{255, 255, 255, 255}, q)) continue;
+    SDL_BlendMode own = s.blend;
+    SDL_GetTextureBlendMode(tex, &own);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_MOD);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_RenderCopy(r, tex, &run.at, &run.at);
+    SDL_SetTextureBlendMode(tex, own);
+    ++s.drawCalls;
+  }
 }
 
 void gpuLightMapWait(const LightPixels* map) {

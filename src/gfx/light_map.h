@@ -49,6 +49,14 @@ struct LightList {
   }
 };
 
+// A stretch of a row of tiles of the stretched map, in device pixels: of one shade throughout (in
+// the map's word order), multiplied as a fill of that colour, or copied from the texture.
+struct LightRun {
+  SDL_Rect at{};
+  std::uint32_t shade = 0;
+  bool uniform = false;
+};
+
 // The map's pixels and how they lie over the view, kept between frames with the mask shapes
 // and the scratch of the band.
 struct LightPixels {
@@ -68,6 +76,9 @@ struct LightPixels {
   // The first row of the uploaded picture (full, or px) that is not white, its height when all
   // are: the rows above are neither stretched, uploaded nor multiplied.
   int firstRow = 0;
+  // With stretch, the rows from firstRow down in runs of tiles; white tiles are in none. Only
+  // the runs that are copied are stretched into full and uploaded.
+  std::vector<LightRun> runs;
   MaskAlpha glow, cone;
   // Where the cone's mask is clear (see findConeWedge), found again for another scale.
   double coneWedgeScale = -1, coneBase = 0.5, coneSlope = 0;
@@ -90,9 +101,9 @@ struct LightMap {
 // Paints the list into map->px at the size and scale map holds: every pixel of the band, then
 // each glow and cone added with saturation, as the renderer adds a premultiplied white mask
 // (its alpha squared, times colour and strength). What lies outside the map costs nothing.
-// With map->stretch, map->full is then made from it at map->fullW x map->fullH, from row
-// map->firstRow down: each device pixel filtered from the map's four nearest pixels as the
-// renderer samples a texture of half the size linearly, the edge pixels repeated.
+// With map->stretch, map->runs are then found and map->full made from it at map->fullW x
+// map->fullH where the runs are copied: each device pixel filtered from the map's four nearest
+// pixels as the renderer samples a texture of half the size linearly, the edge pixels repeated.
 void paintLightMap(const LightList& list, LightPixels* map);
 
 // Sets map up for a view of w x h logical pixels on the current renderer and hands the list to
@@ -105,6 +116,10 @@ SDL_Texture* gpuLightMapBegin(const LightList& list, double w, double h, LightPi
 // Waits for the paint that gpuLightMapBegin handed on and uploads its rows from map->firstRow
 // down; nothing when none of map is open. Once a frame, before the map is multiplied.
 void gpuLightMapUpload(LightPixels* map);
+// Multiplies the map gpuLightMapUpload uploaded into tex over the view from its first row that is
+// not white (and from the logical row from down, where the map is copied whole): its runs of one
+// shade as fills, the others as copies texel for pixel.
+void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from);
 // Waits for a paint of map under way, uploading nothing.
 void gpuLightMapWait(const LightPixels* map);
 // gpuLightMapBegin and gpuLightMapUpload at once.

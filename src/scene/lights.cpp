@@ -219,14 +219,7 @@ SDL_Texture* Scene::renderLightMap(const core::ShipState& ship, core::Vec2 shipP
 void Scene::multiplyLightMap(SDL_Texture* map, double from) const {
   if (map == nullptr) return;
   gpuLightMapUpload(&lightMap_.pixels);
-  // The map has the view's device pixels and is white above its first row that is not; the
-  // clip reaches past the view's bottom so that its rounding never leaves the last row out.
-  const LightPixels& m = lightMap_.pixels;
-  if (m.firstRow >= m.fullH) return;
-  const double g = gpuScale();
-  const double W = m.fullW / g, H = m.fullH / g;
-  const double top = std::max(from, m.firstRow / g);
-  gpuBlitPart(map, 0, 0, W, H, 1, true, 0, top, W, H - top + 1);
+  gpuLightMapMultiply(map, lightMap_.pixels, from);
 }
 
 void Scene::drawDarkness(const core::ShipState& ship, core::Vec2 shipPos,

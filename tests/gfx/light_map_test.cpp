@@ -163,14 +163,21 @@ TEST_F(LightMapGl, TheStretchedMapIsTheFilteredOneWithinThreeLevels) {
       ASSERT_EQ(m.full.size(), static_cast<std::size_t>(fw) * fh);
       const std::vector<std::uint32_t> filtered = qdtest::filteredLightMap(m);
       ASSERT_EQ(filtered.size(), m.full.size());
-      const qdtest::MapDiff d = qdtest::diffOf(m.full, filtered, fw, m.firstRow, 3);
+      // The view as the runs show it: white where there is none, a shade's fill, or the
+      // stretched pixels copied.
+      std::vector<std::uint32_t> shown(m.full.size(), 0xFFFFFFFFu);
+      for (const LightRun& run : m.runs) {
+        for (int y = run.at.y; y < run.at.y + run.at.h; ++y) {
+          for (int x = run.at.x; x < run.at.x + run.at.w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * fw + x;
+            ASSERT_EQ(shown[i], 0xFFFFFFFFu) << "runs overlap at " << x << "," << y;
+            shown[i] = run.uniform ? run.shade : m.full[i];
+          }
+        }
+      }
+      const qdtest::MapDiff d = qdtest::diffOf(shown, filtered, fw, 0, 3);
       EXPECT_LE(d.worst, 3) << d.over << " pixels off, the first at " << d.x << "," << d.y << ": "
                             << std::hex << d.cpu << " for " << d.drawn;
-      const auto white = [](std::uint32_t p) { return (p & 0xFFFFFFu) == 0xFFFFFFu; };
-      ASSERT_LE(m.firstRow, fh);
-      EXPECT_TRUE(
-          std::all_of(filtered.begin(), filtered.begin() + std::size_t(m.firstRow) * fw, white))
-          << "white above row " << m.firstRow;
     }
     gpuShutdown();
   }

@@ -457,9 +457,9 @@ TEST(DarknessGl, TheMapIsTheDrawnOneWithinThreeLevelsInACave) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
 }
 
-// The frame the stretched map multiplies against the one the map of half the view's pixels gave
-// when the renderer filtered it up while multiplying: a cave of level 35 at odd window sizes, its
-// last column and row dark.
+// The frame the stretched map multiplies, in fills of one shade and copies, against the one the
+// map of half the view's pixels gave when the renderer filtered it up while multiplying: a cave of
+// level 35 at odd window sizes, its last column and row dark.
 TEST(DarknessGl, TheStretchedMapMultipliesAsTheFilteredOneDid) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // as the game has it
   const game::Site& site = game::level(35);
@@ -500,6 +500,11 @@ TEST(DarknessGl, TheStretchedMapMultipliesAsTheFilteredOneDid) {
         const std::vector<std::uint32_t> frame = qdtest::readTarget(fw, fh);
         const LightPixels& m = scene.lightMap().pixels;
         ASSERT_TRUE(m.stretch);
+        // Both ways of multiplying are on the picture: fills of one shade and copies.
+        EXPECT_TRUE(
+            std::any_of(m.runs.begin(), m.runs.end(), [](const LightRun& r) { return r.uniform; }));
+        EXPECT_TRUE(std::any_of(m.runs.begin(), m.runs.end(),
+                                [](const LightRun& r) { return !r.uniform; }));
         SDL_Texture* half = qdtest::filteredLightMapTexture(m);
         ASSERT_NE(half, nullptr);
         gl.clear(255, 255, 255);
