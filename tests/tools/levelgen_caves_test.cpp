@@ -84,7 +84,7 @@ struct Shape {
   int steep = 0;         // passages nearer the vertical than 60 degrees
   double turn = 0.0;     // mean turn between one piece of a passage and the next, degrees
   double largest = 0.0;  // half length of the largest chamber
-  double deepest = 0.0;  // m under the entrance
+  double crowd = 0.0;    // mean depth of the deepest astronaut under the entrance
 };
 
 Shape layWorld(int decade) {
@@ -135,7 +135,9 @@ Shape layWorld(int decade) {
       if (b.rx < 2.2 * r && b.rx > 0.5 * r) ++s.pockets;
       s.largest = std::max(s.largest, b.rx);
     }
-    s.deepest = std::max(s.deepest, plan.h0 - net.deepest);
+    double low = plan.h0;
+    for (const auto& p : net.people) low = std::min(low, p.y);
+    s.crowd += (plan.h0 - low) / 6.0;
   }
   s.turn = pairs > 0 ? turns / pairs : 0.0;
   return s;
@@ -171,7 +173,8 @@ TEST(LevelgenCaves, EachWorldLaysItsOwnShape) {
     if (other != 7) EXPECT_GT(w[7].largest, w[other].largest) << "world " << other;
   // Eris: steep legs and spikes (titan's meanders turn steep in their bends too).
   for (int other : {2, 4, 9}) EXPECT_GT(w[8].steep, w[other].steep) << "world " << other;
-  // Io: its tubes lie deepest under their entrance.
-  for (int other : {2, 3, 4, 5, 6, 7, 8})
-    EXPECT_GT(w[9].deepest, w[other].deepest) << "world " << other;
+  // Io: its crowds wait deepest under their entrance, at the bottom of its tubes (eris's clefts
+  // may cut as deep, past the rooms).
+  for (int other = 1; other < 9; ++other)
+    EXPECT_GT(w[9].crowd, w[other].crowd) << "world " << other;
 }
