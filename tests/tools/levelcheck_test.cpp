@@ -50,9 +50,12 @@ std::string allErrors(const levelkit::LevelCheck& c) {
 // The air seen from c out to radius, as an outline a hair inside it: added to the level,
 // it turns exactly that air into rock.
 std::vector<core::Vec2> visibleAir(const game::Site& site, core::Vec2 c, double radius) {
+  // Few enough points that a handful of plugs keep the text within its size: the check would
+  // name the size before the closed way.
+  constexpr int kPoints = 60;
   std::vector<core::Vec2> loop;
-  for (int k = 0; k < 240; ++k) {
-    const core::Vec2 dir{std::cos(2 * kPi * k / 240), std::sin(2 * kPi * k / 240)};
+  for (int k = 0; k < kPoints; ++k) {
+    const core::Vec2 dir{std::cos(2 * kPi * k / kPoints), std::sin(2 * kPi * k / kPoints)};
     double d = radius;
     for (double t = 0.2; t <= radius; t += 0.2) {
       if (site.terrain.inside(c + dir * t)) {

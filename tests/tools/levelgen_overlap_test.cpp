@@ -229,8 +229,9 @@ TEST(ShareBudget, GrowsAirWithinTheLimitAgainstEachEarlierLevel) {
 
 // No built-in level is a near-copy of another: a player who has flown one has not flown the
 // caves of any other.
-// The shipped levels still hold copies that a shift hides (levels 63, 67 and 72 among them);
-// enable this once the regenerated levels land.
+// The shipped levels still hold copies that a shift hides, nearly all between worlds (each
+// world's levels were made keeping out of their own world's caves); enable this once every
+// level keeps out of all the others.
 TEST(OverlapShare, DISABLED_BuiltInLevelsKeepOutOfEachOthersCaves) {
   std::vector<levelgen::CaveAir> air;
   for (int n = 1; n <= game::kLevelTextCount; ++n) {

@@ -200,10 +200,14 @@ TEST(LevelTexts, CaveSystemsSpreadUnderTheLand) {
 }
 
 // No level holds broken rock: no crumbs, no thin rock within the ship's reach, no cannon aimed
-// into rock. The shipped levels still break these rules (crumbs in 28 levels, thin rock in 16,
-// cannons against rock in 30); enable this once the regenerated levels land.
-TEST(LevelTexts, DISABLED_HoldNoBrokenRock) {
+// into rock. The levels still made by the generator before its rock was cleaned up are listed;
+// one leaves the list when it is made again, and the list only shrinks.
+constexpr int kOlderLevels[] = {16, 59, 67, 70, 89, 90, 95, 96, 97, 98, 99, 100};
+
+TEST(LevelTexts, HoldNoBrokenRock) {
   for (int n = 1; n <= game::kLevelTextCount; ++n) {
+    if (std::find(std::begin(kOlderLevels), std::end(kOlderLevels), n) != std::end(kOlderLevels))
+      continue;
     const core::LevelData d = parsed(n);
     const levelkit::RockFaults f =
         levelkit::rockFaults(game::kLevelTexts[n - 1], d, game::siteFromLevel(d));
@@ -218,8 +222,8 @@ std::vector<std::string> levelTexts() {
 }
 
 // Every world's caves have a shape of their own: a level's world is told from its shape
-// figures alone for 80 % of the levels from 11 on. The shipped levels are told for 41 %;
-// enable this once the regenerated levels land.
+// figures alone for 80 % of the levels from 11 on. The shipped levels are told for 62 %;
+// enable this once the worlds' habits tell them apart.
 TEST(LevelTexts, DISABLED_WorldsAreToldApartByTheirCaves) {
   std::vector<int> levels;
   std::vector<levelkit::ShapeFigures> figures;
@@ -233,8 +237,8 @@ TEST(LevelTexts, DISABLED_WorldsAreToldApartByTheirCaves) {
 
 // The levels grow deeper to the finale and the later worlds fill their rock box, as far as
 // the texts tell without a flight (the flown rules are qd-levelcheck --hold-figures). The
-// shipped levels miss the depth, the finale and the fill; enable this once the regenerated
-// levels land.
+// shipped levels miss io's depth and the finale (levels 95-100 are still older ones); enable
+// this once those are made again.
 TEST(LevelTexts, DISABLED_GrowDeeperToTheFinale) {
   const std::vector<levelkit::LevelProgress> levels =
       levelkit::progressFigures(levelTexts(), {}, 1, game::kLevelTextCount);
