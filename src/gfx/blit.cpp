@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/angles.h"
+#include "gfx/cover.h"
 #include "gfx/gpu_state.h"
 
 namespace gfx {
@@ -84,6 +85,11 @@ detail::Quad quadOf(const Place& p) {
 }
 
 void drawNow(SDL_Texture* tex, const Place& p, SDL_Color c) {
+  if (detail::countingCover()) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(tex, &mode);
+    detail::countCover(tex, mode, quadOf(p));
+  }
   SDL_SetTextureAlphaMod(tex, c.a);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   if (p.turned) {
@@ -175,6 +181,7 @@ void rect(double x, double y, double w, double h, uint32_t rgb, double alpha, bo
   SDL_SetRenderDrawColor(r, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, a);
   const SDL_Rect d = deviceRect(x, y, w, h);
   if (fill) {
+    detail::countCoverRect(nullptr, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, d);
     SDL_RenderFillRect(r, &d);
   } else {
     SDL_RenderDrawRect(r, &d);

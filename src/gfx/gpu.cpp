@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/cover.h"
 #include "gfx/gpu_state.h"
 #include "gfx/light_map.h"
 
@@ -343,6 +344,7 @@ void gpuBeginFrame() {
   State& s = st();
   s.drawCalls = 0;
   ++s.frame;
+  detail::resetCover();
 }
 
 int gpuDrawCalls() {
