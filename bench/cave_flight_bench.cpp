@@ -5,7 +5,7 @@
 // blown off the rock and sparks are drawn.
 // Args: level, moving (0 the pad, 1 the cave flight).
 // process_ms is CPU time of all threads per frame (llvmpipe rasterises on threads of its own),
-// main_ms the main thread's. After the timed frames as many again are counted for where their
+// main_ms the main thread's, draws the draw calls of the world scene. After the timed frames as many again are counted for where their
 // pixels go: px is the device pixels the blits covered per frame, px_add, px_blend and px_turned
 // the additive, blended and turned or cut part of them; with QD_COVER set the table of
 // textures, blend modes and shapes goes to stderr, largest first.
@@ -144,6 +144,7 @@ void flight(benchmark::State& state) {
     }
   }
   std::vector<double> process, main;
+  double draws = 0;
   process.reserve(frames);
   main.reserve(frames);
   {
@@ -152,7 +153,7 @@ void flight(benchmark::State& state) {
     for (auto _ : state) {
       const double p0 = clockMs(CLOCK_PROCESS_CPUTIME_ID);
       const double c0 = clockMs(CLOCK_THREAD_CPUTIME_ID);
-      timed.frame();
+      timed.frame([&] { draws += gfx::gpuDrawCalls(); });
       main.push_back(clockMs(CLOCK_THREAD_CPUTIME_ID) - c0);
       process.push_back(clockMs(CLOCK_PROCESS_CPUTIME_ID) - p0);
     }
@@ -162,6 +163,7 @@ void flight(benchmark::State& state) {
   state.counters["process_ms"] = percentile(process, 0.5);
   state.counters["process_mean_ms"] = process.empty() ? 0 : sum / process.size();
   state.counters["main_ms"] = percentile(main, 0.5);
+  state.counters["draws"] = draws / std::max<double>(1, static_cast<double>(process.size()));
 
   // Where the pixels go, over the same frames of a third flight.
   std::vector<Row> rows;

@@ -1,8 +1,8 @@
-// What one kind of copy costs llvmpipe: a frame of 60 copies of a 128-pixel mask onto an opaque
-// screen on GL at 1280 x 720, upright or turned, in the textures' "over" or added, whole squares
-// or the glow's octagon. process_ms is the CPU time of all threads per frame.
+// What one kind of copy costs llvmpipe: a frame of copies (60 unless asked) of a 128-pixel
+// mask onto an opaque screen on GL at 1280 x 720, upright or turned, in the textures' "over" or
+// added. process_ms is the CPU time of all threads per frame.
 // Args: angle (degrees), added (0 or 1), side in pixels, kind (0 as drawn, 1 sampled nearest,
-// 2 opaque, 3 opaque and nearest).
+// 2 opaque, 3 opaque and nearest), copies.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -30,6 +30,7 @@ void BM_Copies(benchmark::State& state) {
   const bool added = state.range(1) != 0;
   const double side = static_cast<double>(state.range(2));
   const int kind = static_cast<int>(state.range(3));
+  const int copies = static_cast<int>(state.range(4));
   Stage stage(true);
   if (!stage.renderer) {
     state.SkipWithError("kein Renderer");
@@ -48,8 +49,8 @@ void BM_Copies(benchmark::State& state) {
     SDL_RenderClear(stage.renderer);
     {
       const gfx::GpuBatch batch;
-      for (int i = 0; i < 60; ++i) {
-        const double x = 100 + (i % 10) * 110, y = 100 + (i / 10) * 100;
+      for (int i = 0; i < copies; ++i) {
+        const double x = 100 + (i % 10) * 110 + (i / 60) % 50, y = 100 + (i / 10) % 6 * 100;
         if (added) {
           if (angle != 0)
             gfx::gpuBlitAdditiveRotated(glow, x, y, side, side, angle + i, 0xffb050, 0.5);
@@ -70,16 +71,18 @@ void BM_Copies(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Copies)
-    ->ArgNames({"angle", "added", "side", "kind"})
-    ->Args({0, 0, 1, 0})
-    ->Args({0, 0, 128, 0})
-    ->Args({30, 0, 128, 0})
-    ->Args({0, 0, 128, 1})
-    ->Args({0, 0, 128, 2})
-    ->Args({0, 0, 128, 3})
-    ->Args({0, 0, 64, 0})
-    ->Args({0, 1, 128, 0})
-    ->Args({30, 1, 128, 0})
-    ->Args({0, 1, 128, 1})
+    ->ArgNames({"angle", "added", "side", "kind", "copies"})
+    ->Args({0, 0, 1, 0, 60})
+    ->Args({0, 0, 1, 0, 1500})
+    ->Args({0, 0, 4, 0, 1500})
+    ->Args({0, 0, 128, 0, 60})
+    ->Args({30, 0, 128, 0, 60})
+    ->Args({0, 0, 128, 1, 60})
+    ->Args({0, 0, 128, 2, 60})
+    ->Args({0, 0, 128, 3, 60})
+    ->Args({0, 0, 64, 0, 60})
+    ->Args({0, 1, 128, 0, 60})
+    ->Args({30, 1, 128, 0, 60})
+    ->Args({0, 1, 128, 1, 60})
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);

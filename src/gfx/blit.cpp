@@ -9,6 +9,7 @@
 #include "core/angles.h"
 #include "gfx/cover.h"
 #include "gfx/gpu_state.h"
+#include "gfx/mask_levels.h"
 
 namespace gfx {
 
@@ -101,11 +102,55 @@ void drawNow(SDL_Texture* tex, const Place& p, SDL_Color c) {
   ++st().drawCalls;
 }
 
+// Smaller copies of a mask with levels are left whole: the pixels they save cost less than the
+// added corners.
+constexpr int kCutFrom = 16;
+
+// A faded copy of the mask with levels gathered as the part of it that changes a pixel at its
+// fade, turned and placed with the whole copy: the texture coordinates of the whole copy at
+// every pixel it covers, to within the rounding of other triangles, and nothing at all for a
+// copy that changes none. That rounding would show only where a stretched copy is sampled
+// nearest, on a texel's edge: the cut is used only where copies are filtered. False, and nothing
+// gathered, where blits are not gathered or the copy is small.
+bool putCut(SDL_Texture* tex, SDL_BlendMode mode, const Place& p, SDL_Color c) {
+  const detail::State& s = st();
+  const MaskLevels* levels = s.maskLevels;
+  if (levels == nullptr || !s.smooth || p.dst.w < kCutFrom || p.dst.h < kCutFrom) return false;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw != levels->w || th != levels->h)
+    return false;
+  // Two pixels for pixels whose centres fall just outside the cut, in texels.
+  const float margin = 2.0f * std::max(static_cast<float>(tw) / static_cast<float>(p.dst.w),
+                                       static_cast<float>(th) / static_cast<float>(p.dst.h));
+  SDL_FPoint uv[8];
+  const int n = maskCut(*levels, c.a, margin, uv);
+  if (n == 0) return true;
+  if (n < 3) return false;
+  // The whole copy's corners carry texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1): its
+  // map from them to the screen is affine.
+  const detail::Quad whole = quadOf(p);
+  const SDL_FPoint o = whole.at[0];
+  const SDL_FPoint eu{whole.at[1].x - o.x, whole.at[1].y - o.y};
+  const SDL_FPoint ev{whole.at[3].x - o.x, whole.at[3].y - o.y};
+  SDL_FPoint at[8];
+  for (int i = 0; i < n; ++i)
+    at[i] =
+        SDL_FPoint{o.x + uv[i].x * eu.x + uv[i].y * ev.x, o.y + uv[i].x * eu.y + uv[i].y * ev.y};
+  // A fan from the first corner in convex quads (the last one folded where n is odd).
+  for (int i = 1; i + 1 < n; i += 2) {
+    const int j = std::min(i + 2, n - 1);
+    const detail::Quad q{{at[0], at[i], at[i + 1], at[j]}, {uv[0], uv[i], uv[i + 1], uv[j]}};
+    if (!detail::queueQuad(tex, mode, c, q)) return false;
+  }
+  return true;
+}
+
 // One copy in the texture's own blend mode: gathered into the open batch, or drawn now.
 void put(SDL_Texture* tex, const Place& p, SDL_Color c) {
   SDL_BlendMode own = st().blend;
   if (st().batchDepth > 0 && st().batchable) {
     SDL_GetTextureBlendMode(tex, &own);
+    if (tex == st().maskLevelsTex && putCut(tex, own, p, c)) return;
     if (detail::queueQuad(tex, own, c, quadOf(p))) return;
   }
   drawNow(tex, p, c);
@@ -214,6 +259,11 @@ void gpuBlitTinted(SDL_Texture* tex, double x, double y, double w, double h, uin
 
 void gpuSetRoundGlow(SDL_Texture* tex) {
   st().roundGlow = tex;
+}
+
+void gpuSetMaskLevels(SDL_Texture* tex, const MaskLevels* levels) {
+  st().maskLevelsTex = levels != nullptr ? tex : nullptr;
+  st().maskLevels = tex != nullptr ? levels : nullptr;
 }
 
 void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,

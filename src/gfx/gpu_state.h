@@ -11,6 +11,10 @@
 
 #include "gfx/gpu.h"
 
+namespace gfx {
+struct MaskLevels;
+}
+
 namespace gfx::detail {
 
 struct Entry {
@@ -45,6 +49,9 @@ struct State {
   int batchDepth = 0;
   int warmUpNext = 0;                // the next kind of copy gpuWarmUpStep draws on this renderer
   SDL_Texture* roundGlow = nullptr;  // clear outside its inscribed circle (gpuSetRoundGlow)
+  // The mask of gpuSetMaskLevels and its levels.
+  SDL_Texture* maskLevelsTex = nullptr;
+  const MaskLevels* maskLevels = nullptr;
 };
 
 State& st();

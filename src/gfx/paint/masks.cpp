@@ -8,6 +8,8 @@
 
 #include "core/angles.h"
 #include "gfx/blit.h"
+#include "gfx/gpu.h"
+#include "gfx/mask_levels.h"
 #include "gfx/paint/framework.h"
 
 namespace gfx {
@@ -300,7 +302,19 @@ SDL_Texture* flameTexture() {
 
 SDL_Texture* smokeTexture() {
   static const std::string kKey = "smoke";
-  return mask(kKey, 128, 128, paintSmoke);
+  SDL_Texture* tex = mask(kKey, 128, 128, paintSmoke);
+  if (tex == nullptr) return tex;
+  // Its puffs leave the corners clear and fade out at their rims, where a faint copy changes
+  // nothing: the levels let such copies fill only what they change. Made once per scale.
+  static MaskAlpha alpha;
+  static MaskLevels levels;
+  const double scale = gpuScale();
+  if (alpha.scale != scale || levels.top < 0) {
+    maskAlpha(128, scale, paintSmoke, &alpha);
+    buildMaskLevels(alpha.a.data() + alpha.w + 3, alpha.w + 2, alpha.w, alpha.h, &levels);
+  }
+  gpuSetMaskLevels(tex, &levels);
+  return tex;
 }
 
 SDL_Texture* sparkTexture() {
