@@ -106,24 +106,32 @@ void drawNow(SDL_Texture* tex, const Place& p, SDL_Color c) {
 // added corners.
 constexpr int kCutFrom = 16;
 
-// A faded copy of the mask with levels gathered as the part of it that changes a pixel at its
-// fade, turned and placed with the whole copy: the texture coordinates of the whole copy at
-// every pixel it covers, to within the rounding of other triangles, and nothing at all for a
-// copy that changes none. That rounding would show only where a stretched copy is sampled
-// nearest, on a texel's edge: the cut is used only where copies are filtered. False, and nothing
-// gathered, where blits are not gathered or the copy is small.
-bool putCut(SDL_Texture* tex, SDL_BlendMode mode, const Place& p, SDL_Color c) {
+// The levels of a mask marked by gpuSetMaskLevels; null for any other texture.
+const MaskLevels* levelsOf(SDL_Texture* tex) {
+  for (const auto& m : st().masks)
+    if (m.tex == tex) return m.levels;
+  return nullptr;
+}
+
+// A faded or tinted copy of a mask with levels gathered as the part of it that changes a pixel,
+// where it shows texels from alpha `from` on, turned and placed with the whole copy: the texture
+// coordinates of the whole copy at every pixel it covers, to within the rounding of other
+// triangles, and nothing at all for a copy that changes none. That rounding would show only where a
+// stretched copy is sampled nearest, on a texel's edge: the cut is used only where copies are
+// filtered. False, and nothing gathered, where blits are not gathered or the copy is small.
+bool putCut(SDL_Texture* tex, const MaskLevels& levels, SDL_BlendMode mode, const Place& p,
+            SDL_Color c, int from) {
   const detail::State& s = st();
-  const MaskLevels* levels = s.maskLevels;
-  if (levels == nullptr || !s.smooth || p.dst.w < kCutFrom || p.dst.h < kCutFrom) return false;
+  if (s.batchDepth <= 0 || !s.batchable || !s.smooth || p.dst.w < kCutFrom || p.dst.h < kCutFrom)
+    return false;
   int tw = 0, th = 0;
-  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw != levels->w || th != levels->h)
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw != levels.w || th != levels.h)
     return false;
   // Two pixels for pixels whose centres fall just outside the cut, in texels.
   const float margin = 2.0f * std::max(static_cast<float>(tw) / static_cast<float>(p.dst.w),
                                        static_cast<float>(th) / static_cast<float>(p.dst.h));
   SDL_FPoint uv[8];
-  const int n = maskCut(*levels, c.a, margin, uv);
+  const int n = maskCut(levels, from, margin, uv);
   if (n == 0) return true;
   if (n < 3) return false;
   // The whole copy's corners carry texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1): its
@@ -150,7 +158,8 @@ void put(SDL_Texture* tex, const Place& p, SDL_Color c) {
   SDL_BlendMode own = st().blend;
   if (st().batchDepth > 0 && st().batchable) {
     SDL_GetTextureBlendMode(tex, &own);
-    if (tex == st().maskLevelsTex && putCut(tex, own, p, c)) return;
+    const MaskLevels* levels = levelsOf(tex);
+    if (levels != nullptr && putCut(tex, *levels, own, p, c, visibleFrom(c.a))) return;
     if (detail::queueQuad(tex, own, c, quadOf(p))) return;
   }
   drawNow(tex, p, c);
@@ -159,6 +168,10 @@ void put(SDL_Texture* tex, const Place& p, SDL_Color c) {
 // One copy in another blend mode; drawn now, the texture gets its own mode back (the backend's,
 // or ordinary blending where the renderer refused that).
 void putIn(SDL_Texture* tex, SDL_BlendMode mode, const Place& p, SDL_Color c) {
+  const MaskLevels* levels = mode == SDL_BLENDMODE_ADD ? levelsOf(tex) : nullptr;
+  if (levels != nullptr &&
+      putCut(tex, *levels, mode, p, c, visibleAddedFrom(std::max({c.r, c.g, c.b}))))
+    return;
   if (detail::queueQuad(tex, mode, c, quadOf(p))) return;
   SDL_BlendMode own = st().blend;
   SDL_GetTextureBlendMode(tex, &own);
@@ -262,8 +275,18 @@ void gpuSetRoundGlow(SDL_Texture* tex) {
 }
 
 void gpuSetMaskLevels(SDL_Texture* tex, const MaskLevels* levels) {
-  st().maskLevelsTex = levels != nullptr ? tex : nullptr;
-  st().maskLevels = tex != nullptr ? levels : nullptr;
+  if (tex == nullptr) return;
+  detail::State::MaskMark* free = nullptr;
+  for (auto& m : st().masks) {
+    if (m.tex == tex) {
+      m.levels = levels;
+      if (levels == nullptr) m.tex = nullptr;
+      return;
+    }
+    if (m.tex == nullptr && free == nullptr) free = &m;
+  }
+  // Past the last free mark a mask is copied whole, as it would be without levels.
+  if (free != nullptr && levels != nullptr) *free = {tex, levels};
 }
 
 void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,

@@ -135,10 +135,8 @@ void destroyTexture(SDL_Texture* tex) {
   if (tex == nullptr) return;
   // A later texture made at the same address is neither round nor a mask with levels.
   if (tex == st().roundGlow) st().roundGlow = nullptr;
-  if (tex == st().maskLevelsTex) {
-    st().maskLevelsTex = nullptr;
-    st().maskLevels = nullptr;
-  }
+  for (auto& m : st().masks)
+    if (m.tex == tex) m = {};
   if (auto* added = static_cast<SDL_Texture*>(SDL_GetTextureUserData(tex)))
     SDL_DestroyTexture(added);
   SDL_DestroyTexture(tex);

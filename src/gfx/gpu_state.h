@@ -49,9 +49,12 @@ struct State {
   int batchDepth = 0;
   int warmUpNext = 0;                // the next kind of copy gpuWarmUpStep draws on this renderer
   SDL_Texture* roundGlow = nullptr;  // clear outside its inscribed circle (gpuSetRoundGlow)
-  // The mask of gpuSetMaskLevels and its levels.
-  SDL_Texture* maskLevelsTex = nullptr;
-  const MaskLevels* maskLevels = nullptr;
+  // The masks of gpuSetMaskLevels with their levels.
+  struct MaskMark {
+    SDL_Texture* tex = nullptr;
+    const MaskLevels* levels = nullptr;
+  };
+  MaskMark masks[4];
 };
 
 State& st();

@@ -50,6 +50,15 @@ int visibleFrom(int alphaByte) {
   return (128 + alphaByte) / (alphaByte + 1);
 }
 
+int visibleAddedFrom(int colourByte) {
+  // The tinted texel rounds to at most t (c + 1) / 255 + 1/2 (in levels); weighed by its alpha t
+  // it adds under half a level while that times t + 1 stays below 127.5.
+  const double c = std::clamp(colourByte, 0, 255) + 1;
+  for (int t = 1; t <= 255; ++t)
+    if ((t * c / 255 + 1) * (t + 1) >= 127.5) return t;
+  return 256;
+}
+
 namespace {
 
 // The polygon pts (n corners) cut to the side of the line where a x + b y <= c, into out.
@@ -70,8 +79,7 @@ int cut(const SDL_FPoint* pts, int n, float a, float b, float c, SDL_FPoint* out
 
 }  // namespace
 
-int maskCut(const MaskLevels& levels, int alphaByte, float margin, SDL_FPoint corners[8]) {
-  const int from = visibleFrom(alphaByte);
+int maskCut(const MaskLevels& levels, int from, float margin, SDL_FPoint corners[8]) {
   if (levels.top < 0 || from > levels.top) return 0;
   const float* b = levels.bounds[std::max(from, 1)];
   const float w = static_cast<float>(levels.w), h = static_cast<float>(levels.h);

@@ -20,13 +20,18 @@ struct MaskLevels {
 // Builds the levels of a w x h plane of alpha bytes (rows stride bytes apart).
 void buildMaskLevels(const std::uint8_t* alpha, int stride, int w, int h, MaskLevels* out);
 
-// The smallest texel alpha that a copy of the mask faded to alphaByte still shows in a pixel:
-// below it the texel times the fade comes out under half a level and rounds to nothing.
+// The smallest texel alpha that a copy of the mask faded to alphaByte still shows in a pixel
+// ("over", premultiplied or not): below it the texel times the fade comes out under half a
+// level and rounds to nothing.
 int visibleFrom(int alphaByte);
+// The same for an additive copy of the premultiplied mask tinted to colourByte at most in any
+// channel, which adds the tinted texel weighed by its alpha once more.
+int visibleAddedFrom(int colourByte);
 
 // The convex part of the mask (texture coordinates 0..1, at most 8 corners in order) outside of
-// which a copy faded to alphaByte and filtered linearly changes no pixel, grown by margin texels;
-// 0 when such a copy changes no pixel at all.
-int maskCut(const MaskLevels& levels, int alphaByte, float margin, SDL_FPoint corners[8]);
+// which a copy filtered linearly that shows texels from alpha `from` on (visibleFrom,
+// visibleAddedFrom) changes no pixel, grown by margin texels; 0 when such a copy changes no pixel
+// at all.
+int maskCut(const MaskLevels& levels, int from, float margin, SDL_FPoint corners[8]);
 
 }  // namespace gfx

@@ -51,7 +51,7 @@ TEST(MaskLevels, TheCutHoldsWhatTheFadeShowsWithTheFiltersReach) {
   for (int fade : {1, 2, 5, 20, 64, 128, 255}) {
     SCOPED_TRACE(fade);
     SDL_FPoint c[8];
-    const int n = gfx::maskCut(levels, fade, 0, c);
+    const int n = gfx::maskCut(levels, gfx::visibleFrom(fade), 0, c);
     ASSERT_GE(n, 3);
     ASSERT_LE(n, 8);
     const int from = gfx::visibleFrom(fade);
@@ -75,12 +75,12 @@ TEST(MaskLevels, TheCutHoldsWhatTheFadeShowsWithTheFiltersReach) {
   }
   // Under half a level at every texel: nothing to draw.
   SDL_FPoint c[8];
-  EXPECT_EQ(gfx::maskCut(levels, 0, 0, c), 0);
+  EXPECT_EQ(gfx::maskCut(levels, gfx::visibleFrom(0), 0, c), 0);
   EXPECT_GT(gfx::visibleFrom(1), 0);
   const std::vector<std::uint8_t> faint(40 * 30, 40);
   gfx::buildMaskLevels(faint.data(), 40, 40, 30, &levels);
-  EXPECT_EQ(gfx::maskCut(levels, 1, 0, c), 0);
-  EXPECT_GT(gfx::maskCut(levels, 3, 0, c), 0);
+  EXPECT_EQ(gfx::maskCut(levels, gfx::visibleFrom(1), 0, c), 0);
+  EXPECT_GT(gfx::maskCut(levels, gfx::visibleFrom(3), 0, c), 0);
 }
 
 TEST(MaskLevels, ATexelTimesTheFadeUnderTheBoundRoundsToNothing) {
@@ -89,7 +89,14 @@ TEST(MaskLevels, ATexelTimesTheFadeUnderTheBoundRoundsToNothing) {
     ASSERT_GE(from, 1);
     // The brightest texel left out, times the fade, comes out under half a level.
     EXPECT_LT((from - 1) * fade, 127.5) << fade;
+    // Added: the tinted texel, rounded as high as it can, weighed by its alpha.
+    const int t = gfx::visibleAddedFrom(fade) - 1;
+    const int tinted = (t * fade + 254) / 255;
+    EXPECT_LT(tinted * t, 127.5) << fade;
   }
+  // Nothing weaker than a level added at full strength is shown, and no colour shows nothing.
+  EXPECT_GE(gfx::visibleAddedFrom(255), 11);
+  EXPECT_EQ(gfx::visibleAddedFrom(0), gfx::visibleAddedFrom(0));
 }
 
 constexpr int kW = 320;
@@ -181,6 +188,34 @@ TEST_F(SmokeCut, FaintCopiesFillLess) {
   };
   frame(true, none, &cut);
   EXPECT_EQ(cut, 0);
+}
+
+TEST_F(SmokeCut, AddedConesShowTheWholeOnesAndFillLess) {
+  const struct {
+    double x, y, w, h, angle, strength;
+    uint32_t rgb;
+  } cases[] = {{160, 120, 180, 180, 0, 0.5, 0xffb860},
+               {100.5, 90.25, 60, 120, 37, 0.45, 0xffc880},
+               {200, 100, 130, 260, 215, 0.55, 0xffe6d0},
+               {150, 130, 40, 40, 0, 1, 0xffffff},
+               {160, 120, 200, 200, 90, 0.03, 0x8080ff}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.w);
+    auto draw = [&](bool cut) {
+      SDL_Texture* cone = gfx::coneTexture();
+      if (!cut) gfx::gpuSetMaskLevels(cone, nullptr);
+      return [&c, cone](SDL_Texture*) {
+        gfx::gpuBlitAdditiveRotated(cone, c.x, c.y, c.w, c.h, c.angle, c.rgb, c.strength);
+        gfx::gpuBlitAdditive(cone, c.x - c.w / 2 + 9, c.y - c.h / 2, c.w, c.h, c.rgb,
+                             0.7 * c.strength);
+      };
+    };
+    double cut = 0, whole = 0;
+    const std::vector<uint32_t> a = frame(true, draw(true), &cut);
+    const std::vector<uint32_t> b = frame(true, draw(false), &whole);
+    EXPECT_LE(most(a, b), 1);
+    EXPECT_LT(cut, 0.85 * whole);
+  }
 }
 
 }  // namespace
