@@ -291,11 +291,12 @@ SDL_Texture* withLevels(SDL_Texture* tex, double w, Painter painter, MaskAlpha* 
                         MaskLevels* levels) {
   if (tex == nullptr) return tex;
   const double scale = gpuScale();
-  if (alpha->scale != scale || levels->top < 0) {
+  if (alpha->scale != scale) {
     maskAlpha(w, scale, painter, alpha);
     buildMaskLevels(alpha->a.data() + alpha->w + 3, alpha->w + 2, alpha->w, alpha->h, levels);
   }
-  gpuSetMaskLevels(tex, levels);
+  // A plane that could not be painted holds nothing: its copies are then drawn whole.
+  gpuSetMaskLevels(tex, levels->top >= 0 ? levels : nullptr);
   return tex;
 }
 
