@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "gfx/cover.h"
 #include "gfx/gpu_state.h"
 
 namespace gfx {
@@ -116,6 +117,7 @@ bool queueQuad(SDL_Texture* tex, SDL_BlendMode mode, SDL_Color colour, const Qua
     g.runs[into].box.join(b);
   }
   Run& r = g.runs[into];
+  countCover(tex, mode, q);
   for (int i = 0; i < 4; ++i) r.verts.push_back(SDL_Vertex{q.at[i], colour, q.uv[i]});
   return true;
 }

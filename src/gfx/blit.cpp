@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "core/angles.h"
+#include "gfx/cover.h"
 #include "gfx/gpu_state.h"
+#include "gfx/mask_levels.h"
 
 namespace gfx {
 
@@ -84,6 +86,11 @@ detail::Quad quadOf(const Place& p) {
 }
 
 void drawNow(SDL_Texture* tex, const Place& p, SDL_Color c) {
+  if (detail::countingCover()) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(tex, &mode);
+    detail::countCover(tex, mode, quadOf(p));
+  }
   SDL_SetTextureAlphaMod(tex, c.a);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   if (p.turned) {
@@ -95,11 +102,64 @@ void drawNow(SDL_Texture* tex, const Place& p, SDL_Color c) {
   ++st().drawCalls;
 }
 
+// Smaller copies of a mask with levels are left whole: the pixels they save cost less than the
+// added corners.
+constexpr int kCutFrom = 16;
+
+// The levels of a mask marked by gpuSetMaskLevels; null for any other texture.
+const MaskLevels* levelsOf(SDL_Texture* tex) {
+  for (const auto& m : st().masks)
+    if (m.tex == tex) return m.levels;
+  return nullptr;
+}
+
+// A faded or tinted copy of a mask with levels gathered as the part of it that changes a pixel,
+// where it shows texels from alpha `from` on, turned and placed with the whole copy: the texture
+// coordinates of the whole copy at every pixel it covers, to within the rounding of other
+// triangles, and nothing at all for a copy that changes none. That rounding would show only where a
+// stretched copy is sampled nearest, on a texel's edge: the cut is used only where copies are
+// filtered. False, and nothing gathered, where blits are not gathered or the copy is small.
+bool putCut(SDL_Texture* tex, const MaskLevels& levels, SDL_BlendMode mode, const Place& p,
+            SDL_Color c, int from) {
+  const detail::State& s = st();
+  if (s.batchDepth <= 0 || !s.batchable || !s.smooth || p.dst.w < kCutFrom || p.dst.h < kCutFrom)
+    return false;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw != levels.w || th != levels.h)
+    return false;
+  // Two pixels for pixels whose centres fall just outside the cut, in texels.
+  const float margin = 2.0f * std::max(static_cast<float>(tw) / static_cast<float>(p.dst.w),
+                                       static_cast<float>(th) / static_cast<float>(p.dst.h));
+  SDL_FPoint uv[8];
+  const int n = maskCut(levels, from, margin, uv);
+  if (n == 0) return true;
+  if (n < 3) return false;
+  // The whole copy's corners carry texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1): its
+  // map from them to the screen is affine.
+  const detail::Quad whole = quadOf(p);
+  const SDL_FPoint o = whole.at[0];
+  const SDL_FPoint eu{whole.at[1].x - o.x, whole.at[1].y - o.y};
+  const SDL_FPoint ev{whole.at[3].x - o.x, whole.at[3].y - o.y};
+  SDL_FPoint at[8];
+  for (int i = 0; i < n; ++i)
+    at[i] =
+        SDL_FPoint{o.x + uv[i].x * eu.x + uv[i].y * ev.x, o.y + uv[i].x * eu.y + uv[i].y * ev.y};
+  // A fan from the first corner in convex quads (the last one folded where n is odd).
+  for (int i = 1; i + 1 < n; i += 2) {
+    const int j = std::min(i + 2, n - 1);
+    const detail::Quad q{{at[0], at[i], at[i + 1], at[j]}, {uv[0], uv[i], uv[i + 1], uv[j]}};
+    if (!detail::queueQuad(tex, mode, c, q)) return false;
+  }
+  return true;
+}
+
 // One copy in the texture's own blend mode: gathered into the open batch, or drawn now.
 void put(SDL_Texture* tex, const Place& p, SDL_Color c) {
   SDL_BlendMode own = st().blend;
   if (st().batchDepth > 0 && st().batchable) {
     SDL_GetTextureBlendMode(tex, &own);
+    const MaskLevels* levels = levelsOf(tex);
+    if (levels != nullptr && putCut(tex, *levels, own, p, c, visibleFrom(c.a))) return;
     if (detail::queueQuad(tex, own, c, quadOf(p))) return;
   }
   drawNow(tex, p, c);
@@ -108,6 +168,10 @@ void put(SDL_Texture* tex, const Place& p, SDL_Color c) {
 // One copy in another blend mode; drawn now, the texture gets its own mode back (the backend's,
 // or ordinary blending where the renderer refused that).
 void putIn(SDL_Texture* tex, SDL_BlendMode mode, const Place& p, SDL_Color c) {
+  const MaskLevels* levels = mode == SDL_BLENDMODE_ADD ? levelsOf(tex) : nullptr;
+  if (levels != nullptr &&
+      putCut(tex, *levels, mode, p, c, visibleAddedFrom(std::max({c.r, c.g, c.b}))))
+    return;
   if (detail::queueQuad(tex, mode, c, quadOf(p))) return;
   SDL_BlendMode own = st().blend;
   SDL_GetTextureBlendMode(tex, &own);
@@ -175,6 +239,7 @@ void rect(double x, double y, double w, double h, uint32_t rgb, double alpha, bo
   SDL_SetRenderDrawColor(r, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, a);
   const SDL_Rect d = deviceRect(x, y, w, h);
   if (fill) {
+    detail::countCoverRect(nullptr, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, d);
     SDL_RenderFillRect(r, &d);
   } else {
     SDL_RenderDrawRect(r, &d);
@@ -207,6 +272,21 @@ void gpuBlitTinted(SDL_Texture* tex, double x, double y, double w, double h, uin
 
 void gpuSetRoundGlow(SDL_Texture* tex) {
   st().roundGlow = tex;
+}
+
+void gpuSetMaskLevels(SDL_Texture* tex, const MaskLevels* levels) {
+  if (tex == nullptr) return;
+  detail::State::MaskMark* free = nullptr;
+  for (auto& m : st().masks) {
+    if (m.tex == tex) {
+      m.levels = levels;
+      if (levels == nullptr) m.tex = nullptr;
+      return;
+    }
+    if (m.tex == nullptr && free == nullptr) free = &m;
+  }
+  // Past the last free mark a mask is copied whole, as it would be without levels.
+  if (free != nullptr && levels != nullptr) *free = {tex, levels};
 }
 
 void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, uint32_t rgb,

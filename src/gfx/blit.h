@@ -10,6 +10,8 @@
 
 namespace gfx {
 
+struct MaskLevels;
+
 // Normal blending; alpha fades colour and opacity together (premultiplied).
 void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha);
 // Colour multiplied by rgb x alpha, opacity by alpha: a white mask comes out in rgb.
@@ -22,6 +24,11 @@ void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, u
 // gathered its additive copies then fill an octagon about that circle and leave out the corners,
 // which would add nothing at the cost of their pixels. One texture at a time.
 void gpuSetRoundGlow(SDL_Texture* tex);
+// Marks tex, a white mask, with the levels of its alpha: where blits are gathered its faded
+// copies in its own blend mode and its additive ones then fill only the part of it that changes
+// a pixel at their fade or tint, and a copy too faint to change any is left out. Up to four
+// masks at a time; levels must outlive the mark (null clears it).
+void gpuSetMaskLevels(SDL_Texture* tex, const MaskLevels* levels);
 // Multiplies the destination's colour by the texture's (a light map); alpha kept.
 void gpuBlitMultiply(SDL_Texture* tex, double x, double y, double w, double h);
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/cover.h"
 #include "gfx/gpu_state.h"
 #include "gfx/light_map.h"
 
@@ -132,8 +133,10 @@ SDL_Texture* addedForm(SDL_Texture* tex) {
 
 void destroyTexture(SDL_Texture* tex) {
   if (tex == nullptr) return;
-  // A later texture made at the same address is not round.
+  // A later texture made at the same address is neither round nor a mask with levels.
   if (tex == st().roundGlow) st().roundGlow = nullptr;
+  for (auto& m : st().masks)
+    if (m.tex == tex) m = {};
   if (auto* added = static_cast<SDL_Texture*>(SDL_GetTextureUserData(tex)))
     SDL_DestroyTexture(added);
   SDL_DestroyTexture(tex);
@@ -343,6 +346,7 @@ void gpuBeginFrame() {
   State& s = st();
   s.drawCalls = 0;
   ++s.frame;
+  detail::resetCover();
 }
 
 int gpuDrawCalls() {

@@ -11,6 +11,10 @@
 
 #include "gfx/gpu.h"
 
+namespace gfx {
+struct MaskLevels;
+}
+
 namespace gfx::detail {
 
 struct Entry {
@@ -45,6 +49,12 @@ struct State {
   int batchDepth = 0;
   int warmUpNext = 0;                // the next kind of copy gpuWarmUpStep draws on this renderer
   SDL_Texture* roundGlow = nullptr;  // clear outside its inscribed circle (gpuSetRoundGlow)
+  // The masks of gpuSetMaskLevels with their levels.
+  struct MaskMark {
+    SDL_Texture* tex = nullptr;
+    const MaskLevels* levels = nullptr;
+  };
+  MaskMark masks[4];
 };
 
 State& st();

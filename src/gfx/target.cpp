@@ -8,6 +8,7 @@
 #include <map>
 
 #include "gfx/blit.h"
+#include "gfx/cover.h"
 #include "gfx/gpu_state.h"
 
 namespace gfx {
@@ -152,6 +153,7 @@ void blitPart(SDL_Texture* tex, double x, double y, double w, double h, double a
   SDL_Rect narrow = part;
   if (clipped && !SDL_IntersectRect(&before, &part, &narrow)) return;
   if (!all) SDL_RenderSetClipRect(r, &narrow);
+  detail::countCoverRect(tex, mode, narrow);
   SDL_SetTextureBlendMode(tex, mode);
   SDL_SetTextureAlphaMod(tex, a);
   SDL_SetTextureColorMod(tex, c, c, c);

@@ -8,6 +8,8 @@
 
 #include "core/angles.h"
 #include "gfx/blit.h"
+#include "gfx/gpu.h"
+#include "gfx/mask_levels.h"
 #include "gfx/paint/framework.h"
 
 namespace gfx {
@@ -283,6 +285,21 @@ SDL_Texture* mask(const std::string& key, double w, double h, Painter painter) {
   return paint::fixedSize(key, w, h, painter, w);
 }
 
+// Marks the square mask tex of w logical pixels with the levels of its alpha, made once per
+// scale into the caller's alpha and levels, so that its copies fill only what they change.
+SDL_Texture* withLevels(SDL_Texture* tex, double w, Painter painter, MaskAlpha* alpha,
+                        MaskLevels* levels) {
+  if (tex == nullptr) return tex;
+  const double scale = gpuScale();
+  if (alpha->scale != scale) {
+    maskAlpha(w, scale, painter, alpha);
+    buildMaskLevels(alpha->a.data() + alpha->w + 3, alpha->w + 2, alpha->w, alpha->h, levels);
+  }
+  // A plane that could not be painted holds nothing: its copies are then drawn whole.
+  gpuSetMaskLevels(tex, levels->top >= 0 ? levels : nullptr);
+  return tex;
+}
+
 }  // namespace
 
 SDL_Texture* glowTexture() {
@@ -300,9 +317,12 @@ SDL_Texture* flameTexture() {
 
 SDL_Texture* smokeTexture() {
   static const std::string kKey = "smoke";
-  return mask(kKey, 128, 128, paintSmoke);
+  // Its puffs leave the corners clear and fade out at their rims, where a faint copy changes
+  // nothing.
+  static MaskAlpha alpha;
+  static MaskLevels levels;
+  return withLevels(mask(kKey, 128, 128, paintSmoke), 128, paintSmoke, &alpha, &levels);
 }
-
 SDL_Texture* sparkTexture() {
   static const std::string kKey = "spark";
   return mask(kKey, 16, 64, paintSpark);
@@ -315,7 +335,11 @@ SDL_Texture* ringTexture() {
 
 SDL_Texture* coneTexture() {
   static const std::string kKey = "cone";
-  return mask(kKey, 256, 256, paintCone);
+  // A wedge from the top edge's middle that fades out downwards: the corners beside its apex hold
+  // nothing, and a weak copy shows nothing of its far end.
+  static MaskAlpha alpha;
+  static MaskLevels levels;
+  return withLevels(mask(kKey, 256, 256, paintCone), 256, paintCone, &alpha, &levels);
 }
 
 SDL_Texture* confettiTexture() {
