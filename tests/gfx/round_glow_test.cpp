@@ -46,9 +46,7 @@ struct RoundGlow : ::testing::Test {
     return px;
   }
   static int most(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    int m = 0;
-    for (size_t i = 0; i < a.size(); ++i) m = std::max(m, qdtest::channelDiff(a[i], b[i]));
-    return m;
+    return qdtest::mostChannelDiff(a, b);
   }
 };
 

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace qdtest {
 
@@ -41,6 +42,13 @@ inline int channelDiff(uint32_t a, uint32_t b) {
   for (int sh = 0; sh < 32; sh += 8)
     d = std::max(d, std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)));
   return d;
+}
+
+// The largest channelDiff over two pictures of the same size.
+inline int mostChannelDiff(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int m = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) m = std::max(m, channelDiff(a[i], b[i]));
+  return m;
 }
 
 // Software renderer drawing into a w x h ARGB8888 surface.
