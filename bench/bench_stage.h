@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/ctx.h"
+#include "app/frame_rules.h"
 #include "app/overlay.h"
 #include "gfx/draw.h"
 #include "gfx/gpu.h"
@@ -78,6 +80,17 @@ struct Stage {
     if (!renderer) return;
     gfx::gpuInit(renderer);
     if (app::ensureOverlay(overlay, renderer, w, h)) cr = cairo_create(overlay.surface);
+  }
+  // What a screen is handed to draw on this stage, as the game's loop hands it at 60 Hz.
+  app::Ctx ctx() {
+    app::Ctx c;
+    c.cr = cr;
+    c.overlay = &overlay;
+    c.width = w;
+    c.height = h;
+    c.scale = app::uiScale(w, h);
+    c.dt = 1.0 / 60;
+    return c;
   }
   // One pass of the game's loop around draw(): the backend's frame start and upload budget,
   // the cleared renderer and overlay, then the overlay's upload and the present.

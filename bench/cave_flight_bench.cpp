@@ -5,10 +5,10 @@
 // blown off the rock and sparks are drawn.
 // Args: level, moving (0 the pad, 1 the cave flight).
 // process_ms is CPU time of all threads per frame (llvmpipe rasterises on threads of its own),
-// main_ms the main thread's, draws the draw calls of the world scene. After the timed frames as many again are counted for where their
-// pixels go: px is the device pixels the blits covered per frame, px_add, px_blend and px_turned
-// the additive, blended and turned or cut part of them; with QD_COVER set the table of
-// textures, blend modes and shapes goes to stderr, largest first.
+// main_ms the main thread's, draws the draw calls of the world scene. After the timed frames as
+// many again are counted for where their pixels go: px is the device pixels the blits covered per
+// frame, px_add, px_blend and px_turned the additive, blended and turned or cut part of them; with
+// QD_COVER set the table of textures, blend modes and shapes goes to stderr, largest first.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -125,13 +125,7 @@ void flight(benchmark::State& state) {
   screens::testSwitches() = screens::TestSwitches{};
   if (moving) screens::testSwitches().spawn = "cave";
   screens::testSwitches().fuelInf = true;
-  app::Ctx ctx;
-  ctx.cr = stage.cr;
-  ctx.overlay = &stage.overlay;
-  ctx.width = stage.w;
-  ctx.height = stage.h;
-  ctx.scale = app::uiScale(stage.w, stage.h);
-  ctx.dt = 1.0 / 60;
+  app::Ctx ctx = stage.ctx();
   {
     // A first flight along the same path paints every tile and sprite the measured ones see.
     Flown warm(level, ctx, stage, moving);

@@ -46,17 +46,6 @@ double msSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-app::Ctx flightCtx(Stage& stage) {
-  app::Ctx ctx;
-  ctx.cr = stage.cr;
-  ctx.overlay = &stage.overlay;
-  ctx.width = stage.w;
-  ctx.height = stage.h;
-  ctx.scale = app::uiScale(stage.w, stage.h);
-  ctx.dt = 1.0 / 60;
-  return ctx;
-}
-
 void hoverFrame(benchmark::State& state, int level, const char* spawn, bool paused = false) {
   fonts();
   Stage stage(true);
@@ -67,7 +56,7 @@ void hoverFrame(benchmark::State& state, int level, const char* spawn, bool paus
   *store::progress() = game::Progress{};
   screens::testSwitches().spawn = spawn;
   screens::testSwitches().fuelInf = true;
-  app::Ctx ctx = flightCtx(stage);
+  app::Ctx ctx = stage.ctx();
   screens::Flight flight(level);
   auto frame = [&] {
     // Pulsing the main engine keeps the ship hovering near where it started.
@@ -131,7 +120,7 @@ void BM_AutopilotWorld(benchmark::State& state) {
     *store::progress() = game::Progress{};
     screens::testSwitches() = screens::TestSwitches{};
     screens::testSwitches().fuelInf = true;
-    app::Ctx ctx = flightCtx(stage);
+    app::Ctx ctx = stage.ctx();
 
     std::vector<double> cpu, wall, coldCpu, liftedCpu;
     cpu.reserve(maxFrames);
