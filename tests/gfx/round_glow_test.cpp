@@ -40,10 +40,7 @@ struct RoundGlow : ::testing::Test {
     gfx::gpuBatchBegin();
     draw(glow);
     gfx::gpuBatchEnd();
-    std::vector<uint32_t> px(static_cast<size_t>(kW) * kH);
-    const SDL_Rect all{0, 0, kW, kH};
-    SDL_RenderReadPixels(canvas.renderer(), &all, SDL_PIXELFORMAT_ARGB8888, px.data(), 4 * kW);
-    return px;
+    return qdtest::readPixels(canvas.renderer(), kW, kH);
   }
   static int most(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     return qdtest::mostChannelDiff(a, b);

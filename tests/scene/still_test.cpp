@@ -89,10 +89,7 @@ struct StillOn : ::testing::Test {
     canvas.clear(255, 0, 255);
     scene->draw(ship, ship.pos, rescue);
     SDL_RenderFlush(canvas.renderer());
-    std::vector<uint32_t> px(static_cast<size_t>(kW) * kH);
-    const SDL_Rect all{0, 0, kW, kH};
-    SDL_RenderReadPixels(canvas.renderer(), &all, SDL_PIXELFORMAT_ARGB8888, px.data(), 4 * kW);
-    return px;
+    return qdtest::readPixels(canvas.renderer(), kW, kH);
   }
   // The frame drawn as if the camera had just arrived: nothing from the target.
   std::vector<uint32_t> freshFrame() {

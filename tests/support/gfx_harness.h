@@ -51,6 +51,14 @@ inline int mostChannelDiff(const std::vector<uint32_t>& a, const std::vector<uin
   return m;
 }
 
+// The packed ARGB pixels of the w x h corner of a renderer's current target, row by row.
+inline std::vector<uint32_t> readPixels(SDL_Renderer* renderer, int w, int h) {
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  const SDL_Rect all{0, 0, w, h};
+  SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), 4 * w);
+  return px;
+}
+
 // Software renderer drawing into a w x h ARGB8888 surface.
 class SoftCanvas {
  public:
