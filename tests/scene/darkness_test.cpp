@@ -53,13 +53,7 @@ struct Darkness : ::testing::Test {
     scene.reset();
     gpuShutdown();
   }
-  void look(double y) {
-    Camera& c = cameraOf(*scene);
-    c.viewW = kW;
-    c.viewH = kH;
-    c.scale = c.baseScale = 4;
-    c.center = c.snapped = {0, y};
-  }
+  void look(double y) { qdtest::aimCamera(*scene, {0, y}, kW, kH, 4); }
   int sx(double x) const { return static_cast<int>(x * 4 + kW / 2); }
   int sy(double y) const { return static_cast<int>(kH / 2 - (y - cameraOf(*scene).snapped.y) * 4); }
   void dark(const core::ShipState& ship) {
@@ -260,11 +254,7 @@ TYPED_TEST(Darkness, RockFloatingInTheSkyCastsNoDarkAndCavesStayDark) {
                {"in the gallery under the cut-off block", {124, -27}, false}};
   for (const auto& c : cases) {
     Scene scene(floatingRockSite(), game::baseShip());
-    Camera& cam = cameraOf(scene);
-    cam.viewW = kW;
-    cam.viewH = kH;
-    cam.scale = cam.baseScale = 4;
-    cam.center = cam.snapped = c.at;
+    qdtest::aimCamera(scene, c.at, kW, kH, 4);
     t.canvas.clear(200, 200, 200);
     scene.drawDarkness(t.wreck, t.wreck.pos, t.rescue);
     const int g = t.canvas.pixel(kW / 2, kH / 2).g;
@@ -417,11 +407,7 @@ TEST(DarknessGl, TheMapIsTheDrawnOneWithinThreeLevelsInACave) {
     gpuSetScale(z.scale);
     {
       Scene scene(site, game::baseShip());
-      Camera& c = cameraOf(scene);
-      c.viewW = z.w;
-      c.viewH = z.h;
-      c.scale = c.baseScale = z.h / 36.0;
-      c.center = c.snapped = at;
+      qdtest::aimCamera(scene, at, z.w, z.h, z.h / 36.0);
       core::ShipState ship = hovering(at);
       ship.thrusterOn = {true, true, false, true};
       for (int stage = 1; stage <= 3; ++stage) {
@@ -479,11 +465,7 @@ TEST(DarknessGl, TheStretchedMapMultipliesAsTheFilteredOneDid) {
     gpuSetScale(z.scale);
     {
       Scene scene(site, game::baseShip());
-      Camera& c = cameraOf(scene);
-      c.viewW = z.w;
-      c.viewH = z.h;
-      c.scale = c.baseScale = z.h / 36.0;
-      c.center = c.snapped = at;
+      qdtest::aimCamera(scene, at, z.w, z.h, z.h / 36.0);
       core::ShipState ship = hovering(at);
       ship.thrusterOn = {true, true, false, true};
       scene.setSearchlight(3);
@@ -553,11 +535,7 @@ struct Lights : ::testing::Test {
     site.padX0 = -9;
     site.padX1 = 9;
     scene = std::make_unique<Scene>(site, game::baseShip());
-    Camera& c = cameraOf(*scene);
-    c.viewW = kW;
-    c.viewH = kH;
-    c.scale = c.baseScale = 8;
-    c.center = c.snapped = {0, 2};
+    qdtest::aimCamera(*scene, {0, 2}, kW, kH, 8);
   }
   void TearDown() override {
     scene.reset();

@@ -28,6 +28,14 @@ namespace qdtest {
 inline gfx::Camera& cameraOf(gfx::Scene& s) {
   return gfx::Scene::Probe::camera(s);
 }
+// The camera held still over `at`, a view of w x h pixels at `scale` pixels a metre.
+inline void aimCamera(gfx::Scene& s, core::Vec2 at, int w, int h, double scale) {
+  gfx::Camera& c = cameraOf(s);
+  c.viewW = w;
+  c.viewH = h;
+  c.scale = c.baseScale = scale;
+  c.center = c.snapped = at;
+}
 inline gfx::Particles& particlesOf(gfx::Scene& s) {
   return gfx::Scene::Probe::particles(s);
 }
