@@ -88,10 +88,11 @@ struct Shape {
 };
 
 Shape layWorld(int decade) {
+  constexpr int kSeeds = 6;
   Shape s;
   double turns = 0.0;
   int pairs = 0;
-  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+  for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
     levelgen::Rng rng(seed * 7919 + decade);
     levelgen::CavePlan plan;
     const int level = 10 * decade + 5;
@@ -137,7 +138,7 @@ Shape layWorld(int decade) {
     }
     double low = plan.h0;
     for (const auto& p : net.people) low = std::min(low, p.y);
-    s.crowd += (plan.h0 - low) / 6.0;
+    s.crowd += (plan.h0 - low) / kSeeds;
   }
   s.turn = pairs > 0 ? turns / pairs : 0.0;
   return s;
