@@ -170,8 +170,11 @@ TEST(LevelgenCaves, EachWorldLaysItsOwnShape) {
   // Titan: its passages turn at every piece.
   for (int other : {2, 4, 9}) EXPECT_GT(w[6].turn, 2.0 * w[other].turn) << "world " << other;
   // Pluto: the largest chambers of all.
-  for (int other = 1; other < 10; ++other)
-    if (other != 7) EXPECT_GT(w[7].largest, w[other].largest) << "world " << other;
+  for (int other = 1; other < 10; ++other) {
+    if (other != 7) {
+      EXPECT_GT(w[7].largest, w[other].largest) << "world " << other;
+    }
+  }
   // Eris: steep legs and spikes (titan's meanders turn steep in their bends too).
   for (int other : {2, 4, 9}) EXPECT_GT(w[8].steep, w[other].steep) << "world " << other;
   // Io: its crowds wait deepest under their entrance, at the bottom of its tubes (eris's clefts
