@@ -182,3 +182,47 @@ TEST(LevelgenCaves, EachWorldLaysItsOwnShape) {
   for (int other = 1; other < 9; ++other)
     EXPECT_GT(w[9].crowd, w[other].crowd) << "world " << other;
 }
+
+// The air a system adds, sampled shape by shape near each shape, is the air every shape asked at
+// every lattice point gives: no shape reaches past where it is asked.
+TEST(LevelgenCaves, SampledAirIsWhatEveryShapeSays) {
+  for (int decade = 0; decade < 10; ++decade) {
+    levelgen::Rng rng(977u + static_cast<std::uint64_t>(decade));
+    levelgen::CavePlan plan;
+    plan.people = 6;
+    plan.spread = true;
+    plan.width = levelgen::passageWidth(10 * decade + 5);
+    plan.depth = levelgen::caveDepth(10 * decade + 5);
+    plan.span = 260.0;
+    const levelgen::CaveNet net = levelgen::layCave(plan, levelgen::caveStyle(decade), rng);
+    ASSERT_FALSE(net.tubes.empty()) << "decade " << decade;
+    const double step = 2.0;
+    const std::vector<core::Vec2> fast = levelgen::sampleAir(net, plan.h0, step);
+    // Every lattice point of the sampled rows, asked of every shape.
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9;
+    for (const core::Vec2 p : fast) {
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+    }
+    ASSERT_FALSE(fast.empty());
+    std::vector<core::Vec2> slow;
+    for (double y = y0 - 40.0; y < plan.h0; y += step) {
+      for (double x = x0 - 40.0; x <= x1 + 40.0; x += step) {
+        bool air = false, rock = false;
+        for (const auto& t : net.tubes) air = air || t.value(x, y) > 0.0;
+        for (const auto& b : net.blobs) air = air || b.value(x, y) > 0.0;
+        for (const auto& b : net.rooms) air = air || b.value(x, y) > 0.0;
+        for (const auto& b : net.slabs) rock = rock || b.value(x, y) > 0.0;
+        for (const auto& t : net.pillars) rock = rock || t.value(x, y) > 0.0;
+        for (const auto& k : net.spikes) rock = rock || k.value(x, y) > 0.0;
+        if (air && !rock) slow.push_back({x, y});
+      }
+    }
+    ASSERT_EQ(fast.size(), slow.size()) << "decade " << decade;
+    for (size_t i = 0; i < fast.size(); ++i) {
+      EXPECT_EQ(fast[i].x, slow[i].x) << "decade " << decade;
+      EXPECT_EQ(fast[i].y, slow[i].y) << "decade " << decade;
+    }
+  }
+}

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "core/angles.h"
 
@@ -975,6 +977,41 @@ void Builder::bypasses() {
 
 }  // namespace
 
+namespace {
+
+// Where a shape's field can be positive, widened by a metre: only lattice points in it are asked.
+struct Reach {
+  double x0, x1, y0, y1;
+};
+constexpr double kReachPad = 1.0;
+Reach reachOf(const Tube& t) {
+  return {std::min(t.a.x, t.b.x) - t.r - kReachPad, std::max(t.a.x, t.b.x) + t.r + kReachPad,
+          std::min(t.a.y, t.b.y) - t.r - kReachPad, std::max(t.a.y, t.b.y) + t.r + kReachPad};
+}
+Reach reachOf(const Blob& b) {
+  // Past 1.7 radii the field is negative whatever the rim.
+  const double rx = 1.7 * b.rx + kReachPad, ry = 1.7 * b.ry + kReachPad;
+  return {b.c.x - rx, b.c.x + rx, b.c.y - ry, b.c.y + ry};
+}
+Reach reachOf(const Box& b) {
+  const double side = std::abs(b.side) + kReachPad;
+  return {b.x0 - side, b.x1 + side, b.y0 - kReachPad,
+          b.y1 + std::abs(b.wob) + std::max(b.dome, 0.0) + kReachPad};
+}
+Reach reachOf(const Spike& k) {
+  return {k.c - std::abs(k.hw) - kReachPad, k.c + std::abs(k.hw) + kReachPad,
+          k.top - k.len - kReachPad, k.top + 3.0 + kReachPad};
+}
+
+// The lattice points a reach covers, as index ranges [lo, hi) of the sorted coordinates.
+std::pair<size_t, size_t> within(const std::vector<double>& at, double lo, double hi) {
+  const auto a = std::lower_bound(at.begin(), at.end(), lo);
+  const auto b = std::upper_bound(a, at.end(), hi);
+  return {static_cast<size_t>(a - at.begin()), static_cast<size_t>(b - at.begin())};
+}
+
+}  // namespace
+
 std::vector<core::Vec2> sampleAir(const CaveNet& net, double below, double step) {
   double x0 = 1e9, x1 = -1e9, y0 = 1e9;
   const auto grow = [&](double xa, double xb, double ya) {
@@ -986,21 +1023,39 @@ std::vector<core::Vec2> sampleAir(const CaveNet& net, double below, double step)
     grow(std::min(t.a.x, t.b.x) - t.r, std::max(t.a.x, t.b.x) + t.r, std::min(t.a.y, t.b.y) - t.r);
   for (const auto& b : net.blobs) grow(b.c.x - 1.7 * b.rx, b.c.x + 1.7 * b.rx, b.c.y - 1.7 * b.ry);
   for (const auto& b : net.rooms) grow(b.x0 - b.side, b.x1 + b.side, b.y0);
-  std::vector<core::Vec2> out;
-  for (double y = std::floor(y0) + 0.5 * step; y < below; y += step) {
-    for (double x = std::floor(x0) + 0.5 * step; x <= x1; x += step) {
-      bool air = false;
-      for (const auto& t : net.tubes) air = air || t.value(x, y) > 0.0;
-      for (const auto& b : net.blobs) air = air || b.value(x, y) > 0.0;
-      for (const auto& b : net.rooms) air = air || b.value(x, y) > 0.0;
-      if (!air) continue;
-      bool rock = false;
-      for (const auto& b : net.slabs) rock = rock || b.value(x, y) > 0.0;
-      for (const auto& t : net.pillars) rock = rock || t.value(x, y) > 0.0;
-      for (const auto& k : net.spikes) rock = rock || k.value(x, y) > 0.0;
-      if (!rock) out.push_back({x, y});
+  std::vector<double> xs, ys;
+  for (double y = std::floor(y0) + 0.5 * step; y < below; y += step) ys.push_back(y);
+  for (double x = std::floor(x0) + 0.5 * step; x <= x1; x += step) xs.push_back(x);
+  // Each shape is asked only at the lattice points near it: a system has hundreds of shapes and
+  // each covers a small part of the lattice.
+  enum : std::uint8_t { kAir = 1, kRock = 2 };
+  std::vector<std::uint8_t> cell(xs.size() * ys.size(), 0);
+  const auto mark = [&](const auto& shapes, std::uint8_t what) {
+    for (const auto& sh : shapes) {
+      const Reach r = reachOf(sh);
+      const auto [i0, i1] = within(xs, r.x0, r.x1);
+      const auto [j0, j1] = within(ys, r.y0, r.y1);
+      for (size_t j = j0; j < j1; ++j) {
+        for (size_t i = i0; i < i1; ++i) {
+          std::uint8_t& c = cell[j * xs.size() + i];
+          if (c & what) continue;
+          // Rock only matters where there is air.
+          if (what == kRock && !(c & kAir)) continue;
+          if (sh.value(xs[i], ys[j]) > 0.0) c |= what;
+        }
+      }
     }
-  }
+  };
+  mark(net.tubes, kAir);
+  mark(net.blobs, kAir);
+  mark(net.rooms, kAir);
+  mark(net.slabs, kRock);
+  mark(net.pillars, kRock);
+  mark(net.spikes, kRock);
+  std::vector<core::Vec2> out;
+  for (size_t j = 0; j < ys.size(); ++j)
+    for (size_t i = 0; i < xs.size(); ++i)
+      if (cell[j * xs.size() + i] == kAir) out.push_back({xs[i], ys[j]});
   return out;
 }
 

@@ -22,12 +22,19 @@ std::int64_t key(int i, int j) {
   return (static_cast<std::int64_t>(i) + (1 << 20)) * (1 << 21) + (j + (1 << 20));
 }
 
-std::int64_t keyAt(core::Vec2 p) {
-  return key(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+// The metre cell a point lies in.
+struct Cell {
+  int i, j;
+};
+Cell cellAt(core::Vec2 p) {
+  return {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))};
 }
 
-bool inAir(const CaveAir& a, std::int64_t k) {
-  return std::binary_search(a.cells.begin(), a.cells.end(), k);
+// Looked up in the rows of bits: a layout's points are weighed against every earlier level.
+bool inAir(const CaveAir& a, Cell c) {
+  const int x = c.i - a.x0, y = c.j - a.y0;
+  if (x < 0 || y < 0 || x >= a.w || y >= a.h) return false;
+  return (a.bits[static_cast<size_t>(y) * a.words + x / 64] >> (x % 64)) & 1u;
 }
 
 }  // namespace
@@ -183,15 +190,15 @@ ShareBudget shareBudget(const std::vector<core::Vec2>& points, double step,
   ShareBudget b;
   b.limit = limit;
   b.points = static_cast<double>(points.size());
-  std::vector<std::int64_t> keys;
-  keys.reserve(points.size());
-  for (const core::Vec2 p : points) keys.push_back(keyAt(p));
+  std::vector<Cell> cells;
+  cells.reserve(points.size());
+  for (const core::Vec2 p : points) cells.push_back(cellAt(p));
   const double perCell = 1.0 / (step * step);  // lattice points per square metre
   for (const CaveAir* e : earlier) {
     // Caves too small to be copied are no limit.
     if (e->cells.size() < kMinCaveCells) continue;
     size_t hits = 0;
-    for (const std::int64_t k : keys) hits += inAir(*e, k) ? 1 : 0;
+    for (const Cell c : cells) hits += inAir(*e, c) ? 1 : 0;
     b.earlier.push_back(e);
     b.hits.push_back(static_cast<double>(hits));
     b.cap.push_back(perCell * static_cast<double>(e->cells.size()));
@@ -203,7 +210,7 @@ bool spendShare(ShareBudget& budget, const std::vector<core::Vec2>& fresh) {
   const double points = budget.points + static_cast<double>(fresh.size());
   std::vector<double> hits(budget.earlier.size(), 0.0);
   for (size_t i = 0; i < budget.earlier.size(); ++i) {
-    for (const core::Vec2 p : fresh) hits[i] += inAir(*budget.earlier[i], keyAt(p)) ? 1.0 : 0.0;
+    for (const core::Vec2 p : fresh) hits[i] += inAir(*budget.earlier[i], cellAt(p)) ? 1.0 : 0.0;
     // New air outside a level's caves only ever lowers the share with it.
     if (hits[i] == 0.0) continue;
     const double was = budget.hits[i] / std::max(1.0, std::min(budget.points, budget.cap[i]));
