@@ -16,6 +16,7 @@
 #include "game/levels.h"
 #include "levelgen/cannon_spots.h"
 #include "levelgen/caves.h"
+#include "levelgen/field_index.h"
 #include "levelgen/land.h"
 #include "levelgen/reaches.h"
 #include "levelgen/rock_cleanup.h"
@@ -178,20 +179,10 @@ struct Design {
     return g;
   }
 
-  double field(double x, double y) const {
-    double f = ground(x) - y;
-    for (const auto& b : air) f = std::min(f, -b.value(x, y));
-    for (const auto& b : blobs) f = std::min(f, -b.value(x, y));
-    for (const auto& b : slabs) f = std::max(f, b.value(x, y));
-    // Tunnels come after the room floors: a way that passes under a floor
-    // breaks through it rather than being plugged by it.
-    for (const auto& t : tubes) f = std::min(f, -t.value(x, y));
-    for (const auto& s : spikes) f = std::max(f, s.value(x, y));
-    for (const auto& b : inner) f = std::max(f, b.value(x, y));
-    for (const auto& i : islands) f = std::max(f, i.value(x, y));
-    for (const auto& t : rockTubes) f = std::max(f, t.value(x, y));
-    return f;
+  FieldShapes shapes() const {
+    return {&air, &blobs, &slabs, &tubes, &spikes, &inner, &islands, &rockTubes};
   }
+  double field(double x, double y) const { return fieldOf(shapes(), ground(x), x, y); }
 };
 
 enum class Feature {
@@ -964,8 +955,10 @@ bool Making::traceRock() {
     for (const auto& p : d.plateaus) ymin = std::min(ymin, p.h - 25.0);
     for (const auto& i : d.islands) ymax = std::max(ymax, i.top + 4.0);
     for (double x = d.left; x <= d.right; x += 1.0) ymax = std::max(ymax, d.ground(x) + 6.0);
-    core::Grid grid = core::makeGrid(d.left - 3.0, ymin, d.right + 3.0, ymax, 0.5,
-                                     [&](double x, double y) { return d.field(x, y); });
+    const FieldIndex field(d.shapes(), d.left - 4.0, ymin - 1.0, d.right + 4.0, ymax + 1.0);
+    core::Grid grid =
+        core::makeGrid(d.left - 3.0, ymin, d.right + 3.0, ymax, 0.5,
+                       [&](double x, double y) { return field.at(d.ground(x), x, y); });
     cleanRock(&grid);
     return grid;
   };
