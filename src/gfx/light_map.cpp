@@ -2,6 +2,8 @@
 // renderer samples their textures, and the upload into the map's streaming texture.
 #include "gfx/light_map.h"
 
+#include "gfx/cover.h"
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -765,6 +767,7 @@ void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from) 
     const Channels c = channelsOf(run.shade, map.swapRB);
     SDL_SetRenderDrawColor(r, static_cast<Uint8>(c.hi), static_cast<Uint8>(c.mid),
                            static_cast<Uint8>(c.lo), 255);
+    detail::countCoverRect(nullptr, SDL_BLENDMODE_MOD, run.at);
     SDL_RenderFillRect(r, &run.at);
     ++s.drawCalls;
   }
@@ -783,6 +786,7 @@ void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from) 
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_MOD);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
+    detail::countCoverRect(tex, SDL_BLENDMODE_MOD, run.at);
     SDL_RenderCopy(r, tex, &run.at, &run.at);
     SDL_SetTextureBlendMode(tex, own);
     ++s.drawCalls;

@@ -5,6 +5,7 @@
 #include "gfx/blit.h"
 #include "gfx/cover.h"
 #include "gfx/gpu.h"
+#include "gfx/light_map.h"
 #include "support/gfx_harness.h"
 
 namespace {
@@ -79,6 +80,27 @@ TEST_F(Cover, KeepsKindsApartAndAddsUpCopiesOfOneKind) {
   gfx::gpuCountCover(false);
   gfx::gpuBlit(tex, 0, 0, 10, 10, 1);
   EXPECT_EQ(entries(&e), 0);
+}
+
+// The light map's one-shade tiles multiply the frame as fills: their pixels are counted with
+// the copied tiles, or the table would leave out half of what darkness costs in a cave.
+TEST_F(Cover, CountsTheLightMapsMultipliedShades) {
+  gfx::LightPixels map;
+  map.stretch = true;
+  map.fullW = 200;
+  map.fullH = 100;
+  map.runs = {{{0, 0, 64, 64}, 0x404040, true},
+              {{64, 0, 64, 64}, 0x202020, true},
+              {{128, 0, 64, 64}, 0, false}};
+  gfx::gpuLightMapMultiply(tex, map, 0);
+  const gfx::GpuCoverEntry* e = nullptr;
+  ASSERT_EQ(entries(&e), 2);
+  EXPECT_EQ(e[0].tex, nullptr);
+  EXPECT_EQ(e[0].mode, SDL_BLENDMODE_MOD);
+  EXPECT_EQ(e[0].copies, 2);
+  EXPECT_NEAR(e[0].pixels, 2 * 64 * 64, 1e-3);
+  EXPECT_EQ(e[1].tex, tex);
+  EXPECT_NEAR(e[1].pixels, 64 * 64, 1e-3);
 }
 
 }  // namespace
