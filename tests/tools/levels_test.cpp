@@ -200,14 +200,9 @@ TEST(LevelTexts, CaveSystemsSpreadUnderTheLand) {
 }
 
 // No level holds broken rock: no crumbs, no thin rock within the ship's reach, no cannon aimed
-// into rock. The levels still made by the generator before its rock was cleaned up are listed;
-// one leaves the list when it is made again, and the list only shrinks.
-constexpr int kOlderLevels[] = {16, 59, 67, 70, 89, 90, 95, 96, 97, 98, 99, 100};
-
+// into rock.
 TEST(LevelTexts, HoldNoBrokenRock) {
   for (int n = 1; n <= game::kLevelTextCount; ++n) {
-    if (std::find(std::begin(kOlderLevels), std::end(kOlderLevels), n) != std::end(kOlderLevels))
-      continue;
     const core::LevelData d = parsed(n);
     const levelkit::RockFaults f =
         levelkit::rockFaults(game::kLevelTexts[n - 1], d, game::siteFromLevel(d));
