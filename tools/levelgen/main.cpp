@@ -30,6 +30,7 @@
 #include "levelkit/check.h"
 #include "levelkit/level_file.h"
 #include "levelkit/options.h"
+#include "levelkit/progression.h"
 #include "levelkit/traits.h"
 #include "toolargs/toolargs.h"
 
@@ -84,8 +85,21 @@ int wishesMissed(int n, const levelkit::CaveFigures& f) {
   return missed;
 }
 
+// What the finale must beat: the deepest astronaut of every other level and the largest cave
+// system of its own world, with its crowd spread over several rooms.
+struct Finale {
+  double deepest = 0.0;  // m under the pad
+  int largest = 0;       // m²
+};
+
+// The finale's wishes its level misses.
+int finaleMissed(const levelkit::LevelProgress& p, const Finale& f) {
+  return (p.deepest < f.deepest ? 1 : 0) + (p.largest < f.largest ? 1 : 0) +
+         (p.rooms < levelkit::kFinaleRooms ? 1 : 0);
+}
+
 void lay(Made& m, int n, std::uint32_t seed, const core::ShipSpec& spec,
-         const std::vector<const levelgen::CaveAir*>& others, int layouts) {
+         const std::vector<const levelgen::CaveAir*>& others, int layouts, const Finale* finale) {
   m.seed = seed;
   if (!levelgen::generate(n, seed, spec, &m.text, &m.why, &m.stats, &others, layouts)) return;
   core::LevelData d;
@@ -93,6 +107,7 @@ void lay(Made& m, int n, std::uint32_t seed, const core::ShipSpec& spec,
   m.air = levelgen::caveAir(d);
   m.figures = levelkit::caveFigures(d);
   m.misses = wishesMissed(n, m.figures);
+  if (finale) m.misses += finaleMissed(levelkit::progressOf(n, d), *finale);
   m.laid = true;
 }
 
@@ -163,6 +178,7 @@ int main(int argc, char** argv) {
   // The caves of the levels a new one keeps out of, by level: those before the range, and when
   // remaking every level of the folder; a level made here takes its place.
   std::vector<std::optional<levelgen::CaveAir>> caves(levelkit::kLevels);
+  std::vector<std::optional<levelkit::LevelProgress>> progress(levelkit::kLevels);
   for (int n = 1; n <= levelkit::kLevels; ++n) {
     if (n >= options.first && !remake) break;
     const std::string path = pathOf(outDir, n);
@@ -175,7 +191,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     core::LevelData d;
-    if (core::parseLevel(text, &d, nullptr)) caves[n - 1] = levelgen::caveAir(d);
+    if (core::parseLevel(text, &d, nullptr)) {
+      caves[n - 1] = levelgen::caveAir(d);
+      progress[n - 1] = levelkit::progressOf(n, d);
+    }
   }
 
   int failures = 0;
@@ -183,6 +202,16 @@ int main(int argc, char** argv) {
   int largestA = 0, largestB = 0;
   for (int n = options.first; n <= options.last; ++n) {
     const core::ShipSpec& ship = ships[n - 1];
+    std::optional<Finale> finale;
+    if (n == levelkit::kLevels) {
+      finale.emplace();
+      for (int o = 1; o < n; ++o) {
+        if (!progress[o - 1]) continue;
+        finale->deepest = std::max(finale->deepest, progress[o - 1]->deepest);
+        if (levelkit::decadeOf(o) == levelkit::decadeOf(n))
+          finale->largest = std::max(finale->largest, progress[o - 1]->largest);
+      }
+    }
     std::vector<const levelgen::CaveAir*> others;
     std::vector<int> otherLevel;
     for (int o = 1; o <= levelkit::kLevels; ++o) {
@@ -224,7 +253,8 @@ int main(int argc, char** argv) {
         const int count = std::min(options.jobs, levelkit::kLastSeedOffset + 1 - k);
         std::vector<Made> batch(static_cast<size_t>(count));
         inParallel(count, options.jobs, [&](int i) {
-          lay(batch[i], n, 1000u * n + static_cast<std::uint32_t>(k + i), ship, others, layouts);
+          lay(batch[i], n, 1000u * n + static_cast<std::uint32_t>(k + i), ship, others, layouts,
+              finale ? &*finale : nullptr);
           if (batch[i].laid) weigh(batch[i]);
         });
         std::vector<Made*> good;
@@ -322,6 +352,8 @@ int main(int argc, char** argv) {
       ++failures;
     }
     caves[n - 1] = std::move(m.air);
+    if (core::LevelData d; core::parseLevel(m.text, &d, nullptr))
+      progress[n - 1] = levelkit::progressOf(n, d);
     const auto& c = m.check;
     std::printf(
         "level %3d seed %u  %2d Astronauten  %6.1f s  %6.1f kg  Gefahr %5.1f/%3.0f  %5.1f KB  "
