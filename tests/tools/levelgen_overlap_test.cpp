@@ -227,6 +227,26 @@ TEST(ShareBudget, GrowsAirWithinTheLimitAgainstEachEarlierLevel) {
   EXPECT_TRUE(levelgen::spendShare(o, free(10)));
 }
 
+// The near-copies of a set of texts: the moved template and its original, named once, largest
+// first, with the shift; a different cave and a text that does not parse are no copy.
+TEST(OverlapShare, NamesTheNearCopiesOfASet) {
+  const std::vector<std::string> texts = {
+      core::serializeLevel(caves(meander(-100, -60))),
+      core::serializeLevel(caves({{{-140, -140}, {-120, -140}, {-120, -10}, {-140, -10}}})),
+      "not a level",
+      core::serializeLevel(caves(meander(-72, -68))),
+  };
+  const std::vector<levelgen::NearCopy> copies = levelgen::nearCopies(texts, 1, 4);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].a, 1);
+  EXPECT_EQ(copies[0].b, 4);
+  EXPECT_GT(copies[0].share, 0.9);
+  EXPECT_EQ(copies[0].shift.dx, -28);
+  EXPECT_EQ(copies[0].shift.dy, 8);
+  // Outside the range asked, no pair.
+  EXPECT_TRUE(levelgen::nearCopies(texts, 1, 3).empty());
+}
+
 // No built-in level is a near-copy of another: a player who has flown one has not flown the
 // caves of any other.
 // The shipped levels still hold copies that a shift hides, nearly all between worlds (each

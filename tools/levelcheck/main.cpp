@@ -9,11 +9,13 @@
 //
 // One line per level and proven difficulty, every error of every failed level, and the
 // pass counts; then the caves' spread and shape per level and world, the worlds told from
-// their shapes, and the progression from world to world with each rule's pass or fail.
+// their shapes, the pairs of levels whose caves are near-copies at some shift, and the
+// progression from world to world with each rule's pass or fail.
 // --plot writes the measured difficulty curve as a PNG; --figures-only measures the texts
 // without flying them (the rules that need a flight are left unmeasured); --hold-figures
-// makes a failed progression rule or too few worlds told apart an error; --rock-warnings names
-// broken rock (crumbs, thin rock, cannons aimed into rock) as warnings that fail no level.
+// makes a failed progression rule, too few worlds told apart or a near-copy an error;
+// --rock-warnings names broken rock (crumbs, thin rock, cannons aimed into rock) as warnings
+// that fail no level.
 // Exit status 1 when a level fails at normal or hard or has broken rock (or, held, a figure
 // fails), 2 on a usage error or a level file that cannot be read or is no regular file of a
 // level text's size.
@@ -26,6 +28,7 @@
 
 #include "game/difficulty.h"
 #include "levelcheck/plot.h"
+#include "levelgen/overlap.h"
 #include "levelkit/cave_figures.h"
 #include "levelkit/cave_shape.h"
 #include "levelkit/level_file.h"
@@ -116,7 +119,24 @@ int main(int argc, char** argv) {
       levelkit::reportShapes(stdout, texts, options.first, options.last);
   const std::vector<levelkit::ProgressRule> rules = levelkit::reportProgression(
       stdout, levelkit::progressFigures(texts, campaigns, options.first, options.last));
-  bool figuresHold = shapes.level.empty() || shapes.share >= levelkit::kMinClassified;
+  // Near-copies, shifted or not: a player who has flown one has flown the other's caves.
+  const std::vector<levelgen::NearCopy> copies =
+      levelgen::nearCopies(texts, options.first, options.last);
+  int across = 0;
+  for (const auto& c : copies) across += levelkit::decadeOf(c.a) != levelkit::decadeOf(c.b) ? 1 : 0;
+  std::printf(
+      "Beinahe-Kopien (ueber %.0f%% gemeinsame Hoehlenluft, bis %d m seitwaerts und %d m hoch "
+      "oder tief verschoben): %zu Paare, %d zwischen Welten\n",
+      100.0 * levelgen::kMaxOverlap, levelgen::kMaxShiftSideways, levelgen::kMaxShiftUpDown,
+      copies.size(), across);
+  constexpr size_t kCopiesNamed = 8;
+  for (size_t k = 0; k < copies.size() && k < kCopiesNamed; ++k) {
+    const levelgen::NearCopy& c = copies[k];
+    std::printf("  Level %3d und %3d: %3.0f%% gemeinsam, verschoben um %d m, %d m\n", c.a, c.b,
+                100.0 * c.share, c.shift.dx, c.shift.dy);
+  }
+  bool figuresHold =
+      (shapes.level.empty() || shapes.share >= levelkit::kMinClassified) && copies.empty();
   int held = 0, measured = 0;
   for (const auto& r : rules) {
     figuresHold = figuresHold && (!r.measured || r.ok);
@@ -124,14 +144,14 @@ int main(int argc, char** argv) {
     held += r.measured && r.ok ? 1 : 0;
   }
   std::printf(
-      "Zusammenfassung: Fels in %zu Level gebrochen%s; Welten zu %.0f%% aus der Form "
-      "erkannt (verlangt %.0f%%); Fortschritt %d von %d gemessenen Regeln erfuellt "
+      "Zusammenfassung: Fels in %zu Level gebrochen%s; %zu Beinahe-Kopien; Welten zu %.0f%% "
+      "aus der Form erkannt (verlangt %.0f%%); Fortschritt %d von %d gemessenen Regeln erfuellt "
       "(%zu nicht gemessen)\n",
-      broken.size(), broken.empty() || !rockWarnings ? "" : " (nur gewarnt)", 100.0 * shapes.share,
-      100.0 * levelkit::kMinClassified, held, measured,
+      broken.size(), broken.empty() || !rockWarnings ? "" : " (nur gewarnt)", copies.size(),
+      100.0 * shapes.share, 100.0 * levelkit::kMinClassified, held, measured,
       rules.size() - static_cast<size_t>(measured));
   if (holdFigures && !figuresHold) {
-    std::printf("FEHLER Formen oder Fortschritt verfehlen ihre Regeln\n");
+    std::printf("FEHLER Formen, Beinahe-Kopien oder Fortschritt verfehlen ihre Regeln\n");
   }
   if (figuresOnly)
     return (holdFigures && !figuresHold) || (!rockWarnings && !broken.empty()) ? 1 : 0;

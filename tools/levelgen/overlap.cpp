@@ -222,4 +222,26 @@ bool spendShare(ShareBudget& budget, const std::vector<core::Vec2>& fresh) {
   return true;
 }
 
+std::vector<NearCopy> nearCopies(const std::vector<std::string>& texts, int first, int last) {
+  std::vector<int> levels;
+  std::vector<CaveAir> air;
+  for (int n = std::max(first, 1); n <= last && n <= static_cast<int>(texts.size()); ++n) {
+    core::LevelData d;
+    if (!core::parseLevel(texts[n - 1], &d, nullptr)) continue;
+    levels.push_back(n);
+    air.push_back(caveAir(d));
+  }
+  std::vector<NearCopy> out;
+  for (size_t i = 0; i < air.size(); ++i) {
+    for (size_t j = i + 1; j < air.size(); ++j) {
+      NearCopy c{levels[i], levels[j], 0.0, {}};
+      c.share = overlapShare(air[i], air[j], &c.shift);
+      if (c.share > kMaxOverlap) out.push_back(c);
+    }
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const NearCopy& p, const NearCopy& q) { return p.share > q.share; });
+  return out;
+}
+
 }  // namespace levelgen

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/level.h"
@@ -50,6 +51,17 @@ double overlapAt(const CaveAir& a, const CaveAir& b, Shift shift);
 double overlapShare(const CaveAir& a, const CaveAir& b, Shift* best = nullptr);
 // Two levels sharing more than this are near-copies.
 inline constexpr double kMaxOverlap = 0.4;
+
+// Two levels that share more than kMaxOverlap of their caves (overlapShare), with the best
+// shift it found.
+struct NearCopy {
+  int a = 0, b = 0;
+  double share = 0.0;
+  Shift shift;
+};
+// The near-copies among levels first..last of texts (texts[n - 1] is level n's), the largest
+// share first; texts that do not parse are left out.
+std::vector<NearCopy> nearCopies(const std::vector<std::string>& texts, int first, int last);
 
 // The largest share of a layout's air, sampled as points on a lattice of `step` metres, that
 // lies in the cave air of one of the earlier levels; as overlapShare, measured against the
