@@ -251,10 +251,11 @@ TEST_F(LevelFiles, TheToolRejectsBrokenRockAndPrintsTheFigures) {
   r = qdtest::runTool("qd-levelcheck",
                       dir_.string() + " --figures-only --rock-warnings --hold-figures");
   EXPECT_EQ(r.status, 1) << r.output;
-  for (const char* block : {"Form je Welt", "Welt aus der Form erkannt", "Fortschritt je Welt",
-                            "[FAIL]", "Zusammenfassung:"})
+  for (const char* block : {"Form je Welt", "Welt aus der Form erkannt", "Beinahe-Kopien",
+                            "Fortschritt je Welt", "[FAIL]", "Zusammenfassung:"})
     EXPECT_NE(r.output.find(block), std::string::npos) << block;
-  EXPECT_NE(r.output.find("FEHLER Formen oder Fortschritt"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("FEHLER Formen, Beinahe-Kopien oder Fortschritt"), std::string::npos)
+      << r.output;
 }
 
 // The generator reads the levels before its range from the folder: one not made yet is skipped,
