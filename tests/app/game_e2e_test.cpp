@@ -190,11 +190,13 @@ TEST(GameProgram, CopiesStartedTogetherOverADamagedSaveLoseNothing) {
       return (aRuns && p.b->err().find(refused) != std::string::npos) ||
              (bRuns && p.a->err().find(refused) != std::string::npos);
     };
+    // Thirty-two copies start at once: in the sanitizer tree, beside the tree's other tests, they
+    // take as much longer as any program test waits there.
     EXPECT_TRUE(qdtest::waitFor(
         [&] {
           return std::all_of(pairs.begin(), pairs.end(), [&](auto& p) { return settled(*p); });
         },
-        120));
+        120 * qdtest::kWaitScale));
     for (auto& p : pairs) {
       p->a->signal(SIGTERM);
       p->b->signal(SIGTERM);
