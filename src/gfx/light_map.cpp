@@ -2,8 +2,6 @@
 // renderer samples their textures, and the upload into the map's streaming texture.
 #include "gfx/light_map.h"
 
-#include "gfx/cover.h"
-
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -19,6 +17,7 @@
 
 #include "core/angles.h"
 #include "gfx/blit.h"
+#include "gfx/cover.h"
 #include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
 #include "gfx/target.h"

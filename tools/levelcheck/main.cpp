@@ -121,20 +121,7 @@ int main(int argc, char** argv) {
       stdout, levelkit::progressFigures(texts, campaigns, options.first, options.last));
   // Near-copies, shifted or not: a player who has flown one has flown the other's caves.
   const std::vector<levelgen::NearCopy> copies =
-      levelgen::nearCopies(texts, options.first, options.last);
-  int across = 0;
-  for (const auto& c : copies) across += levelkit::decadeOf(c.a) != levelkit::decadeOf(c.b) ? 1 : 0;
-  std::printf(
-      "Beinahe-Kopien (ueber %.0f%% gemeinsame Hoehlenluft, bis %d m seitwaerts und %d m hoch "
-      "oder tief verschoben): %zu Paare, %d zwischen Welten\n",
-      100.0 * levelgen::kMaxOverlap, levelgen::kMaxShiftSideways, levelgen::kMaxShiftUpDown,
-      copies.size(), across);
-  constexpr size_t kCopiesNamed = 8;
-  for (size_t k = 0; k < copies.size() && k < kCopiesNamed; ++k) {
-    const levelgen::NearCopy& c = copies[k];
-    std::printf("  Level %3d und %3d: %3.0f%% gemeinsam, verschoben um %d m, %d m\n", c.a, c.b,
-                100.0 * c.share, c.shift.dx, c.shift.dy);
-  }
+      levelgen::reportNearCopies(stdout, texts, options.first, options.last);
   bool figuresHold =
       (shapes.level.empty() || shapes.share >= levelkit::kMinClassified) && copies.empty();
   int held = 0, measured = 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "levelkit/cave_figures.h"
+#include "levelkit/traits.h"
 
 namespace levelgen {
 
@@ -242,6 +243,24 @@ std::vector<NearCopy> nearCopies(const std::vector<std::string>& texts, int firs
   std::stable_sort(out.begin(), out.end(),
                    [](const NearCopy& p, const NearCopy& q) { return p.share > q.share; });
   return out;
+}
+
+std::vector<NearCopy> reportNearCopies(std::FILE* out, const std::vector<std::string>& texts,
+                                       int first, int last) {
+  const std::vector<NearCopy> copies = nearCopies(texts, first, last);
+  int across = 0;
+  for (const auto& c : copies) across += levelkit::decadeOf(c.a) != levelkit::decadeOf(c.b) ? 1 : 0;
+  std::fprintf(out,
+               "Beinahe-Kopien (ueber %.0f%% gemeinsame Hoehlenluft, bis %d m seitwaerts und %d m "
+               "hoch oder tief verschoben): %zu Paare, %d zwischen Welten\n",
+               100.0 * kMaxOverlap, kMaxShiftSideways, kMaxShiftUpDown, copies.size(), across);
+  constexpr size_t kNamed = 8;
+  for (size_t k = 0; k < copies.size() && k < kNamed; ++k) {
+    const NearCopy& c = copies[k];
+    std::fprintf(out, "  Level %3d und %3d: %3.0f%% gemeinsam, verschoben um %d m, %d m\n", c.a,
+                 c.b, 100.0 * c.share, c.shift.dx, c.shift.dy);
+  }
+  return copies;
 }
 
 }  // namespace levelgen

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ struct NearCopy {
 // The near-copies among levels first..last of texts (texts[n - 1] is level n's), the largest
 // share first; texts that do not parse are left out.
 std::vector<NearCopy> nearCopies(const std::vector<std::string>& texts, int first, int last);
+// Their count, how many lie across worlds and the largest few with their shift, as the level
+// check prints them. Returns them.
+std::vector<NearCopy> reportNearCopies(std::FILE* out, const std::vector<std::string>& texts,
+                                       int first, int last);
 
 // The largest share of a layout's air, sampled as points on a lattice of `step` metres, that
 // lies in the cave air of one of the earlier levels; as overlapShare, measured against the
