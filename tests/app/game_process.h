@@ -95,6 +95,11 @@ inline std::vector<std::string> gameEnvironment(const GameHome& home,
   vars["HOME"] = home.home();
   vars["XDG_DATA_HOME"] = home.xdgData();
   vars["XDG_RUNTIME_DIR"] = home.runtime();
+  // A bus that is not there: with no address at all, SDL's start has libdbus fork the game to
+  // launch a session bus, and under the sanitizers that child can hang in the allocator a
+  // paint or font thread held at the fork, the game waiting on it for good. A developer's own
+  // session bus is kept out of the runs too.
+  vars["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + home.runtime() + "/bus";
   vars["TQDELVEWICK_MUTE"] = "1";
   vars["SDL_AUDIODRIVER"] = "dummy";
   vars["LANG"] = "en";
