@@ -25,9 +25,8 @@ bool fillsAt(double above, double f) {
 
 // Upper bounds of the shapes' values at a point, without trigonometry.
 double bound(const Box& b, double x, double y) {
-  const double side = std::abs(b.side);
-  const double top = b.y1 + std::abs(b.wob) + std::max(b.dome, 0.0);
-  return std::min(std::min(x - (b.x0 - side), (b.x1 + side) - x), std::min(y - b.y0, top - y));
+  const Extent o = b.outer();
+  return std::min(std::min(x - o.x0, o.x1 - x), std::min(y - o.y0, o.y1 - y));
 }
 // The rim never reaches past this many radii, and past 1.6 the field falls whatever the rim.
 double rimReach(const Blob& b) {
@@ -55,9 +54,8 @@ struct CellBox {
 };
 // Upper bounds of the shapes' values over a whole cell.
 double cellBound(const Box& b, const CellBox& c) {
-  const double side = std::abs(b.side);
-  const double top = b.y1 + std::abs(b.wob) + std::max(b.dome, 0.0);
-  const double gx = gap(c.x0, c.x1, b.x0 - side, b.x1 + side), gy = gap(c.y0, c.y1, b.y0, top);
+  const Extent o = b.outer();
+  const double gx = gap(c.x0, c.x1, o.x0, o.x1), gy = gap(c.y0, c.y1, o.y0, o.y1);
   return gx > 0.0 || gy > 0.0 ? -std::max(gx, gy) : kInf;
 }
 double cellBound(const Blob& b, const CellBox& c) {

@@ -38,6 +38,11 @@ inline double r2(double v) {  // to hundredths, the precision of the text
   return std::round(v * 100.0) / 100.0;
 }
 
+// Where a shape's field can be positive: beyond these bounds it is not.
+struct Extent {
+  double x0, x1, y0, y1;
+};
+
 struct Plateau {
   double a, b, w, h;
 };
@@ -49,6 +54,11 @@ struct Box {  // axis-aligned block of rock or air, with a wavy top or ceiling
   double dome = 0.0;   // the ceiling rises by this much towards the middle
   double bevel = 0.0;  // upper corners cut away at 45 degrees
   double side = 0.0;   // the side walls wander by this much
+  // As far as the wandering sides and the wavy, domed top can reach.
+  Extent outer() const {
+    const double wander = std::abs(side);
+    return {x0 - wander, x1 + wander, y0, y1 + std::abs(wob) + std::max(dome, 0.0)};
+  }
   double topAt(double x) const {
     const double u = std::clamp((2.0 * x - x0 - x1) / std::max(x1 - x0, 1e-9), -1.0, 1.0);
     return y1 + wob * std::sin(freq * x + ph) + dome * (1.0 - u * u);
