@@ -980,25 +980,21 @@ void Builder::bypasses() {
 namespace {
 
 // Where a shape's field can be positive, widened by a metre: only lattice points in it are asked.
-struct Reach {
-  double x0, x1, y0, y1;
-};
 constexpr double kReachPad = 1.0;
-Reach reachOf(const Tube& t) {
+Extent reachOf(const Tube& t) {
   return {std::min(t.a.x, t.b.x) - t.r - kReachPad, std::max(t.a.x, t.b.x) + t.r + kReachPad,
           std::min(t.a.y, t.b.y) - t.r - kReachPad, std::max(t.a.y, t.b.y) + t.r + kReachPad};
 }
-Reach reachOf(const Blob& b) {
+Extent reachOf(const Blob& b) {
   // Past 1.7 radii the field is negative whatever the rim.
   const double rx = 1.7 * b.rx + kReachPad, ry = 1.7 * b.ry + kReachPad;
   return {b.c.x - rx, b.c.x + rx, b.c.y - ry, b.c.y + ry};
 }
-Reach reachOf(const Box& b) {
-  const double side = std::abs(b.side) + kReachPad;
-  return {b.x0 - side, b.x1 + side, b.y0 - kReachPad,
-          b.y1 + std::abs(b.wob) + std::max(b.dome, 0.0) + kReachPad};
+Extent reachOf(const Box& b) {
+  const Extent o = b.outer();
+  return {o.x0 - kReachPad, o.x1 + kReachPad, o.y0 - kReachPad, o.y1 + kReachPad};
 }
-Reach reachOf(const Spike& k) {
+Extent reachOf(const Spike& k) {
   return {k.c - std::abs(k.hw) - kReachPad, k.c + std::abs(k.hw) + kReachPad,
           k.top - k.len - kReachPad, k.top + 3.0 + kReachPad};
 }
@@ -1032,7 +1028,7 @@ std::vector<core::Vec2> sampleAir(const CaveNet& net, double below, double step)
   std::vector<std::uint8_t> cell(xs.size() * ys.size(), 0);
   const auto mark = [&](const auto& shapes, std::uint8_t what) {
     for (const auto& sh : shapes) {
-      const Reach r = reachOf(sh);
+      const Extent r = reachOf(sh);
       const auto [i0, i1] = within(xs, r.x0, r.x1);
       const auto [j0, j1] = within(ys, r.y0, r.y1);
       for (size_t j = j0; j < j1; ++j) {
