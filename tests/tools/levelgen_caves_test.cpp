@@ -175,8 +175,10 @@ TEST(LevelgenCaves, EachWorldLaysItsOwnShape) {
       EXPECT_GT(w[7].largest, w[other].largest) << "world " << other;
     }
   }
-  // Eris: steep legs and spikes (titan's meanders turn steep in their bends too).
-  for (int other : {2, 4, 9}) EXPECT_GT(w[8].steep, w[other].steep) << "world " << other;
+  // Eris: its galleries a string of steep clefts, down from each chamber and up to the next;
+  // only callisto's pits come near (titan's meanders turn steep in their bends too).
+  for (int other : {2, 3, 4, 5, 7, 9})
+    EXPECT_GT(w[8].steep, 2 * w[other].steep) << "world " << other;
   // Io: its crowds wait deepest under their entrance, at the bottom of its tubes (eris's clefts
   // may cut as deep, past the rooms).
   for (int other = 1; other < 9; ++other)

@@ -33,7 +33,7 @@ constexpr CaveStyle kStyles[10] = {
      .chamberY = 1.3, .breathe = 0.04, .gallery = 0.6, .tierGap = 8.0, .deep = 2.3},
     {.habit = Habit::IceTubes, .wind = 0.30, .steep = 0.20, .lumpy = 0.03, .pillars = 0.0,
      .loops = 0.10, .pockets = 0.2, .branch = 0.3, .spikes = 0.2, .rooms = 0.5, .tiers = 2.0,
-     .slope = 0.025, .halls = 0.0, .spacing = 5.0, .mouths = 0.60, .chamberX = 0.75,
+     .slope = 0.025, .halls = 0.0, .spacing = 9.0, .mouths = 0.60, .chamberX = 0.75,
      .chamberY = 0.75, .breathe = 0.0, .gallery = 0.65, .tierGap = 4.0, .deep = 2.1},
     {.habit = Habit::CragHalls, .wind = 0.25, .steep = 0.50, .lumpy = 0.20, .pillars = 0.10,
      .loops = 0.30, .pockets = 1.0, .branch = 0.3, .spikes = 1.0, .rooms = 1.3, .tiers = 2.0,
@@ -42,23 +42,24 @@ constexpr CaveStyle kStyles[10] = {
     {.habit = Habit::Grooves, .wind = 0.10, .steep = 0.30, .lumpy = 0.04, .pillars = 0.0,
      .loops = 1.0, .pockets = 0.3, .branch = 0.2, .spikes = 0.3, .rooms = 1.0, .tiers = 2.8,
      .slope = 0.10, .halls = 0.0, .spacing = 2.6, .mouths = 0.80, .chamberX = 0.8,
-     .chamberY = 0.7, .breathe = 0.03, .tierGap = -6.0},
+     .chamberY = 0.7, .breathe = 0.03, .tierGap = -6.0, .deep = 2.2},
     {.habit = Habit::Pockets, .wind = 0.45, .steep = 0.50, .lumpy = 0.30, .pillars = 0.20,
      .loops = 0.30, .pockets = 4.0, .branch = 0.6, .spikes = 0.3, .rooms = 1.2, .tiers = 2.0,
      .slope = 0.06, .halls = 0.0, .spacing = 1.8, .mouths = 0.85, .chamberX = 0.65,
-     .chamberY = 0.75, .breathe = 0.10, .gallery = 0.6},
+     .chamberY = 0.75, .breathe = 0.10, .gallery = 0.6, .deep = 2.1},
     {.habit = Habit::Meanders, .wind = 1.60, .steep = 0.30, .lumpy = 0.10, .pillars = 0.10,
      .loops = 0.40, .pockets = 1.0, .branch = 0.4, .spikes = 0.3, .rooms = 0.6, .tiers = 1.8,
      .slope = 0.04, .halls = 0.0, .spacing = 8.0, .mouths = 0.90, .chamberX = 0.8,
-     .chamberY = 0.8, .breathe = 0.05, .gallery = 0.75},
-    {.habit = Habit::GreatHalls, .wind = 0.30, .steep = 0.45, .lumpy = 0.14, .pillars = 0.80,
+     .chamberY = 0.8, .breathe = 0.05, .gallery = 0.75, .deep = 2.1},
+    {.habit = Habit::GreatHalls, .wind = 0.30, .steep = 0.45, .lumpy = 0.14, .pillars = 0.30,
      .loops = 0.40, .pockets = 0.5, .branch = 0.3, .spikes = 1.0, .rooms = 1.5, .tiers = 1.5,
      .slope = 0.04, .halls = 0.95, .spacing = 1.0, .mouths = 0.85, .hallSize = 2.0,
-     .chamberX = 1.5, .chamberY = 1.4, .breathe = 0.08, .gallery = 0.7},
+     .chamberX = 1.5, .chamberY = 1.4, .breathe = 0.08, .gallery = 0.7, .deep = 2.1},
     {.habit = Habit::Clefts, .wind = 0.20, .steep = 0.85, .lumpy = 0.12, .pillars = 0.10,
      .loops = 0.30, .pockets = 1.5, .branch = 0.5, .spikes = 2.6, .rooms = 1.0, .tiers = 3.0,
-     .slope = 0.45, .halls = 0.10, .spacing = 1.6, .mouths = 0.90, .chamberX = 0.9,
-     .chamberY = 1.5, .jag = 0.08, .breathe = 0.06, .gallery = 1.0, .narrow = 0.93, .deep = 1.6},
+     .slope = 0.60, .halls = 0.0, .spacing = 1.6, .mouths = 0.90, .chamberX = 0.9,
+     .chamberY = 1.5, .jag = 0.08, .breathe = 0.06, .gallery = 1.0, .tierGap = 14.0, .narrow = 0.82,
+     .deep = 1.6},
     {.habit = Habit::LavaTubes, .wind = 0.25, .steep = 0.30, .lumpy = 0.04, .pillars = 0.10,
      .loops = 0.60, .pockets = 1.0, .branch = 0.3, .spikes = 0.2, .rooms = 0.6, .tiers = 1.6,
      .slope = 0.02, .halls = 0.10, .spacing = 4.5, .mouths = 0.95, .chamberX = 0.9,
@@ -99,7 +100,8 @@ class Builder {
   Node& node(int k) { return nodes_[static_cast<size_t>(k)]; }
   bool cutsFloor(core::Vec2 a, core::Vec2 b, double r) const;
   void tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze);
-  void connect(int from, int to, double ampScale, bool squeeze);
+  // dip: how far the way between them falls under both and climbs again (eris's clefts).
+  void connect(int from, int to, double ampScale, bool squeeze, double dip = 0.0);
   void room(Node& n);
   void chamber(const Node& n, bool pillar);
   void pocket();
@@ -214,8 +216,8 @@ void Builder::icicles(core::Vec2 a, core::Vec2 b, double r) {
   const double len = std::min(0.24 * r, 2.0 * r - kMinPassage - 3.0);
   if (len < 1.5) return;
   const double run = std::abs(d.x);
-  // Close together, a comb along the roof.
-  for (double s = rng_.range(2.0, 4.0); s < run - 2.0; s += rng_.range(3.5, 5.5)) {
+  // A few metres apart: between them the tube's walls stay smooth, as ice worn by a flow.
+  for (double s = rng_.range(2.0, 4.0); s < run - 2.0; s += rng_.range(7.0, 10.0)) {
     const core::Vec2 q = a + d * (s / run);
     if (q.y + r > p_.h0 - 6.0) continue;
     net_.spikes.push_back(
@@ -281,7 +283,7 @@ void Builder::ramp(core::Vec2 a, core::Vec2 b) {
 // horizontal.
 void Builder::cleft(core::Vec2 a, core::Vec2 b) {
   const int legs = std::clamp(static_cast<int>(std::abs(a.y - b.y) / 18.0), 2, 4);
-  const double lean = 0.35 * std::abs(a.y - b.y) / legs;
+  const double lean = 0.25 * std::abs(a.y - b.y) / legs;
   int side = rng_.chance(0.5) ? 1 : -1;
   core::Vec2 prev = a;
   for (int k = 1; k <= legs; ++k) {
@@ -293,7 +295,7 @@ void Builder::cleft(core::Vec2 a, core::Vec2 b) {
   }
 }
 
-void Builder::connect(int from, int to, double ampScale, bool squeeze) {
+void Builder::connect(int from, int to, double ampScale, bool squeeze, double dip) {
   const Node& a = nodes_[from];
   Node& b = nodes_[to];
   const double du = b.u - a.u;
@@ -314,6 +316,14 @@ void Builder::connect(int from, int to, double ampScale, bool squeeze) {
   wide_ = wide;
   habitWays_ = habit;
   if (b.inSide == 0) b.inSide = sb;
+  if (dip > 0.0) {
+    const core::Vec2 low{0.5 * (pa.x + pb.x), std::min(pa.y, pb.y) - dip};
+    if (!cutsFloor(pa, low, r_) && !cutsFloor(low, pb, r_)) {
+      tunnel(pa, low, 0.0, squeeze);
+      tunnel(low, pb, 0.0, false);
+      return;
+    }
+  }
   tunnel(pa, pb, ampScale * s_.wind * 2.0 * r_ * rng_.range(0.5, 1.0), squeeze);
 }
 
@@ -825,7 +835,13 @@ void Builder::alongGalleries() {
       const bool squeeze = squeezes_ > 0 && rng_.chance(0.3);
       if (squeeze) --squeezes_;
       node(row[i]).from = row[i - 1];
-      connect(row[i - 1], row[i], 1.0, squeeze);
+      // Eris's galleries run as a string of clefts: down steeply from each chamber, up to the next.
+      double dip = 0.0;
+      if (s_.habit == Habit::Clefts) {
+        const double apart = std::abs(node(row[i]).u - node(row[i - 1]).u);
+        dip = std::clamp(0.6 * apart, 10.0, 26.0);
+      }
+      connect(row[i - 1], row[i], 1.0, squeeze, dip);
     }
   }
   wide_ = 1.0;
@@ -841,7 +857,7 @@ void Builder::grooveLinks(int t) {
   const size_t firstAt = t % 2 == 0 ? n - 1 : 0;
   for (size_t i = 0; i < n; ++i) {
     const bool main = i == firstAt;
-    if (!main && i != 0 && i + 1 != n && !rng_.chance(0.4)) continue;
+    if (!main && i != 0 && i + 1 != n && !rng_.chance(0.7)) continue;
     Node& a = node(upper[i]);
     Node& b = node(lower[i]);
     if (main) {
@@ -951,10 +967,11 @@ void Builder::secondMouth() {
 }
 
 // Bypasses: beside a stretch of a gallery a second way arches over it (or dips under it when the
-// cover above is thin), leaving solid rock between the two.
+// cover above is thin), leaving solid rock between the two. Europa's ice tubes run single.
 void Builder::bypasses() {
   for (const auto& row : rows_) {
-    if (row.size() < 2 || !rng_.chance(p_.plain ? 0.5 * s_.loops : std::min(1.0, s_.loops + 0.35)))
+    if (row.size() < 2 || s_.habit == Habit::IceTubes ||
+        !rng_.chance(p_.plain ? 0.5 * s_.loops : std::min(1.0, s_.loops + 0.35)))
       continue;
     const size_t i = static_cast<size_t>(rng_.irange(1, static_cast<int>(row.size()) - 1));
     const Node& a = node(row[i - 1]);
