@@ -380,6 +380,26 @@ void gpuStrokeRect(double x, double y, double w, double h, uint32_t rgb, double 
   rect(x, y, w, h, rgb, alpha, false);
 }
 
+void gpuFillTarget(uint32_t rgb) {
+  SDL_Renderer* r = st().renderer;
+  if (r == nullptr) return;
+  detail::flushBatch();
+  SDL_SetRenderDrawColor(r, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
+  if (SDL_RenderIsClipEnabled(r)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(r, &clip);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    detail::countCoverRect(nullptr, SDL_BLENDMODE_NONE, clip);
+    SDL_RenderFillRect(r, &clip);
+  } else {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    detail::countCoverRect(nullptr, SDL_BLENDMODE_NONE, SDL_Rect{0, 0, w, h});
+    SDL_RenderClear(r);
+  }
+  ++st().drawCalls;
+}
+
 void gpuSetClip(double x, double y, double w, double h) {
   SDL_Renderer* r = st().renderer;
   if (r == nullptr) return;

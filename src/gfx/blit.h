@@ -66,6 +66,11 @@ void gpuSetNearest(SDL_Renderer* renderer, SDL_Texture* tex, bool nearest);
 void gpuFillRect(double x, double y, double w, double h, uint32_t rgb, double alpha);
 void gpuStrokeRect(double x, double y, double w, double h, uint32_t rgb, double alpha);
 
+// The whole target in one opaque colour, as a clear: a software rasteriser writes a clear at about
+// half what a fill of the same pixels costs. It ignores the clip and wipes what the target holds,
+// so only the first layer of a target may ask for it; under a clip it fills the clip instead.
+void gpuFillTarget(uint32_t rgb);
+
 // Clipping of later draws; counts no draw call.
 void gpuSetClip(double x, double y, double w, double h);
 void gpuClearClip();

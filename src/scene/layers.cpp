@@ -113,6 +113,14 @@ void Scene::drawBackdrop(const TilePlacement& placed, bool stars) const {
     hides[i] = baseline[i] - crests_.crest[i] * K + 2;
   }
   const double behind = std::min(hides[0], hides[1]);
+  // Deep down the near ridge's fill is all there is of the backdrop: the sky and the far ridge
+  // lie above the view, and the fill starts above its top. Below the rock's floors the terrain
+  // covers it anyway, so the whole target takes that colour as a clear, which costs a software
+  // rasteriser half of the fill.
+  if (behind <= 0 && hides[1] <= 0 && baseline[1] - 1 <= 0) {
+    gpuFillTarget(L.ridgeBottom[1]);
+    return;
+  }
 
   // Opaque rock hides all of this below its top: each part is drawn strip by strip above it.
   const std::vector<RockSpan>& floors = placed.floors;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "gfx/batch.h"
 #include "gfx/gpu.h"
@@ -250,6 +251,20 @@ TYPED_TEST(Blit, FillRectBlendsAndClipLimits) {
   gfx::gpuClearClip();
   gfx::gpuFillRect(20, 20, 40, 40, 0x00FF00, 1);
   EXPECT_EQ(this->canvas.pixel(35, 35).g, 255);
+}
+
+TYPED_TEST(Blit, FillTargetTakesAllButUnderAClipOnlyTheClip) {
+  gfx::gpuFillRect(5, 5, 20, 20, 0xFF0000, 1);
+  gfx::gpuSetClip(40, 40, 30, 20);
+  gfx::gpuFillTarget(0x123456);
+  EXPECT_EQ(this->canvas.pixel(45, 45), (Rgba{0x12, 0x34, 0x56, 255}));
+  EXPECT_EQ(this->canvas.pixel(75, 45).b, 0);  // outside the clip
+  EXPECT_EQ(this->canvas.pixel(10, 10).r, 255);
+  gfx::gpuClearClip();
+  gfx::gpuFillTarget(0x00FF80);
+  // Every pixel, what was drawn before included, to the last row and column.
+  for (const auto& [x, y] : {std::pair{10, 10}, {0, 0}, {199, 119}, {45, 45}})
+    EXPECT_EQ(this->canvas.pixel(x, y), (Rgba{0, 255, 0x80, 255})) << x << "," << y;
 }
 
 TEST(BlitGl, MultiplyAndAdditiveResults) {
