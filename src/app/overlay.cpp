@@ -103,6 +103,71 @@ void addRun(std::vector<SDL_Rect>& runs, size_t rowStart, int a, int b, int ty, 
   runs.push_back(SDL_Rect{x, y, rw, rh});
 }
 
+// The square tiles of the world's light map the interface held anything in at the last upload (or
+// where the texture's pixels are not known).
+void interfaceTilesOf(Overlay& o) {
+  o.vignetteCols = (o.w + kVignetteTile - 1) / kVignetteTile;
+  o.vignetteRows = (o.h + kVignetteTile - 1) / kVignetteTile;
+  o.interfaceTiles.assign(static_cast<size_t>(o.vignetteCols) * o.vignetteRows, 0);
+  for (int ty = 0; ty < o.tilesY; ++ty)
+    for (int tx = 0; tx < o.tilesX; ++tx) {
+      if (o.shown[static_cast<size_t>(ty) * o.tilesX + tx] == kTileEmpty) continue;
+      const int cx = tx * kOverlayTileW / kVignetteTile, cy = ty * kOverlayTileH / kVignetteTile;
+      o.interfaceTiles[static_cast<size_t>(cy) * o.vignetteCols + cx] = 1;
+    }
+}
+
+// The overlay tile t lies in a tile whose vignette the world took this frame.
+bool inWorld(const Overlay& o, int tx, int ty) {
+  if (o.vignetteInWorld.size() != static_cast<size_t>(o.vignetteCols) * o.vignetteRows)
+    return false;
+  const int cx = tx * kOverlayTileW / kVignetteTile, cy = ty * kOverlayTileH / kVignetteTile;
+  return o.vignetteInWorld[static_cast<size_t>(cy) * o.vignetteCols + cx] != 0;
+}
+
+// Where the world took the vignette, the copy leaves out the tiles where the interface draws
+// nothing; where it draws after all (it had not at the last upload), the texture gets the
+// interface alone there for this frame, and the next preparation sends the tile up again.
+void leaveOutWorldVignette(Overlay& o) {
+  o.runs.clear();
+  const bool under = o.vignetteHeld != 0;
+  for (int ty = 0; ty < o.tilesY; ++ty) {
+    const size_t rowStart = o.runs.size();
+    const int y0 = ty * kOverlayTileH, y1 = std::min(y0 + kOverlayTileH, o.h);
+    int runStart = -1;
+    for (int tx = 0; tx <= o.tilesX; ++tx) {
+      bool used = false;
+      if (tx < o.tilesX) {
+        const size_t t = static_cast<size_t>(ty) * o.tilesX + tx;
+        const bool drawn = o.shown[t] == kTileHeld;
+        if (!inWorld(o, tx, ty)) {
+          used = drawn || (under && o.vignetteTiles[t] != 0);
+        } else if (drawn) {
+          used = true;
+          const int x0 = tx * kOverlayTileW, x1 = std::min(x0 + kOverlayTileW, o.w);
+          const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+          const auto* from = reinterpret_cast<const unsigned char*>(o.uploaded.data()) +
+                             (static_cast<size_t>(r.y) * o.w + r.x) * 4;
+          if (o.staging.empty()) {
+            SDL_UpdateTexture(o.texture, &r, from, o.w * 4);
+          } else {
+            auto* to = reinterpret_cast<unsigned char*>(o.staging.data()) +
+                       (static_cast<size_t>(r.y) * o.w + r.x) * 4;
+            gfx::gpuConvertPixels(from, o.w * 4, to, o.w * 4, r.w, r.h, o.format, o.straight);
+            SDL_UpdateTexture(o.texture, &r, to, o.w * 4);
+          }
+          o.shown[t] = kTileUnknown;
+        }
+      }
+      if (used && runStart < 0) runStart = tx;
+      if (!used && runStart >= 0) {
+        addRun(o.runs, rowStart, runStart, tx, ty, o.w, o.h);
+        runStart = -1;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void destroyOverlay(Overlay& o) {
@@ -162,6 +227,7 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
 void clearOverlay(Overlay& o) {
   o.prepared = false;
   o.vignetteWanted = 0;
+  o.vignetteInWorld.clear();
   if (o.surface == nullptr) return;
   cairo_surface_flush(o.surface);
   unsigned char* data = cairo_image_surface_get_data(o.surface);
@@ -289,6 +355,7 @@ void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
       SDL_UpdateTexture(o.texture, &r, data + static_cast<size_t>(r.y) * stride + r.x * 4, stride);
     }
   }
+  if (!o.vignetteInWorld.empty()) leaveOutWorldVignette(o);
   o.copies = static_cast<int>(o.runs.size());
   for (const SDL_Rect& r : o.runs) SDL_RenderCopy(renderer, o.texture, &r, &r);
 }
@@ -325,6 +392,7 @@ bool foldVignette(Overlay& o, double w, double h, double scale) {
     ++o.vignettePainted;
   }
   o.vignetteWanted = o.vignettePainted;
+  interfaceTilesOf(o);
   return true;
 }
 

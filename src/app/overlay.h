@@ -45,7 +45,17 @@ struct Overlay {
   int vignettePainted = 0;
   int vignetteWanted = 0;  // this frame's, until the next clear
   int vignetteHeld = 0;    // the one the texture holds under the interface
+  // Where the world lays the vignette into its own light map instead, in square tiles of
+  // kVignetteTile device pixels from the top left (vignetteCols x vignetteRows): the tiles the
+  // interface held at the last upload, which the world leaves to the overlay, and this frame's
+  // tiles the world took (empty when none; the next clear forgets them).
+  std::vector<std::uint8_t> interfaceTiles;
+  std::vector<std::uint8_t> vignetteInWorld;
+  int vignetteCols = 0, vignetteRows = 0;
 };
+
+// The side of the tiles of interfaceTiles and vignetteInWorld: the light map's.
+inline constexpr int kVignetteTile = 64;
 
 // (Re)makes both for an output size, keeping them while the size stays. False when either
 // cannot be made: nothing is kept then, and the frame is not to be drawn.
@@ -70,6 +80,8 @@ void copyOverlay(Overlay& overlay, SDL_Renderer* renderer);
 // one full-window picture fewer. The picture is the same only while nothing but black is drawn
 // over the world's vignette (black commutes with it under "over"). Call it before the overlay is
 // prepared. False, and nothing folded, where the overlay or the vignette's pixels are missing.
+// On success it also finds interfaceTiles, for a world that can take the vignette where the
+// interface leaves it (vignetteInWorld, filled by the world while it draws this frame).
 bool foldVignette(Overlay& overlay, double w, double h, double scale);
 void destroyOverlay(Overlay& overlay);
 

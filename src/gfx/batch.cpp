@@ -9,6 +9,7 @@
 
 #include "gfx/cover.h"
 #include "gfx/gpu_state.h"
+#include "gfx/measure.h"
 
 namespace gfx {
 
@@ -93,6 +94,7 @@ void drawRun(Run& r, Gather& g) {
 namespace detail {
 
 bool queueQuad(SDL_Texture* tex, SDL_BlendMode mode, SDL_Color colour, const Quad& q) {
+  if (measured(q)) return true;
   State& s = st();
   if (s.batchDepth <= 0 || !s.batchable || s.renderer == nullptr) return false;
   Gather& g = gather();

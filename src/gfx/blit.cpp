@@ -10,6 +10,7 @@
 #include "gfx/cover.h"
 #include "gfx/gpu_state.h"
 #include "gfx/mask_levels.h"
+#include "gfx/measure.h"
 
 namespace gfx {
 
@@ -86,6 +87,7 @@ detail::Quad quadOf(const Place& p) {
 }
 
 void drawNow(SDL_Texture* tex, const Place& p, SDL_Color c) {
+  if (detail::measured(quadOf(p))) return;
   if (detail::countingCover()) {
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     SDL_GetTextureBlendMode(tex, &mode);
@@ -232,12 +234,13 @@ bool ready(SDL_Texture* tex) {
 void rect(double x, double y, double w, double h, uint32_t rgb, double alpha, bool fill) {
   SDL_Renderer* r = st().renderer;
   if (r == nullptr || w <= 0 || h <= 0) return;
+  const SDL_Rect d = deviceRect(x, y, w, h);
+  if (detail::measured(d)) return;
   detail::flushBatch();
   const uint8_t a = alphaByte(alpha);
   // An opaque colour is written as it is: blending it gives the same pixels at more cost.
   SDL_SetRenderDrawBlendMode(r, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, a);
-  const SDL_Rect d = deviceRect(x, y, w, h);
   if (fill) {
     detail::countCoverRect(nullptr, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, d);
     SDL_RenderFillRect(r, &d);
@@ -383,6 +386,9 @@ void gpuStrokeRect(double x, double y, double w, double h, uint32_t rgb, double 
 void gpuFillTarget(uint32_t rgb) {
   SDL_Renderer* r = st().renderer;
   if (r == nullptr) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  if (detail::measured(SDL_Rect{0, 0, w, h})) return;
   detail::flushBatch();
   SDL_SetRenderDrawColor(r, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
   if (SDL_RenderIsClipEnabled(r)) {
@@ -392,8 +398,6 @@ void gpuFillTarget(uint32_t rgb) {
     detail::countCoverRect(nullptr, SDL_BLENDMODE_NONE, clip);
     SDL_RenderFillRect(r, &clip);
   } else {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(r, &w, &h);
     detail::countCoverRect(nullptr, SDL_BLENDMODE_NONE, SDL_Rect{0, 0, w, h});
     SDL_RenderClear(r);
   }

@@ -20,6 +20,7 @@
 #include "gfx/cover.h"
 #include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
+#include "gfx/light_fold.h"
 #include "gfx/target.h"
 
 namespace gfx {
@@ -31,7 +32,6 @@ using detail::st;
 constexpr float kFar = 1e30f;
 // Device pixels a side of the tiles the stretched map is sorted into (see findRuns): small enough
 // for the dark around a light to come out whole, large enough to keep the copies few.
-constexpr int kLightTile = 64;
 
 // A colour's channels in the map's word order, from the high one.
 struct Channels {
@@ -490,6 +490,7 @@ Span mapSpan(int d0, int d1, int n) {
 // the others to be copied; tiles of a kind side by side in a row joined.
 void findRuns(LightPixels& m) {
   m.runs.clear();
+  m.vignette = nullptr;
   for (int y0 = m.firstRow; y0 < m.fullH;) {
     const int y1 = std::min(m.fullH, (y0 / kLightTile + 1) * kLightTile);
     const Span rows = mapSpan(y0, y1, m.h);
@@ -721,7 +722,7 @@ SDL_Texture* gpuLightMapBegin(const LightList& list, double w, double h, LightPi
   return tex;
 }
 
-void gpuLightMapUpload(LightPixels* map) {
+void gpuLightMapUpload(LightPixels* map, const VignetteFold* fold) {
   LightPainter& p = painter();
   {
     std::unique_lock lock(p.m);
@@ -731,6 +732,7 @@ void gpuLightMapUpload(LightPixels* map) {
     p.list = nullptr;
   }
   if (st().renderer == nullptr) return;
+  if (fold != nullptr) foldVignette(map, *fold);
   // What is never copied (white rows above, tiles of one shade) the texture need not hold.
   if (map->stretch) {
     if (map->full.size() < static_cast<std::size_t>(map->fullW) * map->fullH) return;
@@ -762,7 +764,7 @@ void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from) 
   detail::flushBatch();
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_MOD);
   for (const LightRun& run : map.runs) {
-    if (!run.uniform) continue;
+    if (!run.uniform || run.vignette) continue;
     const Channels c = channelsOf(run.shade, map.swapRB);
     SDL_SetRenderDrawColor(r, static_cast<Uint8>(c.hi), static_cast<Uint8>(c.mid),
                            static_cast<Uint8>(c.lo), 255);
@@ -770,8 +772,27 @@ void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from) 
     SDL_RenderFillRect(r, &run.at);
     ++s.drawCalls;
   }
-  // Then the rest copied texel for pixel, gathered where blits are.
+  // Then the rest copied texel for pixel, gathered where blits are: the map's own pixels, and
+  // the vignette's factor tinted with a shade.
   const float tw = static_cast<float>(map.fullW), th = static_cast<float>(map.fullH);
+  for (const LightRun& run : map.runs) {
+    if (!run.vignette || map.vignette == nullptr) continue;
+    const Channels c = channelsOf(run.shade, map.swapRB);
+    const SDL_Color tint{static_cast<Uint8>(c.hi), static_cast<Uint8>(c.mid),
+                         static_cast<Uint8>(c.lo), 255};
+    const float x0 = static_cast<float>(run.at.x), y0 = static_cast<float>(run.at.y);
+    const float x1 = x0 + static_cast<float>(run.at.w), y1 = y0 + static_cast<float>(run.at.h);
+    const detail::Quad q{
+        {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}},
+        {{x0 / tw, y0 / th}, {x1 / tw, y0 / th}, {x1 / tw, y1 / th}, {x0 / tw, y1 / th}}};
+    if (detail::queueQuad(map.vignette, SDL_BLENDMODE_MOD, tint, q)) continue;
+    SDL_SetTextureBlendMode(map.vignette, SDL_BLENDMODE_MOD);
+    SDL_SetTextureAlphaMod(map.vignette, 255);
+    SDL_SetTextureColorMod(map.vignette, tint.r, tint.g, tint.b);
+    detail::countCoverRect(map.vignette, SDL_BLENDMODE_MOD, run.at);
+    SDL_RenderCopy(r, map.vignette, &run.at, &run.at);
+    ++s.drawCalls;
+  }
   for (const LightRun& run : map.runs) {
     if (run.uniform) continue;
     const float x0 = static_cast<float>(run.at.x), y0 = static_cast<float>(run.at.y);

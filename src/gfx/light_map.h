@@ -49,12 +49,18 @@ struct LightList {
   }
 };
 
+// The side of the stretched map's tiles in device pixels, from the view's top left.
+inline constexpr int kLightTile = 64;
+
 // A stretch of a row of tiles of the stretched map, in device pixels: of one shade throughout (in
 // the map's word order), multiplied as a fill of that colour, or copied from the texture.
+// A run of one shade with the vignette laid in (foldVignette) multiplies as the vignette's
+// factor tinted with the shade.
 struct LightRun {
   SDL_Rect at{};
   std::uint32_t shade = 0;
   bool uniform = false;
+  bool vignette = false;
 };
 
 // The map's pixels and how they lie over the view, kept between frames with the mask shapes
@@ -79,6 +85,8 @@ struct LightPixels {
   // With stretch, the rows from firstRow down in runs of tiles; white tiles are in none. Only
   // the runs that are copied are stretched into full and uploaded.
   std::vector<LightRun> runs;
+  std::vector<LightRun> refolded;   // the runs again as foldVignette makes them
+  SDL_Texture* vignette = nullptr;  // the factor the vignette runs are tinted from, this frame
   MaskAlpha glow, cone;
   // Where the cone's mask is clear (see findConeWedge), found again for another scale.
   double coneWedgeScale = -1, coneBase = 0.5, coneSlope = 0;
@@ -115,7 +123,9 @@ void paintLightMap(const LightList& list, LightPixels* map);
 SDL_Texture* gpuLightMapBegin(const LightList& list, double w, double h, LightPixels* map);
 // Waits for the paint that gpuLightMapBegin handed on and uploads its rows from map->firstRow
 // down; nothing when none of map is open. Once a frame, before the map is multiplied.
-void gpuLightMapUpload(LightPixels* map);
+// With fold, the vignette is laid into the map first (see foldVignette in gfx/light_fold.h).
+struct VignetteFold;
+void gpuLightMapUpload(LightPixels* map, const VignetteFold* fold = nullptr);
 // Multiplies the map gpuLightMapUpload uploaded into tex over the view from its first row that is
 // not white (and from the logical row from down, where the map is copied whole): its runs of one
 // shade as fills, the others as copies texel for pixel.

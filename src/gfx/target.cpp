@@ -10,6 +10,7 @@
 #include "gfx/blit.h"
 #include "gfx/cover.h"
 #include "gfx/gpu_state.h"
+#include "gfx/measure.h"
 
 namespace gfx {
 
@@ -46,7 +47,11 @@ bool drawInto(SDL_Texture* tex, TargetDraw draw, void* user, double drawScale) {
   SDL_RenderSetScale(r, k, k);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
   SDL_RenderClear(r);
-  if (draw != nullptr) draw(user);
+  if (draw != nullptr) {
+    // A target's own draws are drawn, whatever the window's are doing.
+    const detail::MeasureAside aside;
+    draw(user);
+  }
   detail::flushBatch();
   SDL_RenderSetScale(r, 1, 1);
   SDL_SetRenderTarget(r, previous);

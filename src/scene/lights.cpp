@@ -216,9 +216,9 @@ SDL_Texture* Scene::renderLightMap(const core::ShipState& ship, core::Vec2 shipP
   return tex;
 }
 
-void Scene::multiplyLightMap(SDL_Texture* map, double from) const {
+void Scene::multiplyLightMap(SDL_Texture* map, double from, const VignetteFold* fold) const {
   if (map == nullptr) return;
-  gpuLightMapUpload(&lightMap_.pixels);
+  gpuLightMapUpload(&lightMap_.pixels, fold);
   gpuLightMapMultiply(map, lightMap_.pixels, from);
 }
 

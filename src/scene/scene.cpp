@@ -179,6 +179,17 @@ void Scene::drawVignette() const {
   part(0, bottom, W, H);
 }
 
+void Scene::drawAfterDark(const core::ShipState& ship, core::Vec2 pos) const {
+  drawLoot();
+  drawLights(ship, pos);
+  drawOutpostGlow();
+  drawWorldGlow();
+  drawGlints();
+  if (ship.phase != core::FlightPhase::Destroyed) drawShipGlow(ship, pos);
+  drawCombatGlow();
+  particles_.drawAdditive(camera_, time_);
+}
+
 void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue& rescue) const {
   const bool destroyed = ship.phase == core::FlightPhase::Destroyed;
   const double W = camera_.viewW;
@@ -205,15 +216,9 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
     drawArmHousing(pos);
   }
   // The darkness covers what is drawn so far; lights, glows and sparks shine through it.
-  multiplyLightMap(darkMap, darkFrom);
-  drawLoot();
-  drawLights(ship, pos);
-  drawOutpostGlow();
-  drawWorldGlow();
-  drawGlints();
-  if (!destroyed) drawShipGlow(ship, pos);
-  drawCombatGlow();
-  particles_.drawAdditive(camera_, time_);
+  if (outfit_.vignetteInMap != nullptr) outfit_.vignetteInMap->clear();
+  multiplyLightMap(darkMap, darkFrom, darkMap != nullptr ? vignetteIntoMap(ship, pos) : nullptr);
+  drawAfterDark(ship, pos);
 
   if (!outfit_.vignetteElsewhere) drawVignette();
   if (intro_.introAlpha > 0) gpuFillRect(0, 0, W, H, 0x000000, intro_.introAlpha);

@@ -10,6 +10,7 @@
 #include "core/level.h"
 #include "core/vec2.h"
 #include "gfx/gpu.h"
+#include "gfx/light_fold.h"
 #include "gfx/light_map.h"
 #include "scene/camera.h"
 #include "scene/particles.h"
@@ -118,6 +119,20 @@ class Scene {
     const game::Gear* gear = nullptr;
     int effectLevel = 2;
     bool vignetteElsewhere = false;
+    // Where the vignette may go into the light map instead (setVignetteInLightMap).
+    const std::vector<std::uint8_t>* interfaceTiles = nullptr;
+    std::vector<std::uint8_t>* vignetteInMap = nullptr;
+  };
+  // The vignette's factor for the light map (gfx::vignetteFactor) at the view and scale it was
+  // painted for, the tiles drawn over after the map, and the fold handed to the map.
+  struct VignetteInMap {
+    std::vector<std::uint32_t> factor;
+    int w = 0, h = 0;
+    double viewW = 0, viewH = 0, scale = 0;
+    std::int64_t painting = 0;
+    std::vector<std::uint8_t> dark;
+    std::vector<std::uint8_t> keep;
+    VignetteFold fold;
   };
   // The world's own life: the drifting-rain carry, the sand sources (searched once) and the
   // running trickles with the pause before the next.
@@ -207,6 +222,16 @@ class Scene {
   // For the frame to come: the owner lays the vignette in under its interface (the overlay can
   // fold it into its own picture), and draw leaves it out. Only while nothing is flashing().
   void setVignetteElsewhere(bool elsewhere) { outfit_.vignetteElsewhere = elsewhere; }
+  // With the vignette elsewhere, for the frame to come: it may go into the light map instead,
+  // in its tiles (kLightTile device pixels a side) where neither the interface (interfaceTiles,
+  // 1 where it drew) nor anything drawn after the map falls; draw marks those tiles in
+  // vignetteInMap, which the owner's picture of the vignette then leaves out. Both borrowed until
+  // the frame is drawn; null for none.
+  void setVignetteInLightMap(const std::vector<std::uint8_t>* interfaceTiles,
+                             std::vector<std::uint8_t>* vignetteInMap) {
+    outfit_.interfaceTiles = interfaceTiles;
+    outfit_.vignetteInMap = vignetteInMap;
+  }
   // The flash of the ship's explosion, drawn over the vignette, shows in this frame.
   bool flashing() const {
     const double d = time_ - marks_.explodeTime;
@@ -273,7 +298,12 @@ class Scene {
   // view; from is where the map stops being white.
   SDL_Texture* renderLightMap(const core::ShipState& ship, core::Vec2 shipPos,
                               const game::Rescue& rescue, double* from) const;
-  void multiplyLightMap(SDL_Texture* map, double from) const;
+  void multiplyLightMap(SDL_Texture* map, double from, const VignetteFold* fold = nullptr) const;
+  // What shines through the darkness, drawn after the light map.
+  void drawAfterDark(const core::ShipState& ship, core::Vec2 pos) const;
+  // The vignette's fold into this frame's light map, with the tiles drawAfterDark draws on
+  // measured; null where it is not to go in (see setVignetteInLightMap).
+  const VignetteFold* vignetteIntoMap(const core::ShipState& ship, core::Vec2 pos) const;
   void drawLoot() const;
   void drawLights(const core::ShipState& ship, core::Vec2 shipPos) const;
   void drawOutpostGlow() const;
@@ -342,6 +372,7 @@ class Scene {
   TilePlacement placed_;
   mutable StillCache still_;
   mutable LightMap lightMap_;  // made again by every frame that needs it
+  mutable VignetteInMap vignetteMap_;
 };
 
 }  // namespace gfx

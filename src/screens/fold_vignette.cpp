@@ -11,6 +11,10 @@ void foldVignette(app::Ctx& ctx, gfx::Scene& scene) {
   const bool fold = ctx.overlay != nullptr && !scene.flashing() &&
                     app::foldVignette(*ctx.overlay, cam.viewW, cam.viewH, gfx::gpuScale());
   scene.setVignetteElsewhere(fold);
+  if (fold)
+    scene.setVignetteInLightMap(&ctx.overlay->interfaceTiles, &ctx.overlay->vignetteInWorld);
+  else
+    scene.setVignetteInLightMap(nullptr, nullptr);
 }
 
 }  // namespace screens

@@ -11,6 +11,7 @@
 #include "gfx/batch.h"
 #include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
+#include "gfx/measure.h"
 #include "support/gfx_harness.h"
 
 namespace {
@@ -265,6 +266,23 @@ TYPED_TEST(Blit, FillTargetTakesAllButUnderAClipOnlyTheClip) {
   // Every pixel, what was drawn before included, to the last row and column.
   for (const auto& [x, y] : {std::pair{10, 10}, {0, 0}, {199, 119}, {45, 45}})
     EXPECT_EQ(this->canvas.pixel(x, y), (Rgba{0, 255, 0x80, 255})) << x << "," << y;
+}
+
+TYPED_TEST(Blit, MeasuredDrawsMarkTheirTilesAndDrawNothing) {
+  std::vector<std::uint8_t> marks;
+  gfx::gpuMeasureBegin(&marks, 64, 4, 2);
+  {
+    const gfx::GpuBatch batch;
+    gfx::gpuFillRect(70, 10, 10, 10, 0xFF0000, 1);   // in the second tile only
+    gfx::gpuBlit(this->white, 60, 60, 10, 10, 1);    // across four
+    gfx::gpuBlit(this->white, 500, 500, 10, 10, 1);  // beyond the target
+  }
+  gfx::gpuMeasureEnd();
+  EXPECT_EQ(marks, (std::vector<std::uint8_t>{1, 1, 0, 0, 1, 1, 0, 0}));
+  EXPECT_EQ(this->canvas.pixel(75, 15).r, 0);
+  EXPECT_FALSE(this->lit(65, 65));
+  gfx::gpuFillRect(70, 10, 10, 10, 0xFF0000, 1);
+  EXPECT_EQ(this->canvas.pixel(75, 15).r, 255) << "drawn again once measuring ends";
 }
 
 TEST(BlitGl, MultiplyAndAdditiveResults) {

@@ -1,0 +1,118 @@
+// The vignette laid into the stretched light map: tile by tile where nothing is drawn over it,
+// the map's pixels times the vignette's factor as the renderer's blend rounds them.
+#include "gfx/light_fold.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using gfx::kLightTile;
+
+constexpr int kW = 2 * kLightTile, kH = 2 * kLightTile;
+constexpr std::uint32_t kShade = 0xFF243040u;
+
+// a x b / 255 per byte, rounded to nearest.
+std::uint32_t times(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    const double v = ((a >> sh) & 0xFF) * ((b >> sh) & 0xFF) / 255.0;
+    out |= static_cast<std::uint32_t>(v + 0.5) << sh;
+  }
+  return out;
+}
+
+struct Fixture {
+  gfx::LightPixels map;
+  std::vector<std::uint32_t> factor;
+  std::vector<std::uint8_t> dark, keep, folded;
+
+  // Four tiles: the top row multiplied from half way down only (the band's first rows), one of
+  // one shade; below, a tile copied from varied pixels and one of one shade.
+  Fixture() {
+    map.stretch = true;
+    map.fullW = kW;
+    map.fullH = kH;
+    map.full.resize(static_cast<std::size_t>(kW) * kH);
+    for (std::size_t i = 0; i < map.full.size(); ++i)
+      map.full[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u & 0xFFFFFFu);
+    const int half = kLightTile / 2;
+    map.runs = {{SDL_Rect{0, half, kW, kLightTile - half}, 0, false},
+                {SDL_Rect{0, kLightTile, kLightTile, kLightTile}, 0, false},
+                {SDL_Rect{kLightTile, kLightTile, kLightTile, kLightTile}, kShade, true}};
+    // Darker toward the right, none in the leftmost column.
+    factor.resize(map.full.size());
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const std::uint32_t k = x == 0 ? 255 : 255 - x;
+        factor[static_cast<std::size_t>(y) * kW + x] = 0xFF000000u | k << 16 | k << 8 | k;
+      }
+    dark.assign(4, 1);
+    keep.assign(4, 0);
+  }
+  gfx::VignetteFold fold() {
+    return gfx::VignetteFold{&factor, kW, kH, 1, &dark, &keep, 2, 2, &folded};
+  }
+  std::uint32_t at(int x, int y) const { return map.full[static_cast<std::size_t>(y) * kW + x]; }
+};
+
+TEST(LightFold, EachWholeTileLeftFreeTakesTheFactor) {
+  Fixture f;
+  const auto before = f.map.full;
+  gfx::foldVignette(&f.map, f.fold());
+  // The top row only partly multiplied keeps the vignette under the interface.
+  EXPECT_EQ(f.folded, (std::vector<std::uint8_t>{0, 0, 1, 1}));
+  EXPECT_EQ(f.at(40, 40), before[40 * kW + 40]);
+  // The copied tile and the tile of one shade (painted, with no renderer to tint) both carry it.
+  for (const auto& [x, y] : {std::pair{1, 64}, {63, 127}, {10, 100}}) {
+    const std::size_t i = static_cast<std::size_t>(y) * kW + x;
+    EXPECT_EQ(f.at(x, y), times(before[i], f.factor[i])) << x << "," << y;
+  }
+  for (const auto& [x, y] : {std::pair{64, 64}, {127, 127}, {100, 90}}) {
+    const std::size_t i = static_cast<std::size_t>(y) * kW + x;
+    EXPECT_EQ(f.at(x, y), times(kShade, f.factor[i])) << x << "," << y;
+  }
+  // Both lower tiles are now copied, as one run.
+  ASSERT_EQ(f.map.runs.size(), 2u);
+  EXPECT_FALSE(f.map.runs[1].uniform);
+  EXPECT_EQ(f.map.runs[1].at.w, kW);
+}
+
+TEST(LightFold, KeptOrUndarkenedTilesAndMismatchedSizesStayAsTheyAre) {
+  Fixture f;
+  f.keep[3] = 1;  // something is drawn over the shaded tile after the map
+  f.dark[2] = 0;  // the vignette darkens nothing in the copied one
+  const auto before = f.map.full;
+  gfx::foldVignette(&f.map, f.fold());
+  EXPECT_EQ(f.folded, (std::vector<std::uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(f.map.full, before);
+  EXPECT_TRUE(f.map.runs.back().uniform);
+
+  Fixture g;
+  gfx::VignetteFold wrong = g.fold();
+  wrong.w = kW - 1;
+  const auto held = g.map.full;
+  gfx::foldVignette(&g.map, wrong);
+  EXPECT_EQ(g.folded, (std::vector<std::uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(g.map.full, held);
+}
+
+TEST(LightFold, TheFactorIsWhiteLessTheVignettesAlphaWithItsDarkTiles) {
+  // A premultiplied black vignette: clear but for one pixel in the last tile.
+  const int w = kLightTile + 3, h = 5;
+  std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h, 0);
+  argb[static_cast<std::size_t>(2) * w + kLightTile + 1] = 0x60000000u;
+  std::vector<std::uint32_t> factor;
+  std::vector<std::uint8_t> dark;
+  gfx::vignetteFactor(reinterpret_cast<const unsigned char*>(argb.data()), w * 4, w, h, &factor,
+                      &dark);
+  ASSERT_EQ(factor.size(), argb.size());
+  EXPECT_EQ(factor[0], 0xFFFFFFFFu);
+  EXPECT_EQ(factor[static_cast<std::size_t>(2) * w + kLightTile + 1], 0xFF9F9F9Fu);
+  EXPECT_EQ(dark, (std::vector<std::uint8_t>{0, 1}));
+}
+
+}  // namespace
