@@ -10,8 +10,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "gfx/blit.h"
-#include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
 
 namespace gfx {
@@ -56,18 +54,10 @@ void mulRow(std::uint32_t* to, const std::uint32_t* by, int n) {
 SDL_Texture* factorTexture(const VignetteFold& f) {
   static const std::string kKey = "lightmap:vignette";
   static std::int64_t g_held = 0;  // the painting the texture holds
-  detail::State& s = detail::st();
-  SDL_Texture* tex = gpuCached(kKey, f.w, f.h, nullptr);
-  if (tex == nullptr) {
-    gpuDrop(kKey);  // one of another size
-    tex = SDL_CreateTexture(s.renderer, s.format, SDL_TEXTUREACCESS_STATIC, f.w, f.h);
-    if (tex == nullptr) return nullptr;
-    detail::applyBlend(tex);
-    gpuSetNearest(s.renderer, tex, true);
-    detail::store(kKey, tex, f.w, f.h);
-    g_held = 0;
-  }
-  if (g_held != f.painting) {
+  bool made = false;
+  SDL_Texture* tex = detail::nearestTexture(kKey, f.w, f.h, SDL_TEXTUREACCESS_STATIC, &made);
+  if (tex == nullptr) return nullptr;
+  if (made || g_held != f.painting) {
     // Its colour bytes are all one and its alpha byte on top: the same in either byte order.
     if (SDL_UpdateTexture(tex, nullptr, f.factor->data(), f.w * 4) != 0) return nullptr;
     g_held = f.painting;

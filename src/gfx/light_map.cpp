@@ -30,8 +30,6 @@ namespace {
 using detail::st;
 
 constexpr float kFar = 1e30f;
-// Device pixels a side of the tiles the stretched map is sorted into (see findRuns): small enough
-// for the dark around a light to come out whole, large enough to keep the copies few.
 
 // A colour's channels in the map's word order, from the high one.
 struct Channels {
@@ -685,15 +683,8 @@ SDL_Texture* gpuLightMapBegin(const LightList& list, double w, double h, LightPi
   waitFor(nullptr);
 
   static const std::string kKey = "lightmap";
-  SDL_Texture* tex = gpuCached(kKey, fw, fh, nullptr);
-  if (tex == nullptr) {
-    gpuDrop(kKey);  // one of another size
-    tex = SDL_CreateTexture(s.renderer, s.format, SDL_TEXTUREACCESS_STREAMING, fw, fh);
-    if (tex == nullptr) return nullptr;
-    detail::applyBlend(tex);
-    gpuSetNearest(s.renderer, tex, true);
-    detail::store(kKey, tex, fw, fh);
-  }
+  SDL_Texture* tex = detail::nearestTexture(kKey, fw, fh, SDL_TEXTUREACCESS_STREAMING, nullptr);
+  if (tex == nullptr) return nullptr;
 
   map->w = size.w;
   map->h = size.h;
@@ -812,6 +803,25 @@ void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from) 
     ++s.drawCalls;
   }
 }
+
+namespace detail {
+
+SDL_Texture* nearestTexture(const std::string& key, int w, int h, int access, bool* made) {
+  State& s = st();
+  if (made != nullptr) *made = false;
+  SDL_Texture* tex = gpuCached(key, w, h, nullptr);
+  if (tex != nullptr) return tex;
+  gpuDrop(key);  // one of another size
+  tex = SDL_CreateTexture(s.renderer, s.format, access, w, h);
+  if (tex == nullptr) return nullptr;
+  applyBlend(tex);
+  gpuSetNearest(s.renderer, tex, true);
+  store(key, tex, w, h);
+  if (made != nullptr) *made = true;
+  return tex;
+}
+
+}  // namespace detail
 
 void gpuLightMapWait(const LightPixels* map) {
   if (map != nullptr) waitFor(map);

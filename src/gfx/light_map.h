@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gfx/paint/masks.h"
@@ -49,7 +50,9 @@ struct LightList {
   }
 };
 
-// The side of the stretched map's tiles in device pixels, from the view's top left.
+// Device pixels a side of the tiles the stretched map is sorted into (see findRuns), from the
+// view's top left: small enough for the dark around a light to come out whole, large enough to
+// keep the copies few.
 inline constexpr int kLightTile = 64;
 
 // A stretch of a row of tiles of the stretched map, in device pixels: of one shade throughout (in
@@ -136,6 +139,10 @@ void gpuLightMapWait(const LightPixels* map);
 SDL_Texture* gpuLightMap(const LightList& list, double w, double h, LightPixels* map);
 
 namespace detail {
+// The texture kept in the cache under key at w x h of the renderer's own format, sampled
+// nearest (copied texel for pixel), made with access where it is missing or of another size
+// (*made then true); null where it cannot be made.
+SDL_Texture* nearestTexture(const std::string& key, int w, int h, int access, bool* made);
 // Joins the painter thread, forgetting a paint not yet begun; run by gpuShutdown.
 void stopLightPainter();
 }  // namespace detail

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/batch.h"
 #include "gfx/gpu_state.h"
 
 namespace gfx {
