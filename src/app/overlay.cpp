@@ -105,24 +105,33 @@ void addRun(std::vector<SDL_Rect>& runs, size_t rowStart, int a, int b, int ty, 
 
 // The square tiles of the world's light map the interface held anything in at the last upload (or
 // where the texture's pixels are not known).
-void interfaceTilesOf(Overlay& o) {
-  o.vignetteCols = (o.w + kVignetteTile - 1) / kVignetteTile;
-  o.vignetteRows = (o.h + kVignetteTile - 1) / kVignetteTile;
-  o.interfaceTiles.assign(static_cast<size_t>(o.vignetteCols) * o.vignetteRows, 0);
-  for (int ty = 0; ty < o.tilesY; ++ty)
-    for (int tx = 0; tx < o.tilesX; ++tx) {
-      if (o.shown[static_cast<size_t>(ty) * o.tilesX + tx] == kTileEmpty) continue;
-      const int cx = tx * kOverlayTileW / kVignetteTile, cy = ty * kOverlayTileH / kVignetteTile;
-      o.interfaceTiles[static_cast<size_t>(cy) * o.vignetteCols + cx] = 1;
-    }
+// The square tiles of the world's light map across the overlay, and the one that holds the
+// overlay's tile (tx, ty).
+int vignetteCols(const Overlay& o) {
+  return (o.w + kVignetteTile - 1) / kVignetteTile;
+}
+size_t vignetteTiles(const Overlay& o) {
+  return static_cast<size_t>(vignetteCols(o)) * ((o.h + kVignetteTile - 1) / kVignetteTile);
+}
+size_t vignetteTileOf(const Overlay& o, int tx, int ty) {
+  return static_cast<size_t>(ty * kOverlayTileH / kVignetteTile) * vignetteCols(o) +
+         tx * kOverlayTileW / kVignetteTile;
 }
 
-// The overlay tile t lies in a tile whose vignette the world took this frame.
+// The square tiles the interface held anything in at the last upload (or where the texture's
+// pixels are not known).
+void interfaceTilesOf(Overlay& o) {
+  o.interfaceTiles.assign(vignetteTiles(o), 0);
+  for (int ty = 0; ty < o.tilesY; ++ty)
+    for (int tx = 0; tx < o.tilesX; ++tx)
+      if (o.shown[static_cast<size_t>(ty) * o.tilesX + tx] != kTileEmpty)
+        o.interfaceTiles[vignetteTileOf(o, tx, ty)] = 1;
+}
+
+// The overlay tile (tx, ty) lies in a tile whose vignette the world took this frame.
 bool inWorld(const Overlay& o, int tx, int ty) {
-  if (o.vignetteInWorld.size() != static_cast<size_t>(o.vignetteCols) * o.vignetteRows)
-    return false;
-  const int cx = tx * kOverlayTileW / kVignetteTile, cy = ty * kOverlayTileH / kVignetteTile;
-  return o.vignetteInWorld[static_cast<size_t>(cy) * o.vignetteCols + cx] != 0;
+  return o.vignetteInWorld.size() == vignetteTiles(o) &&
+         o.vignetteInWorld[vignetteTileOf(o, tx, ty)] != 0;
 }
 
 // Where the world took the vignette, the copy leaves out the tiles where the interface draws

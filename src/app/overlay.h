@@ -46,12 +46,11 @@ struct Overlay {
   int vignetteWanted = 0;  // this frame's, until the next clear
   int vignetteHeld = 0;    // the one the texture holds under the interface
   // Where the world lays the vignette into its own light map instead, in square tiles of
-  // kVignetteTile device pixels from the top left (vignetteCols x vignetteRows): the tiles the
-  // interface held at the last upload, which the world leaves to the overlay, and this frame's
-  // tiles the world took (empty when none; the next clear forgets them).
+  // kVignetteTile device pixels from the top left, row by row: the tiles the interface held at
+  // the last upload, which the world leaves to the overlay, and this frame's tiles the world took
+  // (empty when none; the next clear forgets them).
   std::vector<std::uint8_t> interfaceTiles;
   std::vector<std::uint8_t> vignetteInWorld;
-  int vignetteCols = 0, vignetteRows = 0;
 };
 
 // The side of the tiles of interfaceTiles and vignetteInWorld: the light map's.

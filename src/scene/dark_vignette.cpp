@@ -18,16 +18,16 @@ std::int64_t g_vignettePaintings = 0;
 
 }  // namespace
 
-const VignetteFold* Scene::vignetteIntoMap(const core::ShipState& ship, core::Vec2 pos) const {
+bool Scene::vignetteIntoMap(const core::ShipState& ship, core::Vec2 pos, VignetteFold* fold) const {
   const LightPixels& map = lightMap_.pixels;
   const std::vector<std::uint8_t>* interface = outfit_.interfaceTiles;
   // The flash goes over the vignette: laid under it, the vignette would darken the flash less.
   if (!outfit_.vignetteElsewhere || interface == nullptr || outfit_.vignetteInMap == nullptr ||
       !map.stretch || flashing())
-    return nullptr;
+    return false;
   const int cols = (map.fullW + kLightTile - 1) / kLightTile;
   const int rows = (map.fullH + kLightTile - 1) / kLightTile;
-  if (interface->size() != static_cast<std::size_t>(cols) * rows) return nullptr;
+  if (interface->size() != static_cast<std::size_t>(cols) * rows) return false;
 
   VignetteInMap& v = vignetteMap_;
   const double W = camera_.viewW, H = camera_.viewH, g = gpuScale();
@@ -36,7 +36,7 @@ const VignetteFold* Scene::vignetteIntoMap(const core::ShipState& ship, core::Ve
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, map.fullW, map.fullH);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(s);
-      return nullptr;
+      return false;
     }
     cairo_surface_set_device_scale(s, g, g);
     paintVignetteInto(s, W, H);
@@ -56,9 +56,9 @@ const VignetteFold* Scene::vignetteIntoMap(const core::ShipState& ship, core::Ve
   drawAfterDark(ship, pos);
   gpuMeasureEnd();
   for (std::size_t t = 0; t < v.keep.size(); ++t) v.keep[t] |= (*interface)[t];
-  v.fold = VignetteFold{&v.factor, v.w,  v.h,  v.painting,           &v.dark,
-                        &v.keep,   cols, rows, outfit_.vignetteInMap};
-  return &v.fold;
+  *fold = VignetteFold{&v.factor, v.w,  v.h,  v.painting,           &v.dark,
+                       &v.keep,   cols, rows, outfit_.vignetteInMap};
+  return true;
 }
 
 }  // namespace gfx

@@ -217,7 +217,9 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
   }
   // The darkness covers what is drawn so far; lights, glows and sparks shine through it.
   if (outfit_.vignetteInMap != nullptr) outfit_.vignetteInMap->clear();
-  multiplyLightMap(darkMap, darkFrom, darkMap != nullptr ? vignetteIntoMap(ship, pos) : nullptr);
+  VignetteFold fold;
+  const bool folding = darkMap != nullptr && vignetteIntoMap(ship, pos, &fold);
+  multiplyLightMap(darkMap, darkFrom, folding ? &fold : nullptr);
   drawAfterDark(ship, pos);
 
   if (!outfit_.vignetteElsewhere) drawVignette();

@@ -124,7 +124,7 @@ class Scene {
     std::vector<std::uint8_t>* vignetteInMap = nullptr;
   };
   // The vignette's factor for the light map (gfx::vignetteFactor) at the view and scale it was
-  // painted for, the tiles drawn over after the map, and the fold handed to the map.
+  // painted for, and the tiles drawn over after the map.
   struct VignetteInMap {
     std::vector<std::uint32_t> factor;
     int w = 0, h = 0;
@@ -132,7 +132,6 @@ class Scene {
     std::int64_t painting = 0;
     std::vector<std::uint8_t> dark;
     std::vector<std::uint8_t> keep;
-    VignetteFold fold;
   };
   // The world's own life: the drifting-rain carry, the sand sources (searched once) and the
   // running trickles with the pause before the next.
@@ -302,8 +301,8 @@ class Scene {
   // What shines through the darkness, drawn after the light map.
   void drawAfterDark(const core::ShipState& ship, core::Vec2 pos) const;
   // The vignette's fold into this frame's light map, with the tiles drawAfterDark draws on
-  // measured; null where it is not to go in (see setVignetteInLightMap).
-  const VignetteFold* vignetteIntoMap(const core::ShipState& ship, core::Vec2 pos) const;
+  // measured; false where it is not to go in (see setVignetteInLightMap).
+  bool vignetteIntoMap(const core::ShipState& ship, core::Vec2 pos, VignetteFold* fold) const;
   void drawLoot() const;
   void drawLights(const core::ShipState& ship, core::Vec2 shipPos) const;
   void drawOutpostGlow() const;

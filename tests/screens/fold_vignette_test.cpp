@@ -146,8 +146,9 @@ TEST(FoldVignette, InTheLightMapTheCaveLooksAsUnderTheInterface) {
   // And the frame after, the interface keeps that tile.
   const auto kept = f.draw(true, {panel, later});
   EXPECT_LE(qdtest::mostChannelDiff(under, kept), 2);
-  EXPECT_EQ(f.overlay.vignetteInWorld.at(static_cast<size_t>(300 / 64) * f.overlay.vignetteCols +
-                                         560 / 64),
+  const int cols = (CaveFrame::kW + app::kVignetteTile - 1) / app::kVignetteTile;
+  EXPECT_EQ(f.overlay.vignetteInWorld.at(static_cast<size_t>(300 / app::kVignetteTile) * cols +
+                                         560 / app::kVignetteTile),
             0);
 }
 
