@@ -68,6 +68,38 @@ TEST(LevelgenCaves, ACrowdStandsInsideItsRooms) {
   EXPECT_GT(rooms, 24);
 }
 
+// The ways along a gallery are carved after the floors under its rooms: none may reach the rock
+// a crowd stands on, however wide the world's galleries (io's tubes are wider than a room is
+// high).
+TEST(LevelgenCaves, NoWayCutsTheFloorACrowdStandsOn) {
+  int people = 0;
+  for (const int decade : {4, 8, 9}) {
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+      levelgen::Rng rng(seed * 613 + decade);
+      levelgen::CavePlan plan;
+      const int level = 10 * decade + 6;
+      plan.people = 10;
+      plan.width = levelgen::passageWidth(level);
+      plan.depth = levelgen::caveDepth(level);
+      plan.span = 300.0;
+      plan.spread = true;
+      plan.maxTiers = 2;
+      plan.reaches = true;
+      const levelgen::CaveNet net = levelgen::layCave(plan, levelgen::caveStyle(decade), rng);
+      for (const auto& p : net.people) {
+        ++people;
+        for (const auto& t : net.tubes) {
+          ASSERT_LT(t.value(p.x, p.y - 1.5), 0.0)
+              << "decade " << decade << " seed " << seed << ": the floor under " << p.x << " "
+              << p.y << " lies in a way from " << t.a.x << " " << t.a.y << " to " << t.b.x << " "
+              << t.b.y << " (r " << t.r << ")";
+        }
+      }
+    }
+  }
+  EXPECT_GT(people, 3 * 24 * 5);
+}
+
 }  // namespace
 
 namespace habits {

@@ -66,6 +66,9 @@ constexpr CaveStyle kStyles[10] = {
      .chamberY = 0.75, .breathe = 0.0, .gallery = 1.5, .deep = 2.5}};
 // clang-format on
 
+// The top of a room's floor that no way may eat: the astronauts look there for ground.
+constexpr double kFloorKept = 1.5;
+
 struct Node {
   bool room = false;
   int people = 0;
@@ -99,6 +102,10 @@ class Builder {
   }
   Node& node(int k) { return nodes_[static_cast<size_t>(k)]; }
   bool cutsFloor(core::Vec2 a, core::Vec2 b, double r) const;
+  // How wide a way at q may be before it eats into the top of a room's floor: the rooms' floors
+  // are laid before the ways are carved, and a way from a lower room or a gallery wider than a
+  // room is high (io's tubes) would leave a crowd standing on nothing.
+  double floorRoom(core::Vec2 q) const;
   void tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze);
   // dip: how far the way between them falls under both and climbs again (eris's clefts).
   void connect(int from, int to, double ampScale, bool squeeze, double dip = 0.0);
@@ -151,6 +158,16 @@ class Builder {
   double swellAt(double u) const { return swell_ * std::sin(2.0 * kPi * u / swellLen_ + swellPh_); }
 };
 
+double Builder::floorRoom(core::Vec2 q) const {
+  double room = 1e9;
+  for (const Node& n : nodes_) {
+    if (!n.room) continue;
+    const double x = std::clamp(q.x, n.u - n.hl, n.u + n.hl);
+    room = std::min(room, core::distance(q, {x, n.floor - kFloorKept}));
+  }
+  return room;
+}
+
 bool Builder::cutsFloor(core::Vec2 a, core::Vec2 b, double r) const {
   for (const Node& n : nodes_) {
     if (!n.room) continue;
@@ -188,7 +205,8 @@ void Builder::tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze) {
         a + (b - a) * t + (meander ? meanderOffset(t, along, bendAmp, bends) : nrm * off);
     double r = r_ * wide_ * (1.0 + breathe * std::sin(5.0 * t + bph));
     if (i == tight || i == tight + 1) r = std::max(0.5 * kMinPassage, 0.78 * r_);
-    r = std::max(r, 0.5 * kMinPassage);
+    r = std::max(0.5 * kMinPassage,
+                 std::min({r, floorRoom(prev), floorRoom((prev + q) * 0.5), floorRoom(q)}));
     rAll = std::min(rAll, r);
     net_.tubes.push_back({W(prev.x, prev.y), W(q.x, q.y), r});
     net_.narrowest = std::min(net_.narrowest, 2.0 * r);
