@@ -448,6 +448,22 @@ TEST(GameProgram, OneInterruptSavesAndExitsZero) {
   EXPECT_TRUE(sealed(home.settingsFile()));
 }
 
+// Every thread of the process has stopped: a stop signal is sent at once but taken later, and
+// signals sent before it is taken may be handled first.
+bool stoppedWhole(pid_t pid) {
+  int tasks = 0;
+  std::error_code ec;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    const std::string stat = qdtest::readFile(task.path().string() + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'T')
+      return false;
+    ++tasks;
+  }
+  return tasks > 0;
+}
+
 TEST(GameProgram, ASecondSignalEndsAtOnceWithoutSaving) {
   NEED_DISPLAY();
   GameHome home;
@@ -462,6 +478,7 @@ TEST(GameProgram, ASecondSignalEndsAtOnceWithoutSaving) {
   GameRun run(home, {}, {{"TQDELVEWICK_STATS", "1"}});
   ASSERT_TRUE(run.waitErr(kFirstFrame)) << run.err();
   run.signal(SIGSTOP);
+  ASSERT_TRUE(qdtest::waitFor([&] { return stoppedWhole(run.pid()); }, 10));
   // Stopped: nothing can be written from here on, so this is what the end must leave.
   const std::string settingsBefore = qdtest::readFile(home.settingsFile());
   const std::string progressBefore = qdtest::readFile(home.progressFile());
