@@ -297,8 +297,10 @@ void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, u
   if (!ready(tex)) return;
   const SDL_Rect d = deviceRect(x, y, w, h);
   const SDL_Color c = tint(255, rgb, strength);
-  if (tex == st().roundGlow && putRound(detail::addedForm(tex), d, c)) return;
-  putIn(detail::addedForm(tex), SDL_BLENDMODE_ADD, straight(d), c);
+  SDL_Texture* added = detail::addedForm(tex);
+  // A round glow with levels is cut by them, to no more than the octagon and often much less.
+  if (tex == st().roundGlow && levelsOf(added) == nullptr && putRound(added, d, c)) return;
+  putIn(added, SDL_BLENDMODE_ADD, straight(d), c);
 }
 
 void gpuBlitMultiply(SDL_Texture* tex, double x, double y, double w, double h) {

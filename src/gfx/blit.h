@@ -22,7 +22,8 @@ void gpuBlitAdditive(SDL_Texture* tex, double x, double y, double w, double h, u
                      double strength);
 // Marks tex as clear outside the circle inscribed in it (the round glow): where blits are
 // gathered its additive copies then fill an octagon about that circle and leave out the corners,
-// which would add nothing at the cost of their pixels. One texture at a time.
+// which would add nothing at the cost of their pixels; marked with levels too, it is cut by those
+// instead. One texture at a time.
 void gpuSetRoundGlow(SDL_Texture* tex);
 // Marks tex, a white mask, with the levels of its alpha: where blits are gathered its faded
 // copies in its own blend mode and its additive ones then fill only the part of it that changes

@@ -304,8 +304,11 @@ SDL_Texture* withLevels(SDL_Texture* tex, double w, Painter painter, MaskAlpha* 
 
 SDL_Texture* glowTexture() {
   static const std::string kKey = "glow";
-  SDL_Texture* tex = mask(kKey, 128, 128, paintGlow);
-  // Its radial fade reaches nothing at the circle's edge.
+  // Its radial fade reaches nothing at the circle's edge, and an added copy weighs each texel by
+  // its alpha twice, so that the faint outer ring adds nothing and a weak copy shows only its core.
+  static MaskAlpha alpha;
+  static MaskLevels levels;
+  SDL_Texture* tex = withLevels(mask(kKey, 128, 128, paintGlow), 128, paintGlow, &alpha, &levels);
   if (tex != nullptr) gpuSetRoundGlow(tex);
   return tex;
 }
