@@ -11,6 +11,17 @@
 
 namespace {
 
+// A spread system of the level's width and depth for the crowd.
+levelgen::CavePlan spreadPlan(int level, int people, double span) {
+  levelgen::CavePlan plan;
+  plan.people = people;
+  plan.width = levelgen::passageWidth(level);
+  plan.depth = levelgen::caveDepth(level);
+  plan.span = span;
+  plan.spread = true;
+  return plan;
+}
+
 TEST(LevelgenCaves, PassagesNarrowFromWideToFlyable) {
   EXPECT_NEAR(levelgen::passageWidth(1), 20.0, 0.5);
   EXPECT_GE(levelgen::passageWidth(100), 8.0);
@@ -76,13 +87,7 @@ TEST(LevelgenCaves, NoWayCutsTheFloorACrowdStandsOn) {
   for (const int decade : {4, 8, 9}) {
     for (std::uint64_t seed = 1; seed <= 24; ++seed) {
       levelgen::Rng rng(seed * 613 + decade);
-      levelgen::CavePlan plan;
-      const int level = 10 * decade + 6;
-      plan.people = 10;
-      plan.width = levelgen::passageWidth(level);
-      plan.depth = levelgen::caveDepth(level);
-      plan.span = 300.0;
-      plan.spread = true;
+      levelgen::CavePlan plan = spreadPlan(10 * decade + 6, 10, 300.0);
       plan.maxTiers = 2;
       plan.reaches = true;
       const levelgen::CaveNet net = levelgen::layCave(plan, levelgen::caveStyle(decade), rng);
@@ -126,13 +131,7 @@ Shape layWorld(int decade) {
   int pairs = 0;
   for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
     levelgen::Rng rng(seed * 7919 + decade);
-    levelgen::CavePlan plan;
-    const int level = 10 * decade + 5;
-    plan.people = 6;
-    plan.width = levelgen::passageWidth(level);
-    plan.depth = levelgen::caveDepth(level);
-    plan.span = 320.0;
-    plan.spread = true;
+    levelgen::CavePlan plan = spreadPlan(10 * decade + 5, 6, 320.0);
     plan.reaches = decade >= 2;
     const levelgen::CaveNet net = levelgen::layCave(plan, levelgen::caveStyle(decade), rng);
     const double r = 0.5 * plan.width;
