@@ -103,8 +103,6 @@ void addRun(std::vector<SDL_Rect>& runs, size_t rowStart, int a, int b, int ty, 
   runs.push_back(SDL_Rect{x, y, rw, rh});
 }
 
-// The square tiles of the world's light map the interface held anything in at the last upload (or
-// where the texture's pixels are not known).
 // The square tiles of the world's light map across the overlay, and the one that holds the
 // overlay's tile (tx, ty).
 int vignetteCols(const Overlay& o) {

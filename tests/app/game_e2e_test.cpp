@@ -313,10 +313,16 @@ std::vector<pid_t> livingDescendants(pid_t pid) {
   return found;
 }
 
-bool gone(pid_t pid) {
-  const std::string stat = qdtest::readFile("/proc/" + std::to_string(pid) + "/stat");
+// The state letter of a process or thread from its stat file; 0 where it cannot be read.
+char stateIn(const std::string& statFile) {
+  const std::string stat = qdtest::readFile(statFile);
   const size_t close = stat.rfind(')');
-  return stat.empty() || close == std::string::npos || stat[close + 2] == 'Z';
+  return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+bool gone(pid_t pid) {
+  const char state = stateIn("/proc/" + std::to_string(pid) + "/stat");
+  return state == 0 || state == 'Z';
 }
 
 TEST(GameProgram, TerminationSignalEndsTheRefusalBoxAndItsHelpers) {
@@ -455,10 +461,7 @@ bool stoppedWhole(pid_t pid) {
   std::error_code ec;
   for (const auto& task :
        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    const std::string stat = qdtest::readFile(task.path().string() + "/stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'T')
-      return false;
+    if (stateIn(task.path().string() + "/stat") != 'T') return false;
     ++tasks;
   }
   return tasks > 0;
