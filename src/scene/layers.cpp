@@ -162,6 +162,9 @@ void Scene::drawBackdrop(const TilePlacement& placed, bool stars) const {
     // Above its highest crest the strip is clear: two pixels for the smoothed outline.
     const double painted = std::max(0.0, baseline[i] - crests_.peak[i] * K - 2);
     SDL_Texture* tex = ridgeTexture(i, K, L);
+    // Below its lowest crest the strip is opaque: copied without blending there, from a whole
+    // device row so that the two parts meet without a seam.
+    const double solid = std::max(painted, std::ceil(hides[i] * g) / g);
     const double x0 = ridgeStart(i, camera_.center.x, camera_.baseScale);
     // Edges rounded in device pixels, so neighbouring copies share them exactly.
     for (double x = x0; x < W; x += 2048) {
@@ -169,8 +172,11 @@ void Scene::drawBackdrop(const TilePlacement& placed, bool stars) const {
       const double width = snap(x + 2048) - left;
       gpuFilterFor(tex, left, top, width, K);
       above(until, [&](double a, double b, double bottom) {
-        if (bottom > painted)
-          gpuBlitPart(tex, left, top, width, K, 1, false, a, painted, b - a, bottom - painted);
+        const double blended = std::min(bottom, solid);
+        if (blended > painted)
+          gpuBlitPart(tex, left, top, width, K, 1, false, a, painted, b - a, blended - painted);
+        if (bottom > solid)
+          gpuBlitPartOpaque(tex, left, top, width, K, a, solid, b - a, bottom - solid);
       });
     }
     const double from = baseline[i] - 1;

@@ -1,6 +1,7 @@
 // The world's layers: stars, ridges, rock tiles, crystals, and the backdrop drawn only where seen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "gfx/batch.h"
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
+#include "gfx/gpu_state.h"
 #include "gfx/paint/masks.h"
 #include "gfx/paint/tiles.h"
 #include "gfx/workers.h"
@@ -342,6 +344,42 @@ TYPED_TEST(Cover, RidgesWithoutTheirClearTopsAreTheWholeRidges) {
       const auto whole = t.over(255, 0, 255, [&] { t.backdrop(); });
       crestsOf(*t.scene).look[0] = crestsOf(*t.scene).look[1] = nullptr;  // found again next time
       EXPECT_EQ(t.differing(cut, whole), 0) << world << " seen from " << x;
+    }
+  }
+}
+
+TYPED_TEST(Cover, RidgesAreOpaqueWhereTheyAreCopiedWithoutBlending) {
+  // Below its lowest crest a ridge's strip is copied without blending: a texel there that is
+  // not opaque would hide the sky or the far ridge behind it. Its texture from that row down
+  // (a row more for the sampling of a strip at a fractional height), copied over two
+  // backgrounds, must come out the same.
+  auto& t = *this;
+  for (const char* world : kWorlds) {
+    t.paintAll();  // the painters read the site: none may be at work while its world changes
+    t.site.body.name = world;
+    t.view(320, 180, {0, 12});
+    t.over(0, 0, 0, [&] { t.backdrop(); });  // paints both strips for this world
+    for (int i = 0; i < 2; ++i) {
+      SDL_Texture* tex = detail::st().textures.at(i == 0 ? "ridge0" : "ridge1").tex;
+      int w = 0, h = 0;
+      SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+      const double K = h / gpuScale();
+      const double crest = t.scene->crests().crest[i];
+      ASSERT_GT(crest, 0.2) << world << " ridge " << i;
+      const int from = static_cast<int>(std::floor(((1 - crest) * K + 2) * gpuScale())) - 1;
+      ASSERT_GT(from, 0);
+      ASSERT_LT(from, h);
+      for (int x = 0; x < w; x += 320) {
+        const SDL_Rect part{x, from, std::min(320, w - x), std::min(180, h - from)};
+        const SDL_Rect at{0, 0, part.w, part.h};
+        const auto copy = [&] { SDL_RenderCopy(t.canvas.renderer(), tex, &part, &at); };
+        const auto a = t.over(255, 0, 255, copy);
+        const auto b = t.over(0, 255, 0, copy);
+        int differ = 0;
+        for (int y = 0; y < at.h; ++y)
+          for (int k = 0; k < at.w; ++k) differ += a[y * 320 + k] != b[y * 320 + k];
+        EXPECT_EQ(differ, 0) << world << " ridge " << i << " from column " << x;
+      }
     }
   }
 }
