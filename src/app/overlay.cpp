@@ -132,11 +132,67 @@ bool inWorld(const Overlay& o, int tx, int ty) {
          o.vignetteInWorld[vignetteTileOf(o, tx, ty)] != 0;
 }
 
+// The tile (tx, ty) can take the vignette as shaded triangles: it is darkened at every corner,
+// so that the triangles do not smear the vignette's clear middle into its edge.
+bool shadable(const Overlay& o, int tx, int ty) {
+  if (!o.shadeVignette || o.shadeCorners.empty()) return false;
+  const size_t row = static_cast<size_t>(o.tilesX) + 1;
+  const size_t at = static_cast<size_t>(ty) * row + tx;
+  for (const size_t k : {at, at + 1, at + row, at + row + 1})
+    if (o.shadeCorners[k].color.a == 0) return false;
+  return true;
+}
+
+void addShade(Overlay& o, int tx, int ty) {
+  const int row = o.tilesX + 1;
+  const int at = ty * row + tx;
+  for (const int k : {at, at + 1, at + row, at + 1, at + row + 1, at + row})
+    o.shadeIndices.push_back(k);
+}
+
+// The vignette's alpha at every tile corner. Its pixels hold it at their centres, half a pixel
+// off the corners: each corner takes it from the four pixels round it, interpolated (and at the
+// window's edges carried on) to the corner itself.
+void shadeCornersOf(Overlay& o, const unsigned char* px, int stride) {
+  const auto alpha = [&](int x, int y) {
+    return static_cast<double>(
+        reinterpret_cast<const std::uint32_t*>(px + static_cast<size_t>(y) * stride)[x] >> 24);
+  };
+  // The pixel to interpolate from, and how far along to the next one (outside 0..1 at edges).
+  const auto from = [](int corner, int size, int* at) {
+    *at = std::clamp(corner - 1, 0, std::max(size - 2, 0));
+    return size > 1 ? corner - 0.5 - *at : 0.0;
+  };
+  o.shadeCorners.clear();
+  for (int ty = 0; ty <= o.tilesY; ++ty) {
+    const int y = std::min(ty * kOverlayTileH, o.h);
+    int y0 = 0;
+    const double fy = from(y, o.h, &y0);
+    const int y1 = std::min(y0 + 1, o.h - 1);
+    for (int tx = 0; tx <= o.tilesX; ++tx) {
+      const int x = std::min(tx * kOverlayTileW, o.w);
+      int x0 = 0;
+      const double fx = from(x, o.w, &x0);
+      const int x1 = std::min(x0 + 1, o.w - 1);
+      const double top = alpha(x0, y0) + fx * (alpha(x1, y0) - alpha(x0, y0));
+      const double bottom = alpha(x0, y1) + fx * (alpha(x1, y1) - alpha(x0, y1));
+      const double a = std::clamp(top + fy * (bottom - top), 0.0, 255.0);
+      // A corner of a clear pixel stays clear: shadable() leaves such tiles to the texture.
+      const auto byte = alpha(std::min(x, o.w - 1), std::min(y, o.h - 1)) == 0
+                            ? Uint8{0}
+                            : static_cast<Uint8>(std::max(1.0, std::round(a)));
+      o.shadeCorners.push_back(
+          SDL_Vertex{{static_cast<float>(x), static_cast<float>(y)}, {0, 0, 0, byte}, {0, 0}});
+    }
+  }
+}
+
 // Where the world took the vignette, the copy leaves out the tiles where the interface draws
 // nothing; where it draws after all (it had not at the last upload), the texture gets the
 // interface alone there for this frame, and the next preparation sends the tile up again.
 void leaveOutWorldVignette(Overlay& o) {
   o.runs.clear();
+  o.shadeIndices.clear();
   const bool under = o.vignetteHeld != 0;
   for (int ty = 0; ty < o.tilesY; ++ty) {
     const size_t rowStart = o.runs.size();
@@ -149,6 +205,10 @@ void leaveOutWorldVignette(Overlay& o) {
         const bool drawn = o.shown[t] == kTileHeld;
         if (!inWorld(o, tx, ty)) {
           used = drawn || (under && o.vignetteTiles[t] != 0);
+          if (used && !drawn && shadable(o, tx, ty)) {
+            addShade(o, tx, ty);
+            used = false;
+          }
         } else if (drawn) {
           used = true;
           const int x0 = tx * kOverlayTileW, x1 = std::min(x0 + kOverlayTileW, o.w);
@@ -228,6 +288,11 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
   o.straight = straight;
   if (format != SDL_PIXELFORMAT_ARGB8888 || straight)
     o.staging.assign(static_cast<size_t>(w) * h, 0);
+  SDL_RendererInfo info{};
+  o.shadeVignette = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+                    std::strcmp(info.name, "software") != 0;
+  o.shadeIndices.reserve(static_cast<size_t>(6) * o.tilesX * o.tilesY);
+  o.shadeCorners.reserve(static_cast<size_t>(o.tilesX + 1) * (o.tilesY + 1));
   return true;
 }
 
@@ -326,15 +391,20 @@ void prepareOverlay(Overlay& o) {
 
   // Copy: only tiles holding something; the rest of the texture is transparent.
   o.runs.clear();
+  o.shadeIndices.clear();
   for (int ty = 0; ty < o.tilesY; ++ty) {
     const size_t rowStart = o.runs.size();
     int runStart = -1;
     for (int tx = 0; tx <= o.tilesX; ++tx) {
       const size_t t = static_cast<size_t>(ty) * o.tilesX + tx;
       std::uint8_t* shown = tx < o.tilesX ? &o.shown[t] : nullptr;
-      bool used = shown != nullptr && *shown == kTileCopy;
-      if (used) *shown = kTileHeld;
-      used = used || (shown != nullptr && under && o.vignetteTiles[t] != 0);
+      const bool drawn = shown != nullptr && *shown == kTileCopy;
+      if (drawn) *shown = kTileHeld;
+      bool used = drawn || (shown != nullptr && under && o.vignetteTiles[t] != 0);
+      if (used && !drawn && shadable(o, tx, ty)) {
+        addShade(o, tx, ty);
+        used = false;
+      }
       if (used && runStart < 0) runStart = tx;
       if (!used && runStart >= 0) {
         addRun(o.runs, rowStart, runStart, tx, ty, o.w, o.h);
@@ -365,6 +435,16 @@ void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
   if (!o.vignetteInWorld.empty()) leaveOutWorldVignette(o);
   o.copies = static_cast<int>(o.runs.size());
   for (const SDL_Rect& r : o.runs) SDL_RenderCopy(renderer, o.texture, &r, &r);
+  if (!o.shadeIndices.empty()) {
+    SDL_BlendMode before = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer, &before);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer, nullptr, o.shadeCorners.data(),
+                       static_cast<int>(o.shadeCorners.size()), o.shadeIndices.data(),
+                       static_cast<int>(o.shadeIndices.size()));
+    SDL_SetRenderDrawBlendMode(renderer, before);
+    ++o.copies;
+  }
 }
 
 bool foldVignette(Overlay& o, double w, double h, double scale) {
@@ -393,6 +473,7 @@ bool foldVignette(Overlay& o, double w, double h, double scale) {
                      std::min(y0 + kOverlayTileH, o.h));
       }
     }
+    shadeCornersOf(o, px, stride);
     o.vignetteW = w;
     o.vignetteH = h;
     o.vignetteScale = scale;

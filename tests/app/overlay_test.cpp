@@ -210,7 +210,7 @@ std::string tileStory(Canvas& canvas, bool aside) {
 }
 
 TEST(Overlay, OnlyTilesThatChangedAreUploadedOnTheSoftwareRenderer) {
-  qdtest::SoftCanvas canvas(300, 100);
+  qdtest::SoftCanvas canvas(640, 200);
   ASSERT_TRUE(canvas.ok()) << canvas.why();
   EXPECT_EQ(tileStory(canvas, false), "");
   EXPECT_EQ(tileStory(canvas, true), "");
@@ -218,7 +218,7 @@ TEST(Overlay, OnlyTilesThatChangedAreUploadedOnTheSoftwareRenderer) {
 
 TEST(Overlay, OnlyTilesThatChangedAreUploadedOnGl) {
   const std::string report = qdtest::inChild([]() -> std::string {
-    qdtest::GlCanvas canvas(300, 100);
+    qdtest::GlCanvas canvas(640, 200);
     if (!canvas.ok()) return "skip: " + canvas.why();
     return tileStory(canvas, false) + tileStory(canvas, true);
   });
@@ -229,11 +229,13 @@ TEST(Overlay, OnlyTilesThatChangedAreUploadedOnGl) {
 // The vignette laid in under the interface against the world's own vignette copy: frames of a
 // striped world, an interface of see-through and opaque pieces over the vignette's dark edge,
 // the vignette folded in or drawn by the world, at a device scale. Reports every frame whose
-// picture differs from the world's way by more than 3 levels of a channel anywhere, and every
-// upload count that is off.
+// picture differs from the world's way by more than 3 levels of a channel anywhere, every
+// upload count that is off, and a vignette shaded as triangles where the renderer should not
+// (shades: GL should) or not where it should.
 template <class Canvas>
-std::string foldStory(Canvas& canvas, double scale) {
-  constexpr int W = 300, H = 100;
+std::string foldStory(Canvas& canvas, double scale, bool shades) {
+  // Wide enough that the vignette changes by no more across a tile than in a game's window.
+  constexpr int W = 640, H = 200;
   std::ostringstream r;
   gfx::gpuInit(canvas.renderer());
   gfx::gpuSetScale(scale);
@@ -247,7 +249,7 @@ std::string foldStory(Canvas& canvas, double scale) {
     for (int i = 0; i < 10; ++i) {
       SDL_SetRenderDrawColor(canvas.renderer(), static_cast<Uint8>(25 * i), 200,
                              static_cast<Uint8>(255 - 20 * i), 255);
-      const SDL_Rect band{30 * i, 0, 30, H};
+      const SDL_Rect band{W / 10 * i, 0, W / 10, H};
       SDL_RenderFillRect(canvas.renderer(), &band);
     }
   };
@@ -305,6 +307,10 @@ std::string foldStory(Canvas& canvas, double scale) {
       worldVignette();
     }
     app::copyOverlay(folded, canvas.renderer());
+    // GL draws the vignette where no interface lies as shaded triangles, the software renderer
+    // copies it as the texture holds it.
+    if (frames[f].fold && folded.shadeIndices.empty() == shades)
+      r << "frame " << f << (shades ? " not shaded; " : " shaded; ");
     const std::vector<uint32_t> got = picture();
     int off = 0, worst = 0;
     for (size_t k = 0; k < got.size(); ++k) {
@@ -334,9 +340,9 @@ std::string foldStory(Canvas& canvas, double scale) {
 
 TEST(Overlay, FoldedVignetteShowsTheWorldsPictureOnTheSoftwareRenderer) {
   for (const double scale : {1.0, 1.5}) {
-    qdtest::SoftCanvas canvas(300, 100);
+    qdtest::SoftCanvas canvas(640, 200);
     ASSERT_TRUE(canvas.ok()) << canvas.why();
-    EXPECT_EQ(foldStory(canvas, scale), "") << "at " << scale;
+    EXPECT_EQ(foldStory(canvas, scale, false), "") << "at " << scale;
   }
 }
 
@@ -344,9 +350,9 @@ TEST(Overlay, FoldedVignetteShowsTheWorldsPictureOnGl) {
   const std::string report = qdtest::inChild([]() -> std::string {
     std::string r;
     for (const double scale : {1.0, 1.5}) {
-      qdtest::GlCanvas canvas(300, 100);
+      qdtest::GlCanvas canvas(640, 200);
       if (!canvas.ok()) return "skip: " + canvas.why();
-      const std::string story = foldStory(canvas, scale);
+      const std::string story = foldStory(canvas, scale, true);
       if (!story.empty()) r += "at " + std::to_string(scale) + ": " + story + "\n";
     }
     return r;
