@@ -40,6 +40,13 @@ inline double threadMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// CPU time of the whole process, all threads (llvmpipe rasterises on threads of its own).
+inline double processMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 inline double percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());

@@ -24,6 +24,7 @@
 #include "app/ctx.h"
 #include "app/frame_rules.h"
 #include "bench_stage.h"
+#include "cover_table.h"
 #include "game/actions.h"
 #include "game/levels.h"
 #include "gfx/cover.h"
@@ -49,36 +50,6 @@ double clockMs(clockid_t id) {
 unsigned pulse(int frame) {
   const int k = frame % 42;
   return k < 18 ? game::kActUp : k < 30 ? game::kActRight : 0u;
-}
-
-struct Row {
-  SDL_Texture* tex;
-  SDL_BlendMode mode;
-  bool rect;
-  double pixels;
-  double copies;
-};
-
-std::string textureName(SDL_Texture* tex) {
-  if (tex == nullptr) return "(fill)";
-  for (const auto& [key, entry] : gfx::detail::st().textures)
-    if (entry.tex == tex) return key;
-  return "(other)";
-}
-
-const char* modeName(SDL_BlendMode m) {
-  switch (m) {
-    case SDL_BLENDMODE_NONE:
-      return "none";
-    case SDL_BLENDMODE_BLEND:
-      return "blend";
-    case SDL_BLENDMODE_ADD:
-      return "add";
-    case SDL_BLENDMODE_MOD:
-      return "mod";
-    default:
-      return "over";  // the premultiplied blend of the GL backend
-  }
 }
 
 // One flight of the level as the game loop runs it, frame by frame.
@@ -160,53 +131,15 @@ void flight(benchmark::State& state) {
   state.counters["draws"] = draws / std::max<double>(1, static_cast<double>(process.size()));
 
   // Where the pixels go, over the same frames of a third flight.
-  std::vector<Row> rows;
-  rows.reserve(4 * gfx::kCoverEntries);
+  CoverTable cover;
   gfx::gpuCountCover(true);
   {
     Flown counted(level, ctx, stage, moving);
     counted.toCoverLift();
-    for (int i = 0; i < frames; ++i) {
-      counted.frame([&] {
-        const gfx::GpuCoverEntry* e = nullptr;
-        const int k = gfx::gpuCover(&e);
-        for (int j = 0; j < k; ++j) {
-          auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
-            return r.tex == e[j].tex && r.mode == e[j].mode && r.rect == e[j].rect;
-          });
-          if (it == rows.end()) {
-            rows.push_back(Row{e[j].tex, e[j].mode, e[j].rect, 0, 0});
-            it = rows.end() - 1;
-          }
-          it->pixels += e[j].pixels;
-          it->copies += e[j].copies;
-        }
-      });
-    }
+    for (int i = 0; i < frames; ++i) counted.frame([&] { cover.add(); });
     gfx::gpuCountCover(false);
   }
-  const double n = std::max(1, frames);
-  double px = 0, add = 0, blend = 0, turned = 0;
-  for (const Row& r : rows) {
-    px += r.pixels;
-    if (r.mode == SDL_BLENDMODE_ADD) add += r.pixels;
-    if (r.mode != SDL_BLENDMODE_NONE && r.mode != SDL_BLENDMODE_ADD) blend += r.pixels;
-    if (!r.rect) turned += r.pixels;
-  }
-  state.counters["px"] = px / n;
-  state.counters["px_add"] = add / n;
-  state.counters["px_blend"] = blend / n;
-  state.counters["px_turned"] = turned / n;
-  if (std::getenv("QD_COVER") != nullptr) {
-    std::sort(rows.begin(), rows.end(),
-              [](const Row& a, const Row& b) { return a.pixels > b.pixels; });
-    std::fprintf(stderr, "level %d, %s: per frame\n", level, moving ? "cave flight" : "pad");
-    for (const Row& r : rows) {
-      if (r.pixels / n < 100) continue;
-      std::fprintf(stderr, "  %-28s %-5s %-6s %8.1f copies %9.0f px\n", textureName(r.tex).c_str(),
-                   modeName(r.mode), r.rect ? "rect" : "turned", r.copies / n, r.pixels / n);
-    }
-  }
+  cover.report(state, "level " + std::to_string(level) + (moving ? ", cave flight" : ", pad"));
   screens::testSwitches() = screens::TestSwitches{};
 }
 

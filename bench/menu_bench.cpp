@@ -22,7 +22,9 @@
 #include "app/ctx.h"
 #include "app/overlay.h"
 #include "bench_stage.h"
+#include "cover_table.h"
 #include "game/ship.h"
+#include "gfx/cover.h"
 #include "gfx/draw.h"
 #include "gfx/gpu.h"
 #include "gfx/workers.h"
@@ -219,6 +221,56 @@ void BM_MenuFrameGl(benchmark::State& s) {
 
 BENCHMARK(BM_MenuFrameSoftware)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_MenuFrameGl)->Unit(benchmark::kMillisecond)->Iterations(300);
+// The menu on GL at a window size (args: width, height), over ten seconds of its pan after the
+// cover lifted: process_ms, the CPU time of all threads per frame (llvmpipe's too), then over
+// as many frames where their pixels go, the cover table's counters and px_overlay, the
+// overlay's copies of its texture.
+void BM_MenuCover(benchmark::State& state) {
+  fonts();
+  Stage stage(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!stage.cr) {
+    state.SkipWithError("kein Renderer");
+    return;
+  }
+  app::Ctx ctx = stage.ctx();
+  std::unique_ptr<app::Screen> menu = screens::makeMenu();
+  const auto frame = [&] {
+    stage.frame([&] { menu->update(ctx); });
+    ctx.time += ctx.dt;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int settled = 0;
+  while (settled < 120 && std::chrono::steady_clock::now() < until) {
+    frame();
+    settled = gfx::gpuAsyncQueued() == 0 ? settled + 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::vector<double> process;
+  process.reserve(state.max_iterations);
+  for (auto _ : state) {
+    const double p0 = processMs();
+    frame();
+    process.push_back(processMs() - p0);
+  }
+  state.counters["process_ms"] = percentile(process, 0.5);
+  // The same number of frames again, counted.
+  CoverTable cover;
+  double overlay = 0;
+  gfx::gpuCountCover(true);
+  for (size_t i = 0; i < process.size(); ++i) {
+    frame();
+    cover.add();
+    for (const SDL_Rect& r : stage.overlay.runs) overlay += static_cast<double>(r.w) * r.h;
+  }
+  gfx::gpuCountCover(false);
+  state.counters["px_overlay"] = overlay / std::max(1, cover.frames);
+  cover.report(state, "menu " + std::to_string(stage.w) + "x" + std::to_string(stage.h));
+}
+BENCHMARK(BM_MenuCover)
+    ->ArgNames({"w", "h"})
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Iterations(600);
 void BM_HudFrame(benchmark::State& s) {
   hudFrame(s, 0);
 }
