@@ -4,9 +4,11 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "gfx/blit.h"
+#include "gfx/corner_sample.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/masks.h"
 
@@ -150,33 +152,18 @@ void addShade(Overlay& o, int tx, int ty) {
     o.shadeIndices.push_back(k);
 }
 
-// The vignette's alpha at every tile corner. Its pixels hold it at their centres, half a pixel
-// off the corners: each corner takes it from the four pixels round it, interpolated (and at the
-// window's edges carried on) to the corner itself.
+// The vignette's alpha at every tile corner (its pixels hold it at their centres).
 void shadeCornersOf(Overlay& o, const unsigned char* px, int stride) {
   const auto alpha = [&](int x, int y) {
     return static_cast<double>(
         reinterpret_cast<const std::uint32_t*>(px + static_cast<size_t>(y) * stride)[x] >> 24);
   };
-  // The pixel to interpolate from, and how far along to the next one (outside 0..1 at edges).
-  const auto from = [](int corner, int size, int* at) {
-    *at = std::clamp(corner - 1, 0, std::max(size - 2, 0));
-    return size > 1 ? corner - 0.5 - *at : 0.0;
-  };
   o.shadeCorners.clear();
   for (int ty = 0; ty <= o.tilesY; ++ty) {
     const int y = std::min(ty * kOverlayTileH, o.h);
-    int y0 = 0;
-    const double fy = from(y, o.h, &y0);
-    const int y1 = std::min(y0 + 1, o.h - 1);
     for (int tx = 0; tx <= o.tilesX; ++tx) {
       const int x = std::min(tx * kOverlayTileW, o.w);
-      int x0 = 0;
-      const double fx = from(x, o.w, &x0);
-      const int x1 = std::min(x0 + 1, o.w - 1);
-      const double top = alpha(x0, y0) + fx * (alpha(x1, y0) - alpha(x0, y0));
-      const double bottom = alpha(x0, y1) + fx * (alpha(x1, y1) - alpha(x0, y1));
-      const double a = std::clamp(top + fy * (bottom - top), 0.0, 255.0);
+      const double a = std::clamp(gfx::atCorner(x, y, o.w, o.h, alpha), 0.0, 255.0);
       // A corner of a clear pixel stays clear: shadable() leaves such tiles to the texture.
       const auto byte = alpha(std::min(x, o.w - 1), std::min(y, o.h - 1)) == 0
                             ? Uint8{0}

@@ -3,6 +3,7 @@
 #include "gfx/light_fold.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "gfx/corner_sample.h"
 #include "gfx/gpu_state.h"
 
 namespace gfx {
@@ -93,6 +95,7 @@ void foldVignette(LightPixels* map, const VignetteFold& f) {
       f.dark->size() < static_cast<std::size_t>(f.cols) * f.rows)
     return;
   m.vignette = nullptr;
+  m.shaded.clear();
   SDL_Texture* tinted = st().renderer != nullptr ? factorTexture(f) : nullptr;
   m.refolded.clear();
   m.refolded.reserve(m.runs.capacity());
@@ -112,6 +115,23 @@ void foldVignette(LightPixels* map, const VignetteFold& f) {
       }
       (*f.folded)[t] = 1;
       if (run.uniform && tinted != nullptr) {
+        LightPixels::ShadedTile shade{at, run.shade, {}};
+        const auto factor = [&f](int x, int y) {
+          return static_cast<double>((*f.factor)[static_cast<std::size_t>(y) * f.w + x] & 0xffu);
+        };
+        bool smooth = true;
+        int k = 0;
+        for (const int y : {at.y, at.y + at.h}) {
+          for (const int x : {at.x, at.x + at.w}) {
+            const double v = std::clamp(atCorner(x, y, f.w, f.h, factor), 0.0, 255.0);
+            smooth = smooth && v < 254.5;
+            shade.factor[k++] = static_cast<std::uint8_t>(std::lround(v));
+          }
+        }
+        if (smooth) {
+          m.shaded.push_back(shade);
+          continue;
+        }
         add(m.refolded, LightRun{at, run.shade, true, true});
         m.vignette = tinted;
         continue;

@@ -488,6 +488,7 @@ Span mapSpan(int d0, int d1, int n) {
 // the others to be copied; tiles of a kind side by side in a row joined.
 void findRuns(LightPixels& m) {
   m.runs.clear();
+  m.shaded.clear();
   m.vignette = nullptr;
   for (int y0 = m.firstRow; y0 < m.fullH;) {
     const int y1 = std::min(m.fullH, (y0 / kLightTile + 1) * kLightTile);
@@ -761,6 +762,36 @@ void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from) 
                            static_cast<Uint8>(c.lo), 255);
     detail::countCoverRect(nullptr, SDL_BLENDMODE_MOD, run.at);
     SDL_RenderFillRect(r, &run.at);
+    ++s.drawCalls;
+  }
+  // The shades darkened by the vignette as shaded triangles.
+  if (!map.shaded.empty()) {
+    // Kept between calls: the map is multiplied every frame and must not allocate.
+    static std::vector<SDL_Vertex> verts;
+    static std::vector<int> indices;
+    verts.clear();
+    indices.clear();
+    for (const LightPixels::ShadedTile& t : map.shaded) {
+      const Channels c = channelsOf(t.shade, map.swapRB);
+      const auto times = [](int channel, int k) {
+        const int x = channel * k + 128;
+        return static_cast<Uint8>((x + (x >> 8)) >> 8);
+      };
+      const int first = static_cast<int>(verts.size());
+      const float x0 = static_cast<float>(t.at.x), y0 = static_cast<float>(t.at.y);
+      const float x1 = static_cast<float>(t.at.x + t.at.w),
+                  y1 = static_cast<float>(t.at.y + t.at.h);
+      const SDL_FPoint corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+      for (int k = 0; k < 4; ++k) {
+        const int f = t.factor[k];
+        verts.push_back(
+            SDL_Vertex{corners[k], {times(c.hi, f), times(c.mid, f), times(c.lo, f), 255}, {0, 0}});
+      }
+      for (const int k : {0, 1, 2, 1, 3, 2}) indices.push_back(first + k);
+      detail::countCoverRect(nullptr, SDL_BLENDMODE_MOD, t.at);
+    }
+    SDL_RenderGeometry(r, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                       static_cast<int>(indices.size()));
     ++s.drawCalls;
   }
   // Then the rest copied texel for pixel, gathered where blits are: the map's own pixels, and

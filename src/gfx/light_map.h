@@ -90,6 +90,16 @@ struct LightPixels {
   std::vector<LightRun> runs;
   std::vector<LightRun> refolded;   // the runs again as foldVignette makes them
   SDL_Texture* vignette = nullptr;  // the factor the vignette runs are tinted from, this frame
+  // Tiles of one shade with the vignette laid in where its factor is below white at every
+  // corner: the factor is smooth there, so they multiply as triangles of the shade times the
+  // factor at their corners (top left, top right, bottom left, bottom right), which costs the
+  // renderer less than the tinted factor's copy. This frame's, found by foldVignette.
+  struct ShadedTile {
+    SDL_Rect at{};
+    std::uint32_t shade = 0;
+    std::uint8_t factor[4] = {};
+  };
+  std::vector<ShadedTile> shaded;
   MaskAlpha glow, cone;
   // Where the cone's mask is clear (see findConeWedge), found again for another scale.
   double coneWedgeScale = -1, coneBase = 0.5, coneSlope = 0;

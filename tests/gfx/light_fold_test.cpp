@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "gfx/batch.h"
+#include "gfx/gpu.h"
+#include "support/gfx_harness.h"
 
 namespace {
 
@@ -98,6 +103,46 @@ TEST(LightFold, KeptOrUndarkenedTilesAndMismatchedSizesStayAsTheyAre) {
   gfx::foldVignette(&g.map, wrong);
   EXPECT_EQ(g.folded, (std::vector<std::uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(g.map.full, held);
+}
+
+TEST(LightFold, TilesOfOneShadeUnderASmoothVignetteMultiplyAsTheFactorTintedShows) {
+  // On GL a tile of one shade where the factor darkens every corner multiplies as shaded
+  // triangles; one whose factor is white at a corner (the vignette's clear middle) as the tinted
+  // factor. Over white, every pixel must come out as the shade times its own factor.
+  qdtest::GlCanvas canvas(kW, kH);
+  if (!canvas.ok()) GTEST_SKIP() << canvas.why();
+  gfx::gpuInit(canvas.renderer());
+  gfx::gpuSetScale(1);
+  Fixture f;
+  constexpr std::uint32_t kBright = 0xFFE8D0B8u;
+  f.map.runs.clear();
+  for (int ty = 0; ty < 2; ++ty)
+    f.map.runs.push_back({SDL_Rect{0, ty * kLightTile, kW, kLightTile}, kBright, true});
+  // A vignette's edge, steeper than a window's, clear only at the top left pixel.
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const double d = std::hypot(x + 0.5 + 250, y + 0.5 + 200) - 320;
+      const auto k = static_cast<std::uint32_t>(x + y == 0 ? 255 : std::lround(250 - 0.6 * d));
+      f.factor[static_cast<std::size_t>(y) * kW + x] = 0xFF000000u | k << 16 | k << 8 | k;
+    }
+  gfx::foldVignette(&f.map, f.fold());
+  EXPECT_EQ(f.folded, (std::vector<std::uint8_t>{1, 1, 1, 1}));
+  EXPECT_EQ(f.map.shaded.size(), 3u) << "every tile but the one with a clear corner";
+  ASSERT_NE(f.map.vignette, nullptr) << "that one tints the factor";
+  canvas.clear(255, 255, 255);
+  SDL_Texture* unused = SDL_CreateTexture(canvas.renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STATIC, 1, 1);
+  {
+    const gfx::GpuBatch batch;
+    gfx::gpuLightMapMultiply(unused, f.map, 0);
+  }
+  const std::vector<std::uint32_t> got = qdtest::readPixels(canvas.renderer(), kW, kH);
+  int worst = 0;
+  for (std::size_t i = 0; i < got.size(); ++i)
+    worst = std::max(worst, qdtest::channelDiff(got[i], times(kBright, f.factor[i])));
+  EXPECT_LE(worst, 2);
+  SDL_DestroyTexture(unused);
+  gfx::gpuShutdown();
 }
 
 TEST(LightFold, TheFactorIsWhiteLessTheVignettesAlphaWithItsDarkTiles) {

@@ -136,6 +136,8 @@ TEST(FoldVignette, InTheLightMapTheCaveLooksAsUnderTheInterface) {
   const auto inMap = f.draw(true, {panel});
   EXPECT_GT(f.tilesInWorld(), 10) << "the vignette went into the light map nowhere";
   EXPECT_EQ(f.overlay.vignetteInWorld.at(0), 0) << "under the interface's panel";
+  // Dark rock of one shade takes it as shaded triangles, within the same two levels.
+  EXPECT_GT(f.scene.lightMap().pixels.shaded.size(), 3u);
   EXPECT_LE(qdtest::mostChannelDiff(before, inMap), 2);
   EXPECT_LE(f.overlay.copies, copied);
 
