@@ -4,11 +4,10 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
+#include "app/overlay_shade.h"
 #include "gfx/blit.h"
-#include "gfx/corner_sample.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/masks.h"
 
@@ -134,44 +133,10 @@ bool inWorld(const Overlay& o, int tx, int ty) {
          o.vignetteInWorld[vignetteTileOf(o, tx, ty)] != 0;
 }
 
-// The tile (tx, ty) can take the vignette as shaded triangles: it is darkened at every corner,
-// so that the triangles do not smear the vignette's clear middle into its edge.
-bool shadable(const Overlay& o, int tx, int ty) {
-  if (!o.shadeVignette || o.shadeCorners.empty()) return false;
-  const size_t row = static_cast<size_t>(o.tilesX) + 1;
-  const size_t at = static_cast<size_t>(ty) * row + tx;
-  for (const size_t k : {at, at + 1, at + row, at + row + 1})
-    if (o.shadeCorners[k].color.a == 0) return false;
-  return true;
-}
-
-void addShade(Overlay& o, int tx, int ty) {
-  const int row = o.tilesX + 1;
-  const int at = ty * row + tx;
-  for (const int k : {at, at + 1, at + row, at + 1, at + row + 1, at + row})
-    o.shadeIndices.push_back(k);
-}
-
-// The vignette's alpha at every tile corner (its pixels hold it at their centres).
-void shadeCornersOf(Overlay& o, const unsigned char* px, int stride) {
-  const auto alpha = [&](int x, int y) {
-    return static_cast<double>(
-        reinterpret_cast<const std::uint32_t*>(px + static_cast<size_t>(y) * stride)[x] >> 24);
-  };
-  o.shadeCorners.clear();
-  for (int ty = 0; ty <= o.tilesY; ++ty) {
-    const int y = std::min(ty * kOverlayTileH, o.h);
-    for (int tx = 0; tx <= o.tilesX; ++tx) {
-      const int x = std::min(tx * kOverlayTileW, o.w);
-      const double a = std::clamp(gfx::atCorner(x, y, o.w, o.h, alpha), 0.0, 255.0);
-      // A corner of a clear pixel stays clear: shadable() leaves such tiles to the texture.
-      const auto byte = alpha(std::min(x, o.w - 1), std::min(y, o.h - 1)) == 0
-                            ? Uint8{0}
-                            : static_cast<Uint8>(std::max(1.0, std::round(a)));
-      o.shadeCorners.push_back(
-          SDL_Vertex{{static_cast<float>(x), static_cast<float>(y)}, {0, 0, 0, byte}, {0, 0}});
-    }
-  }
+// The tile t is drawn as its two shaded triangles this frame.
+void addShade(Overlay& o, size_t t) {
+  const int first = static_cast<int>(4 * t);
+  for (const int k : {0, 1, 2, 1, 3, 2}) o.shadeIndices.push_back(first + k);
 }
 
 // Where the world took the vignette, the copy leaves out the tiles where the interface draws
@@ -192,8 +157,8 @@ void leaveOutWorldVignette(Overlay& o) {
         const bool drawn = o.shown[t] == kTileHeld;
         if (!inWorld(o, tx, ty)) {
           used = drawn || (under && o.vignetteTiles[t] != 0);
-          if (used && !drawn && shadable(o, tx, ty)) {
-            addShade(o, tx, ty);
+          if (used && o.smooth[t] != 0) {
+            addShade(o, t);
             used = false;
           }
         } else if (drawn) {
@@ -276,10 +241,12 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
   if (format != SDL_PIXELFORMAT_ARGB8888 || straight)
     o.staging.assign(static_cast<size_t>(w) * h, 0);
   SDL_RendererInfo info{};
-  o.shadeVignette = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
-                    std::strcmp(info.name, "software") != 0;
-  o.shadeIndices.reserve(static_cast<size_t>(6) * o.tilesX * o.tilesY);
-  o.shadeCorners.reserve(static_cast<size_t>(o.tilesX + 1) * (o.tilesY + 1));
+  o.shadeTiles = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+                 std::strcmp(info.name, "software") != 0;
+  const size_t tiles = static_cast<size_t>(o.tilesX) * o.tilesY;
+  o.smooth.assign(tiles, 0);
+  o.shadeQuads.assign(4 * tiles, SDL_Vertex{});
+  o.shadeIndices.reserve(6 * tiles);
   return true;
 }
 
@@ -367,6 +334,18 @@ void prepareOverlay(Overlay& o) {
     from = reinterpret_cast<const unsigned char*>(o.composed.data());
     fromStride = o.w * 4;
   }
+  // Whether each tile sent up is smooth enough for its shaded triangles.
+  if (o.shadeTiles) {
+    for (const SDL_Rect& r : o.uploads) {
+      for (int y = r.y; y < r.y + r.h; y += kOverlayTileH) {
+        for (int x = r.x; x < r.x + r.w; x += kOverlayTileW) {
+          const size_t t = static_cast<size_t>(y / kOverlayTileH) * o.tilesX + x / kOverlayTileW;
+          o.smooth[t] = smoothTile(from, fromStride, x, y, std::min(x + kOverlayTileW, o.w),
+                                   std::min(y + kOverlayTileH, o.h), &o.shadeQuads[4 * t]);
+        }
+      }
+    }
+  }
   if (!o.staging.empty()) {
     auto* to = reinterpret_cast<unsigned char*>(o.staging.data());
     for (const SDL_Rect& r : o.uploads) {
@@ -388,8 +367,8 @@ void prepareOverlay(Overlay& o) {
       const bool drawn = shown != nullptr && *shown == kTileCopy;
       if (drawn) *shown = kTileHeld;
       bool used = drawn || (shown != nullptr && under && o.vignetteTiles[t] != 0);
-      if (used && !drawn && shadable(o, tx, ty)) {
-        addShade(o, tx, ty);
+      if (used && o.smooth[t] != 0) {
+        addShade(o, t);
         used = false;
       }
       if (used && runStart < 0) runStart = tx;
@@ -426,8 +405,8 @@ void copyOverlay(Overlay& o, SDL_Renderer* renderer) {
     SDL_BlendMode before = SDL_BLENDMODE_NONE;
     SDL_GetRenderDrawBlendMode(renderer, &before);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, nullptr, o.shadeCorners.data(),
-                       static_cast<int>(o.shadeCorners.size()), o.shadeIndices.data(),
+    SDL_RenderGeometry(renderer, nullptr, o.shadeQuads.data(),
+                       static_cast<int>(o.shadeQuads.size()), o.shadeIndices.data(),
                        static_cast<int>(o.shadeIndices.size()));
     SDL_SetRenderDrawBlendMode(renderer, before);
     ++o.copies;
@@ -460,7 +439,6 @@ bool foldVignette(Overlay& o, double w, double h, double scale) {
                      std::min(y0 + kOverlayTileH, o.h));
       }
     }
-    shadeCornersOf(o, px, stride);
     o.vignetteW = w;
     o.vignetteH = h;
     o.vignetteScale = scale;

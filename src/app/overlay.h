@@ -51,13 +51,14 @@ struct Overlay {
   // (empty when none; the next clear forgets them).
   std::vector<std::uint8_t> interfaceTiles;
   std::vector<std::uint8_t> vignetteInWorld;
-  // Where the vignette lies under no interface, a renderer that blends shaded triangles for
-  // less than it copies a texture (every one but the software renderer) draws it as triangles
-  // of black between the tiles' corners at the vignette's alpha there: the vignette is smooth,
-  // so the picture stays within a level or two. The corners are made with the vignette's
-  // pixels, (tilesX + 1) x (tilesY + 1) row by row; the indices are this frame's.
-  bool shadeVignette = false;
-  std::vector<SDL_Vertex> shadeCorners;
+  // A renderer that blends shaded triangles for far less than it copies a texture (every one
+  // but the software renderer) draws the tiles whose pixels are smooth (the vignette, a panel's
+  // gradient) as two triangles between their corners. Per tile, found as it is uploaded:
+  // whether it is smooth, and its corners (four vertices a tile, see smoothTile); the indices
+  // are this frame's.
+  bool shadeTiles = false;
+  std::vector<std::uint8_t> smooth;
+  std::vector<SDL_Vertex> shadeQuads;
   std::vector<int> shadeIndices;
 };
 

@@ -1,0 +1,100 @@
+// The overlay's smooth tiles: gradients and the vignette are drawn as shaded triangles, anything
+// with an edge in it is not.
+#include "app/overlay_shade.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "app/overlay.h"
+#include "gfx/paint/masks.h"
+
+namespace {
+
+// A premultiplied ARGB word of straight colour rgb at alpha a.
+std::uint32_t premultiplied(double r, double g, double b, double a) {
+  const auto byte = [](double v) { return static_cast<std::uint32_t>(v * 255 + 0.5); };
+  return byte(a) << 24 | byte(r * a) << 16 | byte(g * a) << 8 | byte(b * a);
+}
+
+struct Tile {
+  static constexpr int kW = app::kOverlayTileW, kH = app::kOverlayTileH;
+  std::vector<std::uint32_t> px = std::vector<std::uint32_t>(kW * kH, 0);
+  SDL_Vertex quad[4];
+  template <class F>
+  void fill(F&& f) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) px[y * kW + x] = f(x + 0.5, y + 0.5);
+  }
+  bool smooth() {
+    return app::smoothTile(reinterpret_cast<const unsigned char*>(px.data()), kW * 4, 0, 0, kW, kH,
+                           quad);
+  }
+};
+
+TEST(OverlayShade, GradientsAreSmoothAndTheirCornersCarryThem) {
+  Tile t;
+  // A panel's colour fading out to the right, and darkening downwards.
+  t.fill([](double x, double y) {
+    return premultiplied(0.1, 0.2, 0.6, 0.8 - 0.4 * x / Tile::kW - 0.1 * y / Tile::kH);
+  });
+  ASSERT_TRUE(t.smooth());
+  EXPECT_NEAR(t.quad[0].color.a, 0.8 * 255, 1.5);
+  EXPECT_NEAR(t.quad[1].color.a, 0.4 * 255, 1.5);
+  EXPECT_NEAR(t.quad[3].color.a, 0.3 * 255, 1.5);
+  EXPECT_NEAR(t.quad[2].color.b, 0.6 * 255, 2);  // straight colour, not premultiplied
+  EXPECT_EQ(t.quad[3].position.x, Tile::kW);
+  EXPECT_EQ(t.quad[3].position.y, Tile::kH);
+}
+
+TEST(OverlayShade, EdgesSpecksAndClearTilesAreNot) {
+  const struct {
+    const char* what;
+    std::uint32_t (*pixel)(double x, double y);
+  } cases[] = {
+      {"a panel's edge",
+       [](double x, double) { return x < 20 ? premultiplied(0, 0, 0, 0.6) : 0u; }},
+      {"a letter's speck",
+       [](double x, double y) {
+         return x > 30 && x < 32 && y > 6 && y < 9 ? premultiplied(1, 1, 1, 1)
+                                                   : premultiplied(0, 0, 0, 0.5);
+       }},
+      {"a colour turning sharply",
+       [](double x, double) { return premultiplied(x < 32 ? 1 : 0, 0, x < 32 ? 0 : 1, 0.7); }},
+      {"nothing", [](double, double) { return 0u; }},
+  };
+  for (const auto& c : cases) {
+    Tile t;
+    t.fill(c.pixel);
+    EXPECT_FALSE(t.smooth()) << c.what;
+  }
+}
+
+TEST(OverlayShade, NearlyAllOfTheVignettesDarkTilesAreSmooth) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    gfx::paintVignetteInto(s, w, h);
+    cairo_surface_flush(s);
+    const unsigned char* px = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    int dark = 0, smooth = 0;
+    for (int y = 0; y + Tile::kH <= h; y += Tile::kH) {
+      for (int x = 0; x + Tile::kW <= w; x += Tile::kW) {
+        const std::uint32_t corner =
+            reinterpret_cast<const std::uint32_t*>(px + static_cast<size_t>(y) * stride)[x];
+        if ((corner >> 24) < 8) continue;  // near the clear middle
+        ++dark;
+        SDL_Vertex quad[4];
+        smooth += app::smoothTile(px, stride, x, y, x + Tile::kW, y + Tile::kH, quad);
+      }
+    }
+    cairo_surface_destroy(s);
+    ASSERT_GT(dark, 100);
+    EXPECT_GE(smooth, 0.95 * dark) << w << "x" << h;
+  }
+}
+
+}  // namespace
