@@ -219,6 +219,8 @@ int main(int argc, char** argv) {
   SDL_Surface* surface = nullptr;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  // The filter the game's renderers have: a shot shows the copies the game filters as it does.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (o.gl) {
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
