@@ -310,6 +310,11 @@ bool gpuStraightAlpha() {
   return st().straight;
 }
 
+bool gpuFiltersTexels() {
+  const State& s = st();
+  return s.renderer != nullptr && s.smooth && s.batchable && !s.straight;
+}
+
 void gpuConvertPixels(const unsigned char* src, int srcStride, unsigned char* dst, int dstStride,
                       int w, int h, Uint32 format, bool straight) {
   const bool swap = format == SDL_PIXELFORMAT_ABGR8888;

@@ -36,6 +36,10 @@ void gpuConvertPixels(const unsigned char* src, int srcStride, unsigned char* ds
 // True when the renderer of gpuInit refused premultiplied blending (the software one): its
 // textures then take straight alpha, and a fade or tint goes to their alpha, not their colour.
 bool gpuStraightAlpha();
+// True when the renderer stretches a copy by filtering its premultiplied texels linearly, the
+// four nearest to each pixel's centre (a GL renderer with the game's linear default): a
+// texture squeezed ahead of time that way shows the same copied texel for pixel.
+bool gpuFiltersTexels();
 
 // Zeroes the draw-call counter and advances the frame counter used for ageing.
 void gpuBeginFrame();

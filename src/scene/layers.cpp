@@ -146,6 +146,8 @@ void Scene::drawBackdrop(const TilePlacement& placed, bool stars) const {
     const double r = b.r, x = b.x, y = b.y;
     if (y < behind) {
       SDL_Texture* body = skyBodyTexture(r, L);
+      // Kept at the size it lands at: copied texel for pixel, it is sampled nearest.
+      gpuFilterFor(body, x, y, 5.2 * r, 5.2 * r);
       above(behind, [&](double x0, double x1, double bottom) {
         gpuBlitPart(body, x, y, 5.2 * r, 5.2 * r, 1, false, x0, 0, x1 - x0, bottom);
       });

@@ -115,6 +115,20 @@ TEST(PixelSizes, DocumentedTable) {
   for (const Fixed& c : fixed) EXPECT_EQ(fixedPixels(c.w, c.h, c.scale), c.want) << c.what;
 }
 
+TEST(PixelSizes, CopiesRoundToNearest) {
+  // Where a copy lands: the settled sprites are kept at this size.
+  const struct {
+    double w, h, scale;
+    PixelSize want;
+  } cases[] = {
+      {610.4, 40.3, 1, {610, 40}}, {406.9, 26.9, 1.5, {610, 40}}, {610.6, 40.5, 1, {611, 41}},
+      {0.2, -3, 1, {1, 1}},        {NAN, 5, 1, {1, 5}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(shownPixels(c.w, c.h, c.scale), c.want) << c.w << "x" << c.h << " at " << c.scale;
+  EXPECT_GT(shownPixels(1e300, 1, 1).w, 16384);
+}
+
 TEST(PixelSizes, HugeValuesStayDefined) {
   EXPECT_GT(pixelsFor(1e300), 16384);
   EXPECT_EQ(pixelsFor(-1e300), 1);

@@ -295,16 +295,16 @@ void paintTanks(cairo_t* cr, void* data) {
 }
 
 SDL_Texture* padTexture(double ppu) {
-  return motif("pad", kPadBox, ppu, paintPad);
+  return settledMotif("pad", kPadBox, ppu, paintPad);
 }
 SDL_Texture* hangarTexture(double ppu) {
-  return motif("hangar", kHangarBox, ppu, paintHangar);
+  return settledMotif("hangar", kHangarBox, ppu, paintHangar);
 }
 SDL_Texture* towerTexture(double ppu) {
-  return motif("tower", kTowerBox, ppu, paintTower);
+  return settledMotif("tower", kTowerBox, ppu, paintTower);
 }
 SDL_Texture* tanksTexture(double ppu) {
-  return motif("tanks", kTanksBox, ppu, paintTanks);
+  return settledMotif("tanks", kTanksBox, ppu, paintTanks);
 }
 
 void paintPadArt(cairo_t* cr, double s) {

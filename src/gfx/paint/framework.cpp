@@ -63,6 +63,94 @@ PixelSize fixedPixels(double w, double h, double scale) {
   return PixelSize{pixelsFor(w * scale), pixelsFor(h * scale)};
 }
 
+PixelSize shownPixels(double w, double h, double scale) {
+  const auto side = [](double v) {
+    if (!(v >= 1.5)) return 1;  // also NaN
+    return static_cast<int>(std::lround(std::min(v, kMaxPixels)));
+  };
+  return PixelSize{side(w * scale), side(h * scale)};
+}
+
+void paintSqueezed(cairo_t* cr, void* squeeze) {
+  const Squeeze& q = *static_cast<const Squeeze*>(squeeze);
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_surface_flush(target);
+  unsigned char* to = cairo_image_surface_get_data(target);
+  const int W = cairo_image_surface_get_width(target);
+  const int H = cairo_image_surface_get_height(target);
+  const int toStride = cairo_image_surface_get_stride(target);
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(target, &sx, &sy);
+  cairo_surface_t* painted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, q.w, q.h);
+  if (to == nullptr || W < 1 || H < 1 || cairo_surface_status(painted) != CAIRO_STATUS_SUCCESS) {
+    // Not an image target, or no room for the painted size: painted as it is, cut to the target.
+    cairo_surface_destroy(painted);
+    q.painter(cr, q.data);
+    return;
+  }
+  cairo_surface_set_device_scale(painted, sx, sy);
+  cairo_t* c = cairo_create(painted);
+  q.painter(c, q.data);
+  cairo_destroy(c);
+  cairo_surface_flush(painted);
+  const unsigned char* from = cairo_image_surface_get_data(painted);
+  const int fromStride = cairo_image_surface_get_stride(painted);
+  // Each target pixel's centre mapped into the painted pixels and filtered between the four
+  // nearest, the edge ones repeated: a renderer's linear filter, on the premultiplied bytes it
+  // would have held.
+  struct Tap {
+    int i0, i1;
+    float f;
+  };
+  const auto taps = [](int n, int painted) {
+    std::vector<Tap> t(static_cast<size_t>(n));
+    const double k = static_cast<double>(painted) / n;
+    for (int i = 0; i < n; ++i) {
+      const double u = (i + 0.5) * k - 0.5;
+      const int u0 = static_cast<int>(std::floor(u));
+      t[static_cast<size_t>(i)] =
+          Tap{std::clamp(u0, 0, painted - 1), std::clamp(u0 + 1, 0, painted - 1),
+              static_cast<float>(u - u0)};
+    }
+    return t;
+  };
+  const std::vector<Tap> across = taps(W, q.w), down = taps(H, q.h);
+  for (int y = 0; y < H; ++y) {
+    const Tap& r = down[static_cast<size_t>(y)];
+    const unsigned char* a = from + static_cast<size_t>(r.i0) * fromStride;
+    const unsigned char* b = from + static_cast<size_t>(r.i1) * fromStride;
+    unsigned char* out = to + static_cast<size_t>(y) * toStride;
+    for (int x = 0; x < W; ++x) {
+      const Tap& t = across[static_cast<size_t>(x)];
+      for (int k = 0; k < 4; ++k) {
+        const float top = a[4 * t.i0 + k] + t.f * (a[4 * t.i1 + k] - a[4 * t.i0 + k]);
+        const float bottom = b[4 * t.i0 + k] + t.f * (b[4 * t.i1 + k] - b[4 * t.i0 + k]);
+        out[4 * x + k] = static_cast<unsigned char>(top + r.f * (bottom - top) + 0.5f);
+      }
+    }
+  }
+  cairo_surface_mark_dirty(target);
+  cairo_surface_destroy(painted);
+}
+
+SDL_Texture* settledMotif(const std::string& key, const WorldBox& box, double ppu,
+                          Painter painter) {
+  const PixelSize painted = spritePixels(box, ppu, gpuScale());
+  const PixelSize px = shownPixels(box.width() * ppu, box.height() * ppu, gpuScale());
+  if (px == painted || !gpuFiltersTexels()) return motif(key, box, ppu, painter);
+  PaintArgs args{box, ppu};
+  if (coverOn() && !gpuHas(key, px.w, px.h)) {
+    paintUnderCover(key, px.w, px.h, [painter, args, painted](cairo_t* cr) {
+      PaintArgs own = args;
+      Squeeze q{painter, &own, painted.w, painted.h};
+      paintSqueezed(cr, &q);
+    });
+    return nullptr;
+  }
+  Squeeze q{painter, &args, painted.w, painted.h};
+  return gpuTexture(key, px.w, px.h, paintSqueezed, &q);
+}
+
 SDL_Texture* sprite(const std::string& key, PaintArgs& args, Painter painter) {
   const PixelSize px = spritePixels(args.box, args.ppu, gpuScale());
   if (coverOn() && !gpuHas(key, px.w, px.h)) {

@@ -43,6 +43,21 @@ struct PixelSize {
 PixelSize spritePixels(const WorldBox& box, double ppu, double scale);
 // A texture of logical size w x h on a device of this scale.
 PixelSize fixedPixels(double w, double h, double scale);
+// The device pixels a copy of w x h logical pixels covers: each side rounded to nearest, as a
+// copy's rectangle is.
+PixelSize shownPixels(double w, double h, double scale);
+
+// A texture painted at one size and kept at the size it is copied at, squeezed by a pixel or
+// so: painter paints into a surface of w x h device pixels (the target's device scale), which is
+// then stretched over the whole target as a renderer's linear filter stretches a texture, so
+// that a copy of the target texel for pixel, sampled nearest, shows what the filtered copy of
+// the painted surface showed.
+struct Squeeze {
+  Painter painter = nullptr;
+  void* data = nullptr;
+  int w = 1, h = 1;
+};
+void paintSqueezed(cairo_t* cr, void* squeeze);
 
 // Getter forms. Each returns the cache's texture, null without a renderer, and
 // null under the cover until a worker has painted it.
@@ -54,28 +69,40 @@ PixelSize fixedPixels(double w, double h, double scale);
 SDL_Texture* sprite(const std::string& key, PaintArgs& args, Painter painter);
 // The plain world sprite: record {box, ppu}.
 SDL_Texture* motif(const std::string& key, const WorldBox& box, double ppu, Painter painter);
+// A plain world sprite copied at rest at the size its box rounds to (the base's buildings): on a
+// renderer that filters texels (gpuFiltersTexels) kept at shownPixels of its box, squeezed to it
+// from spritePixels (see Squeeze), so that the copy is sampled nearest; elsewhere a motif.
+SDL_Texture* settledMotif(const std::string& key, const WorldBox& box, double ppu, Painter painter);
 // A sprite drawn for either side: side >= 0 takes plusKey, the box as it is and
 // mirror +1; side < 0 takes minusKey, mirrorBox(box, side) and mirror -1.
 SDL_Texture* mirrored(const std::string& plusKey, const std::string& minusKey, const WorldBox& box,
                       double ppu, double side, Painter painter);
 // A texture of fixed logical size w x h; the painter draws in logical pixels,
 // y down, with no prologue, and receives a copy of record (plain values it only
-// reads: under the cover a worker paints from its own copy).
+// reads: under the cover a worker paints from its own copy). A settled one is
+// always copied at w x h: where the renderer filters texels it is kept at
+// shownPixels, squeezed to it (see Squeeze).
 template <class Record>
 SDL_Texture* fixedSize(const std::string& key, double w, double h, Painter painter,
-                       const Record& record) {
+                       const Record& record, bool settled = false) {
   static_assert(std::is_trivially_copyable_v<Record> && !std::is_pointer_v<Record>,
                 "the record itself, not a pointer to it");
-  const PixelSize px = fixedPixels(w, h, gpuScale());
+  const PixelSize painted = fixedPixels(w, h, gpuScale());
+  const PixelSize px = settled && gpuFiltersTexels() ? shownPixels(w, h, gpuScale()) : painted;
+  const bool squeezed = !(px == painted);
   if (coverOn() && !gpuHas(key, px.w, px.h)) {
-    paintUnderCover(key, px.w, px.h, [painter, record](cairo_t* cr) {
+    paintUnderCover(key, px.w, px.h, [painter, record, squeezed, painted](cairo_t* cr) {
       Record own = record;
-      painter(cr, &own);
+      if (!squeezed) return painter(cr, &own);
+      Squeeze q{painter, &own, painted.w, painted.h};
+      paintSqueezed(cr, &q);
     });
     return nullptr;
   }
   Record own = record;
-  return gpuTexture(key, px.w, px.h, painter, &own);
+  if (!squeezed) return gpuTexture(key, px.w, px.h, painter, &own);
+  Squeeze q{painter, &own, painted.w, painted.h};
+  return gpuTexture(key, px.w, px.h, paintSqueezed, &q);
 }
 
 // Turns the context into the sprite's world units with y up, so that the box

@@ -537,7 +537,7 @@ SDL_Texture* skyBodyTexture(double size, const WorldLook& look) {
   static const std::string kKey = "skyBody";
   paint::followWorld(look);
   SkyRecord rec{5.2 * size, 5.2 * size, &look};
-  return paint::fixedSize(kKey, rec.w, rec.h, paintSkyBody, rec);
+  return paint::fixedSize(kKey, rec.w, rec.h, paintSkyBody, rec, true);
 }
 
 void paintEarthArt(cairo_t* cr, double size) {
