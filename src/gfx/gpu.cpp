@@ -391,10 +391,13 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, Painter painter, v
     const double ms = (nowSeconds() - t0) * 1000.0;
     if (ms > 2.0) std::fprintf(stderr, "[malen] %-14s %4dx%-4d %6.1f ms\n", key.c_str(), w, h, ms);
   }
+  // Its cells, as the paint workers find them: a copy can leave the clear ones out.
+  const CellMasks cells = detail::cellMasks(cairo_image_surface_get_data(surf),
+                                            cairo_image_surface_get_stride(surf), w, h);
   SDL_Texture* tex = detail::uploadSurface(surf, w, h);
   cairo_surface_destroy(surf);
   if (tex == nullptr) return nullptr;
-  detail::store(key, tex, w, h);
+  detail::store(key, tex, w, h, cells);
   return tex;
 }
 
@@ -405,6 +408,13 @@ SDL_Texture* gpuCached(const std::string& key, int w, int h, CellMasks* cells) {
   it->second.stamp = s.frame;
   if (cells != nullptr) *cells = it->second.cells;
   return it->second.tex;
+}
+
+CellMasks gpuCellsOf(SDL_Texture* tex) {
+  if (tex == nullptr) return {};
+  for (const auto& [key, entry] : st().textures)
+    if (entry.tex == tex) return entry.cells;
+  return {};
 }
 
 bool gpuHas(const std::string& key, int w, int h) {

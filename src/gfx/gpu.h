@@ -64,6 +64,8 @@ struct CellMasks {
 // The cached texture of key when it has this size (kept as used this frame), with its cells,
 // known for the pictures the paint workers made; null, and no cells, when there is none.
 SDL_Texture* gpuCached(const std::string& key, int w, int h, CellMasks* cells);
+// The cells of a cached texture; none known (both masks 0) for any other.
+CellMasks gpuCellsOf(SDL_Texture* tex);
 void gpuDrop(const std::string& key);
 
 }  // namespace gfx

@@ -180,6 +180,42 @@ void gpuBlitPartOpaque(SDL_Texture* tex, double x, double y, double w, double h,
   blitPart(tex, x, y, w, h, 1, false, true, cx, cy, cw, ch);
 }
 
+void gpuBlitCells(SDL_Texture* tex, const CellMasks& cells, double x, double y, double w,
+                  double h) {
+  if (cells.opaque == 0 && cells.clear == 0) {
+    gpuBlit(tex, x, y, w, h, 1);
+    return;
+  }
+  if (cells.opaque == ~0ull) {
+    gpuBlitPartOpaque(tex, x, y, w, h, x, y, w, h);
+    return;
+  }
+  // The cells' edges in whole device pixels of the copy itself, so that the parts meet its
+  // edges and each other exactly.
+  const double g = st().scale;
+  const SDL_Rect d = deviceRect(x, y, w, h);
+  auto edgeX = [&](int c) { return (d.x + std::lround(d.w * c / 8.0)) / g; };
+  auto edgeY = [&](int r) { return (d.y + std::lround(d.h * r / 8.0)) / g; };
+  for (int r = 0; r < 8; ++r) {
+    const unsigned clear = static_cast<unsigned>((cells.clear >> (8 * r)) & 0xffu);
+    const unsigned opaque = static_cast<unsigned>((cells.opaque >> (8 * r)) & 0xffu);
+    if (clear == 0xffu) continue;
+    const double y0 = edgeY(r), y1 = edgeY(r + 1);
+    auto kind = [&](int c) { return (clear >> c) & 1u ? 0 : (opaque >> c) & 1u ? 2 : 1; };
+    for (int c = 0; c < 8;) {
+      const int k = kind(c);
+      int e = c + 1;
+      while (e < 8 && kind(e) == k) ++e;
+      const double x0 = edgeX(c), x1 = edgeX(e);
+      if (k == 2)
+        gpuBlitPartOpaque(tex, x, y, w, h, x0, y0, x1 - x0, y1 - y0);
+      else if (k == 1)
+        gpuBlitPart(tex, x, y, w, h, 1, false, x0, y0, x1 - x0, y1 - y0);
+      c = e;
+    }
+  }
+}
+
 void gpuShadeBand(const std::vector<double>& xs, const std::vector<double>& ya,
                   const std::vector<double>& yb, double yFloor, uint32_t rgb, double alpha) {
   SDL_Renderer* r = st().renderer;

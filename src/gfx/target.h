@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gpu.h"
+
 namespace gfx {
 
 using TargetDraw = void (*)(void* user);
@@ -53,6 +55,10 @@ bool gpuClipKeepsPixels();
 // opaque (the opaque cells of a rock tile): blending would give the same pixels at more cost.
 void gpuBlitPartOpaque(SDL_Texture* tex, double x, double y, double w, double h, double cx,
                        double cy, double cw, double ch);
+// The copy gpuBlit makes of tex onto (x, y, w, h) at full opacity, by its cells (rows from the
+// top, each in runs of one kind): the clear ones left out, the opaque ones written without
+// blending, the rest blended. A plain copy where no cells are known.
+void gpuBlitCells(SDL_Texture* tex, const CellMasks& cells, double x, double y, double w, double h);
 
 // One geometry call: per column xs[i], transparent at ya[i], the colour at alpha
 // from max(ya, yb) down to max(yb, yFloor). Logical pixels, y down. Nothing

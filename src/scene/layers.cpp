@@ -398,37 +398,14 @@ void Scene::drawTerrain(const TilePlacement& placed) const {
     blitBox(v, outpostTexture(base, side), mirrorBox(kOutpostBox, side), site_->outpost);
 
   const TileRange& range = placed.range;
-  const double g = gpuScale();
-  auto snap = [g](double px) { return std::round(px * g) / g; };
   for (const TilePlace& p : placed.tiles) {
     if (p.tex == nullptr) continue;
     const double w = p.right - p.left, h = p.bottom - p.top;
     // Texel for pixel unless the camera zooms out.
     gpuFilterFor(p.tex, p.left, p.top, w, h);
-    if (p.cells.opaque == ~0ull) {
-      gpuBlitPartOpaque(p.tex, p.left, p.top, w, h, p.left, p.top, w, h);
-      continue;
-    }
     // The air of a tile is left out, row of cells by row, and the solid rock written without
     // blending: runs of cells of one kind, the opaque ones and those the rock's edge crosses.
-    for (int r = 0; r < 8; ++r) {
-      const unsigned clear = static_cast<unsigned>((p.cells.clear >> (8 * r)) & 0xffu);
-      const unsigned opaque = static_cast<unsigned>((p.cells.opaque >> (8 * r)) & 0xffu);
-      if (clear == 0xffu) continue;
-      const double y0 = snap(p.top + h * r / 8), y1 = snap(p.top + h * (r + 1) / 8);
-      auto kind = [&](int c) { return (clear >> c) & 1u ? 0 : (opaque >> c) & 1u ? 2 : 1; };
-      for (int c = 0; c < 8;) {
-        const int k = kind(c);
-        int e = c + 1;
-        while (e < 8 && kind(e) == k) ++e;
-        const double x0 = snap(p.left + w * c / 8), x1 = snap(p.left + w * e / 8);
-        if (k == 2)
-          gpuBlitPartOpaque(p.tex, p.left, p.top, w, h, x0, y0, x1 - x0, y1 - y0);
-        else if (k == 1)
-          gpuBlitPart(p.tex, p.left, p.top, w, h, 1, false, x0, y0, x1 - x0, y1 - y0);
-        c = e;
-      }
-    }
+    gpuBlitCells(p.tex, p.cells, p.left, p.top, w, h);
   }
   paintRing(range);
 

@@ -7,6 +7,7 @@
 #include "gfx/blit.h"
 #include "gfx/gpu.h"
 #include "gfx/paint/boxes.h"
+#include "gfx/target.h"
 #include "scene/camera.h"
 
 namespace gfx {
@@ -19,13 +20,18 @@ struct View {
 };
 
 // A sprite painted in box b, placed with the box origin at p; sampled nearest while it lands
-// texel for pixel (the base's buildings at rest), where that gives the filtered pixels cheaper.
+// texel for pixel (the base's buildings at rest), where that gives the filtered pixels cheaper,
+// and copied by its cells where parts of a copy keep its pixels: the clear ones left out, the
+// opaque ones written without blending.
 inline void blitBox(const View& v, SDL_Texture* tex, const WorldBox& b, core::Vec2 p) {
   const double s = v.c.scale;
   const double x = v.sx(p.x + b.x0), y = v.sy(p.y + b.y1);
   const double w = (b.x1 - b.x0) * s, h = (b.y1 - b.y0) * s;
   gpuFilterFor(tex, x, y, w, h);
-  gpuBlit(tex, x, y, w, h, 1);
+  if (gpuClipKeepsPixels())
+    gpuBlitCells(tex, gpuCellsOf(tex), x, y, w, h);
+  else
+    gpuBlit(tex, x, y, w, h, 1);
 }
 
 // A mask of d world units centred on p, added in colour at strength.

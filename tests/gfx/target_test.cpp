@@ -11,6 +11,7 @@
 
 #include "gfx/batch.h"
 #include "gfx/blit.h"
+#include "gfx/cover.h"
 #include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
 #include "support/gfx_harness.h"
@@ -353,6 +354,49 @@ TEST(TargetGl, MultipliedLightMapDarkensOnlyItsShade) {
   gfx::gpuBlitMultiply(t, 0, 0, 64, 64);
   EXPECT_TRUE(qdtest::near(gl.pixel(10, 10), {200, 100, 50, 255}, 2)) << gl.pixel(10, 10);
   EXPECT_TRUE(qdtest::near(gl.pixel(10, 50), {100, 50, 25, 255}, 3)) << gl.pixel(10, 50);
+  gfx::gpuShutdown();
+}
+
+// Clear on the left, see-through in the middle, opaque to the right edge: cells of every kind.
+void paintThirds(cairo_t* cr, void*) {
+  cairo_set_source_rgba(cr, 0.1, 0.3, 0.9, 0.5);
+  cairo_rectangle(cr, 26, 0, 8, 64);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0.9, 0.2, 0.1, 1);
+  cairo_rectangle(cr, 34, 0, 30, 64);
+  cairo_fill(cr);
+}
+
+TEST(TargetGl, CopiesByCellsShowTheWholeCopyAndLeaveTheClearOut) {
+  qdtest::GlCanvas gl(230, 100);
+  QD_REQUIRE_GL(gl);
+  gfx::gpuSetScale(1.5);
+  gfx::gpuInit(gl.renderer());
+  SDL_Texture* t = gfx::gpuTexture("thirds", 96, 96, paintThirds, nullptr);
+  ASSERT_NE(t, nullptr);
+  const gfx::CellMasks cells = gfx::gpuCellsOf(t);
+  ASSERT_NE(cells.opaque, 0u);
+  ASSERT_NE(cells.clear, 0u);
+  // At places and a size that do not fall on whole device pixels, as a building's copy: its
+  // right edge is not where its left edge and width rounded apart would put it.
+  gl.clear(20, 140, 60);
+  gfx::gpuBlit(t, 5.6 / 1.5, 1.2, 96.6 / 1.5, 64.1, 1);
+  gfx::gpuCountCover(true);
+  gfx::gpuBlitCells(t, cells, 115.6 / 1.5, 1.2, 96.6 / 1.5, 64.1);
+  const gfx::GpuCoverEntry* e = nullptr;
+  double blended = 0, unblended = 0;
+  for (int k = gfx::gpuCover(&e), i = 0; i < k; ++i)
+    (e[i].mode == SDL_BLENDMODE_NONE ? unblended : blended) += e[i].pixels;
+  gfx::gpuCountCover(false);
+  const std::vector<uint32_t> px = qdtest::readPixels(gl.renderer(), 230, 100);
+  int worst = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 110; ++x)
+      worst = std::max(worst, qdtest::channelDiff(px[y * 230 + x], px[y * 230 + x + 110]));
+  EXPECT_LE(worst, 1);
+  const double whole = 96.0 * 96.0;
+  EXPECT_GT(unblended, 0.3 * whole);
+  EXPECT_LT(blended + unblended, 0.7 * whole) << "the clear cells were copied";
   gfx::gpuShutdown();
 }
 
