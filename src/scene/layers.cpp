@@ -69,6 +69,7 @@ std::uint32_t crystalColour(bool gold, std::size_t i) {
 }  // namespace
 
 void Scene::findCrests() {
+  static_assert(kRidgeStrips * kRidgeStripWidth == paint::kRidgeWidth);
   const WorldLook& L = *worldLook(site_->body.name);
   for (int i = 0; i < 2; ++i) {
     if (crests_.look[i] == &L) continue;
@@ -76,15 +77,27 @@ void Scene::findCrests() {
     // strip's height above the foot: below the lowest crest the strip is opaque rock, above the
     // highest nothing is painted. The outline joins points 2 pixels apart, so its lowest and
     // highest points are among them.
-    double low = 1, high = 0;
-    for (int k = 0; 2.0 * k <= paint::kRidgeWidth; ++k) {
-      const double h = paint::ridgeHeight(i, 2.0 * k, L);
-      low = std::min(low, h);
-      high = std::max(high, h);
-    }
     const double margin = i == 0 ? 0.08 : 0.18;
-    crests_.crest[i] = (0.25 + 0.75 * std::max(low, 0.0)) * (1 - margin);
-    crests_.peak[i] = (0.25 + 0.75 * std::clamp(high, 0.0, 1.0)) * (1 - margin);
+    const auto share = [margin](double h) { return (0.25 + 0.75 * h) * (1 - margin); };
+    double low = 1, high = 0;
+    for (int s = 0; s < kRidgeStrips; ++s) {
+      double stripLow = 1, stripHigh = 0;
+      const int first = static_cast<int>(s * kRidgeStripWidth / 2) - 1;
+      const int last = static_cast<int>((s + 1) * kRidgeStripWidth / 2) + 1;
+      for (int k = first; k <= last; ++k) {
+        // The strip repeats: its first strip's margin is the last one's end.
+        const double h =
+            paint::ridgeHeight(i, std::fmod(2.0 * k + paint::kRidgeWidth, paint::kRidgeWidth), L);
+        stripLow = std::min(stripLow, h);
+        stripHigh = std::max(stripHigh, h);
+      }
+      crests_.stripCrest[i][s] = share(std::max(stripLow, 0.0));
+      crests_.stripPeak[i][s] = share(std::clamp(stripHigh, 0.0, 1.0));
+      low = std::min(low, stripLow);
+      high = std::max(high, stripHigh);
+    }
+    crests_.crest[i] = share(std::max(low, 0.0));
+    crests_.peak[i] = share(std::clamp(high, 0.0, 1.0));
     crests_.look[i] = &L;
   }
 }
@@ -161,25 +174,34 @@ void Scene::drawBackdrop(const TilePlacement& placed, bool stars) const {
     const double K = kRidgeHeight[i] * H;
     const double top = baseline[i] - K;
     if (top >= until) continue;
-    // Above its highest crest the strip is clear: two pixels for the smoothed outline.
-    const double painted = std::max(0.0, baseline[i] - crests_.peak[i] * K - 2);
     SDL_Texture* tex = ridgeTexture(i, K, L);
-    // Below its lowest crest the strip is opaque: copied without blending there, from a whole
-    // device row so that the two parts meet without a seam.
-    const double solid = std::max(painted, std::ceil(hides[i] * g) / g);
     const double x0 = ridgeStart(i, camera_.center.x, camera_.baseScale);
     // Edges rounded in device pixels, so neighbouring copies share them exactly.
     for (double x = x0; x < W; x += 2048) {
       const double left = snap(x);
       const double width = snap(x + 2048) - left;
       gpuFilterFor(tex, left, top, width, K);
-      above(until, [&](double a, double b, double bottom) {
-        const double blended = std::min(bottom, solid);
-        if (blended > painted)
-          gpuBlitPart(tex, left, top, width, K, 1, false, a, painted, b - a, blended - painted);
-        if (bottom > solid)
-          gpuBlitPartOpaque(tex, left, top, width, K, a, solid, b - a, bottom - solid);
-      });
+      // Strip by strip of the ridge: above its highest crest there it is clear (two pixels for
+      // the smoothed outline), below its lowest crest opaque, copied without blending from a
+      // whole device row so that the two parts meet without a seam.
+      for (int s = 0; s < kRidgeStrips; ++s) {
+        const double sa = snap(left + width * s / kRidgeStrips);
+        const double sb = snap(left + width * (s + 1) / kRidgeStrips);
+        if (sb <= 0 || sa >= W) continue;
+        const double painted = std::max(0.0, baseline[i] - crests_.stripPeak[i][s] * K - 2);
+        const double hides = baseline[i] - crests_.stripCrest[i][s] * K + 2;
+        const double solid = std::max(painted, std::ceil(hides * g) / g);
+        above(until, [&](double a, double b, double bottom) {
+          a = std::max(a, sa);
+          b = std::min(b, sb);
+          if (b <= a) return;
+          const double blended = std::min(bottom, solid);
+          if (blended > painted)
+            gpuBlitPart(tex, left, top, width, K, 1, false, a, painted, b - a, blended - painted);
+          if (bottom > solid)
+            gpuBlitPartOpaque(tex, left, top, width, K, a, solid, b - a, bottom - solid);
+        });
+      }
     }
     const double from = baseline[i] - 1;
     above(until, [&](double a, double b, double bottom) {

@@ -95,11 +95,17 @@ class Scene {
     std::vector<RockSpan> floors;
   };
   // Each ridge's lowest and highest crests for the look they were found for: searching the outline
-  // every frame would cost more than what it lets the backdrop skip.
+  // every frame would cost more than what it lets the backdrop skip. Also per strip of
+  // kRidgeStripWidth columns of the ridge's strip from its left end (with a margin of two
+  // columns to either side, for the copies' rounding), where the crest varies far less.
+  static constexpr int kRidgeStrips = 32;
+  static constexpr double kRidgeStripWidth = 64;  // kRidgeStrips of them span the ridge's strip
   struct RidgeCrests {
     const WorldLook* look[2] = {nullptr, nullptr};
     double crest[2] = {0, 0};  // lowest crests
     double peak[2] = {0, 0};   // highest crests
+    double stripCrest[2][kRidgeStrips] = {};
+    double stripPeak[2][kRidgeStrips] = {};
   };
 
   // The outpost cage's gate, the one thing drawing moves: its openness 0..1 and the scene time

@@ -327,7 +327,8 @@ TYPED_TEST(Cover, NothingBehindTheBackdropShowsThrough) {
 }
 
 TYPED_TEST(Cover, RidgesWithoutTheirClearTopsAreTheWholeRidges) {
-  // Above its highest crest a ridge's strip is clear: leaving that part out changes no pixel.
+  // Above its highest crest in each strip of its columns a ridge is clear: leaving that part out
+  // changes no pixel.
   auto& t = *this;
   timeOf(*t.scene) = 5;  // between shooting stars
   for (const char* world : kWorlds) {
@@ -337,9 +338,14 @@ TYPED_TEST(Cover, RidgesWithoutTheirClearTopsAreTheWholeRidges) {
       t.view(320, 180, {x, 12});
       const auto cut = t.over(255, 0, 255, [&] { t.backdrop(); });
       for (int i = 0; i < 2; ++i) {
-        // Something is left out at all.
-        EXPECT_LT(t.scene->crests().peak[i], 0.95) << world << " ridge " << i;
+        // Something is left out at all, and strip by strip more.
+        const Scene::RidgeCrests& c = t.scene->crests();
+        EXPECT_LT(c.peak[i], 0.95) << world << " ridge " << i;
+        double mean = 0;
+        for (const double p : c.stripPeak[i]) mean += p / Scene::kRidgeStrips;
+        EXPECT_LT(mean, c.peak[i] - 0.02) << world << " ridge " << i;
         crestsOf(*t.scene).peak[i] = 1;
+        for (double& p : crestsOf(*t.scene).stripPeak[i]) p = 1;
       }
       const auto whole = t.over(255, 0, 255, [&] { t.backdrop(); });
       crestsOf(*t.scene).look[0] = crestsOf(*t.scene).look[1] = nullptr;  // found again next time
@@ -349,8 +355,9 @@ TYPED_TEST(Cover, RidgesWithoutTheirClearTopsAreTheWholeRidges) {
 }
 
 TYPED_TEST(Cover, RidgesAreOpaqueWhereTheyAreCopiedWithoutBlending) {
-  // Below its lowest crest a ridge's strip is copied without blending: a texel there that is
-  // not opaque would hide the sky or the far ridge behind it. Its texture from that row down
+  // Below its lowest crest in each strip of its columns a ridge is copied without blending: a
+  // texel there that is not opaque would hide the sky or the far ridge behind it. Its texture
+  // from that row down
   // (a row more for the sampling of a strip at a fractional height), copied over two
   // backgrounds, must come out the same.
   auto& t = *this;
@@ -364,21 +371,27 @@ TYPED_TEST(Cover, RidgesAreOpaqueWhereTheyAreCopiedWithoutBlending) {
       int w = 0, h = 0;
       SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
       const double K = h / gpuScale();
-      const double crest = t.scene->crests().crest[i];
-      ASSERT_GT(crest, 0.2) << world << " ridge " << i;
-      const int from = static_cast<int>(std::floor(((1 - crest) * K + 2) * gpuScale())) - 1;
-      ASSERT_GT(from, 0);
-      ASSERT_LT(from, h);
-      for (int x = 0; x < w; x += 320) {
-        const SDL_Rect part{x, from, std::min(320, w - x), std::min(180, h - from)};
+      // Strip by strip from its own lowest crest down.
+      const double strip = Scene::kRidgeStripWidth * gpuScale();
+      for (int k = 0; k < Scene::kRidgeStrips; ++k) {
+        const double crest = t.scene->crests().stripCrest[i][k];
+        ASSERT_GE(crest, t.scene->crests().crest[i]) << world << " ridge " << i;
+        ASSERT_GT(crest, 0.2) << world << " ridge " << i;
+        const int from = static_cast<int>(std::floor(((1 - crest) * K + 2) * gpuScale())) - 1;
+        ASSERT_GT(from, 0);
+        ASSERT_LT(from, h);
+        // A column more to either side, for the copies' rounding.
+        const int x0 = std::max(0, static_cast<int>(std::floor(k * strip)) - 1);
+        const int x1 = std::min(w, static_cast<int>(std::ceil((k + 1) * strip)) + 1);
+        const SDL_Rect part{x0, from, x1 - x0, std::min(180, h - from)};
         const SDL_Rect at{0, 0, part.w, part.h};
         const auto copy = [&] { SDL_RenderCopy(t.canvas.renderer(), tex, &part, &at); };
         const auto a = t.over(255, 0, 255, copy);
         const auto b = t.over(0, 255, 0, copy);
         int differ = 0;
         for (int y = 0; y < at.h; ++y)
-          for (int k = 0; k < at.w; ++k) differ += a[y * 320 + k] != b[y * 320 + k];
-        EXPECT_EQ(differ, 0) << world << " ridge " << i << " from column " << x;
+          for (int x = 0; x < at.w; ++x) differ += a[y * 320 + x] != b[y * 320 + x];
+        EXPECT_EQ(differ, 0) << world << " ridge " << i << " strip " << k;
       }
     }
   }
