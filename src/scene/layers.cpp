@@ -61,6 +61,14 @@ BodyPlace bodyPlace(const WorldLook& L, const Camera& c, double yOff) {
                    H * L.skyBodyY + 0.03 * yOff - 2.6 * r};
 }
 
+// Where a ridge hides what lies behind it, in runs of columns across the view.
+struct RidgeSpans {
+  static constexpr int kMax = 2 * Scene::kRidgeStrips + 2;
+  double x1[kMax];  // right ends, rising; the last reaches the view's right edge
+  double hides[kMax];
+  int n = 0;
+};
+
 std::uint32_t crystalColour(bool gold, std::size_t i) {
   if (gold) return 0xffb830;
   return i % 2 ? 0x8a6aff : 0x5ae0ff;
@@ -148,32 +156,98 @@ void Scene::drawBackdrop(const TilePlacement& placed, bool stars) const {
     }
   };
 
+  // ... and only above a floor within the columns a to b.
+  auto aboveIn = [&above](double a, double b, double until, auto&& part) {
+    above(until, [&](double x0, double x1, double bottom) {
+      x0 = std::max(x0, a);
+      x1 = std::min(x1, b);
+      if (x1 > x0) part(x0, x1, bottom);
+    });
+  };
+
+  // Where each ridge hides what lies behind it, strip by strip of its columns across the view:
+  // from the strip's lowest crest down. Beyond the room kept, from its lowest crest anywhere.
+  auto snap = [g](double px) { return std::round(px * g) / g; };
+  RidgeSpans spans[2];
+  for (int i = 0; i < 2; ++i) {
+    RidgeSpans& sp = spans[i];
+    const double K = kRidgeHeight[i] * H;
+    for (double x = ridgeStart(i, camera_.center.x, camera_.baseScale); x < W; x += 2048) {
+      const double left = snap(x), width = snap(x + 2048) - left;
+      for (int s = 0; s < kRidgeStrips && sp.n < RidgeSpans::kMax - 1; ++s) {
+        const double sb = snap(left + width * (s + 1) / kRidgeStrips);
+        if (sb <= 0) continue;
+        sp.x1[sp.n] = sb;
+        sp.hides[sp.n++] = baseline[i] - crests_.stripCrest[i][s] * K + 2;
+        if (sb >= W) break;
+      }
+      if (sp.n > 0 && sp.x1[sp.n - 1] >= W) break;
+    }
+    if (sp.n == 0 || sp.x1[sp.n - 1] < W) {
+      sp.x1[sp.n] = W;
+      sp.hides[sp.n++] = hides[i];
+    }
+  }
+  // The columns from a to b where ridge i's strips meet those columns, each with its hides.
+  auto spansIn = [&spans](int i, double a, double b, auto&& part) {
+    const RidgeSpans& sp = spans[i];
+    double from = -1e300;
+    for (int k = 0; k < sp.n && from < b; from = sp.x1[k++]) {
+      const double x0 = std::max(a, from), x1 = std::min(b, sp.x1[k]);
+      if (x1 > x0) part(x0, x1, sp.hides[k]);
+    }
+  };
+  // What lies behind both ridges is hidden from the higher of their lowest crests there.
+  auto behindBoth = [&](auto&& part) {
+    spansIn(0, 0, W, [&](double a, double b, double h0) {
+      spansIn(1, a, b, [&](double x0, double x1, double h1) { part(x0, x1, std::min(h0, h1)); });
+    });
+  };
+
   if (behind > 0) {
     SDL_Texture* sky = skyTexture(W, H, L);
     gpuFilterFor(sky, 0, 0, W, H);
-    above(behind, [&](double x0, double x1, double bottom) {
-      gpuBlitPart(sky, 0, 0, W, H, 1, false, x0, 0, x1 - x0, bottom);
+    behindBoth([&](double a, double b, double until) {
+      aboveIn(a, b, until, [&](double x0, double x1, double bottom) {
+        gpuBlitPart(sky, 0, 0, W, H, 1, false, x0, 0, x1 - x0, bottom);
+      });
     });
     if (stars) drawStars();
-    const BodyPlace b = bodyPlace(L, camera_, yOff);
-    const double r = b.r, x = b.x, y = b.y;
+    const BodyPlace bp = bodyPlace(L, camera_, yOff);
+    const double r = bp.r, x = bp.x, y = bp.y;
     if (y < behind) {
       SDL_Texture* body = skyBodyTexture(r, L);
       // Kept at the size it lands at: copied texel for pixel, it is sampled nearest.
       gpuFilterFor(body, x, y, 5.2 * r, 5.2 * r);
-      above(behind, [&](double x0, double x1, double bottom) {
-        gpuBlitPart(body, x, y, 5.2 * r, 5.2 * r, 1, false, x0, 0, x1 - x0, bottom);
-      });
+      auto part = [&](double c0, double c1, double bottom) {
+        gpuBlitPart(body, x, y, 5.2 * r, 5.2 * r, 1, false, c0, 0, c1 - c0, bottom);
+      };
+      // Cut into many parts only where parts of a copy keep its pixels: the software renderer
+      // samples a body that does not land texel for pixel afresh at each part's edge.
+      if (!gpuClipKeepsPixels()) {
+        above(behind, part);
+      } else {
+        const double a = std::max(0.0, x), b = std::min(W, x + 5.2 * r);
+        behindBoth([&](double x0, double x1, double until) {
+          if (x1 > a && x0 < b && until > y) aboveIn(x0, x1, until, part);
+        });
+      }
     }
   }
 
-  auto snap = [g](double px) { return std::round(px * g) / g; };
   for (int i = 0; i < 2; ++i) {
     // The far ridge only where the near one leaves it visible.
     const double until = i == 0 ? std::min(hides[1], H) : H;
     const double K = kRidgeHeight[i] * H;
     const double top = baseline[i] - K;
     if (top >= until) continue;
+    // Within the columns a to b, above the near ridge's strips for the far one.
+    auto visible = [&](double a, double b, auto&& part) {
+      if (i == 1) return aboveIn(a, b, H, part);
+      spansIn(1, a, b, [&](double x0, double x1, double h1) {
+        if (h1 > top) aboveIn(x0, x1, std::min(h1, H), part);
+      });
+    };
     SDL_Texture* tex = ridgeTexture(i, K, L);
     const double x0 = ridgeStart(i, camera_.center.x, camera_.baseScale);
     // Edges rounded in device pixels, so neighbouring copies share them exactly.
@@ -191,10 +265,7 @@ void Scene::drawBackdrop(const TilePlacement& placed, bool stars) const {
         const double painted = std::max(0.0, baseline[i] - crests_.stripPeak[i][s] * K - 2);
         const double hides = baseline[i] - crests_.stripCrest[i][s] * K + 2;
         const double solid = std::max(painted, std::ceil(hides * g) / g);
-        above(until, [&](double a, double b, double bottom) {
-          a = std::max(a, sa);
-          b = std::min(b, sb);
-          if (b <= a) return;
+        visible(sa, sb, [&](double a, double b, double bottom) {
           const double blended = std::min(bottom, solid);
           if (blended > painted)
             gpuBlitPart(tex, left, top, width, K, 1, false, a, painted, b - a, blended - painted);
@@ -204,7 +275,7 @@ void Scene::drawBackdrop(const TilePlacement& placed, bool stars) const {
       }
     }
     const double from = baseline[i] - 1;
-    above(until, [&](double a, double b, double bottom) {
+    visible(0, W, [&](double a, double b, double bottom) {
       if (bottom > from) gpuFillRect(a, from, b - a, bottom - from, L.ridgeBottom[i], 1);
     });
   }
