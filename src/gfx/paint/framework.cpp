@@ -136,31 +136,14 @@ void paintSqueezed(cairo_t* cr, void* squeeze) {
 SDL_Texture* settledMotif(const std::string& key, const WorldBox& box, double ppu,
                           Painter painter) {
   const PixelSize painted = spritePixels(box, ppu, gpuScale());
-  const PixelSize px = shownPixels(box.width() * ppu, box.height() * ppu, gpuScale());
-  if (px == painted || !gpuFiltersTexels()) return motif(key, box, ppu, painter);
-  PaintArgs args{box, ppu};
-  if (coverOn() && !gpuHas(key, px.w, px.h)) {
-    paintUnderCover(key, px.w, px.h, [painter, args, painted](cairo_t* cr) {
-      PaintArgs own = args;
-      Squeeze q{painter, &own, painted.w, painted.h};
-      paintSqueezed(cr, &q);
-    });
-    return nullptr;
-  }
-  Squeeze q{painter, &args, painted.w, painted.h};
-  return gpuTexture(key, px.w, px.h, paintSqueezed, &q);
+  const PixelSize px =
+      gpuFiltersTexels() ? shownPixels(box.width() * ppu, box.height() * ppu, gpuScale()) : painted;
+  return paintedTexture(key, px, painted, painter, PaintArgs{box, ppu});
 }
 
 SDL_Texture* sprite(const std::string& key, PaintArgs& args, Painter painter) {
   const PixelSize px = spritePixels(args.box, args.ppu, gpuScale());
-  if (coverOn() && !gpuHas(key, px.w, px.h)) {
-    paintUnderCover(key, px.w, px.h, [painter, args](cairo_t* cr) {
-      PaintArgs own = args;
-      painter(cr, &own);
-    });
-    return nullptr;
-  }
-  return gpuTexture(key, px.w, px.h, painter, &args);
+  return paintedTexture(key, px, px, painter, args);
 }
 
 SDL_Texture* motif(const std::string& key, const WorldBox& box, double ppu, Painter painter) {

@@ -59,6 +59,29 @@ struct Squeeze {
 };
 void paintSqueezed(cairo_t* cr, void* squeeze);
 
+// What every getter form comes to: the cache's texture of key at px, painted by painter from
+// its own copy of record (plain values it only reads: under the cover a worker paints from its
+// own copy) at painted, and squeezed to px where the two differ (see Squeeze).
+template <class Record>
+SDL_Texture* paintedTexture(const std::string& key, PixelSize px, PixelSize painted,
+                            Painter painter, const Record& record) {
+  static_assert(std::is_trivially_copyable_v<Record> && !std::is_pointer_v<Record>,
+                "the record itself, not a pointer to it");
+  if (coverOn() && !gpuHas(key, px.w, px.h)) {
+    paintUnderCover(key, px.w, px.h, [painter, record, px, painted](cairo_t* cr) {
+      Record own = record;
+      if (px == painted) return painter(cr, &own);
+      Squeeze q{painter, &own, painted.w, painted.h};
+      paintSqueezed(cr, &q);
+    });
+    return nullptr;
+  }
+  Record own = record;
+  if (px == painted) return gpuTexture(key, px.w, px.h, painter, &own);
+  Squeeze q{painter, &own, painted.w, painted.h};
+  return gpuTexture(key, px.w, px.h, paintSqueezed, &q);
+}
+
 // Getter forms. Each returns the cache's texture, null without a renderer, and
 // null under the cover until a worker has painted it.
 // Keys never hold the size: a new ppu or device scale repaints under the same
@@ -85,24 +108,9 @@ SDL_Texture* mirrored(const std::string& plusKey, const std::string& minusKey, c
 template <class Record>
 SDL_Texture* fixedSize(const std::string& key, double w, double h, Painter painter,
                        const Record& record, bool settled = false) {
-  static_assert(std::is_trivially_copyable_v<Record> && !std::is_pointer_v<Record>,
-                "the record itself, not a pointer to it");
   const PixelSize painted = fixedPixels(w, h, gpuScale());
   const PixelSize px = settled && gpuFiltersTexels() ? shownPixels(w, h, gpuScale()) : painted;
-  const bool squeezed = !(px == painted);
-  if (coverOn() && !gpuHas(key, px.w, px.h)) {
-    paintUnderCover(key, px.w, px.h, [painter, record, squeezed, painted](cairo_t* cr) {
-      Record own = record;
-      if (!squeezed) return painter(cr, &own);
-      Squeeze q{painter, &own, painted.w, painted.h};
-      paintSqueezed(cr, &q);
-    });
-    return nullptr;
-  }
-  Record own = record;
-  if (!squeezed) return gpuTexture(key, px.w, px.h, painter, &own);
-  Squeeze q{painter, &own, painted.w, painted.h};
-  return gpuTexture(key, px.w, px.h, paintSqueezed, &q);
+  return paintedTexture(key, px, painted, painter, record);
 }
 
 // Turns the context into the sprite's world units with y up, so that the box
