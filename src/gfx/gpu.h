@@ -62,9 +62,10 @@ struct CellMasks {
   uint64_t clear = 0;
 };
 // The cached texture of key when it has this size (kept as used this frame), with its cells,
-// known for the pictures the paint workers made; null, and no cells, when there is none.
+// known for painted pictures; null, and no cells, when there is none.
 SDL_Texture* gpuCached(const std::string& key, int w, int h, CellMasks* cells);
-// The cells of a cached texture; none known (both masks 0) for any other.
+// The cells of a cached texture, looked up among them all (for the few copies a frame that
+// hold no key); none known (both masks 0) for any other.
 CellMasks gpuCellsOf(SDL_Texture* tex);
 void gpuDrop(const std::string& key);
 

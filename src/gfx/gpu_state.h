@@ -22,7 +22,7 @@ struct Entry {
   int w = 0;
   int h = 0;
   int64_t stamp = 0;
-  CellMasks cells;  // of a texture painted by the workers; none for the others
+  CellMasks cells;  // of a painted texture; none for the others (targets, streaming ones)
 };
 
 struct State {

@@ -165,24 +165,31 @@ void Scene::drawBackdrop(const TilePlacement& placed, bool stars) const {
     });
   };
 
+  // Each strip of ridge i's columns that reaches into the view, from the left: the copy of the
+  // ridge's strip it is part of (left, width) and its own columns (sa to sb). Edges rounded in
+  // device pixels, so neighbouring copies and strips share them exactly.
+  auto snap = [g](double px) { return std::round(px * g) / g; };
+  auto eachStrip = [&](int i, auto&& strip) {
+    for (double x = ridgeStart(i, camera_.center.x, camera_.baseScale); x < W; x += 2048) {
+      const double left = snap(x), width = snap(x + 2048) - left;
+      for (int s = 0; s < kRidgeStrips; ++s) {
+        const double sa = snap(left + width * s / kRidgeStrips);
+        const double sb = snap(left + width * (s + 1) / kRidgeStrips);
+        if (sb > 0 && sa < W) strip(left, width, s, sa, sb);
+      }
+    }
+  };
   // Where each ridge hides what lies behind it, strip by strip of its columns across the view:
   // from the strip's lowest crest down. Beyond the room kept, from its lowest crest anywhere.
-  auto snap = [g](double px) { return std::round(px * g) / g; };
   RidgeSpans spans[2];
   for (int i = 0; i < 2; ++i) {
     RidgeSpans& sp = spans[i];
     const double K = kRidgeHeight[i] * H;
-    for (double x = ridgeStart(i, camera_.center.x, camera_.baseScale); x < W; x += 2048) {
-      const double left = snap(x), width = snap(x + 2048) - left;
-      for (int s = 0; s < kRidgeStrips && sp.n < RidgeSpans::kMax - 1; ++s) {
-        const double sb = snap(left + width * (s + 1) / kRidgeStrips);
-        if (sb <= 0) continue;
-        sp.x1[sp.n] = sb;
-        sp.hides[sp.n++] = baseline[i] - crests_.stripCrest[i][s] * K + 2;
-        if (sb >= W) break;
-      }
-      if (sp.n > 0 && sp.x1[sp.n - 1] >= W) break;
-    }
+    eachStrip(i, [&](double, double, int s, double, double sb) {
+      if (sp.n >= RidgeSpans::kMax - 1) return;
+      sp.x1[sp.n] = sb;
+      sp.hides[sp.n++] = baseline[i] - crests_.stripCrest[i][s] * K + 2;
+    });
     if (sp.n == 0 || sp.x1[sp.n - 1] < W) {
       sp.x1[sp.n] = W;
       sp.hides[sp.n++] = hides[i];
@@ -249,31 +256,22 @@ void Scene::drawBackdrop(const TilePlacement& placed, bool stars) const {
       });
     };
     SDL_Texture* tex = ridgeTexture(i, K, L);
-    const double x0 = ridgeStart(i, camera_.center.x, camera_.baseScale);
-    // Edges rounded in device pixels, so neighbouring copies share them exactly.
-    for (double x = x0; x < W; x += 2048) {
-      const double left = snap(x);
-      const double width = snap(x + 2048) - left;
+    // Strip by strip of the ridge: above its highest crest there it is clear (two pixels for the
+    // smoothed outline), below its lowest crest opaque, copied without blending from a whole
+    // device row so that the two parts meet without a seam.
+    eachStrip(i, [&](double left, double width, int s, double sa, double sb) {
       gpuFilterFor(tex, left, top, width, K);
-      // Strip by strip of the ridge: above its highest crest there it is clear (two pixels for
-      // the smoothed outline), below its lowest crest opaque, copied without blending from a
-      // whole device row so that the two parts meet without a seam.
-      for (int s = 0; s < kRidgeStrips; ++s) {
-        const double sa = snap(left + width * s / kRidgeStrips);
-        const double sb = snap(left + width * (s + 1) / kRidgeStrips);
-        if (sb <= 0 || sa >= W) continue;
-        const double painted = std::max(0.0, baseline[i] - crests_.stripPeak[i][s] * K - 2);
-        const double hides = baseline[i] - crests_.stripCrest[i][s] * K + 2;
-        const double solid = std::max(painted, std::ceil(hides * g) / g);
-        visible(sa, sb, [&](double a, double b, double bottom) {
-          const double blended = std::min(bottom, solid);
-          if (blended > painted)
-            gpuBlitPart(tex, left, top, width, K, 1, false, a, painted, b - a, blended - painted);
-          if (bottom > solid)
-            gpuBlitPartOpaque(tex, left, top, width, K, a, solid, b - a, bottom - solid);
-        });
-      }
-    }
+      const double painted = std::max(0.0, baseline[i] - crests_.stripPeak[i][s] * K - 2);
+      const double hides = baseline[i] - crests_.stripCrest[i][s] * K + 2;
+      const double solid = std::max(painted, std::ceil(hides * g) / g);
+      visible(sa, sb, [&](double a, double b, double bottom) {
+        const double blended = std::min(bottom, solid);
+        if (blended > painted)
+          gpuBlitPart(tex, left, top, width, K, 1, false, a, painted, b - a, blended - painted);
+        if (bottom > solid)
+          gpuBlitPartOpaque(tex, left, top, width, K, a, solid, b - a, bottom - solid);
+      });
+    });
     const double from = baseline[i] - 1;
     visible(0, W, [&](double a, double b, double bottom) {
       if (bottom > from) gpuFillRect(a, from, b - a, bottom - from, L.ridgeBottom[i], 1);
