@@ -7,7 +7,9 @@
 // process_ms is CPU time of all threads per frame (llvmpipe rasterises on threads of its own),
 // main_ms the main thread's, draws the draw calls of the world scene. After the timed frames as
 // many again are counted for where their pixels go: px is the device pixels the blits covered per
-// frame, px_add, px_blend and px_turned the additive, blended and turned or cut part of them; with
+// frame, px_add, px_blend and px_turned the additive, blended and turned or cut part of them;
+// px_overlay the interface's copies of its texture, px_overlay_shaded its tiles drawn as shaded
+// triangles and px_overlay_sent the part of it uploaded again (none of them in px); with
 // QD_COVER set the table of textures, blend modes and shapes goes to stderr, largest first.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -132,13 +134,23 @@ void flight(benchmark::State& state) {
 
   // Where the pixels go, over the same frames of a third flight.
   CoverTable cover;
+  double copied = 0, shaded = 0, uploaded = 0;
   gfx::gpuCountCover(true);
   {
     Flown counted(level, ctx, stage, moving);
     counted.toCoverLift();
-    for (int i = 0; i < frames; ++i) counted.frame([&] { cover.add(); });
+    for (int i = 0; i < frames; ++i) {
+      counted.frame([&] { cover.add(); });
+      for (const SDL_Rect& r : stage.overlay.runs) copied += static_cast<double>(r.w) * r.h;
+      for (const SDL_Rect& r : stage.overlay.uploads) uploaded += static_cast<double>(r.w) * r.h;
+      shaded += static_cast<double>(stage.overlay.shadeIndices.size() / 6) * app::kOverlayTileW *
+                app::kOverlayTileH;
+    }
     gfx::gpuCountCover(false);
   }
+  state.counters["px_overlay"] = copied / std::max(1, frames);
+  state.counters["px_overlay_shaded"] = shaded / std::max(1, frames);
+  state.counters["px_overlay_sent"] = uploaded / std::max(1, frames);
   cover.report(state, "level " + std::to_string(level) + (moving ? ", cave flight" : ", pad"));
   screens::testSwitches() = screens::TestSwitches{};
 }
