@@ -53,8 +53,9 @@ TEST(LevelgenCaves, NoPassageIsLaidNarrowerThanASqueeze) {
   }
 }
 
-// A crowd waits inside its rooms even where one long gallery leaves them short: an astronaut
-// past a room's end stands on no floor, or on the floor of the way out.
+// A crowd waits inside its rooms even where one long gallery leaves them short, well clear of
+// both ends: an astronaut past a room's end stands on no floor, and one at its end on the slope
+// of the way out, where no ship lands beside it.
 TEST(LevelgenCaves, ACrowdStandsInsideItsRooms) {
   int rooms = 0;
   for (std::uint64_t seed = 1; seed <= 24; ++seed) {
@@ -72,7 +73,7 @@ TEST(LevelgenCaves, ACrowdStandsInsideItsRooms) {
     for (const auto& p : net.people) {
       bool inside = false;
       for (const auto& r : net.rooms)
-        inside = inside || (p.x >= r.x0 && p.x <= r.x1 && std::abs(p.y - r.y0) < 1.0);
+        inside = inside || (p.x >= r.x0 + 6.5 && p.x <= r.x1 - 6.5 && std::abs(p.y - r.y0) < 1.0);
       EXPECT_TRUE(inside) << "seed " << seed << " astronaut at " << p.x << " " << p.y;
     }
   }

@@ -68,6 +68,8 @@ constexpr CaveStyle kStyles[10] = {
 
 // The top of a room's floor that no way may eat: the astronauts look there for ground.
 constexpr double kFloorKept = 1.5;
+// How far from either end of its room an astronaut stands: room for the ship to land beside it.
+constexpr double kRoomEndGap = 7.0;
 
 struct Node {
   bool room = false;
@@ -373,11 +375,13 @@ void Builder::room(Node& n) {
   reach(n.u + n.hl, n.floor, 0.0);
   // The astronauts wait at the far end from where the ship comes in.
   const int far = n.inSide == 0 ? 1 : -n.inSide;
-  // A crowd in a short room stands closer where the last of it would stand past the room's end.
-  const bool past = n.people > 1 && 8.0 * (n.people - 1) > 2.0 * n.hl - 7.0;
-  const double step = past ? std::max(3.0, (2.0 * n.hl - 14.0) / (n.people - 1)) : 8.0;
+  // A crowd in a short room stands closer where its last would stand nearer the room's other end
+  // than the first does to its own: the way in eats the floor there, and no ship lands beside it.
+  const double line = 2.0 * (n.hl - kRoomEndGap);
+  const bool past = n.people > 1 && 8.0 * (n.people - 1) > line;
+  const double step = past ? std::max(3.0, line / (n.people - 1)) : 8.0;
   for (int j = 0; j < n.people; ++j) {
-    const double u = n.u + far * (n.hl - 7.0 - step * j);
+    const double u = n.u + far * (n.hl - kRoomEndGap - step * j);
     net_.people.push_back({r2(X(u)), n.floor, j % 2 == 0});
   }
 }
