@@ -112,17 +112,18 @@ namespace habits {
 
 // What a spread system of one world is made of, over a few seeds.
 struct Shape {
-  int pits = 0;          // vertical passages over 20 m
-  int ledges = 0;        // rock masses standing out from a pit's wall
-  int spikes = 0;        // hanging rock
-  int jagged = 0;        // chambers with teeth on their rims
-  double jag = 0.0;      // the sharpest teeth
-  int crossLinks = 0;    // short vertical ways between two galleries
-  int pockets = 0;       // small round chambers
-  int steep = 0;         // passages nearer the vertical than 60 degrees
-  double turn = 0.0;     // mean turn between one piece of a passage and the next, degrees
-  double largest = 0.0;  // half length of the largest chamber
-  double crowd = 0.0;    // mean depth of the deepest astronaut under the entrance
+  int pits = 0;           // vertical passages over 20 m
+  int ledges = 0;         // rock masses standing out from a pit's wall
+  int spikes = 0;         // hanging rock
+  int jagged = 0;         // chambers with teeth on their rims
+  double jag = 0.0;       // the sharpest teeth
+  int crossLinks = 0;     // short vertical ways between two galleries
+  int pockets = 0;        // small round chambers
+  int steep = 0;          // passages nearer the vertical than 60 degrees
+  double turn = 0.0;      // mean turn between one piece of a passage and the next, degrees
+  double largest = 0.0;   // half length of the largest chamber
+  double crowd = 0.0;     // mean depth of the deepest astronaut under the entrance
+  double steepRun = 0.0;  // the longest drop down passages nearer the vertical, piece on piece
 };
 
 Shape layWorld(int decade) {
@@ -136,6 +137,8 @@ Shape layWorld(int decade) {
     plan.reaches = decade >= 2;
     const levelgen::CaveNet net = levelgen::layCave(plan, levelgen::caveStyle(decade), rng);
     const double r = 0.5 * plan.width;
+    double run = 0.0;
+    bool joined = false;
     for (size_t i = 0; i < net.tubes.size(); ++i) {
       const auto& t = net.tubes[i];
       const core::Vec2 d = t.b - t.a;
@@ -144,6 +147,10 @@ Shape layWorld(int decade) {
       if (std::abs(d.x) < 0.01 && len > 20.0) ++s.pits;
       if (std::abs(d.x) < 0.01 && len > 4.0 && len < 40.0) ++s.crossLinks;
       if (std::abs(d.y) > 1.73 * std::abs(d.x) && len > 5.0) ++s.steep;
+      const bool steepPiece = std::abs(d.y) > 1.73 * std::abs(d.x);
+      run = steepPiece ? (joined ? run : 0.0) + std::abs(d.y) : 0.0;
+      s.steepRun = std::max(s.steepRun, run);
+      joined = i + 1 < net.tubes.size() && core::distance(t.b, net.tubes[i + 1].a) < 1e-6;
       if (i + 1 < net.tubes.size() && core::distance(t.b, net.tubes[i + 1].a) < 1e-6) {
         const core::Vec2 e = net.tubes[i + 1].b - net.tubes[i + 1].a;
         if (core::length(e) > 1e-6) {
@@ -208,9 +215,13 @@ TEST(LevelgenCaves, EachWorldLaysItsOwnShape) {
     }
   }
   // Eris: its galleries a string of steep clefts, down from each chamber and up to the next;
-  // only callisto's pits come near (titan's meanders turn steep in their bends too).
-  for (int other : {2, 3, 4, 5, 7, 9})
-    EXPECT_GT(w[8].steep, 2 * w[other].steep) << "world " << other;
+  // only callisto's pits and io's vents come near (titan's meanders turn steep in their bends
+  // too).
+  for (int other : {2, 3, 4, 5, 7}) EXPECT_GT(w[8].steep, 2 * w[other].steep) << "world " << other;
+  // Io: the way down to its tubes is a vent, one long drop where the others' ways down turn;
+  // only callisto's pits drop as far.
+  for (int other = 2; other < 9; ++other)
+    EXPECT_GT(w[9].steepRun, 1.2 * w[other].steepRun) << "world " << other;
   // Io: its crowds wait deepest under their entrance, at the bottom of its tubes (eris's clefts
   // may cut as deep, past the rooms).
   for (int other = 1; other < 9; ++other)

@@ -126,6 +126,7 @@ class Builder {
   void pit(core::Vec2 top, double bottom, double r);
   void cleft(core::Vec2 a, core::Vec2 b);
   void ramp(core::Vec2 a, core::Vec2 b);
+  void vent(core::Vec2 a, core::Vec2 b);
   void grooveLinks(int t);
   void sizeChamber(Node& n, double d2);
 
@@ -280,7 +281,7 @@ void Builder::pit(core::Vec2 top, double bottom, double r) {
   }
 }
 
-// Europa's and io's tubes: the way down from a to b runs as a ramp in long gentle legs that
+// Europa's tubes: the way down from a to b runs as a ramp in long gentle legs that
 // turn back on each other, each falling no steeper than one in two, within the system's span.
 void Builder::ramp(core::Vec2 a, core::Vec2 b) {
   const double drop = a.y - b.y;
@@ -297,6 +298,19 @@ void Builder::ramp(core::Vec2 a, core::Vec2 b) {
     tunnel(prev, q, 0.0, false);
     prev = q;
   }
+}
+
+// Io: a lava vent from a almost straight down to b's height, swaying as the melt wore it,
+// swelling where it meets the tube and opening along to b.
+void Builder::vent(core::Vec2 a, core::Vec2 b) {
+  const double drop = a.y - b.y;
+  const core::Vec2 foot{a.x + std::clamp(b.x - a.x, -0.2 * drop, 0.2 * drop), b.y};
+  tunnel(a, foot, 0.8 * r_, false);
+  const double r = 1.3 * r_;
+  if (!cutsFloor(foot, foot, r))
+    net_.blobs.push_back({W(foot.x, foot.y), r * rng_.range(1.1, 1.4), r, 0.06, 0.05, 0.0,
+                          rng_.range(0, 2 * kPi), rng_.range(0, 2 * kPi), 0.0});
+  if (std::abs(b.x - foot.x) > r_) tunnel(foot, b, 0.0, false);
 }
 
 // Eris: a cleft from a down to b in steep legs that zigzag, each nearer the vertical than the
@@ -830,8 +844,8 @@ void Builder::wayIn() {
   const double wide = wide_;
   wide_ = 1.0;
   tunnel({mouth.x, p_.h0 + 70.0}, mouth, 0.0, false);  // up through the hill over it
-  // Down in the world's way: callisto's pit, eris's cleft, elsewhere a way that winds as the
-  // world's ways do.
+  // Down in the world's way: callisto's pit, eris's cleft, europa's ramp, io's vent, elsewhere a
+  // way that winds as the world's ways do.
   if (s_.habit == Habit::Pits && mouth.y - pb.y > 20.0) {
     const double r = 1.25 * r_;
     pit(mouth, pb.y, r);
@@ -839,9 +853,10 @@ void Builder::wayIn() {
     tunnel({mouth.x, pb.y}, pb, 0.0, false);
   } else if (s_.habit == Habit::Clefts && mouth.y - pb.y > 20.0) {
     cleft(mouth, pb);
-  } else if ((s_.habit == Habit::IceTubes || s_.habit == Habit::LavaTubes) &&
-             mouth.y - pb.y > 30.0) {
+  } else if (s_.habit == Habit::IceTubes && mouth.y - pb.y > 30.0) {
     ramp(mouth, pb);
+  } else if (s_.habit == Habit::LavaTubes && mouth.y - pb.y > 30.0) {
+    vent(mouth, pb);
   } else {
     tunnel(mouth, pb, s_.wind * r_ * (1.0 - s_.steep), false);
   }
