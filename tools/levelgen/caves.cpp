@@ -35,22 +35,22 @@ constexpr CaveStyle kStyles[10] = {
      .loops = 0.10, .pockets = 0.2, .branch = 0.3, .spikes = 0.2, .rooms = 0.5, .tiers = 2.0,
      .slope = 0.025, .halls = 0.0, .spacing = 9.0, .mouths = 0.60, .chamberX = 0.75,
      .chamberY = 0.75, .breathe = 0.0, .gallery = 0.65, .tierGap = 4.0, .deep = 2.1},
-    {.habit = Habit::CragHalls, .wind = 0.25, .steep = 0.50, .lumpy = 0.20, .pillars = 0.10,
+    {.habit = Habit::CragHalls, .wind = 0.25, .steep = 0.35, .lumpy = 0.20, .pillars = 0.10,
      .loops = 0.30, .pockets = 1.0, .branch = 0.3, .spikes = 1.0, .rooms = 1.3, .tiers = 2.0,
-     .slope = 0.08, .halls = 0.85, .spacing = 1.3, .mouths = 0.85, .hallSize = 0.9, .jag = 0.30,
-     .cragStep = 6.0, .breathe = 0.15, .gallery = 0.85},
+     .slope = 0.08, .halls = 0.85, .spacing = 1.3, .mouths = 0.85, .hallSize = 1.2, .jag = 0.50,
+     .cragStep = 4.0, .breathe = 0.15, .gallery = 0.85},
     {.habit = Habit::Grooves, .wind = 0.10, .steep = 0.30, .lumpy = 0.04, .pillars = 0.0,
      .loops = 1.0, .pockets = 0.3, .branch = 0.2, .spikes = 0.3, .rooms = 1.0, .tiers = 2.8,
-     .slope = 0.10, .halls = 0.0, .spacing = 2.6, .mouths = 0.80, .chamberX = 0.8,
+     .slope = 0.03, .halls = 0.0, .spacing = 2.6, .mouths = 0.80, .chamberX = 0.8,
      .chamberY = 0.7, .breathe = 0.03, .tierGap = -6.0, .deep = 2.2},
     {.habit = Habit::Pockets, .wind = 0.45, .steep = 0.50, .lumpy = 0.30, .pillars = 0.20,
-     .loops = 0.30, .pockets = 4.0, .branch = 0.6, .spikes = 0.3, .rooms = 1.2, .tiers = 2.0,
+     .loops = 0.30, .pockets = 6.0, .branch = 0.6, .spikes = 0.3, .rooms = 1.2, .tiers = 2.0,
      .slope = 0.06, .halls = 0.0, .spacing = 1.8, .mouths = 0.85, .chamberX = 0.65,
      .chamberY = 0.75, .breathe = 0.10, .gallery = 0.6, .deep = 2.1},
-    {.habit = Habit::Meanders, .wind = 1.60, .steep = 0.30, .lumpy = 0.10, .pillars = 0.10,
+    {.habit = Habit::Meanders, .wind = 2.40, .steep = 0.30, .lumpy = 0.10, .pillars = 0.10,
      .loops = 0.40, .pockets = 1.0, .branch = 0.4, .spikes = 0.3, .rooms = 0.6, .tiers = 1.8,
-     .slope = 0.04, .halls = 0.0, .spacing = 8.0, .mouths = 0.90, .chamberX = 0.8,
-     .chamberY = 0.8, .breathe = 0.05, .gallery = 0.75, .deep = 2.1},
+     .slope = 0.04, .halls = 0.0, .spacing = 8.0, .mouths = 0.90, .chamberX = 0.65,
+     .chamberY = 0.65, .breathe = 0.05, .gallery = 0.75, .deep = 2.1},
     {.habit = Habit::GreatHalls, .wind = 0.30, .steep = 0.45, .lumpy = 0.14, .pillars = 0.30,
      .loops = 0.40, .pockets = 0.5, .branch = 0.3, .spikes = 1.0, .rooms = 1.5, .tiers = 1.5,
      .slope = 0.04, .halls = 0.95, .spacing = 1.0, .mouths = 0.85, .hallSize = 2.0,
@@ -62,8 +62,8 @@ constexpr CaveStyle kStyles[10] = {
      .deep = 1.6},
     {.habit = Habit::LavaTubes, .wind = 0.25, .steep = 0.30, .lumpy = 0.04, .pillars = 0.10,
      .loops = 0.60, .pockets = 1.0, .branch = 0.3, .spikes = 0.2, .rooms = 0.6, .tiers = 1.6,
-     .slope = 0.02, .halls = 0.10, .spacing = 4.5, .mouths = 0.95, .chamberX = 0.9,
-     .chamberY = 0.75, .breathe = 0.0, .gallery = 1.5, .deep = 2.5}};
+     .slope = 0.0, .halls = 0.0, .spacing = 4.5, .mouths = 0.95, .chamberX = 0.7,
+     .chamberY = 0.6, .breathe = 0.0, .gallery = 1.7, .deep = 2.5}};
 // clang-format on
 
 // The top of a room's floor that no way may eat: the astronauts look there for ground.
@@ -198,7 +198,7 @@ void Builder::tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze) {
   const double breathe = rng_.range(0.0, s_.breathe), bph = rng_.range(0, 2 * kPi);
   const int tight = squeeze ? rng_.irange(pieces / 3, std::max(pieces / 3, 2 * pieces / 3)) : -1;
   const double bendAmp = meander ? std::min(std::max(amp, 1.8 * r_), 0.3 * len) : 0.0;
-  const int bends = std::max(2, static_cast<int>(std::lround(len / 16.0)));
+  const int bends = std::max(2, static_cast<int>(std::lround(len / 12.0)));
   core::Vec2 prev = a;
   double rAll = 1e9;
   for (int i = 1; i <= pieces; ++i) {
@@ -285,7 +285,7 @@ void Builder::pit(core::Vec2 top, double bottom, double r) {
 // turn back on each other, each falling no steeper than one in two, within the system's span.
 void Builder::ramp(core::Vec2 a, core::Vec2 b) {
   const double drop = a.y - b.y;
-  const double run = std::clamp(0.25 * p_.span, 50.0, 110.0);
+  const double run = std::clamp(0.4 * p_.span, 80.0, 160.0);
   const int legs = std::max(1, static_cast<int>(std::ceil(drop / (0.5 * run))));
   // The legs swing out to the side with more room and back.
   const double lo = 6.0 + r_, hi = p_.span - 6.0 - r_;
