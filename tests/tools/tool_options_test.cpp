@@ -39,9 +39,9 @@ ToolRun run(const std::string& tool, const std::string& args, int* files) {
   return r;
 }
 
-const char* const kTools[] = {"qd-artsheet", "qd-sceneshot", "qd-flysim",    "qd-levelcheck",
-                              "qd-levelgen", "qd-levelmap",  "qd-levelinfo", "qd-savedump",
-                              "qd-musicgen", "qd-i18ngen"};
+const char* const kTools[] = {"qd-artsheet", "qd-sceneshot", "qd-flysim",     "qd-levelcheck",
+                              "qd-levelgen", "qd-levelmap",  "qd-levelinfo",  "qd-savedump",
+                              "qd-musicgen", "qd-i18ngen",   "qd-levelhabits"};
 
 TEST(ToolOptions, HelpPrintsTheUsageAndWritesNothing) {
   for (const char* tool : kTools) {
@@ -130,6 +130,9 @@ TEST(ToolOptions, NumbersThatDoNotParseOrFitAreRefused) {
       {"qd-levelcheck", "levels --difficulties 2x", "\"2x\""},
       {"qd-levelgen", "out --levels 1-x --jobs 1", "\"1-x\""},
       {"qd-levelgen", "out --levels 1-1 --jobs 1x", "\"1x\""},
+      {"qd-levelhabits", "0", "\"0\", erwartet eine ganze Zahl 1..50"},
+      {"qd-levelhabits", "2x --jobs 1", "\"2x\""},
+      {"qd-levelhabits", "2 --levels 1-x", "\"1-x\""},
       {"qd-flysim", "--fuel 5x", "\"5x\""},
       {"qd-flysim", "--tail ' 1'", "\" 1\""},
       {"qd-flysim", "--start 1,2x", "\"1,2x\""},

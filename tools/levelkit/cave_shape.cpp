@@ -668,23 +668,8 @@ Classification classifyWorlds(const std::vector<int>& levels,
   return c;
 }
 
-Classification reportShapes(std::FILE* out, const std::vector<std::string>& texts, int first,
-                            int last) {
-  std::vector<ShapeFigures> all;
-  std::vector<int> levels;
-  for (int n = first; n <= last && n <= static_cast<int>(texts.size()); ++n) {
-    core::LevelData d;
-    if (!core::parseLevel(texts[n - 1], &d, nullptr)) continue;
-    const ShapeFigures f = shapeFigures(d);
-    std::fprintf(out,
-                 "Form Level %3d: Gaenge %4.0f m, Neigung %4.1f°, Breite %4.1f m (Wechsel %4.2f), "
-                 "Windung %4.2f, %2d Hallen zu %4.1f m, Rauheit %5.3f, Abzweige %4.2f/100 m, "
-                 "Schleifen %2d\n",
-                 n, f.passage, f.slope, f.width, f.widthSwing, f.winding, f.halls, f.hallSize,
-                 f.roughness, f.junctions, f.loops);
-    all.push_back(f);
-    levels.push_back(n);
-  }
+void reportWorldMeans(std::FILE* out, const std::vector<int>& levels,
+                      const std::vector<ShapeFigures>& all) {
   std::fprintf(out,
                "Form je Welt (Mittel): Neigung, Breite, Wechsel, Windung, Hallen, Hallengroesse, "
                "Rauheit, Abzweige/100 m, Schleifen\n");
@@ -713,16 +698,9 @@ Classification reportShapes(std::FILE* out, const std::vector<std::string>& text
                  m.winding / count, halls / count, m.hallSize / count, m.roughness / count,
                  m.junctions / count, loops / count);
   }
-  // From the first level with a habit of its own on, each level's world told from its shape.
-  std::vector<ShapeFigures> habit;
-  std::vector<int> habitLevels;
-  for (size_t k = 0; k < all.size(); ++k) {
-    if (levels[k] < kFirstHabitLevel) continue;
-    habit.push_back(all[k]);
-    habitLevels.push_back(levels[k]);
-  }
-  const Classification c = classifyWorlds(habitLevels, habit);
-  if (c.level.empty()) return c;
+}
+
+void reportClassification(std::FILE* out, const Classification& c) {
   std::fprintf(out,
                "Welt aus der Form erkannt (naechstes Weltmittel, Level selbst ausgelassen):\n");
   for (int w = 0; w < core::kWorldCount; ++w) {
@@ -739,6 +717,37 @@ Classification reportShapes(std::FILE* out, const std::vector<std::string>& text
   }
   std::fprintf(out, "  gesamt %3.0f%% erkannt (verlangt %.0f%%) %s\n", 100.0 * c.share,
                100.0 * kMinClassified, c.share >= kMinClassified ? "OK" : "NICHT ERFUELLT");
+}
+
+Classification reportShapes(std::FILE* out, const std::vector<std::string>& texts, int first,
+                            int last) {
+  std::vector<ShapeFigures> all;
+  std::vector<int> levels;
+  for (int n = first; n <= last && n <= static_cast<int>(texts.size()); ++n) {
+    core::LevelData d;
+    if (!core::parseLevel(texts[n - 1], &d, nullptr)) continue;
+    const ShapeFigures f = shapeFigures(d);
+    std::fprintf(out,
+                 "Form Level %3d: Gaenge %4.0f m, Neigung %4.1f°, Breite %4.1f m (Wechsel %4.2f), "
+                 "Windung %4.2f, %2d Hallen zu %4.1f m, Rauheit %5.3f, Abzweige %4.2f/100 m, "
+                 "Schleifen %2d\n",
+                 n, f.passage, f.slope, f.width, f.widthSwing, f.winding, f.halls, f.hallSize,
+                 f.roughness, f.junctions, f.loops);
+    all.push_back(f);
+    levels.push_back(n);
+  }
+  reportWorldMeans(out, levels, all);
+  // From the first level with a habit of its own on, each level's world told from its shape.
+  std::vector<ShapeFigures> habit;
+  std::vector<int> habitLevels;
+  for (size_t k = 0; k < all.size(); ++k) {
+    if (levels[k] < kFirstHabitLevel) continue;
+    habit.push_back(all[k]);
+    habitLevels.push_back(levels[k]);
+  }
+  const Classification c = classifyWorlds(habitLevels, habit);
+  if (c.level.empty()) return c;
+  reportClassification(out, c);
   return c;
 }
 

@@ -59,6 +59,13 @@ inline constexpr int kFirstHabitLevel = 11;
 // The share of those levels the figures must tell right.
 inline constexpr double kMinClassified = 0.8;
 
+// The mean figures of each world's levels (levels[k] is the level figures[k] belongs to; a level
+// may come more than once).
+void reportWorldMeans(std::FILE* out, const std::vector<int>& levels,
+                      const std::vector<ShapeFigures>& figures);
+// Each world's share told right and the levels it was taken for another, and the share of all.
+void reportClassification(std::FILE* out, const Classification& c);
+
 // One line of shape figures per level of first..last, the means per world, and the
 // classification of the levels from kFirstHabitLevel on with each world's share told right.
 // texts[n - 1] is level n's text. Returns the classification.
