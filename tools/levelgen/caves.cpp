@@ -198,7 +198,7 @@ void Builder::tunnel(core::Vec2 a, core::Vec2 b, double amp, bool squeeze) {
   const double breathe = rng_.range(0.0, s_.breathe), bph = rng_.range(0, 2 * kPi);
   const int tight = squeeze ? rng_.irange(pieces / 3, std::max(pieces / 3, 2 * pieces / 3)) : -1;
   const double bendAmp = meander ? std::min(std::max(amp, 1.8 * r_), 0.3 * len) : 0.0;
-  const int bends = std::max(2, static_cast<int>(std::lround(len / 12.0)));
+  const int bends = std::max(2, static_cast<int>(std::lround(len / 16.0)));
   core::Vec2 prev = a;
   double rAll = 1e9;
   for (int i = 1; i <= pieces; ++i) {

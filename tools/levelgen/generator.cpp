@@ -1319,15 +1319,32 @@ int strandedCount(int n) {
   return levelkit::hasOutpost(n) && n >= 5 ? std::max(2, count) : count;
 }
 
-bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
-              std::string* why, Stats* stats, const std::vector<const CaveAir*>* earlier,
-              int layoutsWanted) {
-  Making m(n, seed, ship, why, earlier, layoutsWanted);
+namespace {
+
+// The land, the places and the caves, their rock traced and the astronauts standing on it.
+bool layLand(Making& m, std::uint32_t seed, const std::vector<const CaveAir*>* earlier) {
   m.chooseGround();
   if (!m.layPlaces()) return false;
   m.raiseMassifs();
   addReaches(m.d, seed, earlier);
-  if (!m.traceRock() || !m.standPeople()) return false;
+  return m.traceRock() && m.standPeople();
+}
+
+}  // namespace
+
+bool generateCaves(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
+                   std::string* why) {
+  Making m(n, seed, ship, why, nullptr, 1);
+  if (!layLand(m, seed, nullptr)) return false;
+  *text = core::serializeLevel(m.data);
+  return true;
+}
+
+bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
+              std::string* why, Stats* stats, const std::vector<const CaveAir*>* earlier,
+              int layoutsWanted) {
+  Making m(n, seed, ship, why, earlier, layoutsWanted);
+  if (!layLand(m, seed, earlier)) return false;
   m.decorate();
   m.placeCratesAndLoot();
   if (!m.placeEnemies()) return false;

@@ -10,7 +10,9 @@
 // of the closest, those whose caves fill 15 % come first, then the fewest misses, then the
 // fullest; and the search goes on while none that keeps out fills 7.5 %. When every seed that
 // keeps out of the earlier caves fails the proof, the rest of the range is tried. A flight of the
-// autopilot over 850 s at normal is rejected.
+// autopilot over 850 s at normal is rejected. From level 11 on a level is also wished to look like
+// its own world: its caves' shape figures lie nearer its world's than any other's, the worlds'
+// shapes measured at the start of the run on two fresh levels of every seed range (habits.h).
 //
 // Each world past the first grows its caves by a habit of its own (caves.h, Habit; the table of
 // per-world measures and one function per shape in caves.cpp): callisto's vertical pits with
@@ -69,5 +71,11 @@ struct Stats {
 bool generate(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
               std::string* why, Stats* stats = nullptr,
               const std::vector<const CaveAir*>* earlier = nullptr, int layouts = 8);
+
+// The same level's land, places and caves as generate makes of the seed (with nothing to keep
+// out of), stopping before the decorations, crates and enemies and without the flight that
+// places them: for weighing the caves' shape quickly. Not a level to ship.
+bool generateCaves(int n, std::uint32_t seed, const core::ShipSpec& ship, std::string* text,
+                   std::string* why);
 
 }  // namespace levelgen

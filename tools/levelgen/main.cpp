@@ -24,7 +24,9 @@
 
 #include "game/flight_start.h"
 #include "levelgen/generator.h"
+#include "levelgen/habits.h"
 #include "levelgen/overlap.h"
+#include "levelgen/wishes.h"
 #include "levelkit/campaign.h"
 #include "levelkit/cave_figures.h"
 #include "levelkit/check.h"
@@ -36,7 +38,9 @@
 
 namespace {
 
+using levelgen::kFillWish;
 using levelgen::kMaxOverlap;
+using levelgen::wishesMissed;
 // The autopilot's flight at normal stays well under a quarter of an hour: the
 // career's ship differs a little from the estimate flown here.
 constexpr double kMaxFlightTime = 850.0;
@@ -69,22 +73,6 @@ struct Made {
   int misses = 0;      // wishes of its world its caves do not meet
 };
 
-// The share of its rock box a level's caves are wished to fill from the third world on.
-constexpr double kFillWish = 0.15;
-
-// How many of the world's wishes a level's caves miss: from the second world on
-// a cave system that spreads far, fills the ground it spreads in and can be
-// flown into two ways or round a loop.
-int wishesMissed(int n, const levelkit::CaveFigures& f) {
-  const int world = levelkit::decadeOf(n);
-  if (world == 0) return 0;
-  int missed = 0;
-  if (f.span < (world == 1 ? 0.28 : 0.35)) ++missed;
-  if (world >= 2 && f.fill < kFillWish) ++missed;
-  if (!f.branching) ++missed;
-  return missed;
-}
-
 // What the finale must beat: the deepest astronaut of every other level and the largest cave
 // system of its own world, with its crowd spread over several rooms.
 struct Finale {
@@ -99,7 +87,8 @@ int finaleMissed(const levelkit::LevelProgress& p, const Finale& f) {
 }
 
 void lay(Made& m, int n, std::uint32_t seed, const core::ShipSpec& spec,
-         const std::vector<const levelgen::CaveAir*>& others, int layouts, const Finale* finale) {
+         const std::vector<const levelgen::CaveAir*>& others, int layouts, const Finale* finale,
+         const levelgen::HabitProfiles& habits) {
   m.seed = seed;
   if (!levelgen::generate(n, seed, spec, &m.text, &m.why, &m.stats, &others, layouts)) return;
   core::LevelData d;
@@ -107,6 +96,10 @@ void lay(Made& m, int n, std::uint32_t seed, const core::ShipSpec& spec,
   m.air = levelgen::caveAir(d);
   m.figures = levelkit::caveFigures(d);
   m.misses = wishesMissed(n, m.figures);
+  // A level with a habit of its own is wished to look like its world rather than another.
+  if (n >= levelkit::kFirstHabitLevel &&
+      levelgen::nearestHabit(habits, levelkit::shapeFigures(d)) != levelkit::decadeOf(n))
+    ++m.misses;
   if (finale) m.misses += finaleMissed(levelkit::progressOf(n, d), *finale);
   m.laid = true;
 }
@@ -197,6 +190,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The shape each world's habit gives its caves, from two fresh levels of every level's seed
+  // range: what a level is wished to look like.
+  const levelgen::HabitProfiles habits =
+      options.last >= levelkit::kFirstHabitLevel
+          ? levelgen::habitProfiles(levelgen::freshShapes(
+                levelkit::kFirstHabitLevel, levelkit::kLevels, 2, false, options.jobs))
+          : levelgen::HabitProfiles{};
+
   int failures = 0;
   double largest = 0.0;
   int largestA = 0, largestB = 0;
@@ -254,7 +255,7 @@ int main(int argc, char** argv) {
         std::vector<Made> batch(static_cast<size_t>(count));
         inParallel(count, options.jobs, [&](int i) {
           lay(batch[i], n, 1000u * n + static_cast<std::uint32_t>(k + i), ship, others, layouts,
-              finale ? &*finale : nullptr);
+              finale ? &*finale : nullptr, habits);
           if (batch[i].laid) weigh(batch[i]);
         });
         std::vector<Made*> good;
