@@ -97,7 +97,9 @@ TEST_P(FlightBookedAlike, ByTheProofAndByTheScreen) {
   {
     screens::Flight f(level);
     levelkit::Autopilot pilot(f.site(), f.sim().spec, map);
-    ASSERT_EQ(flyThrough(h, f, pilot, 60 * 600), "");
+    // As long as a level's flight may take: the screen flies this one from a fresh career's
+    // ship, slower than the proof's estimate.
+    ASSERT_EQ(flyThrough(h, f, pilot, 60 * 900), "");
     ASSERT_GE(f.run().completedAt, 0);
     // The seconds the completed level stays on screen.
     const auto run = [&](app::Ctx& c) { f.update(c); };
