@@ -43,7 +43,7 @@ FreshShapes freshShapes(int first, int last, int seeds, bool wished, int jobs) {
       s.levels.push_back(first + i);
       s.figures.push_back(f);
     }
-    if (static_cast<int>(per[static_cast<size_t>(i)].size()) < seeds) s.short_.push_back(first + i);
+    if (static_cast<int>(per[static_cast<size_t>(i)].size()) < seeds) s.scarce.push_back(first + i);
   }
   return s;
 }

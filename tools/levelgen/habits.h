@@ -14,7 +14,7 @@ namespace levelgen {
 struct FreshShapes {
   std::vector<int> levels;
   std::vector<levelkit::ShapeFigures> figures;
-  std::vector<int> short_;  // levels whose seed range gave fewer than were asked for
+  std::vector<int> scarce;  // levels whose seed range gave fewer than were asked for
 };
 // The first `seeds` seeds of each level of first..last that make its caves (generateCaves:
 // nothing kept out of, no fight, no proof); with `wished` only those whose caves meet their

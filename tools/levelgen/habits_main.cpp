@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
 
   const levelgen::FreshShapes s =
       levelgen::freshShapes(options.first, options.last, seeds, wished, options.jobs);
-  for (const int n : s.short_)
+  for (const int n : s.scarce)
     std::fprintf(stderr, "[levelhabits] Level %d: weniger als %d Seeds ergaben seine Hoehlen%s\n",
                  n, seeds, wished ? " nach den Wuenschen der Welt" : "");
   levelkit::reportWorldMeans(stdout, s.levels, s.figures);
