@@ -2,11 +2,8 @@
 #include "levelgen/habits.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
-#include <mutex>
-#include <numeric>
 #include <string>
 
 #include "core/level.h"
@@ -50,24 +47,13 @@ FreshShapes freshShapes(int first, int last, int seeds, bool wished, int jobs) {
 
 HabitProfiles habitProfiles(const FreshShapes& shapes) {
   HabitProfiles p;
-  const size_t n = shapes.figures.size();
-  if (n == 0) return p;
-  std::vector<std::array<double, levelkit::kShapeTraits>> v(n);
-  for (size_t k = 0; k < n; ++k) v[k] = levelkit::shapeVector(shapes.figures[k]);
-  for (int t = 0; t < levelkit::kShapeTraits; ++t) {
-    double mean = 0.0, sq = 0.0;
-    for (const auto& x : v) mean += x[t];
-    mean /= static_cast<double>(n);
-    for (const auto& x : v) sq += (x[t] - mean) * (x[t] - mean);
-    p.centre[t] = mean;
-    p.scale[t] = std::max(std::sqrt(sq / static_cast<double>(n)), 1e-12);
-  }
+  p.scale = levelkit::shapeScale(shapes.figures);
   std::array<int, core::kWorldCount> count{};
-  for (size_t k = 0; k < n; ++k) {
+  for (size_t k = 0; k < shapes.figures.size(); ++k) {
     const int w = levelkit::decadeOf(shapes.levels[k]);
+    const auto z = p.scale.of(shapes.figures[k]);
     ++count[w];
-    for (int t = 0; t < levelkit::kShapeTraits; ++t)
-      p.mean[w][t] += (v[k][t] - p.centre[t]) / p.scale[t];
+    for (int t = 0; t < levelkit::kShapeTraits; ++t) p.mean[w][t] += z[t];
   }
   for (int w = 0; w < core::kWorldCount; ++w) {
     p.known[w] = count[w] > 0;
@@ -77,16 +63,14 @@ HabitProfiles habitProfiles(const FreshShapes& shapes) {
 }
 
 int nearestHabit(const HabitProfiles& profiles, const levelkit::ShapeFigures& f) {
-  const auto v = levelkit::shapeVector(f);
+  const auto z = profiles.scale.of(f);
   int best = -1;
   double bestD = std::numeric_limits<double>::infinity();
   for (int w = 0; w < core::kWorldCount; ++w) {
     if (!profiles.known[w]) continue;
     double d = 0.0;
-    for (int t = 0; t < levelkit::kShapeTraits; ++t) {
-      const double z = (v[t] - profiles.centre[t]) / profiles.scale[t] - profiles.mean[w][t];
-      d += z * z;
-    }
+    for (int t = 0; t < levelkit::kShapeTraits; ++t)
+      d += (z[t] - profiles.mean[w][t]) * (z[t] - profiles.mean[w][t]);
     if (d < bestD) {
       bestD = d;
       best = w;

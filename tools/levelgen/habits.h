@@ -24,7 +24,7 @@ FreshShapes freshShapes(int first, int last, int seeds, bool wished, int jobs);
 // Each world's mean shape, standardised over all the fresh levels as the level check
 // standardises the shipped ones.
 struct HabitProfiles {
-  std::array<double, levelkit::kShapeTraits> centre{}, scale{};
+  levelkit::ShapeScale scale;
   std::array<std::array<double, levelkit::kShapeTraits>, core::kWorldCount> mean{};
   std::array<bool, core::kWorldCount> known{};
 };

@@ -614,6 +614,31 @@ std::array<double, kShapeTraits> shapeVector(const ShapeFigures& f) {
           f.hallSize, f.roughness, f.junctions,  std::log1p(f.loops)};
 }
 
+std::array<double, kShapeTraits> ShapeScale::of(const ShapeFigures& f) const {
+  std::array<double, kShapeTraits> x = shapeVector(f);
+  for (int t = 0; t < kShapeTraits; ++t)
+    x[t] = spread[t] > 0.0 ? (x[t] - centre[t]) / spread[t] : 0.0;
+  return x;
+}
+
+ShapeScale shapeScale(const std::vector<ShapeFigures>& figures) {
+  ShapeScale s;
+  const size_t n = figures.size();
+  if (n == 0) return s;
+  std::vector<std::array<double, kShapeTraits>> v(n);
+  for (size_t k = 0; k < n; ++k) v[k] = shapeVector(figures[k]);
+  for (int t = 0; t < kShapeTraits; ++t) {
+    double mean = 0.0, sq = 0.0;
+    for (const auto& x : v) mean += x[t];
+    mean /= n;
+    for (const auto& x : v) sq += (x[t] - mean) * (x[t] - mean);
+    const double sd = std::sqrt(sq / n);
+    s.centre[t] = mean;
+    s.spread[t] = sd > 1e-12 ? sd : 0.0;
+  }
+  return s;
+}
+
 Classification classifyWorlds(const std::vector<int>& levels,
                               const std::vector<ShapeFigures>& figures) {
   Classification c;
@@ -622,17 +647,10 @@ Classification classifyWorlds(const std::vector<int>& levels,
   c.count.assign(core::kWorldCount, 0);
   const size_t n = levels.size();
   if (n == 0) return c;
+  // Standardised over all levels given.
+  const ShapeScale scale = shapeScale(figures);
   std::vector<std::array<double, kShapeTraits>> v(n);
-  for (size_t k = 0; k < n; ++k) v[k] = shapeVector(figures[k]);
-  // Standardised over all levels given, so that no figure weighs by its unit.
-  for (int t = 0; t < kShapeTraits; ++t) {
-    double mean = 0.0, sq = 0.0;
-    for (const auto& x : v) mean += x[t];
-    mean /= n;
-    for (const auto& x : v) sq += (x[t] - mean) * (x[t] - mean);
-    const double sd = std::sqrt(sq / n);
-    for (auto& x : v) x[t] = sd > 1e-12 ? (x[t] - mean) / sd : 0.0;
-  }
+  for (size_t k = 0; k < n; ++k) v[k] = scale.of(figures[k]);
   std::vector<std::array<double, kShapeTraits>> sum(core::kWorldCount);
   for (auto& s : sum) s.fill(0.0);
   for (size_t k = 0; k < n; ++k) {

@@ -41,6 +41,15 @@ inline constexpr int kShapeTraits = 9;
 std::array<double, kShapeTraits> shapeVector(const ShapeFigures& f);
 extern const std::array<const char*, kShapeTraits> kShapeTraitNames;
 
+// How each figure of shapeVector is standardised over a set of levels, so that no figure weighs
+// by its unit: its mean over them and its spread (0 where it never varies).
+struct ShapeScale {
+  std::array<double, kShapeTraits> centre{}, spread{};
+  // The figures standardised; 0 for a figure that never varies.
+  std::array<double, kShapeTraits> of(const ShapeFigures& f) const;
+};
+ShapeScale shapeScale(const std::vector<ShapeFigures>& figures);
+
 // Each level's world told from its figures alone: standardised over all levels given, the
 // world whose mean (the level itself left out) lies nearest.
 struct Classification {
