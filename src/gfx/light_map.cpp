@@ -483,12 +483,65 @@ Span mapSpan(int d0, int d1, int n) {
   return Span{std::max(a, 0), std::min(b, n - 1)};
 }
 
+// A channel of the stretched map at device point (x, y), as the renderer samples the map filtered
+// over twice its size a side: a texel's middle at device 2i + 1, the edge texels repeated.
+double channelAt(const LightPixels& m, int shift, double x, double y) {
+  const double u = std::clamp(0.5 * x - 0.5, 0.0, m.w - 1.0);
+  const double v = std::clamp(0.5 * y - 0.5, 0.0, m.h - 1.0);
+  const int i0 = static_cast<int>(u), j0 = static_cast<int>(v);
+  const int i1 = std::min(i0 + 1, m.w - 1), j1 = std::min(j0 + 1, m.h - 1);
+  const double fu = u - i0, fv = v - j0;
+  const auto at = [&](int i, int j) {
+    return static_cast<double>((m.px[static_cast<std::size_t>(j) * m.w + i] >> shift) & 0xFFu);
+  };
+  return (1 - fv) * ((1 - fu) * at(i0, j0) + fu * at(i1, j0)) +
+         fv * ((1 - fu) * at(i0, j1) + fu * at(i1, j1));
+}
+
+// Whether the map pixels that the device pixels x0..x1, y0..y1 sample (cols, rows) lie within
+// kSmoothLevels of the two triangles the tile multiplies as (top left, top right, bottom left;
+// top right, bottom right, bottom left), shaded from the map's values at the corners rounded to
+// levels, which go into corner. A device pixel's value is a mix of those map pixels, so it lies as
+// near the triangles.
+bool smoothTile(const LightPixels& m, int x0, int y0, int x1, int y1, Span cols, Span rows,
+                std::uint32_t corner[4]) {
+  double c[4][3];
+  const int xs[2] = {x0, x1}, ys[2] = {y0, y1};
+  for (int k = 0; k < 4; ++k) {
+    std::uint32_t word = 0xFF000000u;
+    for (int ch = 0; ch < 3; ++ch) {
+      const int shift = 16 - 8 * ch;
+      c[k][ch] = std::round(channelAt(m, shift, xs[k & 1], ys[k >> 1]));
+      word |= static_cast<std::uint32_t>(c[k][ch]) << shift;
+    }
+    corner[k] = word;
+  }
+  const double sx = 1.0 / (x1 - x0), sy = 1.0 / (y1 - y0);
+  for (int r = rows.first; r <= rows.last; ++r) {
+    const double t = (2.0 * r + 1.0 - y0) * sy;
+    const std::uint32_t* p = m.px.data() + static_cast<std::size_t>(r) * m.w;
+    for (int i = cols.first; i <= cols.last; ++i) {
+      const double s = (2.0 * i + 1.0 - x0) * sx;
+      const bool upper = s + t <= 1.0;
+      for (int ch = 0; ch < 3; ++ch) {
+        const double plane =
+            upper ? c[0][ch] + s * (c[1][ch] - c[0][ch]) + t * (c[2][ch] - c[0][ch])
+                  : c[3][ch] + (1 - s) * (c[2][ch] - c[3][ch]) + (1 - t) * (c[1][ch] - c[3][ch]);
+        const double texel = static_cast<double>((p[i] >> (16 - 8 * ch)) & 0xFFu);
+        if (std::abs(texel - plane) > kSmoothLevels) return false;
+      }
+    }
+  }
+  return true;
+}
+
 // The stretched map's rows from firstRow down in tiles, sorted by what the map pixels under each
 // hold: white ones left out, those of one shade throughout (deep rock, lit sky) kept as a shade,
-// the others to be copied; tiles of a kind side by side in a row joined.
+// smooth ones as triangles, the others to be copied; tiles of a kind side by side in a row joined.
 void findRuns(LightPixels& m) {
   m.runs.clear();
   m.shaded.clear();
+  m.smoothTiles.clear();
   m.vignette = nullptr;
   for (int y0 = m.firstRow; y0 < m.fullH;) {
     const int y1 = std::min(m.fullH, (y0 / kLightTile + 1) * kLightTile);
@@ -504,6 +557,13 @@ void findRuns(LightPixels& m) {
             std::all_of(p + cols.first, p + cols.last + 1, [v](std::uint32_t q) { return q == v; });
       }
       if (one && v == 0xFFFFFFFFu) continue;
+      if (!one) {
+        LightPixels::SmoothTile t{SDL_Rect{x0, y0, x1 - x0, y1 - y0}, {}};
+        if (smoothTile(m, x0, y0, x1, y1, cols, rows, t.corner)) {
+          m.smoothTiles.push_back(t);
+          continue;
+        }
+      }
       if (!m.runs.empty()) {
         LightRun& last = m.runs.back();
         if (last.at.y == y0 && last.at.x + last.at.w == x0 && last.uniform == one &&
@@ -593,8 +653,10 @@ void paintLightMap(const LightList& list, LightPixels* map) {
   // A device row mixes the map row it lies in with the one above or below: the first that is
   // not white is the one just above the map's first.
   m.firstRow = first >= m.h ? m.fullH : std::min(std::max(0, 2 * first - 1), m.fullH);
-  m.runs.reserve(static_cast<std::size_t>((m.fullW + kLightTile - 1) / kLightTile) *
-                 ((m.fullH + kLightTile - 1) / kLightTile));
+  const std::size_t tiles = static_cast<std::size_t>((m.fullW + kLightTile - 1) / kLightTile) *
+                            ((m.fullH + kLightTile - 1) / kLightTile);
+  m.runs.reserve(tiles);
+  m.smoothTiles.reserve(tiles);
   findRuns(m);
   stretchMap(m);
 }
@@ -786,6 +848,32 @@ void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from) 
         const int f = t.factor[k];
         verts.push_back(
             SDL_Vertex{corners[k], {times(c.hi, f), times(c.mid, f), times(c.lo, f), 255}, {0, 0}});
+      }
+      for (const int k : {0, 1, 2, 1, 3, 2}) indices.push_back(first + k);
+      detail::countCoverRect(nullptr, SDL_BLENDMODE_MOD, t.at);
+    }
+    SDL_RenderGeometry(r, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    ++s.drawCalls;
+  }
+  // The smooth tiles as triangles shaded from their corners.
+  if (!map.smoothTiles.empty()) {
+    static std::vector<SDL_Vertex> verts;
+    static std::vector<int> indices;
+    verts.clear();
+    indices.clear();
+    for (const LightPixels::SmoothTile& t : map.smoothTiles) {
+      const int first = static_cast<int>(verts.size());
+      const float x0 = static_cast<float>(t.at.x), y0 = static_cast<float>(t.at.y);
+      const float x1 = static_cast<float>(t.at.x + t.at.w),
+                  y1 = static_cast<float>(t.at.y + t.at.h);
+      const SDL_FPoint corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+      for (int k = 0; k < 4; ++k) {
+        const Channels c = channelsOf(t.corner[k], map.swapRB);
+        verts.push_back(SDL_Vertex{
+            corners[k],
+            {static_cast<Uint8>(c.hi), static_cast<Uint8>(c.mid), static_cast<Uint8>(c.lo), 255},
+            {0, 0}});
       }
       for (const int k : {0, 1, 2, 1, 3, 2}) indices.push_back(first + k);
       detail::countCoverRect(nullptr, SDL_BLENDMODE_MOD, t.at);

@@ -54,6 +54,10 @@ struct LightList {
 // view's top left: small enough for the dark around a light to come out whole, large enough to
 // keep the copies few.
 inline constexpr int kLightTile = 64;
+// How far (levels of a channel) a map pixel may lie from the triangles a smooth tile is drawn as:
+// with the corners' rounding and the renderer's, the multiplied world stays within three levels
+// of the copied map's.
+inline constexpr double kSmoothLevels = 2.0;
 
 // A stretch of a row of tiles of the stretched map, in device pixels: of one shade throughout (in
 // the map's word order), multiplied as a fill of that colour, or copied from the texture.
@@ -100,6 +104,16 @@ struct LightPixels {
     std::uint8_t factor[4] = {};
   };
   std::vector<ShadedTile> shaded;
+  // Tiles whose map pixels lie within kSmoothLevels of the two triangles through the map's values
+  // at their corners (top left, top right, bottom left, bottom right, in the map's words), as a
+  // glow's faint rim or a gentle ramp of the band: they multiply as those triangles shaded from
+  // the corners, which costs the renderer less than a copy, and are in no run, so that they are
+  // neither stretched nor uploaded. Found with the runs; foldVignette may lay the vignette in.
+  struct SmoothTile {
+    SDL_Rect at{};
+    std::uint32_t corner[4] = {};
+  };
+  std::vector<SmoothTile> smoothTiles;
   MaskAlpha glow, cone;
   // Where the cone's mask is clear (see findConeWedge), found again for another scale.
   double coneWedgeScale = -1, coneBase = 0.5, coneSlope = 0;

@@ -145,6 +145,75 @@ TEST(LightFold, TilesOfOneShadeUnderASmoothVignetteMultiplyAsTheFactorTintedShow
   gfx::gpuShutdown();
 }
 
+TEST(LightFold, SmoothTilesUnderTheVignetteTakeItsFactorAtTheirCorners) {
+  // Smooth tiles of a ramp brightening to the right and down, under a window's vignette edge:
+  // those whose factor darkens every corner take it there and show, over white, as the ramp times
+  // the factor; the one with a clear corner and one drawn over after the map keep the ramp and
+  // the interface's vignette, and so does every one under a steep edge, where the product of two
+  // ramps is no longer flat enough.
+  qdtest::GlCanvas canvas(kW, kH);
+  if (!canvas.ok()) GTEST_SKIP() << canvas.why();
+  gfx::gpuInit(canvas.renderer());
+  gfx::gpuSetScale(1);
+  Fixture f;
+  f.map.runs.clear();
+  const auto ramp = [](double x, double y) {
+    const auto c = static_cast<std::uint32_t>(std::lround(90 + 0.25 * x + 0.1 * y));
+    return 0xFF000000u | c << 16 | (c - 20) << 8 | (c - 40);
+  };
+  for (int ty = 0; ty < 2; ++ty)
+    for (int tx = 0; tx < 2; ++tx) {
+      const int x0 = tx * kLightTile, y0 = ty * kLightTile, x1 = x0 + kLightTile,
+                y1 = y0 + kLightTile;
+      f.map.smoothTiles.push_back({SDL_Rect{x0, y0, kLightTile, kLightTile},
+                                   {ramp(x0, y0), ramp(x1, y0), ramp(x0, y1), ramp(x1, y1)}});
+    }
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const double d = std::hypot(x + 0.5 + 250, y + 0.5 + 200) - 320;
+      const auto k = static_cast<std::uint32_t>(x + y == 0 ? 255 : std::lround(250 - 0.2 * d));
+      f.factor[static_cast<std::size_t>(y) * kW + x] = 0xFF000000u | k << 16 | k << 8 | k;
+    }
+  f.keep[3] = 1;
+  gfx::foldVignette(&f.map, f.fold());
+  EXPECT_EQ(f.folded, (std::vector<std::uint8_t>{0, 1, 1, 0}));
+  canvas.clear(255, 255, 255);
+  SDL_Texture* unused = SDL_CreateTexture(canvas.renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STATIC, 1, 1);
+  gfx::gpuLightMapMultiply(unused, f.map, 0);
+  const std::vector<std::uint32_t> got = qdtest::readPixels(canvas.renderer(), kW, kH);
+  int worst = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * kW + x;
+      const int t = (y / kLightTile) * 2 + x / kLightTile;
+      const std::uint32_t want =
+          f.folded[t] ? times(ramp(x + 0.5, y + 0.5), f.factor[i]) : ramp(x + 0.5, y + 0.5);
+      worst = std::max(worst, qdtest::channelDiff(got[i], want));
+    }
+  EXPECT_LE(worst, 3);
+
+  Fixture steep;
+  steep.map.runs.clear();
+  for (gfx::LightPixels::SmoothTile t : f.map.smoothTiles) {
+    for (int c = 0; c < 4; ++c) {
+      const int x = t.at.x + (c & 1) * t.at.w, y = t.at.y + (c >> 1) * t.at.h;
+      const auto v = static_cast<std::uint32_t>(30 + x + y / 2);
+      t.corner[c] = 0xFF000000u | v * 0x010101u;
+    }
+    steep.map.smoothTiles.push_back(t);
+  }
+  for (std::size_t i = 0; i < steep.factor.size(); ++i) {
+    const int x = static_cast<int>(i % kW), y = static_cast<int>(i / kW);
+    const auto k = static_cast<std::uint32_t>(x + y == 0 ? 255 : 250 - x - y / 2);
+    steep.factor[i] = 0xFF000000u | k << 16 | k << 8 | k;
+  }
+  gfx::foldVignette(&steep.map, steep.fold());
+  EXPECT_EQ(steep.folded, (std::vector<std::uint8_t>{0, 0, 0, 0}));
+  SDL_DestroyTexture(unused);
+  gfx::gpuShutdown();
+}
+
 TEST(LightFold, TheFactorIsWhiteLessTheVignettesAlphaWithItsDarkTiles) {
   // A premultiplied black vignette: clear but for one pixel in the last tile.
   const int w = kLightTile + 3, h = 5;

@@ -78,6 +78,20 @@ const struct Size {
   double scale;
 } kSizes[] = {{320, 180, 1}, {321, 181, 1}, {321, 181, 1.5}, {200, 113, 2}};
 
+// A smooth tile's triangles (top left, top right, bottom left; top right, bottom right, bottom
+// left) at device point (x, y), each channel rounded as the renderer rounds it.
+std::uint32_t shadedAt(const LightPixels::SmoothTile& t, double x, double y) {
+  const double s = (x - t.at.x) / t.at.w, u = (y - t.at.y) / t.at.h;
+  std::uint32_t word = 0xFF000000u;
+  for (const int shift : {16, 8, 0}) {
+    const auto c = [&](int k) { return static_cast<double>((t.corner[k] >> shift) & 0xFFu); };
+    const double v = s + u <= 1.0 ? c(0) + s * (c(1) - c(0)) + u * (c(2) - c(0))
+                                  : c(3) + (1 - s) * (c(2) - c(3)) + (1 - u) * (c(1) - c(3));
+    word |= static_cast<std::uint32_t>(std::lround(v)) << shift;
+  }
+  return word;
+}
+
 struct LightMapGl : ::testing::Test {
   void TearDown() override {
     gpuShutdown();
@@ -175,10 +189,58 @@ TEST_F(LightMapGl, TheStretchedMapIsTheFilteredOneWithinThreeLevels) {
           }
         }
       }
+      // A smooth tile as its two triangles shade it at the pixels' middles.
+      for (const LightPixels::SmoothTile& t : m.smoothTiles) {
+        for (int y = t.at.y; y < t.at.y + t.at.h; ++y) {
+          for (int x = t.at.x; x < t.at.x + t.at.w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * fw + x;
+            ASSERT_EQ(shown[i], 0xFFFFFFFFu) << "a smooth tile lies on a run at " << x << "," << y;
+            shown[i] = shadedAt(t, x + 0.5, y + 0.5);
+          }
+        }
+      }
       const qdtest::MapDiff d = qdtest::diffOf(shown, filtered, fw, 0, 3);
       EXPECT_LE(d.worst, 3) << d.over << " pixels off, the first at " << d.x << "," << d.y << ": "
                             << std::hex << d.cpu << " for " << d.drawn;
     }
+    gpuShutdown();
+  }
+}
+
+// The whole multiply on GL over a white window, its shades, smooth tiles and copies as the
+// renderer draws them, against the map the renderer filtered up; a gentle picture has smooth
+// tiles.
+TEST_F(LightMapGl, TheMultipliedMapIsTheFilteredOneWithinThreeLevels) {
+  const Size sizes[] = {{995, 560, 1}, {321, 181, 1.5}};
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  for (const Size& z : sizes) {
+    const int fw = static_cast<int>(std::ceil(z.w * z.scale));
+    const int fh = static_cast<int>(std::ceil(z.h * z.scale));
+    qdtest::GlCanvas gl(fw, fh);
+    QD_REQUIRE_GL(gl);
+    gpuInit(gl.renderer());
+    gpuSetScale(z.scale);
+    std::size_t smooth = 0;
+    for (const Picture& s : kPictures) {
+      char what[160];
+      std::snprintf(what, sizeof what, "%s, %dx%d at %g", s.what, z.w, z.h, z.scale);
+      SCOPED_TRACE(what);
+      LightMap map;
+      s.fill(map.list, z.w, z.h);
+      SDL_Texture* tex = gpuLightMap(map.list, z.w, z.h, &map.pixels);
+      ASSERT_NE(tex, nullptr);
+      ASSERT_TRUE(map.pixels.stretch);
+      smooth += map.pixels.smoothTiles.size();
+      const std::vector<std::uint32_t> filtered = qdtest::filteredLightMap(map.pixels);
+      ASSERT_EQ(filtered.size(), static_cast<std::size_t>(fw) * fh);
+      gl.clear(255, 255, 255);
+      gpuLightMapMultiply(tex, map.pixels, 0);
+      const std::vector<std::uint32_t> shown = qdtest::readTarget(fw, fh);
+      const qdtest::MapDiff d = qdtest::diffOf(shown, filtered, fw, 0, 3);
+      EXPECT_LE(d.worst, 3) << d.over << " pixels off, the first at " << d.x << "," << d.y << ": "
+                            << std::hex << d.cpu << " for " << d.drawn;
+    }
+    EXPECT_GT(smooth, 0u) << "the glows' rims and the band's ramps multiply as triangles";
     gpuShutdown();
   }
 }
