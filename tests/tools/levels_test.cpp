@@ -217,9 +217,8 @@ std::vector<std::string> levelTexts() {
 }
 
 // Every world's caves have a shape of their own: a level's world is told from its shape
-// figures alone for 80 % of the levels from 11 on. The shipped levels are told for 62 %;
-// enable this once the worlds' habits tell them apart.
-TEST(LevelTexts, DISABLED_WorldsAreToldApartByTheirCaves) {
+// figures alone for 80 % of the levels from 11 on.
+TEST(LevelTexts, WorldsAreToldApartByTheirCaves) {
   std::vector<int> levels;
   std::vector<levelkit::ShapeFigures> figures;
   for (int n = levelkit::kFirstHabitLevel; n <= game::kLevelTextCount; ++n) {
