@@ -802,6 +802,24 @@ void gpuLightMapUpload(LightPixels* map, const VignetteFold* fold) {
                     map->w * 4);
 }
 
+namespace {
+
+// A tile as two triangles (top left, top right, bottom left; top right, bottom right, bottom
+// left), shaded from colour(k) at its corners k (top left, top right, bottom left, bottom right).
+template <class Colour>
+void addShadedTile(const SDL_Rect& at, std::vector<SDL_Vertex>& verts, std::vector<int>& indices,
+                   Colour&& colour) {
+  const int first = static_cast<int>(verts.size());
+  const float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y);
+  const float x1 = static_cast<float>(at.x + at.w), y1 = static_cast<float>(at.y + at.h);
+  const SDL_FPoint corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+  for (int k = 0; k < 4; ++k) verts.push_back(SDL_Vertex{corners[k], colour(k), {0, 0}});
+  for (const int k : {0, 1, 2, 1, 3, 2}) indices.push_back(first + k);
+  detail::countCoverRect(nullptr, SDL_BLENDMODE_MOD, at);
+}
+
+}  // namespace
+
 void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from) {
   detail::State& s = st();
   SDL_Renderer* r = s.renderer;
@@ -826,9 +844,10 @@ void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from) 
     SDL_RenderFillRect(r, &run.at);
     ++s.drawCalls;
   }
-  // The shades darkened by the vignette as shaded triangles.
-  if (!map.shaded.empty()) {
-    // Kept between calls: the map is multiplied every frame and must not allocate.
+  // The shades darkened by the vignette and the smooth tiles, as triangles shaded from their
+  // corners, in one call. Kept between calls: the map is multiplied every frame and must not
+  // allocate.
+  if (!map.shaded.empty() || !map.smoothTiles.empty()) {
     static std::vector<SDL_Vertex> verts;
     static std::vector<int> indices;
     verts.clear();
@@ -839,44 +858,17 @@ void gpuLightMapMultiply(SDL_Texture* tex, const LightPixels& map, double from) 
         const int x = channel * k + 128;
         return static_cast<Uint8>((x + (x >> 8)) >> 8);
       };
-      const int first = static_cast<int>(verts.size());
-      const float x0 = static_cast<float>(t.at.x), y0 = static_cast<float>(t.at.y);
-      const float x1 = static_cast<float>(t.at.x + t.at.w),
-                  y1 = static_cast<float>(t.at.y + t.at.h);
-      const SDL_FPoint corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-      for (int k = 0; k < 4; ++k) {
+      addShadedTile(t.at, verts, indices, [&](int k) {
         const int f = t.factor[k];
-        verts.push_back(
-            SDL_Vertex{corners[k], {times(c.hi, f), times(c.mid, f), times(c.lo, f), 255}, {0, 0}});
-      }
-      for (const int k : {0, 1, 2, 1, 3, 2}) indices.push_back(first + k);
-      detail::countCoverRect(nullptr, SDL_BLENDMODE_MOD, t.at);
+        return SDL_Color{times(c.hi, f), times(c.mid, f), times(c.lo, f), 255};
+      });
     }
-    SDL_RenderGeometry(r, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                       static_cast<int>(indices.size()));
-    ++s.drawCalls;
-  }
-  // The smooth tiles as triangles shaded from their corners.
-  if (!map.smoothTiles.empty()) {
-    static std::vector<SDL_Vertex> verts;
-    static std::vector<int> indices;
-    verts.clear();
-    indices.clear();
     for (const LightPixels::SmoothTile& t : map.smoothTiles) {
-      const int first = static_cast<int>(verts.size());
-      const float x0 = static_cast<float>(t.at.x), y0 = static_cast<float>(t.at.y);
-      const float x1 = static_cast<float>(t.at.x + t.at.w),
-                  y1 = static_cast<float>(t.at.y + t.at.h);
-      const SDL_FPoint corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-      for (int k = 0; k < 4; ++k) {
+      addShadedTile(t.at, verts, indices, [&](int k) {
         const Channels c = channelsOf(t.corner[k], map.swapRB);
-        verts.push_back(SDL_Vertex{
-            corners[k],
-            {static_cast<Uint8>(c.hi), static_cast<Uint8>(c.mid), static_cast<Uint8>(c.lo), 255},
-            {0, 0}});
-      }
-      for (const int k : {0, 1, 2, 1, 3, 2}) indices.push_back(first + k);
-      detail::countCoverRect(nullptr, SDL_BLENDMODE_MOD, t.at);
+        return SDL_Color{static_cast<Uint8>(c.hi), static_cast<Uint8>(c.mid),
+                         static_cast<Uint8>(c.lo), 255};
+      });
     }
     SDL_RenderGeometry(r, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
                        static_cast<int>(indices.size()));
