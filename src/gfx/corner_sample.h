@@ -24,4 +24,13 @@ double atCorner(int x, int y, int w, int h, Sample&& sample) {
   return top + fy * (bottom - top);
 }
 
+// The value at fractions (s, t) across and down a tile of the two triangles that shade it from
+// the values c at its corners (top left, top right, bottom left, bottom right): split from the top
+// right corner to the bottom left one, as the tiles' triangles are drawn. Past the tile, the
+// triangle's plane carried on.
+inline double shadedAt(const double c[4], double s, double t) {
+  return s + t <= 1.0 ? c[0] + s * (c[1] - c[0]) + t * (c[2] - c[0])
+                      : c[3] + (1 - s) * (c[2] - c[3]) + (1 - t) * (c[1] - c[3]);
+}
+
 }  // namespace gfx

@@ -80,6 +80,24 @@ void add(std::vector<LightRun>& runs, const LightRun& run) {
   runs.push_back(run);
 }
 
+// The factor at the corners of at (top left, top right, bottom left, bottom right) into k;
+// false where it is white at any of them (the vignette's clear middle).
+bool factorAtCorners(const SDL_Rect& at, const VignetteFold& f, std::uint8_t k[4]) {
+  const auto factor = [&f](int x, int y) {
+    return static_cast<double>((*f.factor)[static_cast<std::size_t>(y) * f.w + x] & 0xffu);
+  };
+  bool below = true;
+  int c = 0;
+  for (const int y : {at.y, at.y + at.h}) {
+    for (const int x : {at.x, at.x + at.w}) {
+      const double v = std::clamp(atCorner(x, y, f.w, f.h, factor), 0.0, 255.0);
+      below = below && v < 254.5;
+      k[c++] = static_cast<std::uint8_t>(std::lround(v));
+    }
+  }
+  return below;
+}
+
 // A smooth tile that keep leaves and the vignette darkens takes the factor at its corners where it
 // is below white at every one and the products of map and factor stay within a level of the
 // triangles through the corners' products (looked at on a lattice of the tile's pixels: both are
@@ -89,40 +107,28 @@ void foldSmooth(LightPixels::SmoothTile& tile, const VignetteFold& f) {
   const int tx = at.x / kLightTile, ty = at.y / kLightTile;
   const std::size_t t = static_cast<std::size_t>(ty) * f.cols + tx;
   if ((*f.keep)[t] != 0 || (*f.dark)[t] == 0 || at.y != ty * kLightTile) return;
-  const auto factor = [&f](int x, int y) {
-    return static_cast<double>((*f.factor)[static_cast<std::size_t>(y) * f.w + x] & 0xffu);
-  };
-  int k8[4];
-  int k = 0;
-  for (const int y : {at.y, at.y + at.h}) {
-    for (const int x : {at.x, at.x + at.w}) {
-      const double v = std::clamp(atCorner(x, y, f.w, f.h, factor), 0.0, 255.0);
-      if (v >= 254.5) return;
-      k8[k++] = static_cast<int>(std::lround(v));
+  std::uint8_t k8[4];
+  if (!factorAtCorners(at, f, k8)) return;
+  std::uint32_t folded[4];
+  // Per channel from the high one, per corner: the map's, and times the factor.
+  double was[3][4], now[3][4];
+  for (int c = 0; c < 4; ++c) {
+    folded[c] = mulWords(tile.corner[c], 0xff000000u | k8[c] * 0x010101u);
+    for (int ch = 0; ch < 3; ++ch) {
+      was[ch][c] = static_cast<double>((tile.corner[c] >> (16 - 8 * ch)) & 0xffu);
+      now[ch][c] = static_cast<double>((folded[c] >> (16 - 8 * ch)) & 0xffu);
     }
   }
-  std::uint32_t folded[4];
-  for (int c = 0; c < 4; ++c) {
-    const std::uint32_t kw = 0xff000000u | static_cast<std::uint32_t>(k8[c]) * 0x010101u;
-    folded[c] = mulWords(tile.corner[c], kw);
-  }
-  // The triangles' value at device point (x, y) of corners w, per channel from shift.
-  const auto shaded = [&at](const std::uint32_t* w, int shift, double x, double y) {
-    const double s = (x - at.x) / at.w, u = (y - at.y) / at.h;
-    const auto c = [&](int i) { return static_cast<double>((w[i] >> shift) & 0xffu); };
-    return s + u <= 1.0 ? c(0) + s * (c(1) - c(0)) + u * (c(2) - c(0))
-                        : c(3) + (1 - s) * (c(2) - c(3)) + (1 - u) * (c(1) - c(3));
-  };
   constexpr int kLook = 8;
   for (int j = 0; j < kLook; ++j) {
     const int y = at.y + (at.h - 1) * j / (kLook - 1);
+    const double t = (y + 0.5 - at.y) / at.h;
     for (int i = 0; i < kLook; ++i) {
       const int x = at.x + (at.w - 1) * i / (kLook - 1);
-      const double by = factor(x, y) / 255.0;
-      for (const int shift : {16, 8, 0}) {
-        const double want = shaded(tile.corner, shift, x + 0.5, y + 0.5) * by;
-        if (std::abs(shaded(folded, shift, x + 0.5, y + 0.5) - want) > 1.0) return;
-      }
+      const double s = (x + 0.5 - at.x) / at.w;
+      const double by = ((*f.factor)[static_cast<std::size_t>(y) * f.w + x] & 0xffu) / 255.0;
+      for (int ch = 0; ch < 3; ++ch)
+        if (std::abs(shadedAt(now[ch], s, t) - shadedAt(was[ch], s, t) * by) > 1.0) return;
     }
   }
   std::copy(folded, folded + 4, tile.corner);
@@ -165,19 +171,7 @@ void foldVignette(LightPixels* map, const VignetteFold& f) {
       (*f.folded)[t] = 1;
       if (run.uniform && tinted != nullptr) {
         LightPixels::ShadedTile shade{at, run.shade, {}};
-        const auto factor = [&f](int x, int y) {
-          return static_cast<double>((*f.factor)[static_cast<std::size_t>(y) * f.w + x] & 0xffu);
-        };
-        bool smooth = true;
-        int k = 0;
-        for (const int y : {at.y, at.y + at.h}) {
-          for (const int x : {at.x, at.x + at.w}) {
-            const double v = std::clamp(atCorner(x, y, f.w, f.h, factor), 0.0, 255.0);
-            smooth = smooth && v < 254.5;
-            shade.factor[k++] = static_cast<std::uint8_t>(std::lround(v));
-          }
-        }
-        if (smooth) {
+        if (factorAtCorners(at, f, shade.factor)) {
           m.shaded.push_back(shade);
           continue;
         }

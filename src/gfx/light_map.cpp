@@ -17,6 +17,7 @@
 
 #include "core/angles.h"
 #include "gfx/blit.h"
+#include "gfx/corner_sample.h"
 #include "gfx/cover.h"
 #include "gfx/gpu.h"
 #include "gfx/gpu_state.h"
@@ -505,14 +506,14 @@ double channelAt(const LightPixels& m, int shift, double x, double y) {
 // near the triangles.
 bool smoothTile(const LightPixels& m, int x0, int y0, int x1, int y1, Span cols, Span rows,
                 std::uint32_t corner[4]) {
-  double c[4][3];
+  double c[3][4];  // per channel from the high one, per corner
   const int xs[2] = {x0, x1}, ys[2] = {y0, y1};
   for (int k = 0; k < 4; ++k) {
     std::uint32_t word = 0xFF000000u;
     for (int ch = 0; ch < 3; ++ch) {
       const int shift = 16 - 8 * ch;
-      c[k][ch] = std::round(channelAt(m, shift, xs[k & 1], ys[k >> 1]));
-      word |= static_cast<std::uint32_t>(c[k][ch]) << shift;
+      c[ch][k] = std::round(channelAt(m, shift, xs[k & 1], ys[k >> 1]));
+      word |= static_cast<std::uint32_t>(c[ch][k]) << shift;
     }
     corner[k] = word;
   }
@@ -522,13 +523,9 @@ bool smoothTile(const LightPixels& m, int x0, int y0, int x1, int y1, Span cols,
     const std::uint32_t* p = m.px.data() + static_cast<std::size_t>(r) * m.w;
     for (int i = cols.first; i <= cols.last; ++i) {
       const double s = (2.0 * i + 1.0 - x0) * sx;
-      const bool upper = s + t <= 1.0;
       for (int ch = 0; ch < 3; ++ch) {
-        const double plane =
-            upper ? c[0][ch] + s * (c[1][ch] - c[0][ch]) + t * (c[2][ch] - c[0][ch])
-                  : c[3][ch] + (1 - s) * (c[2][ch] - c[3][ch]) + (1 - t) * (c[1][ch] - c[3][ch]);
         const double texel = static_cast<double>((p[i] >> (16 - 8 * ch)) & 0xFFu);
-        if (std::abs(texel - plane) > kSmoothLevels) return false;
+        if (std::abs(texel - shadedAt(c[ch], s, t)) > kSmoothLevels) return false;
       }
     }
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "gfx/corner_sample.h"
 #include "gfx/gpu.h"
 #include "gfx/target.h"
 #include "support/gfx_harness.h"
@@ -81,12 +82,11 @@ const struct Size {
 // A smooth tile's triangles (top left, top right, bottom left; top right, bottom right, bottom
 // left) at device point (x, y), each channel rounded as the renderer rounds it.
 std::uint32_t shadedAt(const LightPixels::SmoothTile& t, double x, double y) {
-  const double s = (x - t.at.x) / t.at.w, u = (y - t.at.y) / t.at.h;
   std::uint32_t word = 0xFF000000u;
   for (const int shift : {16, 8, 0}) {
-    const auto c = [&](int k) { return static_cast<double>((t.corner[k] >> shift) & 0xFFu); };
-    const double v = s + u <= 1.0 ? c(0) + s * (c(1) - c(0)) + u * (c(2) - c(0))
-                                  : c(3) + (1 - s) * (c(2) - c(3)) + (1 - u) * (c(1) - c(3));
+    double c[4];
+    for (int k = 0; k < 4; ++k) c[k] = static_cast<double>((t.corner[k] >> shift) & 0xFFu);
+    const double v = gfx::shadedAt(c, (x - t.at.x) / t.at.w, (y - t.at.y) / t.at.h);
     word |= static_cast<std::uint32_t>(std::lround(v)) << shift;
   }
   return word;
