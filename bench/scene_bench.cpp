@@ -45,6 +45,7 @@ struct Stage {
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
       // Naming the driver turns SDL's batching off unless asked for; the game batches.
       SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+      gfx::gpuAskPlainFramebuffer();
       window = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
       if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     } else {

@@ -239,6 +239,11 @@ void evict(State& s) {
 
 }  // namespace
 
+void gpuAskPlainFramebuffer() {
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
 void gpuInit(SDL_Renderer* renderer) {
   gpuShutdown();
   State& s = st();

@@ -14,6 +14,10 @@ namespace gfx {
 // backend scale); data is the getter's record, passed through untouched.
 using Painter = void (*)(cairo_t* cr, void* data);
 
+// Asks for a GL framebuffer of colour only, before a window or renderer is made: the renderer
+// draws no depth or stencil, and with such buffers there a software rasteriser keeps them per
+// tile and leaves its fast paths for fills and copies.
+void gpuAskPlainFramebuffer();
 // (Re)starts the backend on a renderer it does not own; shuts down first.
 void gpuInit(SDL_Renderer* renderer);
 // Joins the paint workers, frees their work, destroys every cached texture and

@@ -121,6 +121,7 @@ SDL_Window* createWindow(app::Options& options, int showDelayMs) {
 
 SDL_Renderer* createRenderer(SDL_Window* window) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  gfx::gpuAskPlainFramebuffer();
   // A driver named in SDL_RENDER_DRIVER would turn SDL's batching off; the game draws only
   // through SDL, so it batches whichever driver draws (a player's SDL_RENDER_BATCHING wins).
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");

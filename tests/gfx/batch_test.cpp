@@ -44,17 +44,19 @@ void paintSprite(cairo_t* cr, void*) {
 
 void drawLit(void* user) {
   auto* glow = static_cast<SDL_Texture*>(user);
-  gfx::gpuBlitAdditive(glow, 4, 4, 30, 30, 0xffd080, 1);
-  gfx::gpuBlitAdditive(glow, 20, 8, 30, 30, 0x80d0ff, 1);
+  gfx::gpuBlitAdditive(glow, 4, 4, 32, 32, 0xffd080, 1);
+  gfx::gpuBlitAdditive(glow, 20, 8, 32, 32, 0x80d0ff, 1);
 }
 
 // Copies of two textures in every blend and placement, crossing each other, a fill and a
 // render target in between. The second glow lies on the sprite drawn after the first one, so
-// gathering it with the first would put it under the sprite.
+// gathering it with the first would put it under the sprite. The upright glows keep their size
+// or double it: where a pixel's centre falls on a texel edge, the rasteriser may round a lone
+// rectangle and a batch's triangles to different texels.
 void drawFrame(SDL_Texture* glow, SDL_Texture* sprite, double t) {
-  gfx::gpuBlitAdditive(glow, 10, 10, 24, 24, 0xff8040, 0.8);
+  gfx::gpuBlitAdditive(glow, 10, 10, 32, 32, 0xff8040, 0.8);
   gfx::gpuBlit(sprite, 14, 14, 40, 20, 0.9);
-  gfx::gpuBlitAdditive(glow, 20, 16, 24, 24, 0x40ff80, 0.7);
+  gfx::gpuBlitAdditive(glow, 20, 16, 32, 32, 0x40ff80, 0.7);
   gfx::gpuBlitTinted(sprite, 30, 22, 20, 10, 0xffc060, 0.6);
   gfx::gpuBlitTintedRotated(sprite, 80, 30, 30, 15, 33 + t, 0x80c0ff, 0.8);
   gfx::gpuBlitPivot(sprite, 100, 40, 30, 15, 5, 3, -50, true, 1);
@@ -64,13 +66,13 @@ void drawFrame(SDL_Texture* glow, SDL_Texture* sprite, double t) {
   gfx::gpuFillRect(60, 0, 10, 80, 0x204060, 0.5);
   for (int i = 0; i < 40; ++i) {
     const double x = 8 + (i % 10) * 19, y = 50 + (i / 10) * 17;
-    gfx::gpuBlitAdditive(glow, x, y, 14, 14, i % 3 ? 0xbcd4ff : 0xffe2b8, 0.3 + 0.015 * i);
+    gfx::gpuBlitAdditive(glow, x, y, 16, 16, i % 3 ? 0xbcd4ff : 0xffe2b8, 0.3 + 0.015 * i);
     if (i % 4 == 0) gfx::gpuBlitRotated(sprite, x + 6, y + 6, 16, 8, 9 * i + t, 0.8);
     if (i % 7 == 0) gfx::gpuBlitAdditiveRotated(sprite, x, y + 4, 12, 6, -7 * i, 0xffffff, 0.5);
   }
   SDL_Texture* lit = gfx::gpuRenderTarget("b.lit", 60, 40, drawLit, glow, true);
   gfx::gpuBlitMultiply(lit, 130, 80, 60, 40);
-  gfx::gpuBlitAdditive(glow, 140, 90, 20, 20, 0xff4040, 0.9);
+  gfx::gpuBlitAdditive(glow, 140, 90, 16, 16, 0xff4040, 0.9);
 }
 
 std::vector<uint32_t> readAll(SDL_Renderer* r) {

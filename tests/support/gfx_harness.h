@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "gfx/gpu.h"
+
 namespace qdtest {
 
 struct Rgba {
@@ -119,6 +121,8 @@ class GlCanvas {
     }
     for (const char* driver : {"opengl", "opengles2"}) {
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+      // The framebuffer the game asks for: its rasteriser paths round a blend apart from others.
+      gfx::gpuAskPlainFramebuffer();
       window_ = SDL_CreateWindow("qd-test", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
       if (window_ == nullptr) continue;
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);

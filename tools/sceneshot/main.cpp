@@ -228,6 +228,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    gfx::gpuAskPlainFramebuffer();
     window = SDL_CreateWindow("qd-sceneshot", 0, 0, pw, ph, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   } else {
