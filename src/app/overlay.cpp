@@ -133,10 +133,13 @@ bool inWorld(const Overlay& o, int tx, int ty) {
          o.vignetteInWorld[vignetteTileOf(o, tx, ty)] != 0;
 }
 
-// The tile t is drawn as its two shaded triangles this frame.
+// The tile t is drawn as its shaded quads this frame, each two triangles.
 void addShade(Overlay& o, size_t t) {
-  const int first = static_cast<int>(4 * t);
-  for (const int k : {0, 1, 2, 1, 3, 2}) o.shadeIndices.push_back(first + k);
+  for (int part = 0; part < 2; ++part) {
+    if ((o.smooth[t] & (1 << part)) == 0) continue;
+    const int first = static_cast<int>(8 * t) + 4 * part;
+    for (const int k : {0, 1, 2, 1, 3, 2}) o.shadeIndices.push_back(first + k);
+  }
 }
 
 // Where the world took the vignette, the copy leaves out the tiles where the interface draws
@@ -245,8 +248,8 @@ bool ensureOverlay(Overlay& o, SDL_Renderer* renderer, int w, int h) {
                  std::strcmp(info.name, "software") != 0;
   const size_t tiles = static_cast<size_t>(o.tilesX) * o.tilesY;
   o.smooth.assign(tiles, 0);
-  o.shadeQuads.assign(4 * tiles, SDL_Vertex{});
-  o.shadeIndices.reserve(6 * tiles);
+  o.shadeQuads.assign(8 * tiles, SDL_Vertex{});
+  o.shadeIndices.reserve(12 * tiles);
   return true;
 }
 
@@ -340,8 +343,9 @@ void prepareOverlay(Overlay& o) {
       for (int y = r.y; y < r.y + r.h; y += kOverlayTileH) {
         for (int x = r.x; x < r.x + r.w; x += kOverlayTileW) {
           const size_t t = static_cast<size_t>(y / kOverlayTileH) * o.tilesX + x / kOverlayTileW;
-          o.smooth[t] = smoothTile(from, fromStride, x, y, std::min(x + kOverlayTileW, o.w),
-                                   std::min(y + kOverlayTileH, o.h), &o.shadeQuads[4 * t]);
+          o.smooth[t] = static_cast<std::uint8_t>(
+              smoothParts(from, fromStride, x, y, std::min(x + kOverlayTileW, o.w),
+                          std::min(y + kOverlayTileH, o.h), &o.shadeQuads[8 * t]));
         }
       }
     }

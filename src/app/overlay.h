@@ -53,9 +53,9 @@ struct Overlay {
   std::vector<std::uint8_t> vignetteInWorld;
   // A renderer that blends shaded triangles for far less than it copies a texture (every one
   // but the software renderer) draws the tiles whose pixels are smooth (the vignette, a panel's
-  // gradient) as two triangles between their corners. Per tile, found as it is uploaded:
-  // whether it is smooth, and its corners (four vertices a tile, see smoothTile); the indices
-  // are this frame's.
+  // gradient) as two triangles between their corners. Per tile, found as it is uploaded: its
+  // shaded quads (the bits of smoothParts, 0 for a tile to copy) and their corners (eight
+  // vertices a tile, see smoothParts); the indices are this frame's.
   bool shadeTiles = false;
   std::vector<std::uint8_t> smooth;
   std::vector<SDL_Vertex> shadeQuads;

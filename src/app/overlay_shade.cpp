@@ -18,6 +18,16 @@ int channel(std::uint32_t word, int k) {
   return static_cast<int>((word >> (8 * k)) & 0xffu);
 }
 
+// Every pixel of [x0, x1) x [y0, y1) is clear.
+bool clearThroughout(const unsigned char* px, int stride, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(px + static_cast<size_t>(y) * stride);
+    for (int x = x0; x < x1; ++x)
+      if (row[x] != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool smoothTile(const unsigned char* px, int stride, int x0, int y0, int x1, int y1,
@@ -75,6 +85,22 @@ bool smoothTile(const unsigned char* px, int stride, int x0, int y0, int x1, int
     }
   }
   return true;
+}
+
+int smoothParts(const unsigned char* px, int stride, int x0, int y0, int x1, int y1,
+                SDL_Vertex quad[8]) {
+  if (smoothTile(px, stride, x0, y0, x1, y1, quad)) return 1;
+  const int mid = x0 + (x1 - x0) / 2;
+  int parts = 0;
+  const int from[2] = {x0, mid}, to[2] = {mid, x1};
+  for (int h = 0; h < 2; ++h) {
+    if (smoothTile(px, stride, from[h], y0, to[h], y1, quad + 4 * h)) {
+      parts |= 1 << h;
+    } else if (!clearThroughout(px, stride, from[h], y0, to[h], y1)) {
+      return 0;
+    }
+  }
+  return parts;
 }
 
 }  // namespace app

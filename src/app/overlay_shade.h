@@ -15,4 +15,11 @@ namespace app {
 bool smoothTile(const unsigned char* px, int stride, int x0, int y0, int x1, int y1,
                 SDL_Vertex quad[4]);
 
+// The shaded quads that draw the tile: bit 0 for quad[0..3], bit 1 for quad[4..7], 0 when the
+// tile is to be copied. A tile smooth throughout is the one quad; one that is not, split down
+// the middle, where a gradient that ends or turns there (a panel's fade reaching nothing) has its
+// kink, is drawn as the halves that are smooth, each left out where it is clear throughout.
+int smoothParts(const unsigned char* px, int stride, int x0, int y0, int x1, int y1,
+                SDL_Vertex quad[8]);
+
 }  // namespace app

@@ -5,6 +5,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -70,6 +72,78 @@ TEST(OverlayShade, EdgesSpecksAndClearTilesAreNot) {
     Tile t;
     t.fill(c.pixel);
     EXPECT_FALSE(t.smooth()) << c.what;
+  }
+}
+
+// The premultiplied colour the quad's two triangles give at (x, y) inside it, channel k (0 blue,
+// 1 green, 2 red, 3 alpha) as the renderer blends it.
+double shadedAt(const SDL_Vertex q[4], double x, double y, int k) {
+  const double u = (x - q[0].position.x) / (q[1].position.x - q[0].position.x);
+  const double v = (y - q[0].position.y) / (q[2].position.y - q[0].position.y);
+  const auto ch = [k](const SDL_Vertex& c) {
+    const Uint8 b[4] = {c.color.b, c.color.g, c.color.r, c.color.a};
+    return static_cast<double>(b[k]);
+  };
+  const auto at = [&](auto f) {
+    return u + v <= 1 ? (1 - u - v) * f(q[0]) + u * f(q[1]) + v * f(q[2])
+                      : (1 - v) * f(q[1]) + (1 - u) * f(q[2]) + (u + v - 1) * f(q[3]);
+  };
+  const double a = at([](const SDL_Vertex& c) { return static_cast<double>(c.color.a); });
+  return k == 3 ? a : at(ch) * a / 255;
+}
+
+TEST(OverlayShade, ATileWhoseFadeEndsInItsMiddleIsDrawnAsItsHalves) {
+  const struct {
+    const char* what;
+    std::uint32_t (*pixel)(double x, double y);
+    int parts;
+  } cases[] = {
+      {"a fade smooth throughout",
+       [](double x, double) { return premultiplied(0, 0, 0, 0.5 - 0.004 * x); }, 1},
+      {"a fade reaching nothing in the middle",
+       [](double x, double) {
+         return premultiplied(0, 0, 0, std::max(0.0, 0.3 - 0.3 * x / (Tile::kW / 2)));
+       },
+       1 << 0},
+      {"a fade starting in the middle",
+       [](double x, double) {
+         return premultiplied(0, 0, 0, std::max(0.0, (x - Tile::kW / 2) * 0.012));
+       },
+       1 << 1},
+      {"two fades meeting in the middle",
+       [](double x, double) {
+         return premultiplied(0, 0, 0, 0.2 + 0.006 * std::abs(x - Tile::kW / 2));
+       },
+       3},
+      {"a panel's edge off the middle",
+       [](double x, double) { return x < 20 ? premultiplied(0, 0, 0, 0.6) : 0u; }, 0},
+      {"nothing", [](double, double) { return 0u; }, 0},
+  };
+  for (const auto& c : cases) {
+    Tile t;
+    t.fill(c.pixel);
+    SDL_Vertex quads[8];
+    const int parts = app::smoothParts(reinterpret_cast<const unsigned char*>(t.px.data()),
+                                       Tile::kW * 4, 0, 0, Tile::kW, Tile::kH, quads);
+    EXPECT_EQ(parts, c.parts) << c.what;
+    // Every pixel is what the quads drawn give, clear where none is drawn.
+    int off = 0;
+    for (int y = 0; y < Tile::kH; ++y) {
+      for (int x = 0; x < Tile::kW; ++x) {
+        const std::uint32_t want = t.px[y * Tile::kW + x];
+        for (int k = 0; k < 4; ++k) {
+          double got = 0;
+          for (int q = 0; q < 2; ++q) {
+            const SDL_Vertex* quad = quads + 4 * q;
+            if ((parts & (1 << q)) != 0 && x + 0.5 > quad[0].position.x &&
+                x + 0.5 < quad[1].position.x)
+              got = shadedAt(quad, x + 0.5, y + 0.5, k);
+          }
+          off += parts != 0 && std::abs(got - static_cast<double>((want >> (8 * k)) & 255)) > 2;
+        }
+      }
+    }
+    EXPECT_EQ(off, 0) << c.what;
   }
 }
 
