@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -92,6 +93,29 @@ std::uint32_t shadedAt(const LightPixels::SmoothTile& t, double x, double y) {
   return word;
 }
 
+// body(z, gl, fw, fh) on a GL window of each size, fw x fh device pixels, the backend started on
+// it at the size's scale and the renderer filtering linearly, as the game's does.
+template <class Body>
+void onGlWindows(std::initializer_list<Size> sizes, Body&& body) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  for (const Size& z : sizes) {
+    const int fw = static_cast<int>(std::ceil(z.w * z.scale));
+    const int fh = static_cast<int>(std::ceil(z.h * z.scale));
+    qdtest::GlCanvas gl(fw, fh);
+    QD_REQUIRE_GL(gl);
+    gpuInit(gl.renderer());
+    gpuSetScale(z.scale);
+    body(z, gl, fw, fh);
+    gpuShutdown();
+  }
+}
+
+std::string traceOf(const Picture& s, const Size& z) {
+  char what[160];
+  std::snprintf(what, sizeof what, "%s, %dx%d at %g", s.what, z.w, z.h, z.scale);
+  return what;
+}
+
 struct LightMapGl : ::testing::Test {
   void TearDown() override {
     gpuShutdown();
@@ -150,99 +174,80 @@ TEST_F(LightMapGl, TheCpuMapIsTheDrawnOneWithinThreeLevels) {
 TEST_F(LightMapGl, TheStretchedMapIsTheFilteredOneWithinThreeLevels) {
   // Odd window sizes leave the map's last column or row half outside the view; the device rows
   // above the first one stretched must be white in the filtered picture too.
-  const Size sizes[] = {{995, 560, 1}, {1001, 563, 1}, {321, 181, 1.5}, {320, 180, 1}};
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  for (const Size& z : sizes) {
-    const int fw = static_cast<int>(std::ceil(z.w * z.scale));
-    const int fh = static_cast<int>(std::ceil(z.h * z.scale));
-    qdtest::GlCanvas gl(fw, fh);
-    QD_REQUIRE_GL(gl);
-    gpuInit(gl.renderer());
-    gpuSetScale(z.scale);
-    for (const Picture& s : kPictures) {
-      char what[160];
-      std::snprintf(what, sizeof what, "%s, %dx%d at %g", s.what, z.w, z.h, z.scale);
-      SCOPED_TRACE(what);
-      LightPixels m;
-      m.scale = z.scale;
-      m.divisor = 2;
-      m.w = (fw + 1) / 2;
-      m.h = (fh + 1) / 2;
-      m.stretch = true;
-      m.fullW = fw;
-      m.fullH = fh;
-      LightList L;
-      s.fill(L, m.w * 2 / z.scale, m.h * 2 / z.scale);
-      paintLightMap(L, &m);
-      ASSERT_EQ(m.full.size(), static_cast<std::size_t>(fw) * fh);
-      const std::vector<std::uint32_t> filtered = qdtest::filteredLightMap(m);
-      ASSERT_EQ(filtered.size(), m.full.size());
-      // The view as the runs show it: white where there is none, a shade's fill, or the
-      // stretched pixels copied.
-      std::vector<std::uint32_t> shown(m.full.size(), 0xFFFFFFFFu);
-      for (const LightRun& run : m.runs) {
-        for (int y = run.at.y; y < run.at.y + run.at.h; ++y) {
-          for (int x = run.at.x; x < run.at.x + run.at.w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * fw + x;
-            ASSERT_EQ(shown[i], 0xFFFFFFFFu) << "runs overlap at " << x << "," << y;
-            shown[i] = run.uniform ? run.shade : m.full[i];
-          }
-        }
-      }
-      // A smooth tile as its two triangles shade it at the pixels' middles.
-      for (const LightPixels::SmoothTile& t : m.smoothTiles) {
-        for (int y = t.at.y; y < t.at.y + t.at.h; ++y) {
-          for (int x = t.at.x; x < t.at.x + t.at.w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * fw + x;
-            ASSERT_EQ(shown[i], 0xFFFFFFFFu) << "a smooth tile lies on a run at " << x << "," << y;
-            shown[i] = shadedAt(t, x + 0.5, y + 0.5);
-          }
-        }
-      }
-      const qdtest::MapDiff d = qdtest::diffOf(shown, filtered, fw, 0, 3);
-      EXPECT_LE(d.worst, 3) << d.over << " pixels off, the first at " << d.x << "," << d.y << ": "
-                            << std::hex << d.cpu << " for " << d.drawn;
-    }
-    gpuShutdown();
-  }
+  onGlWindows({{995, 560, 1}, {1001, 563, 1}, {321, 181, 1.5}, {320, 180, 1}},
+              [](const Size& z, qdtest::GlCanvas&, int fw, int fh) {
+                for (const Picture& s : kPictures) {
+                  SCOPED_TRACE(traceOf(s, z));
+                  LightPixels m;
+                  m.scale = z.scale;
+                  m.divisor = 2;
+                  m.w = (fw + 1) / 2;
+                  m.h = (fh + 1) / 2;
+                  m.stretch = true;
+                  m.fullW = fw;
+                  m.fullH = fh;
+                  LightList L;
+                  s.fill(L, m.w * 2 / z.scale, m.h * 2 / z.scale);
+                  paintLightMap(L, &m);
+                  ASSERT_EQ(m.full.size(), static_cast<std::size_t>(fw) * fh);
+                  const std::vector<std::uint32_t> filtered = qdtest::filteredLightMap(m);
+                  ASSERT_EQ(filtered.size(), m.full.size());
+                  // The view as the runs show it: white where there is none, a shade's fill, or the
+                  // stretched pixels copied.
+                  std::vector<std::uint32_t> shown(m.full.size(), 0xFFFFFFFFu);
+                  for (const LightRun& run : m.runs) {
+                    for (int y = run.at.y; y < run.at.y + run.at.h; ++y) {
+                      for (int x = run.at.x; x < run.at.x + run.at.w; ++x) {
+                        const std::size_t i = static_cast<std::size_t>(y) * fw + x;
+                        ASSERT_EQ(shown[i], 0xFFFFFFFFu) << "runs overlap at " << x << "," << y;
+                        shown[i] = run.uniform ? run.shade : m.full[i];
+                      }
+                    }
+                  }
+                  // A smooth tile as its two triangles shade it at the pixels' middles.
+                  for (const LightPixels::SmoothTile& t : m.smoothTiles) {
+                    for (int y = t.at.y; y < t.at.y + t.at.h; ++y) {
+                      for (int x = t.at.x; x < t.at.x + t.at.w; ++x) {
+                        const std::size_t i = static_cast<std::size_t>(y) * fw + x;
+                        ASSERT_EQ(shown[i], 0xFFFFFFFFu)
+                            << "a smooth tile lies on a run at " << x << "," << y;
+                        shown[i] = shadedAt(t, x + 0.5, y + 0.5);
+                      }
+                    }
+                  }
+                  const qdtest::MapDiff d = qdtest::diffOf(shown, filtered, fw, 0, 3);
+                  EXPECT_LE(d.worst, 3) << d.over << " pixels off, the first at " << d.x << ","
+                                        << d.y << ": " << std::hex << d.cpu << " for " << d.drawn;
+                }
+              });
 }
 
 // The whole multiply on GL over a white window, its shades, smooth tiles and copies as the
 // renderer draws them, against the map the renderer filtered up; a gentle picture has smooth
 // tiles.
 TEST_F(LightMapGl, TheMultipliedMapIsTheFilteredOneWithinThreeLevels) {
-  const Size sizes[] = {{995, 560, 1}, {321, 181, 1.5}};
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  for (const Size& z : sizes) {
-    const int fw = static_cast<int>(std::ceil(z.w * z.scale));
-    const int fh = static_cast<int>(std::ceil(z.h * z.scale));
-    qdtest::GlCanvas gl(fw, fh);
-    QD_REQUIRE_GL(gl);
-    gpuInit(gl.renderer());
-    gpuSetScale(z.scale);
-    std::size_t smooth = 0;
-    for (const Picture& s : kPictures) {
-      char what[160];
-      std::snprintf(what, sizeof what, "%s, %dx%d at %g", s.what, z.w, z.h, z.scale);
-      SCOPED_TRACE(what);
-      LightMap map;
-      s.fill(map.list, z.w, z.h);
-      SDL_Texture* tex = gpuLightMap(map.list, z.w, z.h, &map.pixels);
-      ASSERT_NE(tex, nullptr);
-      ASSERT_TRUE(map.pixels.stretch);
-      smooth += map.pixels.smoothTiles.size();
-      const std::vector<std::uint32_t> filtered = qdtest::filteredLightMap(map.pixels);
-      ASSERT_EQ(filtered.size(), static_cast<std::size_t>(fw) * fh);
-      gl.clear(255, 255, 255);
-      gpuLightMapMultiply(tex, map.pixels, 0);
-      const std::vector<std::uint32_t> shown = qdtest::readTarget(fw, fh);
-      const qdtest::MapDiff d = qdtest::diffOf(shown, filtered, fw, 0, 3);
-      EXPECT_LE(d.worst, 3) << d.over << " pixels off, the first at " << d.x << "," << d.y << ": "
-                            << std::hex << d.cpu << " for " << d.drawn;
-    }
-    EXPECT_GT(smooth, 0u) << "the glows' rims and the band's ramps multiply as triangles";
-    gpuShutdown();
-  }
+  onGlWindows(
+      {{995, 560, 1}, {321, 181, 1.5}}, [](const Size& z, qdtest::GlCanvas& gl, int fw, int fh) {
+        std::size_t smooth = 0;
+        for (const Picture& s : kPictures) {
+          SCOPED_TRACE(traceOf(s, z));
+          LightMap map;
+          s.fill(map.list, z.w, z.h);
+          SDL_Texture* tex = gpuLightMap(map.list, z.w, z.h, &map.pixels);
+          ASSERT_NE(tex, nullptr);
+          ASSERT_TRUE(map.pixels.stretch);
+          smooth += map.pixels.smoothTiles.size();
+          const std::vector<std::uint32_t> filtered = qdtest::filteredLightMap(map.pixels);
+          ASSERT_EQ(filtered.size(), static_cast<std::size_t>(fw) * fh);
+          gl.clear(255, 255, 255);
+          gpuLightMapMultiply(tex, map.pixels, 0);
+          const std::vector<std::uint32_t> shown = qdtest::readTarget(fw, fh);
+          const qdtest::MapDiff d = qdtest::diffOf(shown, filtered, fw, 0, 3);
+          EXPECT_LE(d.worst, 3) << d.over << " pixels off, the first at " << d.x << "," << d.y
+                                << ": " << std::hex << d.cpu << " for " << d.drawn;
+        }
+        EXPECT_GT(smooth, 0u) << "the glows' rims and the band's ramps multiply as triangles";
+      });
 }
 
 TEST(LightMap, LightsAddInTheirColourAndSaturate) {
