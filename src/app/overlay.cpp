@@ -1,8 +1,6 @@
 // Overlay surface and texture upkeep, and the upload of the tiles that changed.
 #include "app/overlay.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -20,30 +18,6 @@ constexpr std::uint8_t kTileEmpty = 0;    // transparent, as is the surface afte
 constexpr std::uint8_t kTileHeld = 1;     // the pixels in `uploaded`, not all transparent
 constexpr std::uint8_t kTileUnknown = 2;  // a new texture's undefined pixels
 constexpr std::uint8_t kTileCopy = 3;  // held and to be copied this frame (within prepareOverlay)
-
-// True when any pixel of the tile is not fully transparent (cairo's premultiplied transparent
-// is all zero bytes). Runs over every empty tile of every frame, so it reads 16 bytes a step.
-bool tileUsed(const unsigned char* data, int stride, int x0, int y0, int x1, int y1) {
-  const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
-  for (int y = y0; y < y1; ++y) {
-    const unsigned char* row = data + static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4;
-    __m128i any = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 64 <= bytes; i += 64) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 16));
-      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 32));
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 48));
-      any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)));
-    }
-    for (; i + 16 <= bytes; i += 16)
-      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) return true;
-    for (; i < bytes; ++i)
-      if (row[i] != 0) return true;
-  }
-  return false;
-}
 
 // Brings the tile of `to` (the texture's copy) up to `from` (the surface); true when any byte
 // differed. Unchanged rows, the common case, are only read.

@@ -1,6 +1,8 @@
-// The smooth tiles of the overlay: their corners, and the check that the shaded triangles
-// between them show what the texture holds.
+// The smooth tiles of the overlay: which tiles hold anything, their corners, and the check that
+// the shaded triangles between them show what the texture holds.
 #include "app/overlay_shade.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,16 +18,6 @@ namespace {
 // Premultiplied channel k (0 blue, 1 green, 2 red, 3 alpha) of a cairo word.
 int channel(std::uint32_t word, int k) {
   return static_cast<int>((word >> (8 * k)) & 0xffu);
-}
-
-// Every pixel of [x0, x1) x [y0, y1) is clear.
-bool clearThroughout(const unsigned char* px, int stride, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y < y1; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(px + static_cast<size_t>(y) * stride);
-    for (int x = x0; x < x1; ++x)
-      if (row[x] != 0) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -87,6 +79,28 @@ bool smoothTile(const unsigned char* px, int stride, int x0, int y0, int x1, int
   return true;
 }
 
+bool tileUsed(const unsigned char* data, int stride, int x0, int y0, int x1, int y1) {
+  const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+  for (int y = y0; y < y1; ++y) {
+    const unsigned char* row = data + static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4;
+    __m128i any = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 16));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 32));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 48));
+      any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)));
+    }
+    for (; i + 16 <= bytes; i += 16)
+      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) return true;
+    for (; i < bytes; ++i)
+      if (row[i] != 0) return true;
+  }
+  return false;
+}
+
 int smoothParts(const unsigned char* px, int stride, int x0, int y0, int x1, int y1,
                 SDL_Vertex quad[8]) {
   if (smoothTile(px, stride, x0, y0, x1, y1, quad)) return 1;
@@ -96,7 +110,7 @@ int smoothParts(const unsigned char* px, int stride, int x0, int y0, int x1, int
   for (int h = 0; h < 2; ++h) {
     if (smoothTile(px, stride, from[h], y0, to[h], y1, quad + 4 * h)) {
       parts |= 1 << h;
-    } else if (!clearThroughout(px, stride, from[h], y0, to[h], y1)) {
+    } else if (tileUsed(px, stride, from[h], y0, to[h], y1)) {
       return 0;
     }
   }

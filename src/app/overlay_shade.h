@@ -1,5 +1,6 @@
-// Tiles of the overlay smooth enough (the vignette, a panel's gradient) to be drawn as two shaded
-// triangles, which a software rasteriser blends for far less than a copy of the texture.
+// Tiles of the overlay that hold anything, and those smooth enough (the vignette, a panel's
+// gradient) to be drawn as shaded triangles, which a software rasteriser blends for far less
+// than a copy of the texture.
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +15,11 @@ namespace app {
 // each channel. A tile that is clear throughout is not one.
 bool smoothTile(const unsigned char* px, int stride, int x0, int y0, int x1, int y1,
                 SDL_Vertex quad[4]);
+
+// True when any pixel of [x0, x1) x [y0, y1) is not fully transparent (cairo's premultiplied
+// transparent is all zero bytes). Runs over every empty tile of every frame, so it reads 16 bytes
+// a step.
+bool tileUsed(const unsigned char* data, int stride, int x0, int y0, int x1, int y1);
 
 // The shaded quads that draw the tile: bit 0 for quad[0..3], bit 1 for quad[4..7], 0 when the
 // tile is to be copied. A tile smooth throughout is the one quad; one that is not, split down
