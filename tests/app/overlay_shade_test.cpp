@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/overlay.h"
+#include "gfx/corner_sample.h"
 #include "gfx/paint/masks.h"
 
 namespace {
@@ -78,18 +79,16 @@ TEST(OverlayShade, EdgesSpecksAndClearTilesAreNot) {
 // The premultiplied colour the quad's two triangles give at (x, y) inside it, channel k (0 blue,
 // 1 green, 2 red, 3 alpha) as the renderer blends it.
 double shadedAt(const SDL_Vertex q[4], double x, double y, int k) {
-  const double u = (x - q[0].position.x) / (q[1].position.x - q[0].position.x);
-  const double v = (y - q[0].position.y) / (q[2].position.y - q[0].position.y);
-  const auto ch = [k](const SDL_Vertex& c) {
-    const Uint8 b[4] = {c.color.b, c.color.g, c.color.r, c.color.a};
-    return static_cast<double>(b[k]);
-  };
-  const auto at = [&](auto f) {
-    return u + v <= 1 ? (1 - u - v) * f(q[0]) + u * f(q[1]) + v * f(q[2])
-                      : (1 - v) * f(q[1]) + (1 - u) * f(q[2]) + (u + v - 1) * f(q[3]);
-  };
-  const double a = at([](const SDL_Vertex& c) { return static_cast<double>(c.color.a); });
-  return k == 3 ? a : at(ch) * a / 255;
+  const double s = (x - q[0].position.x) / (q[1].position.x - q[0].position.x);
+  const double t = (y - q[0].position.y) / (q[2].position.y - q[0].position.y);
+  double colour[4], alpha[4];
+  for (int c = 0; c < 4; ++c) {
+    const Uint8 b[4] = {q[c].color.b, q[c].color.g, q[c].color.r, q[c].color.a};
+    colour[c] = b[k];
+    alpha[c] = q[c].color.a;
+  }
+  const double a = gfx::shadedAt(alpha, s, t);
+  return k == 3 ? a : gfx::shadedAt(colour, s, t) * a / 255;
 }
 
 TEST(OverlayShade, ATileWhoseFadeEndsInItsMiddleIsDrawnAsItsHalves) {
