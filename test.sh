@@ -39,6 +39,11 @@ run_tree() {
 tsan_folders=(gfx scene)
 tsan_programs=(screens_flight_lane_test)
 
+# The sanitizer trees keep line tables only: their reports still name file and line,
+# and the three trees together stay a few gigabytes smaller on a machine's disk.
+lean_debug=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
 run_tsan() {
   local dir=build-tsan
   local flags=-fsanitize=thread
@@ -48,7 +53,7 @@ run_tsan() {
   fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_BUILD_BENCH=OFF \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
-    "${launcher[@]}" >/dev/null
+    "${lean_debug[@]}" "${launcher[@]}" >/dev/null
   local pattern
   pattern=$(IFS='|'; echo "${tsan_folders[*]}")
   local programs=()
@@ -81,6 +86,6 @@ run_tsan
 if [[ $quick -eq 0 ]]; then
   # Its spread of one level per world as well: minutes here, many more under the sanitizers.
   skip_labels='^campaign'
-  run_tree build-san -DQD_SANITIZE=ON -DQD_BUILD_BENCH=OFF
+  run_tree build-san -DQD_SANITIZE=ON -DQD_BUILD_BENCH=OFF "${lean_debug[@]}"
 fi
 echo "All tests passed."
