@@ -2,6 +2,7 @@
 // its texture, blend mode and shape.
 #include "gfx/cover.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -20,6 +21,16 @@ struct Cover {
 Cover& cover() {
   static Cover c;
   return c;
+}
+
+struct Tally {
+  bool on = false;
+  GpuTally sum;
+};
+
+Tally& tally() {
+  static Tally t;
+  return t;
 }
 
 // The polygon pts (n corners) clipped to one side of an edge, into out; its new corner count.
@@ -103,6 +114,24 @@ void targetSize(float* w, float* h) {
 
 }  // namespace
 
+void gpuTallyBegin() {
+  tally() = Tally{true, {}};
+}
+
+GpuTally gpuTallyEnd() {
+  Tally& t = tally();
+  t.on = false;
+  return t.sum;
+}
+
+double gpuAreaInTarget(const SDL_Rect& r) {
+  float w = 0, h = 0;
+  targetSize(&w, &h);
+  const double x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+  const double x1 = std::min<double>(w, r.x + r.w), y1 = std::min<double>(h, r.y + r.h);
+  return x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0;
+}
+
 void gpuCountCover(bool on) {
   cover().on = on;
   cover().n = 0;
@@ -116,21 +145,26 @@ int gpuCover(const GpuCoverEntry** entries) {
 namespace detail {
 
 void countCover(SDL_Texture* tex, SDL_BlendMode mode, const Quad& q) {
-  if (!cover().on) return;
+  if (!countingCover()) return;
   float w = 0, h = 0;
   targetSize(&w, &h);
-  add(tex, mode, upright(q), clippedArea(q, w, h));
+  const double area = clippedArea(q, w, h);
+  if (cover().on) add(tex, mode, upright(q), area);
+  if (tally().on) {
+    GpuTally& sum = tally().sum;
+    (tex == nullptr ? sum.filled : mode == SDL_BLENDMODE_NONE ? sum.copied : sum.blended) += area;
+  }
 }
 
 void countCoverRect(SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& r) {
-  if (!cover().on) return;
+  if (!countingCover()) return;
   const auto f = [](int v) { return static_cast<float>(v); };
   const float x1 = f(r.x + r.w), y1 = f(r.y + r.h);
   countCover(tex, mode, Quad{{{f(r.x), f(r.y)}, {x1, f(r.y)}, {x1, y1}, {f(r.x), y1}}, {}});
 }
 
 bool countingCover() {
-  return cover().on;
+  return cover().on || tally().on;
 }
 
 void resetCover() {

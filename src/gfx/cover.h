@@ -20,6 +20,18 @@ void gpuCountCover(bool on);
 inline constexpr int kCoverEntries = 64;
 int gpuCover(const GpuCoverEntry** entries);
 
+// What the copies and fills between gpuTallyBegin and gpuTallyEnd covered, in device pixels
+// inside their target: for weighing a pass drawn afresh against a copy of a kept picture of it.
+struct GpuTally {
+  double copied = 0;   // textured, written without blending
+  double blended = 0;  // textured, blended in any mode
+  double filled = 0;   // untextured rectangles in any mode
+};
+void gpuTallyBegin();
+GpuTally gpuTallyEnd();
+// The device pixels of r that lie inside the target drawn to now, as a tally counts them.
+double gpuAreaInTarget(const SDL_Rect& r);
+
 namespace detail {
 
 struct Quad;

@@ -201,10 +201,7 @@ void Scene::draw(const core::ShipState& ship, core::Vec2 pos, const game::Rescue
 
   double darkFrom = 0;
   SDL_Texture* darkMap = renderLightMap(ship, pos, rescue, &darkFrom);
-  if (!drawStill()) {
-    drawBackdrop(placed_);
-    drawTerrain(placed_);
-  }
+  if (!drawStill()) drawWorldAfresh();
   drawDecos();
   drawCombatWorld();
   drawPeople(rescue, pos);

@@ -9,6 +9,7 @@
 #include "core/flight.h"
 #include "core/level.h"
 #include "core/vec2.h"
+#include "gfx/cover.h"
 #include "gfx/gpu.h"
 #include "gfx/light_fold.h"
 #include "gfx/light_map.h"
@@ -35,6 +36,9 @@ struct WorldLook;
 void placeSprite(const Camera& c, SDL_Texture* tex, const WorldBox& b, core::Vec2 p, double deg);
 // Strictly inside the eased view (no shake, no snapping) widened by margin m on every side.
 bool inView(const Camera& c, core::Vec2 p, double m);
+// Whether copying back a kept picture of the given device pixels costs less than drawing again
+// what covered parts when it was last drawn.
+bool keptCopyPays(const GpuTally& parts, double pixels);
 
 // Stateless per-item randomness (stars, glints, vents, world-effect sources), so
 // that only the emitters and the update advance a scene's generator.
@@ -191,6 +195,7 @@ class Scene {
     int stood = 0;
     int stoodBefore = 0;
     int draws = 0;
+    GpuTally parts;  // what the last frame that drew the still world afresh covered with it
   };
   // The view size and device scale the cached terrain tiles were painted for.
   struct TileCheck {
@@ -352,9 +357,11 @@ class Scene {
   void rockFloors(TilePlacement& placed) const;
   void findCrests();
   // Parts of draw(): the still world from its target where the camera stood since the last
-  // frame (false when it must be drawn afresh), what decides that, the lowest the stars reach,
-  // and the paint of the tiles around the view.
+  // frame and the copy costs less than drawing it (false when it must be drawn afresh), the
+  // still world drawn afresh, what decides that, the lowest the stars reach, and the paint of
+  // the tiles around the view.
   bool drawStill() const;
+  void drawWorldAfresh() const;
   std::uint64_t stillKey() const;
   double starsReach() const;
   void paintRing(const TileRange& range) const;

@@ -1,5 +1,6 @@
-// The still world kept while the camera stands: the backdrop without its stars and the terrain
-// drawn once into a target and copied back opaque, with the band of the stars drawn afresh.
+// The still world kept while the camera stands, where copying it back costs less than drawing it:
+// the backdrop without its stars and the terrain drawn once into a target and copied back
+// opaque, with the band of the stars drawn afresh.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -25,7 +26,22 @@ void drawStillInto(void* user) {
   scene.drawTerrain(scene.placement());
 }
 
+// What llvmpipe spends on a screen of pixels, in screens of opaque copies: at 1280x720 a plain
+// fill cost a quarter of a copy and a blended copy half as much again.
+constexpr double kFillCost = 0.25;
+constexpr double kBlendCost = 1.5;
+// The parts are weighed the way a lone pass would cost, but llvmpipe drops the part of a pass
+// that a later opaque one covers whole: a pad's sky, ridges, base and rock (about 1.9 screens by
+// these weights) cost as much again as the copy of the picture, and a cave's fill under its
+// rock (about 0.8) cost far less than the copy, a seventh of the whole frame less.
+constexpr double kPartsWorthACopy = 1.5;
+
 }  // namespace
+
+bool keptCopyPays(const GpuTally& parts, double pixels) {
+  const double cost = parts.copied + kBlendCost * parts.blended + kFillCost * parts.filled;
+  return cost > kPartsWorthACopy * pixels;
+}
 
 bool Scene::drawStill() const {
   const std::uint64_t key = stillKey();
@@ -49,6 +65,8 @@ bool Scene::drawStill() const {
   const double from = std::clamp(std::ceil(starsReach() * g) / g, 0.0, H);
   if (from > 0 && !gpuClipKeepsPixels()) return false;
   const SDL_Rect all = deviceRect(0, 0, W, H);
+  // The last frame here drew the parts afresh: the tally of what they covered is this place's.
+  if (!keptCopyPays(still_.parts, gpuAreaInTarget(all))) return false;
   static const std::string kKey = "world:still";
   const bool redraw = g_stillHeld != key;
   // Held only while it is known to be the picture of key: a failed draw leaves it unknown.
@@ -74,6 +92,13 @@ bool Scene::drawStill() const {
     paintRing(placed_.range);
   }
   return true;
+}
+
+void Scene::drawWorldAfresh() const {
+  gpuTallyBegin();
+  drawBackdrop(placed_);
+  drawTerrain(placed_);
+  still_.parts = gpuTallyEnd();
 }
 
 }  // namespace gfx

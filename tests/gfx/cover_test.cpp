@@ -6,6 +6,7 @@
 #include "gfx/cover.h"
 #include "gfx/gpu.h"
 #include "gfx/light_map.h"
+#include "gfx/target.h"
 #include "support/gfx_harness.h"
 
 namespace {
@@ -101,6 +102,34 @@ TEST_F(Cover, CountsTheLightMapsMultipliedShades) {
   EXPECT_NEAR(e[0].pixels, 2 * 64 * 64, 1e-3);
   EXPECT_EQ(e[1].tex, tex);
   EXPECT_NEAR(e[1].pixels, 64 * 64, 1e-3);
+}
+
+// The tally weighs a pass drawn afresh against a copy of a kept picture of it: it counts, inside
+// the target, only what is drawn between its ends, whether or not the cover table counts too.
+TEST_F(Cover, TallyCountsWhatIsDrawnBetweenItsEndsByHowItIsWritten) {
+  for (const bool table : {false, true}) {
+    SCOPED_TRACE(table);
+    gfx::gpuCountCover(table);
+    gfx::gpuBlit(tex, 0, 0, 10, 10, 1);
+    gfx::gpuTallyBegin();
+    gfx::gpuBlitPartOpaque(tex, 0, 0, 20, 10, 0, 0, 20, 10);
+    gfx::gpuBlit(tex, 190, 0, 20, 10, 1);  // half off the right edge
+    gfx::gpuBlitAdditive(tex, 0, 50, 10, 10, 0xffffff, 1);
+    gfx::gpuFillRect(0, 0, 4, 5, 0x102030, 1);
+    gfx::gpuFillRect(0, 0, 4, 5, 0x102030, 0.5);
+    const gfx::GpuTally t = gfx::gpuTallyEnd();
+    gfx::gpuBlit(tex, 0, 0, 10, 10, 1);
+    EXPECT_NEAR(t.copied, 200, 1e-3);
+    EXPECT_NEAR(t.blended, 200, 1e-3);
+    EXPECT_NEAR(t.filled, 40, 1e-3);
+    const gfx::GpuCoverEntry* e = nullptr;
+    EXPECT_EQ(entries(&e) > 0, table);
+    gfx::gpuTallyBegin();
+    const gfx::GpuTally none = gfx::gpuTallyEnd();
+    EXPECT_EQ(none.copied + none.blended + none.filled, 0);
+  }
+  EXPECT_EQ(gfx::gpuAreaInTarget(SDL_Rect{190, 90, 20, 20}), 100);
+  EXPECT_EQ(gfx::gpuAreaInTarget(SDL_Rect{-300, 0, 20, 20}), 0);
 }
 
 }  // namespace

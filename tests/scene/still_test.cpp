@@ -48,6 +48,12 @@ struct StillOn : ::testing::Test {
     scene = std::make_unique<Scene>(site, game::baseShip());
     at(core::restingOnGround(game::baseShip(), 0, site.padY, 250));
   }
+  // The ship resting on the pad of world w.
+  void onPadOf(const game::Site& w) {
+    siteOf(*scene) = &w;
+    rescue.reset(w);
+    at(core::restingOnGround(game::baseShip(), 0, w.padY, 250));
+  }
   void TearDown() override {
     scene.reset();
     gpuShutdown();
@@ -142,23 +148,39 @@ using StillBoth = StillOn<Canvas>;
 TYPED_TEST_SUITE(StillBoth, qdtest::BothRenderers, qdtest::RendererName);
 
 TYPED_TEST(StillBoth, FrameFromTheTargetEqualsOneDrawnAfresh) {
-  // On the pad with the stars above, and down in the rock, where the stars are out of sight and
-  // the whole still world comes from the target.
+  // On the pad with the stars above, and under titan's starless sky, where the whole still world
+  // comes from the target.
   this->expectCachedEqualsFresh("pad", true);
-  this->at(testing::hovering({30, this->site.padY - 60}));
-  this->expectCachedEqualsFresh("below the pad", false);
   // A shooting star crossing the sky.
-  this->at(core::restingOnGround(game::baseShip(), 0, this->site.padY, 250));
+  this->at(this->ship);
   timeOf(*this->scene) = 9.35;
   this->expectCachedEqualsFresh("shooting star", true);
+  this->onPadOf(game::level(61));
+  this->expectCachedEqualsFresh("starless sky", false);
 }
 
 TYPED_TEST(StillBoth, FrameFromTheTargetEqualsOneDrawnAfreshAtAnotherDeviceScale) {
   gpuSetScale(1.5);
   this->at(this->ship);
   this->expectCachedEqualsFresh("scale 1.5", true);
-  this->at(testing::hovering({30, this->site.padY - 60}));
-  this->expectCachedEqualsFresh("scale 1.5 below the pad", false);
+  this->onPadOf(game::level(61));
+  this->expectCachedEqualsFresh("scale 1.5 starless sky", false);
+}
+
+TEST_F(StillRenderers, RockAndCaveAirAreDrawnAfreshWhereThatCostsLessThanTheCopy) {
+  // In the rock the parts are a screen of opaque tiles, and in a cave a plain fill under them:
+  // drawing them costs llvmpipe less than copying the whole picture back, so however long the
+  // camera stands no target is drawn. Up on the pad sky, ridges and base make the copy pay.
+  for (const double below : {25.0, 60.0}) {
+    SCOPED_TRACE(below);
+    at(testing::hovering({30, site.padY - below}));
+    for (int i = 0; i < 12; ++i) frame();
+    EXPECT_EQ(draws(), 0);
+    EXPECT_FALSE(keptCopyPays(qdtest::stillOf(*scene).parts, kW * kH));
+  }
+  onPadOf(site);
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_EQ(draws(), 1);
 }
 
 TEST_F(StillRenderers, MovingCameraNeverDrawsTheTarget) {
