@@ -603,8 +603,10 @@ CaveNet Builder::finish(double lo, double hi) {
 CaveNet Builder::spread() {
   net_.deepest = p_.h0;
   const double d2 = 2.0 * r_;
-  const int tiers = std::clamp(static_cast<int>(s_.tiers * rng_.range(0.7, 1.3) + 0.5),
+  const int drawn = std::clamp(static_cast<int>(s_.tiers * rng_.range(0.7, 1.3) + 0.5),
                                std::min(p_.plain ? 1 : 2, p_.maxTiers), p_.maxTiers);
+  // The finale stacks all its tubes: the more air, the more of its deep rock box is cave.
+  const int tiers = p_.deepTo > 0.0 ? p_.maxTiers : drawn;
   const int roomsWanted = std::clamp((p_.people + 1) / 2, 1, 6);
   const int perRoom = (p_.people + roomsWanted - 1) / roomsWanted;
   const double roomHalf = 0.5 * (40.0 + 8.0 * std::max(0, perRoom - 1));
@@ -653,7 +655,9 @@ void Builder::slotGalleries(int tiers, double roomHalf, double h) {
   // Most systems are entered some way out under the hills rather than right beside the base,
   // so that the ground next to the base is not the first chamber of every level; the deeper
   // galleries still reach back under it.
-  if (!p_.plain && rng_.chance(0.5)) entry_.u += rng_.range(0.12, 0.4) * p_.span;
+  // The finale's vent comes down beside the base, straight over its deep tube.
+  if (!p_.plain && p_.deepTo <= 0.0 && rng_.chance(0.5))
+    entry_.u += rng_.range(0.12, 0.4) * p_.span;
   entry_.y = p_.h0 + 3.0;
   nodes_.push_back(entry_);
   rows_.assign(static_cast<size_t>(tiers), {});
@@ -731,14 +735,19 @@ void Builder::stackGalleries(double h) {
     // The first gallery lies at a depth of its own, so that systems of
     // different levels do not fill the same ground.
     const double sink = p_.plain                       ? rng_.range(0.0, p_.sink) * p_.depth
+                        : p_.deepTo > 0.0              ? rng_.range(0.2, 0.35) * p_.depth
                         : s_.habit == Habit::LavaTubes ? rng_.range(0.7, 0.95) * p_.depth
                         : s_.habit == Habit::IceTubes  ? rng_.range(0.25, 0.45) * p_.depth
                                                        : rng_.range(0.0, 0.6 * p_.sink) * p_.depth;
-    const double base =
+    double base =
         floorOfLast - top -
         (t == 0 ? sink + p_.lane
                 : std::max(4.0, 0.6 * d2 + 5.0 + s_.tierGap + 2.0 * swell_ + rng_.range(0.0, 6.0)));
-    const double deepest = p_.h0 - (p_.plain ? 1.5 : s_.deep) * p_.depth;
+    // The finale's last tube lies far under the one before.
+    if (p_.deepTo > 0.0 && t > 0 && t + 1 == tiers)
+      base = std::min(base, p_.h0 - p_.deepTo + bottom);
+    const double deepest =
+        p_.h0 - std::max((p_.plain ? 1.5 : s_.deep) * p_.depth, p_.deepTo + bottom + swell_ + 1.0);
     if (t > 0 && base - bottom - swell_ < deepest) {
       nodes_.resize(static_cast<size_t>(rows_[static_cast<size_t>(t)].front()));
       slotHalf_.resize(nodes_.size());
@@ -768,8 +777,10 @@ void Builder::chooseRooms(int roomsWanted, double h) {
   // past their ends, the ends stay chambers unless fewer than two rooms fit elsewhere, the ends
   // on the base's side longest: the ways on from them lead under the base, where the rock is
   // widest.
-  const size_t fewest = p_.reaches ? std::min<size_t>(2, static_cast<size_t>(roomsWanted))
-                                   : std::numeric_limits<size_t>::max();
+  // The finale's crowd waits in rooms of its own however short its tubes: their ends too.
+  const size_t fewest = p_.deepTo > 0.0 ? static_cast<size_t>(roomsWanted)
+                        : p_.reaches    ? std::min<size_t>(2, static_cast<size_t>(roomsWanted))
+                                        : std::numeric_limits<size_t>::max();
   for (int t = kept - 1; t >= 0; --t) {
     const auto& row = rows_[static_cast<size_t>(t)];
     if (row.size() >= 2 && slots.size() < fewest) slots.push_back(row.back());
@@ -779,11 +790,33 @@ void Builder::chooseRooms(int roomsWanted, double h) {
     const auto& row = rows_[static_cast<size_t>(t)];
     if ((t > 0 || row.size() == 1) && slots.size() < fewest) slots.push_back(row.front());
   }
+  // The finale's deepest tube holds one room, for its deep load; the others share the rest.
+  bool graded = false;
+  if (p_.deepLoad > 0 && kept >= 2) {
+    const auto& deep = rows_.back();
+    const auto inDeep = [&deep](int k) {
+      return std::find(deep.begin(), deep.end(), k) != deep.end();
+    };
+    std::vector<int> upper;
+    for (int k : slots)
+      if (!inDeep(k)) upper.push_back(k);
+    if (!slots.empty() && inDeep(slots[0]) && !upper.empty()) {
+      upper.insert(upper.begin(), slots[0]);
+      slots.swap(upper);
+      graded = true;
+    }
+  }
+  // The finale's short first tube: the chamber at the vent's foot takes a room as well.
+  const int foot = rows_[0].front();
+  if (p_.deepTo > 0.0 && slots.size() < static_cast<size_t>(roomsWanted) &&
+      std::find(slots.begin(), slots.end(), foot) == slots.end())
+    slots.push_back(foot);
   const int rooms = std::min<int>(roomsWanted, static_cast<int>(slots.size()));
   if (rooms == 0) {
     rows_.clear();
     return;
   }
+  graded = graded && rooms >= 2;
   int left = p_.people;
   for (int k = 0; k < rooms; ++k) {
     Node& n = node(slots[static_cast<size_t>(k)]);
@@ -794,7 +827,8 @@ void Builder::chooseRooms(int roomsWanted, double h) {
       n.hallRy = n.ry;
     }
     n.hall = n.pillar = false;
-    n.people = left / (rooms - k) + (left % (rooms - k) != 0 ? 1 : 0);
+    n.people = graded && k == 0 ? std::min(p_.deepLoad, left - (rooms - 1))
+                                : left / (rooms - k) + (left % (rooms - k) != 0 ? 1 : 0);
     left -= n.people;
     n.hl = std::min(0.5 * (30.0 + 8.0 * std::max(0, n.people - 1) + rng_.range(0.0, 10.0)),
                     slotHalf_[static_cast<size_t>(slots[static_cast<size_t>(k)])]);
@@ -929,8 +963,13 @@ void Builder::downBetween() {
       continue;
     }
     const auto& row = rows_[static_cast<size_t>(t)];
-    const bool far = t % 2 == 0;
-    const int a = far ? row.back() : row.front();
+    // The finale's way down to its deep tube leaves from under the vent's foot.
+    const bool far = p_.deepTo <= 0.0 && t % 2 == 0;
+    int a = far ? row.back() : row.front();
+    if (p_.deepTo > 0.0) {
+      const auto free = std::find_if(row.begin(), row.end(), [&](int k) { return !node(k).room; });
+      a = free != row.end() ? *free : row.back();
+    }
     const int b = below(t + 1, node(a).u);
     node(b).roofWay = true;
     node(b).from = a;
@@ -945,6 +984,9 @@ void Builder::downBetween() {
         tunnel({na.u, nb.y}, port(nb, nb.u > na.u ? -1 : 1), 0.0, false);
     } else if (s_.habit == Habit::Clefts && !na.room && !nb.room) {
       cleft({na.u, na.y}, {nb.u, nb.y});
+    } else if (p_.deepTo > 0.0 && !na.room && na.y - nb.y > 30.0) {
+      // Io's deep vent, from the chamber's middle almost straight down.
+      vent({na.u, na.y}, port(nb, nb.u > na.u ? -1 : 1));
     } else {
       connect(a, b, 1.0, false);
     }

@@ -87,6 +87,11 @@ struct CavePlan {
   // Its galleries will run on past their ends (see reaches.h): the ends are kept free of
   // astronauts while two rooms fit elsewhere, those on the base's side longest.
   bool reaches = false;
+  // The finale: a tube far down (its floor this many metres under the entrance), reached by a
+  // vent from under the way in, holds deepLoad of the crowd; the rest waits in the rooms of a
+  // shallower tube above it, so that the deepest trip is flown once. 0: no such tube.
+  double deepTo = 0.0;
+  int deepLoad = 0;
 };
 
 struct CaveSpot {

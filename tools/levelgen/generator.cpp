@@ -37,6 +37,14 @@ struct Person {
   bool second;  // written as "stranded2": astronauts in hard places
 };
 
+// Metres under its entrance the floor of the finale's deepest tube lies at least: below the
+// deepest astronaut of any other world.
+constexpr double kFinaleDepth = 316.0;
+// The finale's crowd: one cabin's load of the career ship, two of them far down and the others
+// in the rooms of a tube above, so that the deepest trip is flown once.
+constexpr int kFinaleCrowd = 6;
+constexpr int kFinaleDeepLoad = 2;
+
 // Everything that shapes one level's rock.
 struct Design {
   int n = 1, decade = 0;
@@ -383,10 +391,15 @@ double layFeature(Design& d, Feature f, int people, double xs, int dir, Rng& rng
           // The base ship fetches the first world's crowd in many trips: a shallower gallery.
           if (d.n <= 10) plan.depth *= 0.8;
         }
-        // The finale: the deepest and largest system of all, its crowd spread over two tubes.
+        // The finale: the largest system, its crowd in the rooms of a tube under the land and
+        // two of them in a tube far below, deeper than any other world's astronauts.
         if (d.n == levelkit::kLevels) {
-          plan.maxTiers = 2;
+          plan.maxTiers = 3;
           plan.depth *= 1.25;
+          // Roomy lava tubes: the largest system of its world, and quick to fly down.
+          plan.width *= 1.3;
+          plan.deepTo = kFinaleDepth + rng.range(0.0, 8.0);
+          plan.deepLoad = kFinaleDeepLoad;
         }
       } else if (d.n >= 8) {
         // Beside a spread system the other caves stay shallower.
@@ -1314,6 +1327,7 @@ bool Making::placeEnemies() {
 int strandedCount(int n) {
   const Range r = levelkit::decadeRanges(n).stranded;
   const int idx = (n - 1) % 10;
+  if (n == levelkit::kLevels) return kFinaleCrowd;
   const int count = static_cast<int>(std::lround(r.lo + (r.hi - r.lo) * frac(idx)));
   // An outpost's caged astronaut is not enough: one more waits in a cave.
   return levelkit::hasOutpost(n) && n >= 5 ? std::max(2, count) : count;
