@@ -229,20 +229,32 @@ TEST(LevelTexts, WorldsAreToldApartByTheirCaves) {
   EXPECT_GE(c.share, levelkit::kMinClassified);
 }
 
-// The levels grow deeper to the finale and the later worlds fill their rock box, as far as
-// the texts tell without a flight (the flown rules are qd-levelcheck --hold-figures). The
-// shipped levels miss io's depth and the finale (levels 95-100 are still older ones); enable
-// this once those are made again.
-TEST(LevelTexts, DISABLED_GrowDeeperToTheFinale) {
+// The rules the texts tell without a flight (the flown ones are qd-levelcheck --hold-figures):
+// the deepest astronauts of a world never fall far behind the world before, io's are the
+// deepest, and the finale is io's largest system, deeper than any of eris with its crowd in
+// several rooms; and from the third world on each world fills its rock box.
+std::vector<levelkit::ProgressRule> unflownRules() {
   const std::vector<levelkit::LevelProgress> levels =
       levelkit::progressFigures(levelTexts(), {}, 1, game::kLevelTextCount);
-  int measured = 0;
-  for (const levelkit::ProgressRule& r : levelkit::progressionRules(levels)) {
-    if (!r.measured) continue;
-    ++measured;
-    EXPECT_TRUE(r.ok) << r.name << ": " << r.detail;
-  }
-  EXPECT_EQ(measured, 6);
+  std::vector<levelkit::ProgressRule> out;
+  for (const levelkit::ProgressRule& r : levelkit::progressionRules(levels))
+    if (r.measured) out.push_back(r);
+  return out;
+}
+
+constexpr const char* kFillRule = "ab der dritten Welt Hoehlenluft mindestens 14 % der Felsbox";
+
+TEST(LevelTexts, GrowDeeperToTheFinale) {
+  const std::vector<levelkit::ProgressRule> rules = unflownRules();
+  EXPECT_EQ(rules.size(), 6u);
+  for (const levelkit::ProgressRule& r : rules)
+    if (r.name != kFillRule) EXPECT_TRUE(r.ok) << r.name << ": " << r.detail;
+}
+
+// Europa, ganymede, eris and io still fill less than that: enable this once they are made again.
+TEST(LevelTexts, DISABLED_LaterWorldsFillTheirRockBox) {
+  for (const levelkit::ProgressRule& r : unflownRules())
+    if (r.name == kFillRule) EXPECT_TRUE(r.ok) << r.detail;
 }
 
 }  // namespace
