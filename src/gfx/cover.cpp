@@ -2,7 +2,6 @@
 // its texture, blend mode and shape.
 #include "gfx/cover.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -100,6 +99,12 @@ void add(SDL_Texture* tex, SDL_BlendMode mode, bool rect, double pixels) {
   c.entries[c.n++] = GpuCoverEntry{tex, mode, rect, 1, pixels};
 }
 
+detail::Quad quadOf(const SDL_Rect& r) {
+  const auto f = [](int v) { return static_cast<float>(v); };
+  const float x1 = f(r.x + r.w), y1 = f(r.y + r.h);
+  return detail::Quad{{{f(r.x), f(r.y)}, {x1, f(r.y)}, {x1, y1}, {f(r.x), y1}}, {}};
+}
+
 void targetSize(float* w, float* h) {
   int ow = 0, oh = 0;
   SDL_Renderer* r = detail::st().renderer;
@@ -127,9 +132,7 @@ GpuTally gpuTallyEnd() {
 double gpuAreaInTarget(const SDL_Rect& r) {
   float w = 0, h = 0;
   targetSize(&w, &h);
-  const double x0 = std::max(0, r.x), y0 = std::max(0, r.y);
-  const double x1 = std::min<double>(w, r.x + r.w), y1 = std::min<double>(h, r.y + r.h);
-  return x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0;
+  return clippedArea(quadOf(r), w, h);
 }
 
 void gpuCountCover(bool on) {
@@ -158,9 +161,7 @@ void countCover(SDL_Texture* tex, SDL_BlendMode mode, const Quad& q) {
 
 void countCoverRect(SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& r) {
   if (!countingCover()) return;
-  const auto f = [](int v) { return static_cast<float>(v); };
-  const float x1 = f(r.x + r.w), y1 = f(r.y + r.h);
-  countCover(tex, mode, Quad{{{f(r.x), f(r.y)}, {x1, f(r.y)}, {x1, y1}, {f(r.x), y1}}, {}});
+  countCover(tex, mode, quadOf(r));
 }
 
 bool countingCover() {
