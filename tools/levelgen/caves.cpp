@@ -28,7 +28,7 @@ constexpr CaveStyle kStyles[10] = {
      .loops = 0.20, .pockets = 1.0, .branch = 0.3, .spikes = 0.3, .rooms = 1.0, .tiers = 1.6,
      .slope = 0.06, .halls = 0.45, .spacing = 2.2, .mouths = 0.90},
     {.habit = Habit::Pits, .wind = 0.12, .steep = 0.90, .lumpy = 0.08, .pillars = 0.10,
-     .loops = 0.25, .pockets = 0.6, .branch = 0.4, .spikes = 0.3, .rooms = 0.8, .tiers = 3.4,
+     .loops = 0.25, .pockets = 0.6, .branch = 0.4, .spikes = 0.3, .rooms = 0.8, .tiers = 2.6,
      .slope = 0.0, .halls = 0.10, .spacing = 1.8, .mouths = 0.95, .chamberX = 0.8,
      .chamberY = 1.3, .breathe = 0.04, .gallery = 0.6, .tierGap = 8.0, .deep = 2.3},
     {.habit = Habit::IceTubes, .wind = 0.30, .steep = 0.20, .lumpy = 0.03, .pillars = 0.0,
@@ -262,14 +262,15 @@ void Builder::knobs(core::Vec2 a, core::Vec2 b, double r) {
 }
 
 // Callisto: a vertical pit from `top` down to the height `bottom`, with ledges standing out from
-// its walls on alternate sides; the way down stays a squeeze's room wide beside each.
+// its walls on alternate sides; the way down stays kPitRoom wide beside each, roomier than the
+// later worlds' tightest ways, as the second world's should be.
 void Builder::pit(core::Vec2 top, double bottom, double r) {
   if (top.y - bottom < 4.0) return;
   net_.tubes.push_back({W(top.x, top.y), W(top.x, bottom), r});
   net_.narrowest = std::min(net_.narrowest, 2.0 * r);
   reach(top.x + r, bottom, r);
   const double thick = 1.6;
-  const double out = std::min(0.75 * r, 2.0 * r - kMinPassage - 4.0 - thick);
+  const double out = std::min(0.75 * r, 2.0 * r - kPitRoom);
   if (out < 2.0) return;
   int side = rng_.chance(0.5) ? 1 : -1;
   const double from = std::min(top.y, p_.h0 - 4.0);
@@ -1008,7 +1009,7 @@ void Builder::downBetween() {
     for (int k : row) {
       Node& n = node(k);
       if (n.room || !rng_.chance(0.5)) continue;
-      const double r = 1.1 * r_;
+      const double r = 1.25 * r_;
       const double bottom = std::max(floor, n.y - n.ry - rng_.range(18.0, 32.0));
       if (n.y - n.ry - bottom < 12.0 || cutsFloor({n.u, n.y}, {n.u, bottom - r}, r)) continue;
       n.roofWay = true;  // no hanging rock over the pit's mouth
