@@ -112,18 +112,19 @@ namespace habits {
 
 // What a spread system of one world is made of, over a few seeds.
 struct Shape {
-  int pits = 0;           // vertical passages over 20 m
-  int ledges = 0;         // rock masses standing out from a pit's wall
-  int spikes = 0;         // hanging rock
-  int jagged = 0;         // chambers with teeth on their rims
-  double jag = 0.0;       // the sharpest teeth
-  int crossLinks = 0;     // short vertical ways between two galleries
-  int pockets = 0;        // small round chambers
-  int steep = 0;          // passages nearer the vertical than 60 degrees
-  double turn = 0.0;      // mean turn between one piece of a passage and the next, degrees
-  double largest = 0.0;   // half length of the largest chamber
-  double crowd = 0.0;     // mean depth of the deepest astronaut under the entrance
-  double steepRun = 0.0;  // the longest drop down passages nearer the vertical, piece on piece
+  int pits = 0;              // vertical passages over 20 m
+  int ledges = 0;            // rock masses standing out from a pit's wall
+  double besideLedge = 1e9;  // the narrowest way left beside a ledge, to the pit's far wall
+  int spikes = 0;            // hanging rock
+  int jagged = 0;            // chambers with teeth on their rims
+  double jag = 0.0;          // the sharpest teeth
+  int crossLinks = 0;        // short vertical ways between two galleries
+  int pockets = 0;           // small round chambers
+  int steep = 0;             // passages nearer the vertical than 60 degrees
+  double turn = 0.0;         // mean turn between one piece of a passage and the next, degrees
+  double largest = 0.0;      // half length of the largest chamber
+  double crowd = 0.0;        // mean depth of the deepest astronaut under the entrance
+  double steepRun = 0.0;     // the longest drop down passages nearer the vertical, piece on piece
 };
 
 Shape layWorld(int decade) {
@@ -164,8 +165,11 @@ Shape layWorld(int decade) {
       for (const auto& t : net.tubes) {
         const bool vertical = std::abs(t.b.x - t.a.x) < 0.01 && std::abs(t.b.y - t.a.y) > 20.0;
         if (vertical && std::abs(p.a.x - t.a.x) > t.r && std::abs(p.b.x - t.a.x) < t.r &&
-            p.a.y <= std::max(t.a.y, t.b.y) && p.a.y >= std::min(t.a.y, t.b.y))
+            p.a.y <= std::max(t.a.y, t.b.y) && p.a.y >= std::min(t.a.y, t.b.y)) {
           ++s.ledges;
+          const double farWall = p.a.x > t.a.x ? t.a.x - t.r : t.a.x + t.r;
+          s.besideLedge = std::min(s.besideLedge, std::abs(p.b.x - farWall) - p.r);
+        }
       }
     }
     s.spikes += static_cast<int>(net.spikes.size());
@@ -190,9 +194,11 @@ Shape layWorld(int decade) {
 TEST(LevelgenCaves, EachWorldLaysItsOwnShape) {
   std::vector<habits::Shape> w(10);
   for (int decade = 1; decade < 10; ++decade) w[decade] = habits::layWorld(decade);
-  // Callisto: pits straight down between its galleries, ledges on their walls.
+  // Callisto: pits straight down between its galleries, ledges on their walls that leave the
+  // way down roomier than the later worlds' tightest passages.
   EXPECT_GE(w[1].pits, 6);
   EXPECT_GE(w[1].ledges, 6);
+  EXPECT_GE(w[1].besideLedge, 17.0);
   for (int other : {2, 3, 5, 6, 7, 9}) EXPECT_EQ(w[other].ledges, 0) << "world " << other;
   // Europa: icicles by the dozen along its tubes, and no great halls.
   for (int other : {1, 4, 6, 9}) EXPECT_GT(w[2].spikes, 3 * w[other].spikes) << "world " << other;

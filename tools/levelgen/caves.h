@@ -60,7 +60,8 @@ inline constexpr double kMinPassage = 8.0;
 // Narrowest tunnel: a little wider than a squeeze, so that the tightest worlds
 // pinch only for a short stretch instead of all the way.
 inline constexpr double kMinTunnel = 8.5;
-// Room (m) beside a ledge in callisto's pits, ledge included.
+// Width (m) of callisto's pits from a ledge's middle to the far wall: the way down beside the
+// ledge is this less the ledge's thickness.
 inline constexpr double kPitRoom = 19.0;
 
 // The widths and depths the levels grow through: wide and shallow at first,
