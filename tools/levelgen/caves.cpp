@@ -262,8 +262,8 @@ void Builder::knobs(core::Vec2 a, core::Vec2 b, double r) {
 }
 
 // Callisto: a vertical pit from `top` down to the height `bottom`, with ledges standing out from
-// its walls on alternate sides; the way down stays kPitRoom wide beside each, roomier than the
-// later worlds' tightest ways, as the second world's should be.
+// its walls on alternate sides; where one stands out the pit is kPitRoom wide from its middle to
+// the far wall, so that the way down stays roomier than the later worlds' tightest ways.
 void Builder::pit(core::Vec2 top, double bottom, double r) {
   if (top.y - bottom < 4.0) return;
   net_.tubes.push_back({W(top.x, top.y), W(top.x, bottom), r});

@@ -1325,9 +1325,9 @@ bool Making::placeEnemies() {
 }  // namespace
 
 int strandedCount(int n) {
+  if (n == levelkit::kLevels) return kFinaleCrowd;
   const Range r = levelkit::decadeRanges(n).stranded;
   const int idx = (n - 1) % 10;
-  if (n == levelkit::kLevels) return kFinaleCrowd;
   const int count = static_cast<int>(std::lround(r.lo + (r.hi - r.lo) * frac(idx)));
   // An outpost's caged astronaut is not enough: one more waits in a cave.
   return levelkit::hasOutpost(n) && n >= 5 ? std::max(2, count) : count;
